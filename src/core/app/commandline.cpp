@@ -1,0 +1,90 @@
+#include "commandline.h"
+
+namespace tavek {
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    CommandLine cl;
+    QStringList words;
+    auto invalid = [&cl](const QString &why) {
+        cl.verb = Verb::Invalid;
+        cl.error = why;
+        return cl;
+    };
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--data")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--data needs a folder"));
+            cl.dataDir = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--data="))) {
+            cl.dataDir = a.mid(7);
+        } else if (a == QLatin1String("--province")) {
+            if (i + 1 >= arguments.size())
+                return invalid(QStringLiteral("--province needs a two-digit province code"));
+            cl.province = arguments[++i];
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            words.prepend(QStringLiteral("version"));
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            words.prepend(QStringLiteral("help"));
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return invalid(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            words << a;
+        }
+    }
+
+    if (words.isEmpty())
+        return cl;
+    const QString verb = words.takeFirst();
+    if (verb == QLatin1String("help")) {
+        cl.verb = Verb::Help;
+    } else if (verb == QLatin1String("version")) {
+        cl.verb = Verb::Version;
+    } else if (verb == QLatin1String("init")) {
+        if (!words.isEmpty())
+            return invalid(QStringLiteral("init takes no argument besides --province NN"));
+        if (cl.province.isEmpty())
+            return invalid(QStringLiteral("init needs --province NN"));
+        cl.verb = Verb::Init;
+        return cl;
+    } else if (verb == QLatin1String("hospitals")) {
+        if (words.size() != 2 || words[0] != QLatin1String("import"))
+            return invalid(QStringLiteral("usage: tavek hospitals import FILE.csv"));
+        cl.verb = Verb::HospitalsImport;
+        cl.file = words[1];
+        return cl;
+    } else if (verb == QLatin1String("screenshot")) {
+        if (words.size() != 2)
+            return invalid(QStringLiteral("usage: tavek screenshot WINDOW FILE.png"));
+        cl.verb = Verb::Screenshot;
+        cl.window = words[0];
+        cl.file = words[1];
+        return cl;
+    } else {
+        return invalid(QStringLiteral("unknown command %1").arg(verb));
+    }
+    if (!cl.province.isEmpty())
+        return invalid(QStringLiteral("--province belongs to init"));
+    return cl;
+}
+
+QString CommandLine::usage()
+{
+    return QStringLiteral(
+        "Usage:\n"
+        "  tavek [--data DIR]                          open the program\n"
+        "  tavek --version                             print the version\n"
+        "  tavek --help                                print this help\n"
+        "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
+        "  tavek hospitals import FILE.csv [--data DIR]\n"
+        "                                              replace the facility list by a national list\n"
+        "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
+        "                                              render a window offscreen to a picture\n"
+        "                                              (WINDOW: main, first, province, about, message,\n"
+        "                                               question, memo, progress)\n"
+        "\n"
+        "The data folder is --data DIR, else $TAVEK_DATA, else $XDG_DATA_HOME/Tavek2010.\n");
+}
+
+} // namespace tavek

@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line: the verbs and their arguments.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavek {
+
+struct CommandLine {
+    enum class Verb { Gui, Version, Help, Init, HospitalsImport, Screenshot, Invalid };
+
+    Verb verb = Verb::Gui;
+    QString dataDir;  // --data DIR, empty when not given
+    QString province; // init --province NN
+    QString file;     // hospitals import FILE, screenshot WINDOW FILE
+    QString window;   // screenshot WINDOW
+    QString error;    // what is wrong when verb is Invalid
+
+    // Arguments without the program name.
+    static CommandLine parse(const QStringList &arguments);
+    static QString usage();
+};
+
+} // namespace tavek

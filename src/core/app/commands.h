@@ -1,0 +1,14 @@
+#pragma once
+// The verbs that work without a display.
+
+#include <QTextStream>
+
+namespace tavek {
+
+struct CommandLine;
+
+// Each returns the process exit code: 0 done, 1 refused or failed.
+int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+
+} // namespace tavek

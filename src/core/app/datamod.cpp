@@ -1,0 +1,134 @@
+#include "datamod.h"
+
+#include "newdatabase.h"
+#include "scramble.h"
+
+#include <QFile>
+#include <QSqlError>
+
+namespace tavek {
+
+namespace {
+
+using db::Database;
+
+std::unique_ptr<Database> openOurs(const QString &path, const QString &requiredTable)
+{
+    auto db = std::make_unique<Database>(path, Database::Mode::OpenExisting);
+    if (!db->hasTable(requiredTable))
+        throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้ (ไม่มีตาราง %2)").arg(path, requiredTable));
+    return db;
+}
+
+QString text(const QSqlQuery &q, const char *column) { return q.value(QLatin1StringView(column)).toString(); }
+
+} // namespace
+
+Tdm::Tdm(const QString &dataFolder) : m_folder(dataFolder), m_settings(dataFolder)
+{
+    if (!QFile::exists(m_folder.papDb()))
+        throw NoDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1").arg(m_folder.papDb()));
+    m_main = openOurs(m_folder.papDb(), QStringLiteral("pap_init"));
+    if (!m_main->scalar(QStringLiteral("SELECT count(*) FROM pap_init")).toInt())
+        throw Error(QStringLiteral("แฟ้ม %1 ไม่มีแถวค่าตั้งระบบ (pap_init)").arg(m_folder.papDb()));
+    ensurePopulationDb(m_folder);
+    m_pop = openOurs(m_folder.popDb(), QStringLiteral("pop_tran"));
+    m_values.scramble_key = m_settings.scrambleKey();
+    loadUnitValues();
+}
+
+Tdm::~Tdm() = default;
+
+void Tdm::loadUnitValues()
+{
+    QSqlQuery q = m_main->exec(QStringLiteral(
+        "SELECT ORG_CODE, ORG_NAME, ORG_TITLE, AREA_CODE, ORG_CW, ORG_LAB, MACHINE_KEY FROM pap_init LIMIT 1"));
+    if (!q.next())
+        throw Error(QStringLiteral("แฟ้ม %1 ไม่มีแถวค่าตั้งระบบ (pap_init)").arg(m_folder.papDb()));
+    m_values.org_code = unscramble(q.value(0));
+    m_values.org_name = unscramble(q.value(1));
+    m_values.org_title = unscramble(q.value(2));
+    m_values.area_code = text(q, "AREA_CODE");
+    m_values.org_cw = text(q, "ORG_CW") == QLatin1String("Y") ? QStringLiteral("Y") : QString();
+    m_values.org_lab = text(q, "ORG_LAB");
+    m_values.machine_key = text(q, "MACHINE_KEY");
+    m_values.province_name =
+        m_main->scalar(QStringLiteral("SELECT CHANGWAT FROM id_area WHERE AREA_CODE = ?"), {m_values.area_code})
+            .toString();
+}
+
+QString Tdm::banner() const
+{
+    return m_values.org_title + u' ' + m_values.org_name + QStringLiteral(" จ.") + m_values.province_name;
+}
+
+bool Tdm::specialistButtonsEnabled() const
+{
+    return m_values.org_cw.isEmpty() && m_values.org_lab == QLatin1String("Y");
+}
+
+QByteArray Tdm::scramble(const QString &text) const { return ScrambleText(text.toUtf8(), m_values.scramble_key); }
+
+QString Tdm::unscramble(const QVariant &stored) const
+{
+    if (stored.isNull())
+        return {};
+    return QString::fromUtf8(UnscrambleText(stored.toByteArray(), m_values.scramble_key));
+}
+
+void Tdm::ExecSql(const QString &statement, const QVariantList &values) { m_main->exec(statement, values); }
+
+QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, const QDate &today)
+{
+    // The identity number is tested inside each branch (the union is grouped by
+    // it), the name prefixes on the grouped names.
+    static const QString person = QStringLiteral(
+        "ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING");
+    static const QString idTest = QStringLiteral("(?1 = '' OR ID_NO = ?1)");
+    const QString sql =
+        QStringLiteral(
+            "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') "
+            "AS full_name, "
+            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ?4 - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
+            "FROM (SELECT ID_NO, MAX(TITLE_CODE) AS TITLE_CODE, MAX(TITLE_NAME) AS TITLE_NAME, "
+            "MAX(FIRST_NAME) AS FIRST_NAME, MAX(LAST_NAME) AS LAST_NAME, MAX(BIRTH_DAY) AS BIRTH_DAY, "
+            "MAX(BIRTH_MONTH) AS BIRTH_MONTH, MAX(BIRTH_YEAR) AS BIRTH_YEAR, "
+            "MAX(BIRTH_STRING) AS BIRTH_STRING, COUNT(*) AS PAP_NO FROM ("
+            "SELECT %1 FROM pap_tran WHERE %2 "
+            "UNION SELECT %1 FROM pop_tran WHERE %2 AND ID_NO IN (SELECT ID_NO FROM pap_tran) "
+            "UNION SELECT %1 FROM pap_activity WHERE %2 "
+            "UNION SELECT %1 FROM cpl_mas WHERE %2) GROUP BY ID_NO) "
+            "WHERE (?2 = '' OR FIRST_NAME LIKE ?2 || '%' ESCAPE '\\') "
+            "AND (?3 = '' OR LAST_NAME LIKE ?3 || '%' ESCAPE '\\') "
+            "ORDER BY %3")
+            .arg(person, idTest,
+                 order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
+                 : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
+                                                   : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
+    QSqlQuery q(m_main->handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::DbError(q.lastError().text());
+    q.bindValue(0, filter.idNo);
+    q.bindValue(1, db::likeEscaped(filter.firstNamePrefix));
+    q.bindValue(2, db::likeEscaped(filter.lastNamePrefix));
+    q.bindValue(3, today.year() + 543);
+    if (!q.exec())
+        throw db::DbError(q.lastError().text());
+    return q;
+}
+
+QSqlQuery Tdm::qFU(const QString &trNo)
+{
+    return m_main->exec(
+        QStringLiteral("SELECT a.*, "
+                       "IFNULL(a.TITLE_NAME, '') || IFNULL(a.FIRST_NAME, '') || ' ' || IFNULL(a.LAST_NAME, '') "
+                       "AS full_name, "
+                       "(SELECT group_concat(t.TR_DETAIL, ',') FROM pap_tr t "
+                       " WHERE t.TR_TYPE = 'FU' AND t.TR_NO = a.TR_NO) AS treat, "
+                       "CASE WHEN a.HOS_FLAG = 'H' THEN a.FU_HOSPITAL_NAME ELSE ? END AS place "
+                       "FROM pap_activity a WHERE a.TR_NO = ?"),
+        {QStringLiteral("ตรวจรักษาด้วยวิธีอื่น"), trNo});
+}
+
+} // namespace tavek

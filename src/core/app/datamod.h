@@ -1,0 +1,97 @@
+#pragma once
+// The data module: the open databases of one data folder, the local unit's
+// run-time values and the shared queries every window uses.
+
+#include "datafolder.h"
+#include "settings.h"
+#include "../db/database.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+namespace tavek {
+
+// The local unit's values held for the whole run.
+struct RunTimeValues {
+    QString org_code;
+    QString org_name;
+    QString org_title;
+    QString area_code;
+    QString province_name;
+    QString org_cw; // "Y" or empty
+    QString org_lab;
+    QString machine_key;
+    quint32 scramble_key = 0;
+    int report_year = 0;
+};
+
+// Conditions of the person union; empty members do not restrict.
+struct PersonFilter {
+    QString idNo;            // exact
+    QString firstNamePrefix; // names begin with the text as typed
+    QString lastNamePrefix;
+};
+
+// Orders offered by the person look-ups.
+enum class PersonOrder { Name, IdNo, BirthYear };
+
+class Tdm {
+public:
+    // The data folder has no pap.db: a new one must be prepared first.
+    class NoDatabase : public Error {
+    public:
+        using Error::Error;
+    };
+
+    // Opens pap.db (which must exist and be ours) and pop.db (created empty when
+    // absent) and loads the unit's values. Throws Error naming the file.
+    explicit Tdm(const QString &dataFolder);
+    ~Tdm();
+    Tdm(const Tdm &) = delete;
+    Tdm &operator=(const Tdm &) = delete;
+
+    const DataFolder &folder() const { return m_folder; }
+    db::Database &main() { return *m_main; }
+    db::Database &pop() { return *m_pop; }
+    const RunTimeValues &values() const { return m_values; }
+    void setReportYear(int year) { m_values.report_year = year; }
+
+    bool isRegistered() const { return !m_values.org_code.isEmpty(); }
+
+    // Reloads every value of the unit from the settings row and the province's
+    // name; done at start, after registration and each time the main window shows.
+    void loadUnitValues();
+
+    // org_title + " " + org_name + " จ." + province_name.
+    QString banner() const;
+
+    // Cytology, receiving referrals and colposcopy are for laboratories that
+    // coordinate no area.
+    bool specialistButtonsEnabled() const;
+
+    QByteArray scramble(const QString &text) const;
+    QString unscramble(const QVariant &stored) const;
+
+    // One statement without result rows on pap.db; errors reach the caller.
+    void ExecSql(const QString &statement, const QVariantList &values = {});
+
+    // Every woman known through a Pap visit, a population entry of a woman with a
+    // Pap visit, an activity or a colposcopy visit, one row per ID_NO with
+    // PAP_NO (count of rows), full_name and cal_age (age in the BE year of today).
+    QSqlQuery query_qpopall(const PersonFilter &filter, PersonOrder order, const QDate &today);
+
+    // Activity rows of one record with full_name, treat (its FU treatments) and place.
+    QSqlQuery qFU(const QString &trNo);
+
+private:
+    DataFolder m_folder;
+    AppSettings m_settings;
+    std::unique_ptr<db::Database> m_main;
+    std::unique_ptr<db::Database> m_pop;
+    RunTimeValues m_values;
+};
+
+} // namespace tavek

@@ -1,0 +1,93 @@
+#include "newdatabase.h"
+
+#include "datafolder.h"
+#include "../db/database.h"
+#include "../db/referencedata.h"
+#include "../db/schema.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace tavek {
+
+namespace {
+
+using db::Database;
+
+// Builds a database file under a temporary name and renames it into place only
+// when complete, so a failure never leaves a half-made database.
+void buildFile(const QString &target, const std::function<void(Database &)> &fill)
+{
+    const QString partial = target + QStringLiteral(".partial");
+    QFile::remove(partial);
+    try {
+        {
+            Database db(partial, Database::Mode::Create);
+            fill(db);
+        }
+        if (!QFile::rename(partial, target))
+            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(target));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+} // namespace
+
+std::vector<Province> provinces()
+{
+    std::vector<Province> result;
+    for (const db::AreaRow &a : db::shippedAreas())
+        if (a.isProvince())
+            result.push_back({a.areaCode.left(2), a.changwat});
+    return result;
+}
+
+QString generateMachineKey()
+{
+    static const QString alphabet =
+        QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    QString key;
+    for (int i = 0; i < 20; ++i)
+        key += alphabet.at(QRandomGenerator::system()->bounded(alphabet.size()));
+    return key;
+}
+
+void createDatabases(const DataFolder &folder, const QString &provinceCode)
+{
+    bool known = false;
+    for (const Province &p : provinces())
+        known = known || p.code == provinceCode;
+    if (!known)
+        throw Error(QStringLiteral("ไม่มีรหัสจังหวัด %1 (ใช้รหัสจังหวัดสองหลัก เช่น 10 กรุงเทพมหานคร)")
+                        .arg(provinceCode));
+    if (auto message = EnsureFolder(folder.path()))
+        throw Error(*message);
+    if (QFile::exists(folder.papDb()))
+        throw Error(QStringLiteral("มีฐานข้อมูล %1 อยู่แล้ว จึงไม่สร้างใหม่").arg(folder.papDb()));
+
+    buildFile(folder.papDb(), [&](Database &db) {
+        db::createMainSchema(db);
+        db::Transaction tx(db);
+        db::insertAreas(db, db::shippedAreas());
+        db::replaceHospitals(db, db::sampleHospitals(db::shippedAreas()));
+        db.exec(QStringLiteral("INSERT INTO pap_init (AREA_CODE, MACHINE_KEY, PAP2_NO, COLPO_NO) "
+                               "VALUES (?, ?, '00000000', '000000')"),
+                {provinceCode, generateMachineKey()});
+        tx.commit();
+    });
+    ensurePopulationDb(folder);
+    EnsureFolder(folder.imageFolder());
+}
+
+void ensurePopulationDb(const DataFolder &folder)
+{
+    if (!QFile::exists(folder.popDb()))
+        buildFile(folder.popDb(), [](Database &db) { db::createPopulationSchema(db); });
+}
+
+} // namespace tavek

@@ -1,0 +1,21 @@
+#include "settings.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace tavek {
+
+AppSettings::AppSettings(const QString &dataFolder) : m_path(QDir(dataFolder).filePath(QStringLiteral("tavek.conf")))
+{
+}
+
+quint32 AppSettings::scrambleKey() const
+{
+    const QSettings s(m_path, QSettings::IniFormat);
+    const QString text = s.value(QLatin1StringView(kScrambleKey.key)).toString().trimmed();
+    bool ok = false;
+    const quint32 key = text.toUInt(&ok, 0); // decimal or 0x hexadecimal
+    return ok ? key : kScrambleKey.defaultValue;
+}
+
+} // namespace tavek

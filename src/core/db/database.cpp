@@ -1,0 +1,204 @@
+#include "database.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace tavek::db {
+
+namespace {
+
+std::atomic<int> g_connectionCounter{0};
+
+// Names sort in Thai dictionary order; the collator is shared by all connections
+// of the one user-interface thread.
+int compareThai(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Thai, QLocale::Thailand)};
+        c.setNumericMode(true);
+        return c;
+    }();
+    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
+    return collator.compare(left, right);
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+Database::Database(const QString &path, Mode mode)
+    : m_path(path), m_connection(QStringLiteral("tavek-%1").arg(++g_connectionCounter))
+{
+    const QFileInfo info(path);
+    if (mode == Mode::OpenExisting && !info.isFile())
+        throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1").arg(path));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QString reason = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw DbError(QStringLiteral("เปิดแฟ้มฐานข้อมูล %1 ไม่ได้: %2").arg(path, reason));
+    }
+    sqlite3 *native = nativeHandle(db);
+    if (!native) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw DbError(QStringLiteral("ไดรเวอร์ SQLite ไม่ตรงกับไลบรารีของโปรแกรม"));
+    }
+    sqlite3_create_collation_v2(native, "THAI", SQLITE_UTF8, nullptr, compareThai, nullptr);
+
+    // SQLite reads a file lazily: touch the schema now so that a file that is not
+    // a database is reported here, naming the file, before anything is written.
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const DbError &e) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw DbError(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลที่อ่านได้: %2").arg(path, e.message()));
+    }
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen()) {
+            if (m_depth > 0)
+                db.exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_connection, false); }
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(handle());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(errorText(query.lastError()));
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        throw DbError(errorText(query.lastError()));
+    return query;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+bool Database::hasTable(const QString &name)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                                 "AND lower(name) = lower(?)"),
+                  {name})
+               .toInt() > 0;
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    QStringList names;
+    QSqlQuery q = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    --m_depth; // only after success: a failed commit is rolled back by its guard
+}
+
+void Database::rollback()
+{
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+}
+
+Transaction::Transaction(Database &db) : m_db(db) { m_db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.rollback();
+    } catch (const DbError &) {
+        // The connection is already in error; nothing more can be undone here.
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+QString likeEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace tavek::db

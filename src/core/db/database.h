@@ -1,0 +1,76 @@
+#pragma once
+// One SQLite connection with RAII, bound-parameter helpers, the THAI collation and
+// nestable transactions. Every failure is thrown as DbError with a readable text.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include "../error.h"
+
+namespace tavek::db {
+
+class DbError : public Error {
+public:
+    using Error::Error;
+};
+
+class Database {
+public:
+    enum class Mode {
+        OpenExisting, // the file must exist and be a readable SQLite database
+        Create        // a new file is created when absent
+    };
+
+    Database(const QString &path, Mode mode);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values; the query is positioned before its first row.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    bool hasTable(const QString &name);
+    QStringList columnNames(const QString &table);
+
+    int transactionDepth() const { return m_depth; }
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+
+    QString m_path;
+    QString m_connection;
+    int m_depth = 0;
+};
+
+// All of it or none: begins on construction, rolls back on destruction unless
+// commit() was called. Nested guards become savepoints of the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Empty text is stored as NULL.
+QVariant textOrNull(const QString &text);
+
+// Escapes a user text for a LIKE pattern with ESCAPE '\'.
+QString likeEscaped(const QString &text);
+
+} // namespace tavek::db

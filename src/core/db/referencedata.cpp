@@ -1,0 +1,222 @@
+#include "referencedata.h"
+
+#include "catalogue.h"
+#include "csvreader.h"
+#include "database.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QStringDecoder>
+
+#include <functional>
+
+namespace tavek::db {
+
+namespace {
+
+QString readUtf8File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReferenceDataError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw ReferenceDataError(
+            QStringLiteral("แฟ้ม %1 ไม่ใช่ข้อความ UTF-8: โปรดบันทึกแฟ้มเป็น CSV แบบ UTF-8").arg(path));
+    return text;
+}
+
+// Column of id_hospital and where its value lives in a HospitalRow.
+struct HospitalField {
+    const char *column;
+    QString HospitalRow::*member; // nullptr for BED
+};
+
+const HospitalField kHospitalFields[] = {
+    {"CODE", &HospitalRow::code},         {"NAME", &HospitalRow::name},
+    {"TITLE", &HospitalRow::title},       {"MINIS", &HospitalRow::minis},
+    {"DEP", &HospitalRow::dep},           {"HTYPE", &HospitalRow::htype},
+    {"SPECIFIC", &HospitalRow::specific}, {"BED", nullptr},
+    {"AREA", &HospitalRow::area},         {"STATUS", &HospitalRow::status},
+    {"ORG_PERFORM", &HospitalRow::orgPerform}, {"ORG_LAB", &HospitalRow::orgLab},
+    {"ORG_CW", &HospitalRow::orgCw},      {"ORG_AMP", &HospitalRow::orgAmp},
+    {"ORG_CUP", &HospitalRow::orgCup},    {"ORG_VIA", &HospitalRow::orgVia},
+};
+
+const QRegularExpression &plainCode()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return re;
+}
+
+} // namespace
+
+std::vector<AreaRow> parseAreas(const QString &csvText)
+{
+    std::vector<AreaRow> areas;
+    const std::vector<CsvRecord> records = parseCsv(csvText);
+    for (size_t i = 1; i < records.size(); ++i) { // the first record is the header
+        const QStringList &f = records[i].fields;
+        if (f.size() < 6)
+            throw ReferenceDataError(QStringLiteral("ข้อมูลพื้นที่บรรทัด %1 มีไม่ครบ 6 คอลัมน์").arg(records[i].line));
+        areas.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+    }
+    return areas;
+}
+
+const std::vector<AreaRow> &shippedAreas()
+{
+    static const std::vector<AreaRow> areas = parseAreas(readUtf8File(QStringLiteral(":/data/id_area.csv")));
+    return areas;
+}
+
+std::vector<HospitalRow> sampleHospitals(const std::vector<AreaRow> &areas)
+{
+    std::vector<HospitalRow> rows;
+    int serial = 0;
+    const QString yes = QStringLiteral("Y");
+    auto add = [&](const AreaRow &a, const QString &title, const QString &name) -> HospitalRow & {
+        HospitalRow r;
+        r.code = QStringLiteral("S%1").arg(++serial, 4, 10, QLatin1Char('0'));
+        r.title = title;
+        r.name = name;
+        r.area = a.areaCode;
+        rows.push_back(r);
+        return rows.back();
+    };
+    for (const AreaRow &a : areas) {
+        if (!a.status.isEmpty())
+            continue;
+        if (a.isProvince()) {
+            add(a, QStringLiteral("สสจ."), QStringLiteral("สำนักงานสาธารณสุขจังหวัด") + a.changwat).orgCw = yes;
+            HospitalRow &h = add(a, QStringLiteral("รพท."), QStringLiteral("โรงพยาบาล") + a.changwat);
+            h.orgLab = h.orgPerform = h.orgVia = yes;
+        } else if (a.isDistrict()) {
+            add(a, QStringLiteral("สสอ."), QStringLiteral("สำนักงานสาธารณสุขอำเภอ") + a.amphor).orgAmp = yes;
+            HospitalRow &h = add(a, QStringLiteral("รพช."), QStringLiteral("โรงพยาบาล") + a.amphor);
+            h.orgPerform = h.orgVia = yes;
+        } else {
+            HospitalRow &h =
+                add(a, QStringLiteral("รพ.สต."), QStringLiteral("โรงพยาบาลส่งเสริมสุขภาพตำบล") + a.tumbon);
+            h.orgPerform = h.orgVia = yes;
+        }
+    }
+    return rows;
+}
+
+std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignoredColumns)
+{
+    const std::vector<CsvRecord> records = parseCsv(readUtf8File(path));
+    if (records.empty())
+        throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(path));
+
+    // Map the header onto the known columns.
+    const QStringList header = records.front().fields;
+    std::vector<int> fieldOfColumn(header.size(), -1);
+    QSet<int> present;
+    for (int c = 0; c < header.size(); ++c) {
+        const QString name = header[c].trimmed();
+        for (int f = 0; f < int(std::size(kHospitalFields)); ++f)
+            if (name.compare(QLatin1StringView(kHospitalFields[f].column), Qt::CaseInsensitive) == 0) {
+                if (present.contains(f))
+                    throw ReferenceDataError(QStringLiteral("แฟ้ม %1: คอลัมน์ %2 ซ้ำ").arg(path, name));
+                fieldOfColumn[c] = f;
+                present.insert(f);
+            }
+        if (fieldOfColumn[c] < 0 && ignoredColumns)
+            ignoredColumns->append(name);
+    }
+    for (int required : {0, 1})
+        if (!present.contains(required))
+            throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีคอลัมน์ %2")
+                                         .arg(path, QLatin1StringView(kHospitalFields[required].column)));
+
+    const Table *table = findTable(u"id_hospital");
+    std::vector<HospitalRow> rows;
+    QSet<QString> codes;
+    for (size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord &rec = records[r];
+        auto fail = [&](const QString &why) {
+            return ReferenceDataError(QStringLiteral("แฟ้ม %1 บรรทัด %2: %3").arg(path).arg(rec.line).arg(why));
+        };
+        if (rec.fields.size() != header.size())
+            throw fail(QStringLiteral("มี %1 คอลัมน์ แต่หัวตารางมี %2").arg(rec.fields.size()).arg(header.size()));
+        HospitalRow row;
+        for (int c = 0; c < header.size(); ++c) {
+            const int f = fieldOfColumn[c];
+            if (f < 0)
+                continue;
+            const QString value = rec.fields[c].trimmed();
+            const Column *col = table->column(QString::fromLatin1(kHospitalFields[f].column));
+            if (col->type == ColumnType::Text && value.size() > col->width)
+                throw fail(QStringLiteral("ค่า %1 ของ %2 ยาวเกิน %3 ตัวอักษร")
+                               .arg(value, QLatin1StringView(col->name))
+                               .arg(col->width));
+            if (kHospitalFields[f].member) {
+                row.*(kHospitalFields[f].member) = value;
+            } else if (!value.isEmpty()) {
+                bool ok = false;
+                const double bed = value.toDouble(&ok);
+                if (!ok)
+                    throw fail(QStringLiteral("จำนวนเตียง %1 ไม่ใช่ตัวเลข").arg(value));
+                row.bed = bed;
+            }
+        }
+        if (row.code.isEmpty())
+            throw fail(QStringLiteral("ไม่มีรหัสสถานพยาบาล"));
+        if (!plainCode().match(row.code).hasMatch())
+            throw fail(QStringLiteral("รหัส %1 มีอักขระที่ใช้ไม่ได้ (ใช้ได้เฉพาะตัวอักษร ตัวเลข . _ -)").arg(row.code));
+        if (codes.contains(row.code))
+            throw fail(QStringLiteral("รหัส %1 ซ้ำ").arg(row.code));
+        if (row.name.isEmpty())
+            throw fail(QStringLiteral("ไม่มีชื่อสถานพยาบาล"));
+        codes.insert(row.code);
+        rows.push_back(row);
+    }
+    if (rows.empty())
+        throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีรายการสถานพยาบาล").arg(path));
+    return rows;
+}
+
+void insertAreas(Database &db, const std::vector<AreaRow> &areas)
+{
+    Transaction tx(db);
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral(
+        "INSERT INTO id_area (AREA_CODE, CHANGWAT, AMPHOR, TUMBON, TITLE, STATUS) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const AreaRow &a : areas) {
+        q.bindValue(0, a.areaCode);
+        q.bindValue(1, textOrNull(a.changwat));
+        q.bindValue(2, textOrNull(a.amphor));
+        q.bindValue(3, textOrNull(a.tumbon));
+        q.bindValue(4, textOrNull(a.title));
+        q.bindValue(5, textOrNull(a.status));
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+    }
+    tx.commit();
+}
+
+void replaceHospitals(Database &db, const std::vector<HospitalRow> &rows)
+{
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM id_hospital"));
+    QSqlQuery q(db.handle());
+    q.prepare(QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, MINIS, DEP, HTYPE, SPECIFIC, BED, AREA, "
+                             "STATUS, ORG_PERFORM, ORG_LAB, ORG_CW, ORG_AMP, ORG_CUP, ORG_VIA) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const HospitalRow &h : rows) {
+        int i = 0;
+        for (const HospitalField &f : kHospitalFields)
+            q.bindValue(i++, f.member ? textOrNull(h.*(f.member)) : h.bed);
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+    }
+    tx.commit();
+}
+
+} // namespace tavek::db

@@ -1,0 +1,149 @@
+#include "fpapmain.h"
+
+#include "fabout.h"
+#include "messages.h"
+
+#include "app/datamod.h"
+#include "app/version.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+namespace {
+
+QString lines(std::initializer_list<const char *> pieces)
+{
+    QStringList l;
+    for (const char *p : pieces)
+        l << QString::fromUtf8(p);
+    return l.join(u'\n');
+}
+
+} // namespace
+
+Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_banner(new QLabel), m_version(new QLabel(versionLabel()))
+{
+    setWindowTitle(QStringLiteral("Tavek 2010"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->setAutoFillBackground(true);
+    QPalette bp = m_banner->palette();
+    bp.setColor(QPalette::Window, QColor(0x00, 0x33, 0x66));
+    bp.setColor(QPalette::WindowText, QColor(Qt::white));
+    m_banner->setPalette(bp);
+    QFont bf = m_banner->font();
+    bf.setPointSizeF(bf.pointSizeF() * 1.8);
+    bf.setBold(true);
+    m_banner->setFont(bf);
+    m_banner->setMargin(12);
+    layout->addWidget(m_banner);
+
+    auto *grid = new QGridLayout;
+    auto group = [&](const char *title, int row, int column) {
+        auto *box = new QGroupBox(QString::fromUtf8(title), central);
+        box->setLayout(new QVBoxLayout);
+        grid->addWidget(box, row, column);
+        return box;
+    };
+    QGroupBox *pap = group("Pap Smear", 0, 0);
+    QGroupBox *cyto = group("Cytology", 0, 1);
+    QGroupBox *via = group("VIA", 0, 2);
+    QGroupBox *refer = group("Refer / Treatment / FollowUp", 0, 3);
+    QGroupBox *colpo = group("Colposcopy", 1, 0);
+    QGroupBox *pop = group("Population", 1, 1);
+    QGroupBox *exchange = group("Import/Export", 1, 2);
+    QGroupBox *report = group("Report/Setup", 1, 3);
+
+    addButton(MainButton::Pap, lines({" บันทึก Pap Smear  [P]"}), pap);
+    addButton(MainButton::PapElsewhere, lines({"บันทึก Pap Smear  ตรวจที่อื่น"}), pap);
+    addButton(MainButton::Cytology, lines({"บันทึกผล Cytology ", "[C]"}), cyto);
+    addButton(MainButton::Via, lines({"บันทึกผลการคัดกรอง", "ด้วยวิธี VIA [V]"}), via);
+    addButton(MainButton::ReferFollowUp, lines({"  บันทึกส่งต่อ [R] - ติดตามผู้ป่วย [F] "}), refer);
+    addButton(MainButton::ReceiveRefer, lines({"  บันทึกรับส่งต่อ/การรักษาผู้ป่วย (เฉพาะหน่วยรับ Refer)  [T]"}), refer);
+    addButton(MainButton::Colposcopy, lines({"บันทึก Colposcopy", "[L]"}), colpo);
+    addButton(MainButton::Population, lines({"ฐานข้อมูลประชากรในพื้นที่", "/ ฐานข้อมูลประชากรจังหวัด"}), pop);
+    addButton(MainButton::UpgradePop, lines({"UpGrade POP ", "ฐานประชากรจังหวัด", "[เฉพาะ Upgrade ครั้งแรก]"}), pop);
+    addButton(MainButton::Export, lines({"Export ข้อมูล"}), exchange);
+    addButton(MainButton::Import, lines({"Import ข้อมูล"}), exchange);
+    addButton(MainButton::ImportOram, lines({"Import ORAM"}), exchange);
+    addButton(MainButton::TargetGroups, lines({" บันทึกจำนวนกลุ่มเป้าหมาย "}), report);
+    addButton(MainButton::PapTargetAges, lines({"อายุกลุ่มเป้าหมาย PAP"}), report);
+    addButton(MainButton::ViaTargetAges, lines({"อายุกลุ่มเป้าหมาย VIA"}), report);
+    addButton(MainButton::Reports, lines({"วิเคราะห์ข้อมูล/", "รายงาน"}), report);
+    addButton(MainButton::Setup, lines({"  กำหนดรายการ"}), report);
+    addButton(MainButton::About, lines({"  About ..."}), report);
+    addButton(MainButton::Exit, lines({"ออกจากระบบ"}), report);
+    for (QGroupBox *box : {pap, cyto, via, refer, colpo, pop, exchange, report})
+        static_cast<QVBoxLayout *>(box->layout())->addStretch();
+
+    layout->addLayout(grid, 1);
+    m_version->setAlignment(Qt::AlignRight);
+    layout->addWidget(m_version);
+    setCentralWidget(central);
+}
+
+QPushButton *Tfrpapmain::addButton(MainButton which, const QString &caption, QWidget *group)
+{
+    auto *b = new QPushButton(caption, group);
+    b->setMinimumHeight(caption.count(u'\n') * 20 + 44);
+    b->setAutoDefault(false);
+    group->layout()->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, which] { onButton(which); });
+    m_buttons[which] = b;
+    return b;
+}
+
+void Tfrpapmain::onButton(MainButton which)
+{
+    // The buttons of functions not built yet do nothing.
+    switch (which) {
+    case MainButton::About: {
+        TfrAbout about(m_dm, this);
+        runModal(about);
+        break;
+    }
+    case MainButton::Exit:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tfrpapmain::refreshUnit()
+{
+    guarded(this, [this] { m_dm.loadUnitValues(); });
+    m_banner->setText(m_dm.banner());
+    const bool specialist = m_dm.specialistButtonsEnabled();
+    for (MainButton b : {MainButton::Cytology, MainButton::ReceiveRefer, MainButton::Colposcopy})
+        m_buttons.at(b)->setEnabled(specialist);
+}
+
+void Tfrpapmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    refreshUnit();
+    emit firstShown();
+}
+
+void Tfrpapmain::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace tavek::ui

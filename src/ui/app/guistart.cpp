@@ -1,0 +1,164 @@
+#include "guistart.h"
+
+#include "ffirst.h"
+#include "fpapmain.h"
+#include "fabout.h"
+#include "messages.h"
+#include "singleinstance.h"
+
+#include "app/commandline.h"
+#include "app/datamod.h"
+#include "app/newdatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace tavek::ui {
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Tavek 2010");
+
+void showStartError(const QString &text)
+{
+    ShowDlg1Button(kErrorCaption, text, QStringLiteral("Red"));
+}
+
+// Opens the data module; a folder without a database first asks for its province.
+std::unique_ptr<Tdm> openDataModule(const DataFolder &folder, bool askProvince)
+{
+    try {
+        return std::make_unique<Tdm>(folder.path());
+    } catch (const Tdm::NoDatabase &) {
+        if (!askProvince)
+            throw;
+    }
+    TfrProvince province;
+    if (runModal(province) != QDialog::Accepted)
+        return nullptr;
+    createDatabases(folder, province.provinceCode());
+    return std::make_unique<Tdm>(folder.path());
+}
+
+} // namespace
+
+void applyAppearance(QApplication &app)
+{
+    QFont font(QStringLiteral("Loma"), 10);
+    font.setStyleHint(QFont::SansSerif);
+    app.setFont(font);
+    app.setApplicationName(QStringLiteral("Tavek 2010"));
+}
+
+int runGui(QApplication &app, const CommandLine &cl)
+{
+    QElapsedTimer startClock;
+    startClock.start();
+    applyAppearance(app);
+    const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    if (auto message = EnsureFolder(folder.path())) {
+        showStartError(*message);
+        return 1;
+    }
+
+    SingleInstance instance(folder.path());
+    if (!instance.acquire()) {
+        if (instance.notifyRunning())
+            return 0;
+        showStartError(QStringLiteral("โปรแกรมกำลังทำงานอยู่แล้วกับที่เก็บข้อมูล %1").arg(folder.path()));
+        return 1;
+    }
+
+    std::unique_ptr<Tdm> dm;
+    try {
+        dm = openDataModule(folder, true);
+        if (!dm)
+            return 0;
+        if (!dm->isRegistered()) {
+            Tfrfirst first(*dm);
+            if (runModal(first) != QDialog::Accepted)
+                return 0; // cancelled: nothing written, the program ends
+        }
+    } catch (const Error &e) {
+        showStartError(e.message());
+        return 1;
+    }
+
+    Tfrpapmain main(*dm);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &main, &Tfrpapmain::bringToFront);
+    if (qEnvironmentVariableIsSet("TAVEK_QUIT_AFTER_SHOW")) {
+        // Used by the start-up benchmark: report the time to a shown main window.
+        QObject::connect(&main, &Tfrpapmain::firstShown, &main, [&] {
+            QTimer::singleShot(0, &main, [&] {
+                std::printf("main window shown after %lld ms\n", static_cast<long long>(startClock.elapsed()));
+                std::fflush(stdout);
+                app.quit();
+            });
+        });
+    }
+    main.showMaximized();
+    return app.exec();
+}
+
+int runScreenshot(QApplication &app, const CommandLine &cl)
+{
+    applyAppearance(app);
+    QTextStream err(stderr);
+    const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    const QString name = cl.window;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<QWidget> window;
+    try {
+        if (name == QLatin1String("main") || name == QLatin1String("first") || name == QLatin1String("about"))
+            dm = std::make_unique<Tdm>(folder.path());
+        if (name == QLatin1String("main")) {
+            auto main = std::make_unique<Tfrpapmain>(*dm);
+            main->resize(1280, 800);
+            window = std::move(main);
+        } else if (name == QLatin1String("first")) {
+            window = std::make_unique<Tfrfirst>(*dm);
+        } else if (name == QLatin1String("about")) {
+            window = std::make_unique<TfrAbout>(*dm);
+        } else if (name == QLatin1String("province")) {
+            window = std::make_unique<TfrProvince>();
+        } else if (name == QLatin1String("message")) {
+            window = std::make_unique<TFr1button>(QStringLiteral("กำหนดค่าเริ่มต้นระบบ"),
+                                                  QStringLiteral("โปรดระบุสถานพยาบาลของท่าน  จากรายการที่ให้"),
+                                                  QStringLiteral("Red"));
+        } else if (name == QLatin1String("question")) {
+            window = std::make_unique<TFr2button>(QStringLiteral("ยืนยัน"), QStringLiteral("ต้องการลบข้อมูลนี้หรือไม่"),
+                                                  QString());
+        } else if (name == QLatin1String("memo")) {
+            auto memo = std::make_unique<TFrmemo>();
+            memo->setWindowTitle(QStringLiteral("อธิบายการสั่งพิมพ์รายงาน"));
+            memo->setLines({QStringLiteral("1. เลือกรายงาน"), QStringLiteral("2. กำหนดช่วงเวลา"),
+                            QStringLiteral("3. กดปุ่มพิมพ์")});
+            window = std::move(memo);
+        } else if (name == QLatin1String("progress")) {
+            auto gauge = std::make_unique<Tfrguage>();
+            gauge->setLabel(QStringLiteral("กำลังนำเข้าข้อมูล ..."));
+            gauge->step(42, 100);
+            window = std::move(gauge);
+        } else {
+            err << "unknown window " << name << "\n" << CommandLine::usage();
+            return 2;
+        }
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    window->show();
+    app.processEvents();
+    if (!window->grab().save(cl.file, "PNG")) {
+        err << "cannot write " << cl.file << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,106 @@
+#pragma once
+// The shared message windows: one-button message, two-button question,
+// explanation window and progress window, and the guard that turns an error of
+// an action into a red message.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tavek::ui {
+
+// Modal results of the question window.
+inline constexpr int kResultOk = 1;
+inline constexpr int kResultCancel = 2;
+
+class TFr1button : public QDialog {
+    Q_OBJECT
+public:
+    TFr1button(const QString &caption, const QString &text, const QString &colour, QWidget *parent = nullptr);
+    QLabel *label() const { return m_label; }
+    QPushButton *okButton() const { return m_ok; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+    QLabel *m_label;
+    QPushButton *m_ok;
+};
+
+class TFr2button final : public TFr1button {
+    Q_OBJECT
+public:
+    TFr2button(const QString &caption, const QString &text, const QString &colour, QWidget *parent = nullptr);
+    void setButtonCaptions(const QString &ok, const QString &cancel);
+    QPushButton *cancelButton() const { return m_cancel; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPushButton *m_cancel;
+};
+
+// Read-only text with one button back to the main window.
+class TFrmemo final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmemo(QWidget *parent = nullptr);
+    void setLines(const QStringList &lines);
+    QPlainTextEdit *memo() const { return m_memo; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPlainTextEdit *m_memo;
+};
+
+// Progress of a long loop; closing it (by "Stop" or otherwise) asks the loop to stop.
+class Tfrguage final : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrguage(QWidget *parent = nullptr);
+    void setLabel(const QString &text);
+    void setStopVisible(bool visible);
+    bool stopRequested() const { return m_stopRequested; }
+    void clearStopRequest() { m_stopRequested = false; }
+    // Per record: processes pending events, moves the gauge when the whole
+    // percentage changed, and tells whether the loop may go on.
+    bool step(qint64 done, qint64 total);
+    int percent() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLabel *m_label;
+    QProgressBar *m_gauge;
+    QPushButton *m_stop;
+    bool m_stopRequested = false;
+};
+
+// Every modal window is shown through this runner; tests replace it to answer
+// windows without a user. Returns the previous runner.
+using ModalRunner = std::function<int(QDialog &)>;
+ModalRunner setModalRunner(ModalRunner runner);
+int runModal(QDialog &dialog);
+
+int ShowDlg1Button(const QString &caption, const QString &text, const QString &colour,
+                   QWidget *parent = nullptr);
+int ShowDlg2Button(const QString &caption, const QString &text, const QString &colour,
+                   QWidget *parent = nullptr);
+int ShowDlg2ButtonCaption(const QString &caption, const QString &text, const QString &colour,
+                          const QString &okCaption, const QString &cancelCaption, QWidget *parent = nullptr);
+
+// Runs an action; an error ends it with a red message showing the error's text.
+// Returns whether the action completed.
+bool guarded(QWidget *parent, const std::function<void()> &action);
+
+} // namespace tavek::ui
