@@ -34,8 +34,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
     }
 
-    if (words.isEmpty())
+    if (words.isEmpty()) {
+        if (!cl.province.isEmpty())
+            return invalid(QStringLiteral("--province belongs to init"));
         return cl;
+    }
     const QString verb = words.takeFirst();
     if (verb == QLatin1String("help")) {
         cl.verb = Verb::Help;

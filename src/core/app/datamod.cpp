@@ -84,12 +84,12 @@ QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, cons
     // it), the name prefixes on the grouped names.
     static const QString person = QStringLiteral(
         "ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING");
-    static const QString idTest = QStringLiteral("(?1 = '' OR ID_NO = ?1)");
+    static const QString idTest = QStringLiteral("(IFNULL(:id, '') = '' OR ID_NO = :id)");
     const QString sql =
         QStringLiteral(
             "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') "
             "AS full_name, "
-            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ?4 - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
+            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE :be - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
             "FROM (SELECT ID_NO, MAX(TITLE_CODE) AS TITLE_CODE, MAX(TITLE_NAME) AS TITLE_NAME, "
             "MAX(FIRST_NAME) AS FIRST_NAME, MAX(LAST_NAME) AS LAST_NAME, MAX(BIRTH_DAY) AS BIRTH_DAY, "
             "MAX(BIRTH_MONTH) AS BIRTH_MONTH, MAX(BIRTH_YEAR) AS BIRTH_YEAR, "
@@ -98,8 +98,8 @@ QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, cons
             "UNION SELECT %1 FROM pop_tran WHERE %2 AND ID_NO IN (SELECT ID_NO FROM pap_tran) "
             "UNION SELECT %1 FROM pap_activity WHERE %2 "
             "UNION SELECT %1 FROM cpl_mas WHERE %2) GROUP BY ID_NO) "
-            "WHERE (?2 = '' OR FIRST_NAME LIKE ?2 || '%' ESCAPE '\\') "
-            "AND (?3 = '' OR LAST_NAME LIKE ?3 || '%' ESCAPE '\\') "
+            "WHERE (IFNULL(:fn, '') = '' OR FIRST_NAME LIKE :fn || '%' ESCAPE '\\') "
+            "AND (IFNULL(:ln, '') = '' OR LAST_NAME LIKE :ln || '%' ESCAPE '\\') "
             "ORDER BY %3")
             .arg(person, idTest,
                  order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
@@ -109,10 +109,10 @@ QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, cons
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw db::DbError(q.lastError().text());
-    q.bindValue(0, filter.idNo);
-    q.bindValue(1, db::likeEscaped(filter.firstNamePrefix));
-    q.bindValue(2, db::likeEscaped(filter.lastNamePrefix));
-    q.bindValue(3, today.year() + 543);
+    q.bindValue(QStringLiteral(":id"), filter.idNo);
+    q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));
+    q.bindValue(QStringLiteral(":ln"), db::likeEscaped(filter.lastNamePrefix));
+    q.bindValue(QStringLiteral(":be"), today.year() + 543);
     if (!q.exec())
         throw db::DbError(q.lastError().text());
     return q;

@@ -27,7 +27,7 @@ QString lines(std::initializer_list<const char *> pieces)
 } // namespace
 
 Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_banner(new QLabel), m_version(new QLabel(versionLabel()))
+    : QMainWindow(parent), m_dm(dm), m_banner(new QLabel), m_version(new QLabel(tavek::versionLabel()))
 {
     setWindowTitle(QStringLiteral("Tavek 2010"));
     auto *central = new QWidget(this);

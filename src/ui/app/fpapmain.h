@@ -27,7 +27,7 @@ public:
 
     QPushButton *button(MainButton which) const { return m_buttons.at(which); }
     QLabel *banner() const { return m_banner; }
-    QLabel *versionLabel() const { return m_version; }
+    QLabel *version() const { return m_version; }
 
     // Restores the window and brings it to the front (a second start asked for it).
     void bringToFront();

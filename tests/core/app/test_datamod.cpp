@@ -1,0 +1,149 @@
+#include "app/datamod.h"
+#include "app/newdatabase.h"
+
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+
+namespace {
+
+QString openError(const QString &folder)
+{
+    try {
+        Tdm dm(folder);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(DataModule, RefusesFilesThatAreNotOursNamingThemAndChangingNothing)
+{
+    {
+        test::TempDataFolder folder(true);
+        EXPECT_TRUE(openError(folder.path()).contains(QStringLiteral("pap.db")));
+        QFile f(folder.papDb());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("This is a letter, not a database.\n");
+        f.close();
+        const QByteArray before = test::fileBytes(folder.papDb());
+        EXPECT_TRUE(openError(folder.path()).contains(folder.papDb()));
+        EXPECT_EQ(test::fileBytes(folder.papDb()), before);
+        EXPECT_FALSE(QFile::exists(folder.popDb()));
+    }
+    {
+        test::TempDataFolder folder;
+        ASSERT_TRUE(QFile::remove(folder.papDb()));
+        { db::Database other(folder.papDb(), db::Database::Mode::Create);
+          other.exec(QStringLiteral("CREATE TABLE notes (x TEXT)")); }
+        const QByteArray before = test::fileBytes(folder.papDb());
+        EXPECT_TRUE(openError(folder.path()).contains(QStringLiteral("pap_init")));
+        EXPECT_EQ(test::fileBytes(folder.papDb()), before);
+    }
+}
+
+TEST(DataModule, CreatesAMissingPopulationDatabase)
+{
+    test::TempDataFolder folder;
+    ASSERT_TRUE(QFile::remove(folder.popDb()));
+    Tdm dm(folder.path());
+    EXPECT_TRUE(QFile::exists(folder.popDb()));
+    EXPECT_EQ(dm.pop().columnNames(QStringLiteral("pop_tran")).size(), 33);
+}
+
+TEST(DataModule, InitRefusesAFolderThatHasADatabase)
+{
+    test::TempDataFolder folder;
+    const QByteArray before = test::fileBytes(folder.papDb());
+    EXPECT_THROW(createDatabases(DataFolder(folder.path()), QStringLiteral("10")), Error);
+    EXPECT_EQ(test::fileBytes(folder.papDb()), before);
+
+    test::TempDataFolder empty(true);
+    EXPECT_THROW(createDatabases(DataFolder(empty.path()), QStringLiteral("99")), Error);
+    EXPECT_FALSE(QFile::exists(empty.papDb()));
+}
+
+TEST(DataModule, InitReportsAFolderThatCannotBeCreated)
+{
+    test::TempDataFolder parent(true);
+    QFile blocker(QDir(parent.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = QDir(parent.path()).filePath(QStringLiteral("file/data"));
+    try {
+        createDatabases(DataFolder(folder), QStringLiteral("50"));
+        FAIL() << "created a folder inside a file";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("สร้าง Folder ไม่ได้ ") + folder);
+    }
+}
+
+TEST(DataModule, UnitValuesComeFromTheSettingsRow)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    EXPECT_FALSE(dm.isRegistered());
+    EXPECT_EQ(dm.values().area_code, QStringLiteral("50"));
+    EXPECT_EQ(dm.values().machine_key.size(), 20);
+    EXPECT_EQ(dm.values().report_year, 0);
+}
+
+TEST(DataModule, PersonUnionGroupsEveryKnownWoman)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    const QString a = QStringLiteral("3100100123456"), b = QStringLiteral("1100100000015");
+    dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR) "
+                              "VALUES ('1', ?, 'นาง', 'สมศรี', 'ดีใจ', '2513')"), {a});
+    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('p1', ?, 'สมศรี', 'ดีใจ')"), {a});
+    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME) VALUES ('p2', '3999999999999', 'ไม่เคยตรวจ')"));
+    dm.ExecSql(QStringLiteral("INSERT INTO cpl_mas (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('c', ?, 'O''Neil', '100%')"), {b});
+
+    auto ids = [&](const PersonFilter &f) {
+        QSqlQuery q = dm.query_qpopall(f, PersonOrder::IdNo, QDate(2010, 1, 1));
+        QStringList out;
+        while (q.next())
+            out << q.value(QStringLiteral("ID_NO")).toString() + u'/' + q.value(QStringLiteral("PAP_NO")).toString() +
+                       u'/' + q.value(QStringLiteral("cal_age")).toString() + u'/' +
+                       q.value(QStringLiteral("full_name")).toString();
+        return out;
+    };
+    // the population row of a woman without a Pap visit is left out
+    EXPECT_EQ(ids({}), (QStringList{b + QStringLiteral("/1/0/O'Neil 100%"), a + QStringLiteral("/2/40/นางสมศรี ดีใจ")}));
+    EXPECT_EQ(ids({a, {}, {}}).size(), 1);
+    EXPECT_EQ(ids({{}, QStringLiteral("O'N"), {}}).size(), 1);
+    EXPECT_EQ(ids({{}, {}, QStringLiteral("100%")}).size(), 1);
+    EXPECT_EQ(ids({{}, {}, QStringLiteral("1000")}).size(), 0);
+    EXPECT_EQ(ids({{}, QStringLiteral("สม"), QStringLiteral("ดี")}).size(), 1);
+}
+
+TEST(DataModule, ActivityRowsCarryTheirTreatmentsAndPlace)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    dm.ExecSql(QStringLiteral("INSERT INTO pap_activity (TR_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, HOS_FLAG, "
+                              "FU_HOSPITAL_NAME) VALUES ('A1', 'นาง', 'มาลี', 'ใจดี', 'H', 'โรงพยาบาลเชียงใหม่'), "
+                              "('A2', NULL, 'สุดา', NULL, 'O', 'ไม่แสดง')"));
+    dm.ExecSql(QStringLiteral("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE, TR_DETAIL) VALUES "
+                              "('t1', 'A1', 'FU', 'Cryo'), ('t2', 'A1', 'FU', 'LEEP'), ('t3', 'A1', 'TREAT', 'x')"));
+    QSqlQuery q = dm.qFU(QStringLiteral("A1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("full_name")).toString(), QStringLiteral("นางมาลี ใจดี"));
+    const QStringList treat = q.value(QStringLiteral("treat")).toString().split(u',');
+    EXPECT_EQ(QSet<QString>(treat.begin(), treat.end()), (QSet<QString>{QStringLiteral("Cryo"), QStringLiteral("LEEP")}));
+    EXPECT_EQ(q.value(QStringLiteral("place")).toString(), QStringLiteral("โรงพยาบาลเชียงใหม่"));
+    EXPECT_FALSE(q.next());
+    QSqlQuery other = dm.qFU(QStringLiteral("A2"));
+    ASSERT_TRUE(other.next());
+    EXPECT_EQ(other.value(QStringLiteral("full_name")).toString(), QStringLiteral("สุดา "));
+    EXPECT_EQ(other.value(QStringLiteral("place")).toString(), QStringLiteral("ตรวจรักษาด้วยวิธีอื่น"));
+    EXPECT_TRUE(other.value(QStringLiteral("treat")).isNull());
+}

@@ -1,0 +1,94 @@
+#include "db/database.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavek::db;
+
+namespace {
+
+struct Scratch {
+    QTemporaryDir dir;
+    Database db{dir.filePath(QStringLiteral("t.db")), Database::Mode::Create};
+    Scratch() { db.exec(QStringLiteral("CREATE TABLE t (a TEXT)")); }
+    int rows() { return db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(); }
+};
+
+} // namespace
+
+TEST(Transaction, RollsBackWhenLeftWithoutCommit)
+{
+    Scratch s;
+    try {
+        Transaction tx(s.db);
+        s.db.exec(QStringLiteral("INSERT INTO t VALUES ('x')"));
+        s.db.exec(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+        tx.commit();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no_such_table")));
+    }
+    EXPECT_EQ(s.rows(), 0);
+    EXPECT_EQ(s.db.transactionDepth(), 0);
+}
+
+TEST(Transaction, InnerFailureUndoesOnlyTheInnerPart)
+{
+    Scratch s;
+    {
+        Transaction outer(s.db);
+        s.db.exec(QStringLiteral("INSERT INTO t VALUES ('kept')"));
+        {
+            Transaction inner(s.db);
+            s.db.exec(QStringLiteral("INSERT INTO t VALUES ('undone')"));
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(s.db.scalar(QStringLiteral("SELECT group_concat(a) FROM t")).toString(), QStringLiteral("kept"));
+}
+
+TEST(Database, ThaiCollationSortsByThaiDictionaryOrder)
+{
+    Scratch s;
+    // Leading vowels sort under their consonant: เกศ comes between กมล and ขวัญ.
+    for (const char *name : {"ขวัญ", "เกศ", "กมล"})
+        s.db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(name)});
+    QSqlQuery q = s.db.exec(QStringLiteral("SELECT a FROM t ORDER BY a COLLATE THAI"));
+    QStringList order;
+    while (q.next())
+        order << q.value(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("กมล"), QStringLiteral("เกศ"), QStringLiteral("ขวัญ")}));
+}
+
+TEST(Database, ValuesAreBoundNeverSpliced)
+{
+    Scratch s;
+    const QString hostile = QStringLiteral("O'Brien'); DROP TABLE t; --");
+    s.db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {hostile});
+    EXPECT_EQ(s.db.scalar(QStringLiteral("SELECT a FROM t WHERE a = ?"), {hostile}).toString(), hostile);
+    s.db.exec(QStringLiteral("INSERT INTO t VALUES ('100%'), ('1000')"));
+    EXPECT_EQ(s.db.scalar(QStringLiteral("SELECT group_concat(a) FROM t WHERE a LIKE ? || '%' ESCAPE '\\'"),
+                          {likeEscaped(QStringLiteral("100%"))})
+                  .toString(),
+              QStringLiteral("100%"));
+}
+
+TEST(Database, AFileThatIsNotADatabaseIsRefusedAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pap.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray junk(4096, 'x');
+    f.write(junk);
+    f.close();
+    try {
+        Database db(path, Database::Mode::OpenExisting);
+        FAIL() << "opened a file that is not a database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}

@@ -1,0 +1,131 @@
+#include "db/database.h"
+#include "db/referencedata.h"
+
+#include "support/testdata.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::db;
+
+namespace {
+
+int count(Database &db, const QString &sql, const QVariantList &values = {})
+{
+    return db.scalar(sql, values).toInt();
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
+{
+    const QString path = dir.filePath(QStringLiteral("hospitals.csv"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return path;
+}
+
+} // namespace
+
+TEST(ReferenceData, NewDatabaseHasEveryAreaOfTheCountry)
+{
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_area")), 8199);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_area WHERE AREA_CODE LIKE '%0000'")), 77);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT CHANGWAT || '/' || TITLE FROM id_area WHERE AREA_CODE = '500000'"))
+                  .toString(),
+              QStringLiteral("เชียงใหม่/เขตสุขภาพที่ 1"));
+}
+
+TEST(ReferenceData, SampleFacilitiesFollowTheAreasOfAProvince)
+{
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    const QVariantList cm{QStringLiteral("50")};
+    const int districts = count(db, QStringLiteral("SELECT count(*) FROM id_area WHERE AREA_CODE LIKE ? || '%' "
+                                                   "AND AREA_CODE LIKE '%00' AND AREA_CODE NOT LIKE '%0000'"), cm);
+    const int subdistricts = count(db, QStringLiteral("SELECT count(*) FROM id_area WHERE AREA_CODE LIKE ? || '%' "
+                                                      "AND AREA_CODE NOT LIKE '%00'"), cm);
+    ASSERT_GT(districts, 20);
+    auto kind = [&](const char *title, const char *flags) {
+        return count(db, QStringLiteral("SELECT count(*) FROM id_hospital WHERE AREA LIKE ? || '%' AND TITLE = ? "
+                                        "AND IFNULL(ORG_CW,'')||IFNULL(ORG_AMP,'')||IFNULL(ORG_LAB,'')||"
+                                        "IFNULL(ORG_PERFORM,'')||IFNULL(ORG_VIA,'') = ?"),
+                     {cm[0], QString::fromUtf8(title), QString::fromUtf8(flags)});
+    };
+    EXPECT_EQ(kind("สสจ.", "Y"), 1);     // provincial health office: coordinates
+    EXPECT_EQ(kind("รพท.", "YYY"), 1);   // provincial hospital: laboratory, smears, VIA
+    EXPECT_EQ(kind("สสอ.", "Y"), districts);
+    EXPECT_EQ(kind("รพช.", "YY"), districts);
+    EXPECT_EQ(kind("รพ.สต.", "YY"), subdistricts);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NAME FROM id_hospital WHERE AREA = '500000' AND TITLE = 'รพท.'"))
+                  .toString(),
+              QStringLiteral("โรงพยาบาลเชียงใหม่"));
+    // codes: five characters, marked as sample, unique over the country
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital WHERE length(CODE) <> 5 OR CODE NOT LIKE 'S%'")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(DISTINCT CODE) - count(*) FROM id_hospital")), 0);
+}
+
+TEST(ReferenceData, NewSettingsRowIsUnregisteredForItsProvince)
+{
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ORG_CODE, AREA_CODE, MACHINE_KEY, PAP2_NO, COLPO_NO FROM pap_init"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("50"));
+    EXPECT_EQ(q.value(2).toString().size(), 20);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("00000000"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("000000"));
+    EXPECT_FALSE(q.next());
+}
+
+TEST(HospitalList, ANationalListReplacesTheSample)
+{
+    test::TempDataFolder folder;
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "\xEF\xBB\xBF" "CODE,NAME,TITLE,BED,AREA,ORG_LAB,EXTRA\r\n"
+                                        "10669,\"สมุทรปราการ, ศูนย์\",โรงพยาบาลศูนย์,650,110100,Y,x\r\n"
+                                        "03791,บ้านนา,รพ.สต.,,500101,,y\r\n");
+    QStringList ignored;
+    const auto rows = readHospitalCsv(path, &ignored);
+    EXPECT_EQ(ignored, QStringList{QStringLiteral("EXTRA")});
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    replaceHospitals(db, rows);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital")), 2);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT NAME, BED, ORG_LAB FROM id_hospital WHERE CODE = '10669'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("สมุทรปราการ, ศูนย์"));
+    EXPECT_EQ(q.value(1).toDouble(), 650.0);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Y"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT BED FROM id_hospital WHERE CODE = '03791'")).isNull());
+}
+
+TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
+{
+    QTemporaryDir dir;
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"NAME,TITLE\nบ้านนา,รพ.สต.\n", "CODE"},
+        {"CODE,NAME\n1,ก\n1,ข\n", "บรรทัด 3"},
+        {"CODE,NAME\n1,ก\n2\n", "บรรทัด 3"},
+        {"CODE,NAME\n../x,ก\n", "บรรทัด 2"},
+        {"CODE,NAME\n12345678901,ก\n", "บรรทัด 2"},
+        {"CODE,NAME,BED\n1,ก,many\n", "บรรทัด 2"},
+        {"CODE,NAME\n1,\n", "บรรทัด 2"},
+        {"CODE,NAME\n", "ไม่มีรายการ"},
+        {"CODE,NAME\n1,\xA1\xA2\n", "UTF-8"},
+    };
+    for (const auto &[content, expected] : cases) {
+        try {
+            readHospitalCsv(writeFile(dir, content));
+            ADD_FAILURE() << "accepted: " << content.toStdString();
+        } catch (const ReferenceDataError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(expected)))
+                << e.message().toStdString() << " for " << content.toStdString();
+        }
+    }
+}

@@ -1,0 +1,61 @@
+#include "testdata.h"
+
+#include "app/datafolder.h"
+#include "app/newdatabase.h"
+#include "db/database.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tavek::test {
+
+namespace {
+
+const QString &templateFolder()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
+        return true;
+    }();
+    (void)made;
+    static const QString path = dir.path();
+    return path;
+}
+
+} // namespace
+
+TempDataFolder::TempDataFolder() : TempDataFolder(false) {}
+
+TempDataFolder::TempDataFolder(bool empty)
+{
+    if (empty)
+        return;
+    const DataFolder source(templateFolder());
+    EXPECT_TRUE(QFile::copy(source.papDb(), papDb()));
+    EXPECT_TRUE(QFile::copy(source.popDb(), popDb()));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Image"));
+}
+
+QString TempDataFolder::papDb() const { return DataFolder(m_dir.path()).papDb(); }
+QString TempDataFolder::popDb() const { return DataFolder(m_dir.path()).popDb(); }
+
+QString addHospital(const QString &papDb, const QString &code, const UnitFlags &flags)
+{
+    db::Database db(papDb, db::Database::Mode::OpenExisting);
+    db.exec(QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, AREA, ORG_CW, ORG_AMP, ORG_CUP, ORG_LAB, "
+                           "ORG_PERFORM) VALUES (?, ?, ?, '500101', ?, ?, ?, ?, 'Y')"),
+            {code, QStringLiteral("หน่วยทดสอบ ") + code, QStringLiteral("รพ.สต."), db::textOrNull(flags.orgCw),
+             db::textOrNull(flags.orgAmp), db::textOrNull(flags.orgCup), db::textOrNull(flags.orgLab)});
+    return code;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace tavek::test

@@ -1,0 +1,116 @@
+#include "app/datamod.h"
+#include "app/ffirst.h"
+#include "app/firstrun.h"
+#include "app/fpapmain.h"
+#include "app/messages.h"
+
+#include "support/testdata.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+
+namespace {
+
+// Answers every modal window with the given result and records its title.
+struct ModalRecorder {
+    QStringList titles;
+    int answer;
+    ModalRunner previous;
+    explicit ModalRecorder(int result) : answer(result)
+    {
+        previous = setModalRunner([this](QDialog &d) {
+            titles << d.windowTitle();
+            return answer;
+        });
+    }
+    ~ModalRecorder() { setModalRunner(previous); }
+};
+
+} // namespace
+
+TEST(MainWindow, ShowsTheEightGroupsAndEveryCaption)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    Tfrpapmain main(dm);
+    QStringList groups;
+    for (QGroupBox *g : main.findChildren<QGroupBox *>())
+        groups << g->title();
+    EXPECT_EQ(groups, (QStringList{"Pap Smear", "Cytology", "VIA", "Refer / Treatment / FollowUp", "Colposcopy",
+                                   "Population", "Import/Export", "Report/Setup"}));
+    EXPECT_EQ(main.button(MainButton::Pap)->text(), QStringLiteral(" บันทึก Pap Smear  [P]"));
+    EXPECT_EQ(main.button(MainButton::UpgradePop)->text(),
+              QStringLiteral("UpGrade POP \nฐานประชากรจังหวัด\n[เฉพาะ Upgrade ครั้งแรก]"));
+    EXPECT_EQ(main.button(MainButton::Cytology)->text(), QStringLiteral("บันทึกผล Cytology \n[C]"));
+    EXPECT_EQ(main.findChildren<QPushButton *>().size(), 19);
+    EXPECT_EQ(main.version()->text(), QStringLiteral("Tavek 2010 [Build 1.30] "));
+}
+
+TEST(MainWindow, FirstShowLoadsTheBannerAndAppliesTheButtonRule)
+{
+    test::TempDataFolder folder;
+    test::addHospital(folder.papDb(), QStringLiteral("T0001"), {{}, {}, {}, QStringLiteral("Y")});
+    test::addHospital(folder.papDb(), QStringLiteral("T0002"), {QStringLiteral("Y"), {}, {}, QStringLiteral("Y")});
+    for (const auto &[code, enabled] : {std::pair{"T0001", true}, std::pair{"T0002", false}}) {
+        Tdm dm(folder.path());
+        FirstRun(dm).registerUnit(QString::fromLatin1(code));
+        Tfrpapmain main(dm);
+        main.show();
+        EXPECT_EQ(main.banner()->text(), dm.banner());
+        EXPECT_TRUE(main.banner()->text().endsWith(QStringLiteral(" จ.เชียงใหม่")));
+        for (MainButton b : {MainButton::Cytology, MainButton::ReceiveRefer, MainButton::Colposcopy})
+            EXPECT_EQ(main.button(b)->isEnabled(), enabled) << code;
+        EXPECT_TRUE(main.button(MainButton::Pap)->isEnabled());
+    }
+}
+
+TEST(MainWindow, AboutOpensAndExitCloses)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    Tfrpapmain main(dm);
+    main.show();
+    ModalRecorder modal(QDialog::Accepted);
+    main.button(MainButton::About)->click();
+    main.button(MainButton::Pap)->click(); // not built yet: nothing opens
+    EXPECT_EQ(modal.titles, QStringList{QStringLiteral("About ...")});
+    main.button(MainButton::Exit)->click();
+    EXPECT_FALSE(main.isVisible());
+}
+
+TEST(FirstRunWindow, RefusesNoChoiceThenRegistersTheChosenUnit)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    Tfrfirst first(dm);
+    EXPECT_EQ(first.windowTitle(), QStringLiteral("กำหนดข้อมูลเริ่มต้นระบบ"));
+    EXPECT_EQ(first.provinceBanner()->text(), QStringLiteral("จังหวัดเชียงใหม่"));
+    EXPECT_EQ(first.hospitalList()->itemText(0), QStringLiteral("<โปรดเลือก>"));
+    const QByteArray before = test::fileBytes(folder.papDb());
+    {
+        ModalRecorder modal(kResultOk);
+        first.show();
+        first.accept();
+        EXPECT_EQ(modal.titles, QStringList{QStringLiteral("กำหนดค่าเริ่มต้นระบบ")});
+        EXPECT_TRUE(first.isVisible());
+    }
+    first.reject(); // Cancel: nothing written
+    EXPECT_EQ(test::fileBytes(folder.papDb()), before);
+    EXPECT_FALSE(dm.isRegistered());
+
+    Tfrfirst again(dm);
+    again.hospitalList()->setCurrentIndex(again.hospitalList()->findData(QStringLiteral("S5063")));
+    again.show();
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(dm.values().org_code, QStringLiteral("S5063"));
+}
