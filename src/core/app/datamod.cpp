@@ -2,6 +2,7 @@
 
 #include "newdatabase.h"
 #include "scramble.h"
+#include "../db/dates.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -56,6 +57,15 @@ void Tdm::loadUnitValues()
         m_main->scalar(QStringLiteral("SELECT CHANGWAT FROM id_area WHERE AREA_CODE = ?"), {m_values.area_code})
             .toString();
 }
+
+int Tdm::ensureReportYear(const QDate &today)
+{
+    if (m_values.report_year == 0)
+        m_values.report_year = db::fiscalYearBE(today);
+    return m_values.report_year;
+}
+
+db::RecordNumbers Tdm::numbers() { return db::RecordNumbers(*m_main, m_values.org_code, m_stamp); }
 
 QString Tdm::banner() const
 {

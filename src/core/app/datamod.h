@@ -5,6 +5,7 @@
 #include "datafolder.h"
 #include "settings.h"
 #include "../db/database.h"
+#include "../db/recordnumbers.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -58,6 +59,13 @@ public:
     db::Database &pop() { return *m_pop; }
     const RunTimeValues &values() const { return m_values; }
     void setReportYear(int year) { m_values.report_year = year; }
+    // report_year, first set to the fiscal year of today when still 0.
+    int ensureReportYear(const QDate &today);
+
+    // The record-number generators of the local unit on pap.db.
+    db::RecordNumbers numbers();
+    // Clock, machine value and program folder of the number stamps (tests fix them).
+    void setStampInputs(db::StampInputs inputs) { m_stamp = std::move(inputs); }
 
     bool isRegistered() const { return !m_values.org_code.isEmpty(); }
 
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<db::Database> m_main;
     std::unique_ptr<db::Database> m_pop;
     RunTimeValues m_values;
+    db::StampInputs m_stamp = db::StampInputs::system();
 };
 
 } // namespace tavek

@@ -1,0 +1,167 @@
+#include "dates.h"
+
+#include <QRegularExpression>
+
+namespace tavek::db {
+
+namespace {
+
+const char *const kShortMonths[] = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
+                                    "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค",  "พ.ย.", "ธ.ค."};
+const char *const kMonths[] = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน",  "พฤษภาคม",   "มิถุนายน",
+                               "กรกฏาคม", "สิงหาคม",   "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+
+int number(const QString &text, const char *what)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw DateError(QStringLiteral("%1 \"%2\" ไม่ใช่ตัวเลข").arg(QString::fromUtf8(what), text));
+    return value;
+}
+
+int inFiscalYear(const QDate &d) { return d.month() >= 10 ? 1 : 0; }
+
+} // namespace
+
+QString Shortmonth(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kShortMonths[month - 1]) : QString();
+}
+
+QString ThaiMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromUtf8(kMonths[month - 1]) : QString();
+}
+
+QString map_birthstring(const QString &day, const QString &month, const QString &year)
+{
+    const QString dash = QStringLiteral("-");
+    return (day.isEmpty() ? dash : day) + u' ' + (month.isEmpty() ? dash : Shortmonth(number(month, "เดือน"))) +
+           u' ' + (year.isEmpty() ? dash : year);
+}
+
+BirthDateCheck CheckBirthDate(const QString &dayText, const QString &monthText, const QString &yearText)
+{
+    const QString d = dayText.trimmed(), m = monthText.trimmed(), y = yearText.trimmed();
+    BirthDateCheck result = BirthDateCheck::Valid;
+    const int day = d.isEmpty() ? 0 : number(d, "วันที่");
+    const int month = m.isEmpty() ? 0 : number(m, "เดือน");
+    if (!d.isEmpty() && (day < 1 || day > 31))
+        result = BirthDateCheck::BadDay;
+    if (!m.isEmpty() && (month < 1 || month > 12))
+        result = BirthDateCheck::BadMonth;
+    if (!d.isEmpty() && !m.isEmpty() && !y.isEmpty()) {
+        const int yearCE = number(y, "ปี") - kBuddhistOffset;
+        if ((month == 2 || month == 4 || month == 6 || month == 9 || month == 11) && day > 30)
+            result = BirthDateCheck::BadDay;
+        if (month == 2 && day > (QDate::isLeapYear(yearCE) ? 29 : 28))
+            result = BirthDateCheck::BadDay;
+    }
+    return result;
+}
+
+int age_cal_to_date(const QDate &birth, const QDate &visit) { return visit.year() - birth.year(); }
+int age_year_to_date(int birthYearCE, const QDate &visit) { return visit.year() - birthYearCE; }
+int age_budget_to_date(int birthYearCE, const QDate &visit)
+{
+    return visit.year() - birthYearCE + inFiscalYear(visit);
+}
+int age_to_year(int birthYearBE, const QDate &date) { return date.year() + kBuddhistOffset - birthYearBE; }
+int age_to_Budget(int birthYearBE, const QDate &date)
+{
+    return date.year() + kBuddhistOffset - birthYearBE + inFiscalYear(date);
+}
+
+int age_real_year_to_date(const QDate &b, const QDate &v)
+{
+    if (v.year() <= b.year())
+        return 0;
+    const bool birthdayReached = v.month() > b.month() || (v.month() == b.month() && v.day() >= b.day());
+    return v.year() - b.year() - (birthdayReached ? 0 : 1);
+}
+
+int age_real_month_to_date(const QDate &b, const QDate &v)
+{
+    if (v.year() < b.year())
+        return 0;
+    return v.month() >= b.month() ? v.month() - b.month() : v.month() + 12 - b.month();
+}
+
+int age_real_day_to_date(const QDate &b, const QDate &v)
+{
+    if (v.year() < b.year())
+        return 0;
+    return v.day() >= b.day() ? v.day() - b.day() : v.day() + 30 - b.day();
+}
+
+int fiscalYearBE(const QDate &date) { return date.year() + kBuddhistOffset + inFiscalYear(date); }
+
+int qageCalcFields(int reportYear, int fromAge) { return reportYear - fromAge; }
+
+QString ThaiDateText(const QDate &date)
+{
+    if (date.isNull())
+        return {};
+    return date.toString(QStringLiteral("dd/MM/")) + QString::number(date.year() + kBuddhistOffset);
+}
+
+QString thaiDate(const QDate &date)
+{
+    if (date.isNull())
+        return {};
+    return date.toString(QStringLiteral("dd")) + u' ' + Shortmonth(date.month()) + u' ' +
+           QString::number(date.year() + kBuddhistOffset);
+}
+
+QString thaiDateTime(const QDateTime &dateTime)
+{
+    if (dateTime.isNull())
+        return {};
+    return thaiDate(dateTime.date()) + u' ' + dateTime.time().toString(QStringLiteral("HH:mm"));
+}
+
+QDateTime ThaiDateTimeToDate(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{2})/(\\d{2})/(\\d{4})(?: (\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        throw DateError(QStringLiteral("วันที่ \"%1\" ต้องอยู่ในรูป วว/ดด/ปปปป เช่น 05/03/2553").arg(text));
+    int year = m.captured(3).toInt();
+    if (year > 2400)
+        year -= kBuddhistOffset;
+    const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time = m.captured(4).isEmpty()
+                           ? QTime(0, 0)
+                           : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        throw DateError(QStringLiteral("ไม่มีวันที่ \"%1\" ในปฏิทิน").arg(text));
+    return QDateTime(date, time);
+}
+
+QString isoDateTime(const QDateTime &dateTime)
+{
+    return dateTime.isNull() ? QString() : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString isoDate(const QDate &date) { return isoDateTime(QDateTime(date, QTime(0, 0))); }
+
+QString SqlDate(const QDate &date) { return isoDate(date); }
+QString SqlYearStart(const QDate &date) { return isoDate(QDate(date.year(), 1, 1)); }
+QString SqlYearEnd(const QDate &date) { return isoDate(QDate(date.year(), 12, 31)); }
+
+DateRange dayRange(const QDate &date) { return {isoDate(date), isoDate(date.addDays(1))}; }
+
+DateRange yearRange(const QDate &date)
+{
+    return {isoDate(QDate(date.year(), 1, 1)), isoDate(QDate(date.year() + 1, 1, 1))};
+}
+
+DateRange fiscalYearRange(int fiscalYearBE)
+{
+    const int endYear = fiscalYearBE - kBuddhistOffset;
+    return {isoDate(QDate(endYear - 1, 10, 1)), isoDate(QDate(endYear, 10, 1))};
+}
+
+} // namespace tavek::db

@@ -1,0 +1,144 @@
+#include "recordnumbers.h"
+
+#include "database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+
+namespace tavek::db {
+
+namespace {
+
+const QString kBase62 = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// The counter after `counter`: 1 when empty, else value + 1 kept to `digits` digits.
+QString nextCounter(const QString &counter, int digits, const char *column)
+{
+    if (counter.isEmpty())
+        return PadLeft(QStringLiteral("1"), digits, u'0');
+    bool ok = false;
+    const qulonglong value = counter.toULongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("ตัวนับ %1 ในค่าตั้งระบบไม่ใช่ตัวเลข: %2").arg(QLatin1StringView(column), counter));
+    return PadLeft(QString::number(value + 1), digits, u'0');
+}
+
+} // namespace
+
+StampInputs StampInputs::system()
+{
+    QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return {[] { return QDateTime::currentDateTime(); }, machineValue(), folder};
+}
+
+QString PadLeft(const QString &text, int width, QChar fill)
+{
+    const QString padded = QString(width, fill) + text;
+    return padded.right(width);
+}
+
+QString EncodeLongInt(quint32 value)
+{
+    QString out;
+    for (int i = 0; i < 3; ++i) {
+        out += kBase62.at(value % 62);
+        value /= 62;
+    }
+    return out;
+}
+
+quint32 machineValue()
+{
+    const QByteArray id = QSysInfo::machineUniqueId();
+    if (id.isEmpty())
+        return 0;
+    quint32 hash = 2166136261u;
+    for (char c : id) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+RecordNumbers::RecordNumbers(Database &db, QString orgCode, StampInputs stamp)
+    : m_db(db), m_orgCode(std::move(orgCode)), m_stamp(std::move(stamp))
+{
+}
+
+QString RecordNumbers::GetTrNo() const
+{
+    const QDateTime now = m_stamp.clock();
+    bool ok = false;
+    quint32 time = now.toString(QStringLiteral("MMddHHmmss")).toUInt(&ok);
+    if (!ok)
+        time = 12345678;
+    quint32 folderSum = 0;
+    for (QChar c : m_stamp.programFolder)
+        folderSum += quint32(c.unicode()) * 10;
+    return EncodeLongInt(m_stamp.machine) + EncodeLongInt(folderSum) + EncodeLongInt(time);
+}
+
+QString RecordNumbers::readCounter(const char *counterColumn)
+{
+    return m_db.scalar(QStringLiteral("SELECT %1 FROM pap_init LIMIT 1").arg(QLatin1StringView(counterColumn)))
+        .toString();
+}
+
+void RecordNumbers::writeCounter(const char *counterColumn, const QString &value)
+{
+    m_db.exec(QStringLiteral("UPDATE pap_init SET %1 = ?").arg(QLatin1StringView(counterColumn)), {value});
+}
+
+QString RecordNumbers::generate(const char *counterColumn, std::initializer_list<Probe> probes, bool save)
+{
+    // Read, advance past every number in use, and write back: one transaction.
+    Transaction tx(m_db);
+    QString counter = readCounter(counterColumn);
+    QString candidate;
+    for (bool taken = true; taken;) {
+        counter = nextCounter(counter, 8, counterColumn);
+        candidate = m_orgCode + u'-' + counter + u'-' + GetTrNo();
+        taken = false;
+        for (const Probe &p : probes) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                    .arg(QLatin1StringView(p.table), QLatin1StringView(p.column));
+            if (m_db.scalar(sql, {candidate}).toInt() > 0) {
+                taken = true;
+                break;
+            }
+        }
+    }
+    if (save)
+        writeCounter(counterColumn, counter);
+    tx.commit();
+    return candidate;
+}
+
+QString RecordNumbers::gen_trno()
+{
+    return generate("ACTIVITY_NO",
+                    {{"pap_lab_sub", "TRAN_NO"}, {"pap_tr", "TRAN_NO"}, {"refer_tran", "TR_NO"},
+                     {"pap_activity", "TR_NO"}},
+                    true);
+}
+
+QString RecordNumbers::gen_PAPno(bool save) { return generate("PAP_NO", {{"pap_tran", "TR_NO"}}, save); }
+QString RecordNumbers::gen_PAP2no(bool save) { return generate("PAP2_NO", {{"pap2_tran", "TR_NO"}}, save); }
+QString RecordNumbers::gen_colpono(bool save) { return generate("COLPO_NO", {{"cpl_mas", "TR_NO"}}, save); }
+QString RecordNumbers::gen_PoPno() { return generate("POP_NO", {{"pop_tran", "POP_NO"}}, true); }
+QString RecordNumbers::gen_CYTOno() { return generate("CYTO_NO", {{"pap_lab", "TRAN_NO"}}, true); }
+QString RecordNumbers::gen_exportno() { return generate("EXPORT_NO", {{"export_tran", "EXPORT_NO"}}, true); }
+
+QString RecordNumbers::gen_SET_CODE()
+{
+    Transaction tx(m_db);
+    const QString counter = nextCounter(readCounter("SET_CODE"), 4, "SET_CODE");
+    writeCounter("SET_CODE", counter);
+    tx.commit();
+    return m_orgCode + u'-' + counter + u'-' + GetTrNo();
+}
+
+} // namespace tavek::db

@@ -1,0 +1,100 @@
+#include "db/dates.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek::db;
+
+TEST(Dates, BirthStrings)
+{
+    EXPECT_EQ(map_birthstring("5", "10", "2510"), QStringLiteral("5 ต.ค 2510"));
+    EXPECT_EQ(map_birthstring("", "", "2510"), QStringLiteral("- - 2510"));
+    EXPECT_EQ(map_birthstring("", "", ""), QStringLiteral("- - -"));
+    EXPECT_EQ(map_birthstring("12", "3", ""), QStringLiteral("12 มี.ค. -"));
+    EXPECT_THROW(map_birthstring("1", "x", "2510"), DateError);
+    EXPECT_EQ(Shortmonth(13), QString());
+    EXPECT_EQ(ThaiMonthName(7), QStringLiteral("กรกฏาคม"));
+}
+
+TEST(Dates, BirthDateCheck)
+{
+    struct Case {
+        const char *day, *month, *year;
+        BirthDateCheck expected;
+    };
+    const Case cases[] = {
+        {"31", "4", "2530", BirthDateCheck::BadDay},  {"29", "2", "2531", BirthDateCheck::Valid},
+        {"29", "2", "2530", BirthDateCheck::BadDay},  {"31", "", "2530", BirthDateCheck::Valid},
+        {"0", "13", "", BirthDateCheck::BadMonth},    {"32", "", "", BirthDateCheck::BadDay},
+        {" 5 ", " 6 ", "2530", BirthDateCheck::Valid}, {"", "", "", BirthDateCheck::Valid},
+        {"30", "2", "", BirthDateCheck::Valid},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckBirthDate(c.day, c.month, c.year), c.expected) << c.day << "/" << c.month << "/" << c.year;
+    EXPECT_THROW(CheckBirthDate("ห้า", "1", "2530"), DateError);
+}
+
+TEST(Dates, AgesByCalendarAndFiscalYear)
+{
+    const QDate sep30(2010, 9, 30), oct1(2010, 10, 1);
+    EXPECT_EQ(age_budget_to_date(1980, sep30), 30);
+    EXPECT_EQ(age_budget_to_date(1980, oct1), 31);
+    EXPECT_EQ(age_year_to_date(1980, sep30), 30);
+    EXPECT_EQ(age_year_to_date(1980, oct1), 30);
+    EXPECT_EQ(age_to_year(2523, QDate(2010, 1, 1)), 30);
+    EXPECT_EQ(age_to_Budget(2523, oct1), 31);
+    EXPECT_EQ(age_cal_to_date(QDate(1980, 12, 31), QDate(2010, 1, 1)), 30);
+    EXPECT_EQ(fiscalYearBE(sep30), 2553);
+    EXPECT_EQ(fiscalYearBE(oct1), 2554);
+    EXPECT_EQ(qageCalcFields(2553, 35), 2518);
+}
+
+TEST(Dates, ExactAge)
+{
+    struct Case {
+        QDate birth, visit;
+        int years, months, days;
+    };
+    const Case cases[] = {
+        {{2000, 3, 15}, {2010, 4, 10}, 10, 1, 25},
+        {{2009, 12, 20}, {2010, 1, 5}, 0, 1, 15},
+        {{2010, 5, 1}, {2009, 6, 1}, 0, 0, 0},
+        {{2000, 4, 10}, {2010, 4, 10}, 10, 0, 0},
+        {{2000, 4, 11}, {2010, 4, 10}, 9, 0, 29},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(age_real_year_to_date(c.birth, c.visit), c.years) << c.birth.toString().toStdString();
+        EXPECT_EQ(age_real_month_to_date(c.birth, c.visit), c.months) << c.birth.toString().toStdString();
+        EXPECT_EQ(age_real_day_to_date(c.birth, c.visit), c.days) << c.birth.toString().toStdString();
+    }
+}
+
+TEST(Dates, TextsShowBuddhistYears)
+{
+    EXPECT_EQ(ThaiDateText(QDate(2009, 12, 31)), QStringLiteral("31/12/2552"));
+    EXPECT_EQ(ThaiDateText(QDate()), QString());
+    EXPECT_EQ(thaiDate(QDate(2010, 3, 5)), QStringLiteral("05 มี.ค. 2553"));
+    EXPECT_EQ(thaiDateTime(QDateTime(QDate(2010, 10, 1), QTime(8, 5))), QStringLiteral("01 ต.ค 2553 08:05"));
+}
+
+TEST(Dates, EntryTakesOnlyTheFullFormInEitherEra)
+{
+    EXPECT_EQ(ThaiDateTimeToDate("05/03/2553"), QDateTime(QDate(2010, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(ThaiDateTimeToDate("05/03/2010"), ThaiDateTimeToDate("05/03/2553"));
+    EXPECT_EQ(ThaiDateTimeToDate("05/03/2553 14:30"), QDateTime(QDate(2010, 3, 5), QTime(14, 30)));
+    EXPECT_EQ(ThaiDateTimeToDate("05/03/2553 14:30:15"), QDateTime(QDate(2010, 3, 5), QTime(14, 30, 15)));
+    for (const char *bad : {"5/3/2553", "05/03/53", "", "31/02/2553", "05-03-2553", "05/03/2553 25:00", "x"})
+        EXPECT_THROW(ThaiDateTimeToDate(QString::fromUtf8(bad)), DateError) << bad;
+}
+
+TEST(Dates, BoundDateValuesAreGregorianIso)
+{
+    const QDate d(2010, 3, 5);
+    EXPECT_EQ(SqlDate(d), QStringLiteral("2010-03-05 00:00:00"));
+    EXPECT_EQ(SqlYearStart(d), QStringLiteral("2010-01-01 00:00:00"));
+    EXPECT_EQ(SqlYearEnd(d), QStringLiteral("2010-12-31 00:00:00"));
+    const DateRange fy = fiscalYearRange(2553);
+    EXPECT_EQ(fy.from, QStringLiteral("2009-10-01 00:00:00"));
+    EXPECT_EQ(fy.to, QStringLiteral("2010-10-01 00:00:00"));
+    EXPECT_EQ(yearRange(d).to, QStringLiteral("2011-01-01 00:00:00"));
+    EXPECT_EQ(dayRange(d).to, QStringLiteral("2010-03-06 00:00:00"));
+}

@@ -1,0 +1,121 @@
+#include "app/datamod.h"
+#include "app/firstrun.h"
+#include "db/recordnumbers.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::db;
+
+namespace {
+
+const QDateTime kNow(QDate(2010, 3, 5), QTime(14, 7, 9));
+
+// A registered unit S5063 whose stamps are fixed.
+struct Unit {
+    test::TempDataFolder folder;
+    Tdm dm{folder.path()};
+    Unit()
+    {
+        FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        dm.setStampInputs({[] { return kNow; }, 123456u, QStringLiteral("/opt/tavek/")});
+    }
+    QString counter(const char *column)
+    {
+        return dm.main().scalar(QStringLiteral("SELECT %1 FROM pap_init").arg(QLatin1StringView(column))).toString();
+    }
+    void setCounter(const char *column, const QString &value)
+    {
+        dm.ExecSql(QStringLiteral("UPDATE pap_init SET %1 = ?").arg(QLatin1StringView(column)), {value});
+    }
+};
+
+} // namespace
+
+TEST(RecordNumbers, PaddingAndBase62)
+{
+    EXPECT_EQ(PadLeft(QStringLiteral("42"), 8, u'0'), QStringLiteral("00000042"));
+    EXPECT_EQ(PadLeft(QStringLiteral("100000000"), 8, u'0'), QStringLiteral("00000000"));
+    EXPECT_EQ(EncodeLongInt(0), QStringLiteral("000"));
+    EXPECT_EQ(EncodeLongInt(61), QStringLiteral("Z00"));
+    EXPECT_EQ(EncodeLongInt(62), QStringLiteral("010"));
+    EXPECT_EQ(EncodeLongInt(62 * 62 * 62), QStringLiteral("000"));
+}
+
+TEST(RecordNumbers, StampIsMachineFolderAndClock)
+{
+    Unit u;
+    quint32 folderSum = 0;
+    for (QChar c : QStringLiteral("/opt/tavek/"))
+        folderSum += c.unicode() * 10;
+    const QString stamp = u.dm.numbers().GetTrNo();
+    EXPECT_EQ(stamp, EncodeLongInt(123456u) + EncodeLongInt(folderSum) + EncodeLongInt(305140709u));
+    EXPECT_EQ(stamp.size(), 9);
+}
+
+TEST(RecordNumbers, FirstNumberStartsTheCounterAndIsStored)
+{
+    Unit u;
+    EXPECT_TRUE(u.counter("ACTIVITY_NO").isEmpty());
+    const QString n = u.dm.numbers().gen_trno();
+    EXPECT_EQ(n, QStringLiteral("S5063-00000001-") + u.dm.numbers().GetTrNo());
+    EXPECT_EQ(n.size(), 24);
+    EXPECT_EQ(u.counter("ACTIVITY_NO"), QStringLiteral("00000001"));
+}
+
+TEST(RecordNumbers, ProbesSkipNumbersInUse)
+{
+    Unit u;
+    u.setCounter("PAP_NO", QStringLiteral("00000041"));
+    const QString stamp = u.dm.numbers().GetTrNo();
+    u.dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO) VALUES (?)"), {QStringLiteral("S5063-00000042-") + stamp});
+    EXPECT_EQ(u.dm.numbers().gen_PAPno(false), QStringLiteral("S5063-00000043-") + stamp);
+    EXPECT_EQ(u.dm.numbers().gen_PAPno(false), QStringLiteral("S5063-00000043-") + stamp); // not saved
+    EXPECT_EQ(u.counter("PAP_NO"), QStringLiteral("00000041"));
+    EXPECT_EQ(u.dm.numbers().gen_PAPno(true), QStringLiteral("S5063-00000043-") + stamp);
+    EXPECT_EQ(u.counter("PAP_NO"), QStringLiteral("00000043"));
+
+    // gen_trno probes all four of its tables
+    u.setCounter("ACTIVITY_NO", QStringLiteral("00000010"));
+    u.dm.ExecSql(QStringLiteral("INSERT INTO pap_lab_sub (TRAN_NO) VALUES (?)"), {QStringLiteral("S5063-00000011-") + stamp});
+    u.dm.ExecSql(QStringLiteral("INSERT INTO refer_tran (TR_NO) VALUES (?)"), {QStringLiteral("S5063-00000012-") + stamp});
+    u.dm.ExecSql(QStringLiteral("INSERT INTO pap_activity (TR_NO) VALUES (?)"), {QStringLiteral("S5063-00000013-") + stamp});
+    EXPECT_EQ(u.dm.numbers().gen_trno(), QStringLiteral("S5063-00000014-") + stamp);
+}
+
+TEST(RecordNumbers, EveryGeneratorKeepsItsOwnCounter)
+{
+    Unit u;
+    RecordNumbers n = u.dm.numbers();
+    const std::pair<std::function<QString()>, const char *> generators[] = {
+        {[&] { return n.gen_PAP2no(true); }, "PAP2_NO"},   {[&] { return n.gen_colpono(true); }, "COLPO_NO"},
+        {[&] { return n.gen_PoPno(); }, "POP_NO"},         {[&] { return n.gen_CYTOno(); }, "CYTO_NO"},
+        {[&] { return n.gen_exportno(); }, "EXPORT_NO"},
+    };
+    for (const auto &[generate, column] : generators) {
+        generate();
+        EXPECT_EQ(generate().section(u'-', 1, 1), QStringLiteral("00000002")) << column;
+        EXPECT_EQ(u.counter(column), QStringLiteral("00000002")) << column;
+    }
+}
+
+TEST(RecordNumbers, CounterWrapsAndCodeCounterHasFourDigits)
+{
+    Unit u;
+    u.setCounter("CYTO_NO", QStringLiteral("99999999"));
+    EXPECT_EQ(u.dm.numbers().gen_CYTOno().section(u'-', 1, 1), QStringLiteral("00000000"));
+    u.setCounter("SET_CODE", QStringLiteral("0009"));
+    EXPECT_EQ(u.dm.numbers().gen_SET_CODE(), QStringLiteral("S5063-0010-") + u.dm.numbers().GetTrNo());
+    EXPECT_EQ(u.counter("SET_CODE"), QStringLiteral("0010"));
+}
+
+TEST(RecordNumbers, ABadCounterProducesNoNumberAndChangesNothing)
+{
+    Unit u;
+    u.setCounter("POP_NO", QStringLiteral("12a"));
+    EXPECT_THROW(u.dm.numbers().gen_PoPno(), Error);
+    EXPECT_EQ(u.counter("POP_NO"), QStringLiteral("12a"));
+    EXPECT_EQ(u.dm.main().transactionDepth(), 0);
+}
