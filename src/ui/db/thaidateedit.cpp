@@ -1,0 +1,30 @@
+#include "thaidateedit.h"
+
+#include "db/dates.h"
+
+namespace tavek::ui {
+
+ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    setPlaceholderText(QStringLiteral("วว/ดด/ปปปป"));
+    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+}
+
+bool ThaiDateEdit::isEmpty() const
+{
+    QString digits = text();
+    digits.remove(u'/');
+    return digits.trimmed().isEmpty();
+}
+
+QDate ThaiDateEdit::date() const
+{
+    if (isEmpty())
+        return {};
+    return db::ThaiDateTimeToDate(text()).date();
+}
+
+void ThaiDateEdit::setDate(const QDate &date) { setText(db::ThaiDateText(date)); }
+
+} // namespace tavek::ui
