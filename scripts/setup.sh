@@ -12,7 +12,7 @@ packages=(
   mdbtools-dev libglib2.0-dev
   liblhasa-dev jlha-utils
   fonts-thai-tlwg
-  xvfb xauth
+  xvfb xauth unzip
 )
 
 missing=()
