@@ -5,7 +5,6 @@
 #include "../db/dates.h"
 
 #include <QFile>
-#include <QSqlError>
 
 namespace tavek {
 
@@ -30,12 +29,10 @@ Tdm::Tdm(const QString &dataFolder) : m_folder(dataFolder), m_settings(dataFolde
     if (!QFile::exists(m_folder.papDb()))
         throw NoDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1").arg(m_folder.papDb()));
     m_main = openOurs(m_folder.papDb(), QStringLiteral("pap_init"));
-    if (!m_main->scalar(QStringLiteral("SELECT count(*) FROM pap_init")).toInt())
-        throw Error(QStringLiteral("แฟ้ม %1 ไม่มีแถวค่าตั้งระบบ (pap_init)").arg(m_folder.papDb()));
+    m_values.scramble_key = m_settings.scrambleKey();
+    loadUnitValues(); // refuses a settings table without its row
     ensurePopulationDb(m_folder);
     m_pop = openOurs(m_folder.popDb(), QStringLiteral("pop_tran"));
-    m_values.scramble_key = m_settings.scrambleKey();
-    loadUnitValues();
 }
 
 Tdm::~Tdm() = default;
@@ -53,9 +50,12 @@ void Tdm::loadUnitValues()
     m_values.org_cw = text(q, "ORG_CW") == QLatin1String("Y") ? QStringLiteral("Y") : QString();
     m_values.org_lab = text(q, "ORG_LAB");
     m_values.machine_key = text(q, "MACHINE_KEY");
-    m_values.province_name =
-        m_main->scalar(QStringLiteral("SELECT CHANGWAT FROM id_area WHERE AREA_CODE = ?"), {m_values.area_code})
-            .toString();
+    m_values.province_name = provinceName(m_values.area_code);
+}
+
+QString Tdm::provinceName(const QString &areaCode)
+{
+    return m_main->scalar(QStringLiteral("SELECT CHANGWAT FROM id_area WHERE AREA_CODE = ?"), {areaCode}).toString();
 }
 
 int Tdm::ensureReportYear(const QDate &today)
@@ -115,16 +115,12 @@ QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, cons
                  order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
                  : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
                                                    : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
-    QSqlQuery q(m_main->handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw db::DbError(q.lastError().text());
+    QSqlQuery q = m_main->prepare(sql);
     q.bindValue(QStringLiteral(":id"), filter.idNo);
     q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));
     q.bindValue(QStringLiteral(":ln"), db::likeEscaped(filter.lastNamePrefix));
     q.bindValue(QStringLiteral(":be"), today.year() + 543);
-    if (!q.exec())
-        throw db::DbError(q.lastError().text());
+    db::Database::run(q);
     return q;
 }
 

@@ -73,6 +73,9 @@ public:
     // name; done at start, after registration and each time the main window shows.
     void loadUnitValues();
 
+    // CHANGWAT of the id_area row of a code; empty when there is none.
+    QString provinceName(const QString &areaCode);
+
     // org_title + " " + org_name + " จ." + province_name.
     QString banner() const;
 

@@ -21,11 +21,7 @@ QString FirstRun::provinceCode() const { return m_dm.values().area_code.left(2);
 
 QString FirstRun::provinceCaption() const
 {
-    const QString name = m_dm.main()
-                             .scalar(QStringLiteral("SELECT CHANGWAT FROM id_area WHERE AREA_CODE = ?"),
-                                     {provinceCode() + QStringLiteral("0000")})
-                             .toString();
-    return QStringLiteral("จังหวัด") + name;
+    return QStringLiteral("จังหวัด") + m_dm.provinceName(provinceCode() + QStringLiteral("0000"));
 }
 
 std::vector<HospitalChoice> FirstRun::hospitals() const

@@ -100,16 +100,27 @@ Database::~Database()
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_connection, false); }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery query(handle());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(errorText(query.lastError()));
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
+    return query;
+}
+
+void Database::run(QSqlQuery &query)
+{
     if (!query.exec())
         throw DbError(errorText(query.lastError()));
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = prepare(sql);
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    run(query);
     return query;
 }
 

@@ -33,6 +33,10 @@ public:
 
     // Runs one statement with bound values; the query is positioned before its first row.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once, for values bound by name or run row after row.
+    QSqlQuery prepare(const QString &sql);
+    // Runs a prepared statement with the values bound to it.
+    static void run(QSqlQuery &query);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QStringDecoder>
 
 #include <functional>
@@ -185,8 +184,7 @@ std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignor
 void insertAreas(Database &db, const std::vector<AreaRow> &areas)
 {
     Transaction tx(db);
-    QSqlQuery q(db.handle());
-    q.prepare(QStringLiteral(
+    QSqlQuery q = db.prepare(QStringLiteral(
         "INSERT INTO id_area (AREA_CODE, CHANGWAT, AMPHOR, TUMBON, TITLE, STATUS) VALUES (?, ?, ?, ?, ?, ?)"));
     for (const AreaRow &a : areas) {
         q.bindValue(0, a.areaCode);
@@ -195,8 +193,7 @@ void insertAreas(Database &db, const std::vector<AreaRow> &areas)
         q.bindValue(3, textOrNull(a.tumbon));
         q.bindValue(4, textOrNull(a.title));
         q.bindValue(5, textOrNull(a.status));
-        if (!q.exec())
-            throw DbError(q.lastError().text());
+        Database::run(q);
     }
     tx.commit();
 }
@@ -205,16 +202,14 @@ void replaceHospitals(Database &db, const std::vector<HospitalRow> &rows)
 {
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM id_hospital"));
-    QSqlQuery q(db.handle());
-    q.prepare(QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, MINIS, DEP, HTYPE, SPECIFIC, BED, AREA, "
+    QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, MINIS, DEP, HTYPE, SPECIFIC, BED, AREA, "
                              "STATUS, ORG_PERFORM, ORG_LAB, ORG_CW, ORG_AMP, ORG_CUP, ORG_VIA) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const HospitalRow &h : rows) {
         int i = 0;
         for (const HospitalField &f : kHospitalFields)
             q.bindValue(i++, f.member ? textOrNull(h.*(f.member)) : h.bed);
-        if (!q.exec())
-            throw DbError(q.lastError().text());
+        Database::run(q);
     }
     tx.commit();
 }
