@@ -1,6 +1,7 @@
 #include "testdata.h"
 
 #include "app/datafolder.h"
+#include "app/firstrun.h"
 #include "app/newdatabase.h"
 #include "db/database.h"
 
@@ -56,6 +57,12 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+RegisteredUnit::RegisteredUnit()
+{
+    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    dm.setStampInputs({[] { return kNow; }, kMachine, QStringLiteral("/opt/tavek/")});
 }
 
 } // namespace tavek::test

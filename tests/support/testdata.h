@@ -1,6 +1,9 @@
 #pragma once
 // Temporary data folders for tests, prepared from one template per test run.
 
+#include "app/datamod.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,6 +31,16 @@ struct UnitFlags {
 };
 // Adds a facility with these flags to id_hospital of pap.db and returns its code.
 QString addHospital(const QString &papDb, const QString &code, const UnitFlags &flags);
+
+// A data folder whose unit S5063 (the provincial hospital of the sample list) is
+// registered, with the stamps of its record numbers fixed.
+struct RegisteredUnit {
+    static inline const QDateTime kNow{QDate(2010, 3, 5), QTime(14, 7, 9)};
+    static constexpr quint32 kMachine = 123456u;
+    TempDataFolder folder;
+    Tdm dm{folder.path()};
+    RegisteredUnit();
+};
 
 // Bytes of a file, to show that something was left untouched.
 QByteArray fileBytes(const QString &path);

@@ -85,7 +85,7 @@ QString CommandLine::usage()
         "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"
-        "                                               question, memo, progress)\n"
+        "                                               question, memo, progress, area, codelist)\n"
         "\n"
         "The data folder is --data DIR, else $TAVEK_DATA, else $XDG_DATA_HOME/Tavek2010.\n");
 }

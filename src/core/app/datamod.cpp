@@ -65,6 +65,47 @@ int Tdm::ensureReportYear(const QDate &today)
     return m_values.report_year;
 }
 
+void Tdm::setReportYear(int year)
+{
+    m_values.report_year = year;
+    for (Lookup id : {Lookup::qage, Lookup::qagevia})
+        if (auto &model = m_lookups[size_t(id)]) {
+            model->setReportYear(year);
+            model->reload();
+        }
+}
+
+LookupModel &Tdm::lookup(Lookup id)
+{
+    auto &model = m_lookups[size_t(id)];
+    if (!model) {
+        auto created = std::make_unique<LookupModel>(*m_main, lookupDefinition(id));
+        if (created->definition().source == LookupDefinition::Source::AgeBands)
+            created->setReportYear(ensureReportYear(m_stamp.clock().date()));
+        created->reload();
+        model = std::move(created);
+    }
+    return *model;
+}
+
+void Tdm::reloadLookups()
+{
+    for (auto &model : m_lookups)
+        if (model)
+            model->reload();
+}
+
+void Tdm::reloadLookupsOf(CodeTable table, const QString &listType)
+{
+    for (auto &model : m_lookups) {
+        if (!model)
+            continue;
+        const LookupDefinition &d = model->definition();
+        if (d.source == LookupDefinition::Source::Codes && d.table == table && d.types.contains(listType))
+            model->reload();
+    }
+}
+
 db::RecordNumbers Tdm::numbers() { return db::RecordNumbers(*m_main, m_values.org_code, m_stamp); }
 
 QString Tdm::banner() const

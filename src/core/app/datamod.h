@@ -3,6 +3,7 @@
 // run-time values and the shared queries every window uses.
 
 #include "datafolder.h"
+#include "lookups.h"
 #include "settings.h"
 #include "../db/database.h"
 #include "../db/recordnumbers.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace tavek {
@@ -58,7 +60,8 @@ public:
     db::Database &main() { return *m_main; }
     db::Database &pop() { return *m_pop; }
     const RunTimeValues &values() const { return m_values; }
-    void setReportYear(int year) { m_values.report_year = year; }
+    // Sets report_year; the age bands follow.
+    void setReportYear(int year);
     // report_year, first set to the fiscal year of today when still 0.
     int ensureReportYear(const QDate &today);
 
@@ -83,6 +86,13 @@ public:
     // coordinate no area.
     bool specialistButtonsEnabled() const;
 
+    // The shared look-up list, read on first use and kept for the run.
+    LookupModel &lookup(Lookup id);
+    // Re-reads every list already read (after the schema upgrade seeded rows).
+    void reloadLookups();
+    // Re-reads the lists that show rows of one list type of a code table.
+    void reloadLookupsOf(CodeTable table, const QString &listType);
+
     QByteArray scramble(const QString &text) const;
     QString unscramble(const QVariant &stored) const;
 
@@ -104,6 +114,7 @@ private:
     std::unique_ptr<db::Database> m_pop;
     RunTimeValues m_values;
     db::StampInputs m_stamp = db::StampInputs::system();
+    std::array<std::unique_ptr<LookupModel>, kLookupCount> m_lookups;
 };
 
 } // namespace tavek

@@ -6,6 +6,11 @@ namespace {
 
 using T = ColumnType;
 
+// Codes of the code lists: a code made for a new list row (unit code, "-", four
+// digits, "-", nine-character stamp) is kept whole, so the code columns of the
+// two code tables take it (a unit code of up to 10 characters gives 25).
+constexpr int kListCodeWidth = 30;
+
 const std::vector<Table> kTables = {
     {"pap_init", DbFile::Main, {
         {"ORG_CODE", T::Text, 6}, {"ORG_NAME", T::Text, 80}, {"ORG_TITLE", T::Text, 50},
@@ -18,13 +23,13 @@ const std::vector<Table> kTables = {
         {"TARGET_YEAR_TO", T::Number, 0}, {"PAP_SIZE", T::Number, 0}
     }},
     {"id_setup", DbFile::Main, {
-        {"ID_TYPE", T::Text, 10}, {"ID_CODE", T::Text, 10}, {"ID_DESC", T::Text, 100},
-        {"ID_PARENT", T::Text, 10}, {"ID_OTHER_DESC", T::Text, 100}, {"ID_LOCK", T::Text, 1},
+        {"ID_TYPE", T::Text, 10}, {"ID_CODE", T::Text, kListCodeWidth}, {"ID_DESC", T::Text, 100},
+        {"ID_PARENT", T::Text, kListCodeWidth}, {"ID_OTHER_DESC", T::Text, 100}, {"ID_LOCK", T::Text, 1},
         {"ID_NO", T::Text, 20}, {"TEMPLATE", T::Memo, 0}
     }},
     {"id_pap", DbFile::Main, {
-        {"ID_TYPE", T::Text, 10}, {"ID_CODE", T::Text, 10}, {"ID_DESC", T::Text, 100},
-        {"ID_PARENT", T::Text, 10}, {"FULL_DESC", T::Text, 100}, {"ID_CRITERIA", T::Text, 10}
+        {"ID_TYPE", T::Text, 10}, {"ID_CODE", T::Text, kListCodeWidth}, {"ID_DESC", T::Text, 100},
+        {"ID_PARENT", T::Text, kListCodeWidth}, {"FULL_DESC", T::Text, 100}, {"ID_CRITERIA", T::Text, 10}
     }},
     {"id_area", DbFile::Main, {
         {"AREA_CODE", T::Text, 10}, {"CHANGWAT", T::Text, 50}, {"AMPHOR", T::Text, 50},

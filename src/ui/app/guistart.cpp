@@ -3,6 +3,8 @@
 #include "ffirst.h"
 #include "fpapmain.h"
 #include "fabout.h"
+#include "fcenter2field2.h"
+#include "fselarea.h"
 #include "messages.h"
 #include "singleinstance.h"
 
@@ -112,9 +114,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
     const QString name = cl.window;
     std::unique_ptr<Tdm> dm;
+    std::unique_ptr<CodeListEditor> editor;
     std::unique_ptr<QWidget> window;
     try {
-        if (name == QLatin1String("main") || name == QLatin1String("first") || name == QLatin1String("about"))
+        const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
+                                      QStringLiteral("area"), QStringLiteral("codelist")};
+        if (needData.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -124,6 +129,15 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             window = std::make_unique<Tfrfirst>(*dm);
         } else if (name == QLatin1String("about")) {
             window = std::make_unique<TfrAbout>(*dm);
+        } else if (name == QLatin1String("area")) {
+            window = std::make_unique<TfrSelArea>(dm->main(), dm->values().area_code);
+        } else if (name == QLatin1String("codelist")) {
+            CodeListRequest request;
+            request.listType = QStringLiteral("PATENT");
+            request.title = QStringLiteral("กำหนดสิทธิการรักษา");
+            request.columnCaption = QStringLiteral("สิทธิการรักษา");
+            editor = std::make_unique<CodeListEditor>(dm->main(), [] { return QString(); }, request);
+            window = std::make_unique<TfrCenter2field2>(*editor);
         } else if (name == QLatin1String("province")) {
             window = std::make_unique<TfrProvince>();
         } else if (name == QLatin1String("message")) {

@@ -11,17 +11,10 @@ using namespace tavek::db;
 
 namespace {
 
-const QDateTime kNow(QDate(2010, 3, 5), QTime(14, 7, 9));
+const QDateTime kNow = test::RegisteredUnit::kNow;
 
 // A registered unit S5063 whose stamps are fixed.
-struct Unit {
-    test::TempDataFolder folder;
-    Tdm dm{folder.path()};
-    Unit()
-    {
-        FirstRun(dm).registerUnit(QStringLiteral("S5063"));
-        dm.setStampInputs({[] { return kNow; }, 123456u, QStringLiteral("/opt/tavek/")});
-    }
+struct Unit : test::RegisteredUnit {
     QString counter(const char *column)
     {
         return dm.main().scalar(QStringLiteral("SELECT %1 FROM pap_init").arg(QLatin1StringView(column))).toString();

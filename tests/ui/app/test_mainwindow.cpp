@@ -4,6 +4,7 @@
 #include "app/fpapmain.h"
 #include "app/messages.h"
 
+#include "support/modalrecorder.h"
 #include "support/testdata.h"
 
 #include <QComboBox>
@@ -17,24 +18,7 @@
 using namespace tavek;
 using namespace tavek::ui;
 
-namespace {
-
-// Answers every modal window with the given result and records its title.
-struct ModalRecorder {
-    QStringList titles;
-    int answer;
-    ModalRunner previous;
-    explicit ModalRecorder(int result) : answer(result)
-    {
-        previous = setModalRunner([this](QDialog &d) {
-            titles << d.windowTitle();
-            return answer;
-        });
-    }
-    ~ModalRecorder() { setModalRunner(previous); }
-};
-
-} // namespace
+using test::ModalRecorder;
 
 TEST(MainWindow, ShowsTheEightGroupsAndEveryCaption)
 {

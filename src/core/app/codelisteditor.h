@@ -1,0 +1,90 @@
+#pragma once
+// Maintenance of one simple code list (rows of one list type of id_setup or
+// id_pap): add, edit, delete, one text column. New rows get a code from the
+// unit's code counter.
+
+#include "lookups.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tavek::db {
+class Database;
+}
+
+namespace tavek {
+
+struct CodeListRequest {
+    CodeTable table = CodeTable::Setup;
+    QString listType;                         // ID_TYPE of the rows shown and of new rows
+    CodeOrder order = CodeOrder::Desc;
+    QString column = QStringLiteral("ID_DESC"); // the one column shown and edited
+    QString parentCode;                       // ID_PARENT of new rows
+    QString title;                            // follows "กำหนดข้อมูล" in the caption
+    QString columnCaption;
+};
+
+class CodeListEditor {
+public:
+    enum class State { Browse, Insert, Edit };
+    enum class SaveOutcome { Saved, EmptyText };
+    enum class DeleteCheck { Allowed, Locked, NoRow };
+
+    struct Row {
+        qint64 rowid = 0;
+        QString code;
+        QString text;
+        bool locked = false; // ID_LOCK "Y"
+    };
+
+    static inline const QString kSaveTitle = QStringLiteral("เก็บข้อมูล");
+    static inline const QString kEmptyText = QStringLiteral("กรุณาระบุรายการ  โปรดตรวจสอบ");
+    static inline const QString kLockedText = QStringLiteral("ไม่สามารถลบได้.");
+
+    // newCode hands out the code of a new row (the unit's code counter). Throws
+    // Error when the column is not a text column of the table.
+    CodeListEditor(db::Database &db, std::function<QString()> newCode, CodeListRequest request);
+
+    const CodeListRequest &request() const { return m_request; }
+    QString caption() const { return QStringLiteral("กำหนดข้อมูล") + m_request.title; }
+    int maxLength() const { return m_maxLength; }
+
+    const std::vector<Row> &rows() const { return m_rows; }
+    int current() const { return m_current; }
+    void setCurrent(int row);
+    State state() const { return m_state; }
+
+    // The text being edited (the current row's text while browsing).
+    QString text() const;
+    void setText(const QString &text);
+
+    void add();
+    bool edit(); // false when there is no current row
+    // Writes the pending row in one transaction, re-reads the list and positions
+    // on it. Database errors reach the caller with nothing written.
+    SaveOutcome save();
+    void cancel();
+
+    DeleteCheck deleteCheck() const;
+    QString deleteQuestion() const; // "ยืนยันการลบข้อมูล " + the row's text
+    void remove();                   // deletes the current row (after deleteCheck)
+
+    // Re-reads the list.
+    void reload();
+
+private:
+    QString tableName() const;
+
+    db::Database &m_db;
+    std::function<QString()> m_newCode;
+    CodeListRequest m_request;
+    int m_maxLength = 0;
+    std::vector<Row> m_rows;
+    int m_current = -1;
+    State m_state = State::Browse;
+    QString m_pending;
+};
+
+} // namespace tavek

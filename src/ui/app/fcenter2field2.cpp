@@ -1,0 +1,155 @@
+#include "fcenter2field2.h"
+
+#include "messages.h"
+#include "../db/editcolor.h"
+
+#include <app/datamod.h>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QDialog(parent), m_editor(editor)
+{
+    setWindowTitle(editor.caption());
+    m_grid = new QTableWidget(0, 1);
+    m_grid->setHorizontalHeaderLabels({editor.request().columnCaption});
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setMinimumSize(420, 300);
+    m_edit = new QLineEdit;
+    if (editor.maxLength() > 0)
+        m_edit->setMaxLength(editor.maxLength());
+
+    const std::pair<const char16_t *, int> captions[ButtonCount] = {
+        {u"F1:เพิ่มข้อมูล", Qt::Key_F1}, {u"F2:แก้ไขข้อมูล", Qt::Key_F2}, {u"F3:ลบข้อมูล", Qt::Key_F3},
+        {u"F4:Save", Qt::Key_F4}, {u"F5:Cancel", Qt::Key_F5}, {u"F10:ไปหน้าจอหลัก", Qt::Key_F10}};
+    auto *buttons = new QHBoxLayout;
+    for (int b = 0; b < ButtonCount; ++b) {
+        m_buttons[b] = new QPushButton(QString::fromUtf16(captions[b].first));
+        m_buttons[b]->setAutoDefault(false);
+        m_keys.bind(captions[b].second, m_buttons[b]);
+        buttons->addWidget(m_buttons[b]);
+    }
+    connect(m_buttons[Add], &QPushButton::clicked, this, &TfrCenter2field2::onAdd);
+    connect(m_buttons[Edit], &QPushButton::clicked, this, &TfrCenter2field2::onEdit);
+    connect(m_buttons[Delete], &QPushButton::clicked, this, &TfrCenter2field2::onDelete);
+    connect(m_buttons[Save], &QPushButton::clicked, this, &TfrCenter2field2::onSave);
+    connect(m_buttons[Cancel], &QPushButton::clicked, this, &TfrCenter2field2::onCancel);
+    connect(m_buttons[Close], &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        m_editor.setCurrent(row);
+        showState();
+    });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) { m_editor.setText(text); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addWidget(m_edit);
+    layout->addLayout(buttons);
+    showList();
+}
+
+void TfrCenter2field2::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keys.handle(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+void TfrCenter2field2::showList()
+{
+    const QSignalBlocker block(m_grid);
+    m_grid->setRowCount(int(m_editor.rows().size()));
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setItem(r, 0, new QTableWidgetItem(m_editor.rows()[size_t(r)].text));
+    if (m_editor.current() >= 0)
+        m_grid->setCurrentCell(m_editor.current(), 0);
+    showState();
+}
+
+void TfrCenter2field2::showState()
+{
+    const bool editing = m_editor.state() != CodeListEditor::State::Browse;
+    const bool hasRow = m_editor.current() >= 0;
+    m_buttons[Add]->setEnabled(!editing);
+    m_buttons[Edit]->setEnabled(!editing && hasRow);
+    m_buttons[Delete]->setEnabled(!editing && hasRow);
+    m_buttons[Close]->setEnabled(!editing);
+    m_buttons[Save]->setEnabled(editing);
+    m_buttons[Cancel]->setEnabled(editing);
+    m_grid->setEnabled(!editing);
+    m_edit->setReadOnly(!editing);
+    m_edit->setText(m_editor.text());
+    SetEditColor(m_edit, editing);
+    SetEditColor(m_grid, editing);
+}
+
+void TfrCenter2field2::onAdd()
+{
+    m_editor.add();
+    showState();
+    m_edit->setFocus();
+}
+
+void TfrCenter2field2::onEdit()
+{
+    if (m_editor.edit()) {
+        showState();
+        m_edit->setFocus();
+    }
+}
+
+void TfrCenter2field2::onDelete()
+{
+    switch (m_editor.deleteCheck()) {
+    case CodeListEditor::DeleteCheck::NoRow:
+        return;
+    case CodeListEditor::DeleteCheck::Locked:
+        ShowDlg1Button(QStringLiteral("ลบข้อมูล"), CodeListEditor::kLockedText, QStringLiteral("Red"), this);
+        return;
+    case CodeListEditor::DeleteCheck::Allowed:
+        break;
+    }
+    if (ShowDlg2Button(QStringLiteral("ลบข้อมูล"), m_editor.deleteQuestion(), QStringLiteral("Blue"), this) != kResultOk)
+        return;
+    guarded(this, [this] { m_editor.remove(); });
+    showList();
+}
+
+void TfrCenter2field2::onSave()
+{
+    CodeListEditor::SaveOutcome outcome = CodeListEditor::SaveOutcome::Saved;
+    if (!guarded(this, [&] { outcome = m_editor.save(); }))
+        return; // the row stays being edited; nothing was written
+    if (outcome == CodeListEditor::SaveOutcome::EmptyText) {
+        ShowDlg1Button(CodeListEditor::kSaveTitle, CodeListEditor::kEmptyText, QStringLiteral("Red"), this);
+        m_edit->setFocus();
+        return;
+    }
+    showList();
+}
+
+void TfrCenter2field2::onCancel()
+{
+    m_editor.cancel();
+    showState();
+}
+
+void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *parent)
+{
+    CodeListEditor editor(tdm.main(), [&tdm] { return tdm.numbers().gen_SET_CODE(); }, request);
+    TfrCenter2field2 window(editor, parent);
+    runModal(window);
+    tdm.reloadLookupsOf(request.table, request.listType);
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The code-list editor window: one list, one text column, add / edit / delete.
+
+#include <QDialog>
+
+#include <app/codelisteditor.h>
+
+#include "../db/functionkeys.h"
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace tavek {
+class Tdm;
+}
+
+namespace tavek::ui {
+
+class TfrCenter2field2 final : public QDialog {
+    Q_OBJECT
+public:
+    enum Button { Add, Edit, Delete, Save, Cancel, Close, ButtonCount };
+
+    TfrCenter2field2(CodeListEditor &editor, QWidget *parent = nullptr);
+    QPushButton *button(Button b) const { return m_buttons[b]; }
+    QTableWidget *grid() const { return m_grid; }
+    QLineEdit *edit() const { return m_edit; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onAdd();
+    void onEdit();
+    void onDelete();
+    void onSave();
+    void onCancel();
+    void showList();
+    void showState();
+
+    CodeListEditor &m_editor;
+    QTableWidget *m_grid;
+    QLineEdit *m_edit;
+    QPushButton *m_buttons[ButtonCount] = {};
+    FunctionKeys m_keys;
+};
+
+// Opens the editor on one list; afterwards the data module's lists of that
+// type are re-read so every window shows the change.
+void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *parent = nullptr);
+
+} // namespace tavek::ui
