@@ -71,3 +71,19 @@ TEST(Spreadsheet, AFolderThatDoesNotExistIsReportedAndNothingIsLeft)
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
+
+TEST(Spreadsheet, CaptionsRunPastZIntoDoubleAndTripleLetters)
+{
+    QTemporaryDir dir;
+    for (const auto &[columns, last, beyond] : {std::tuple{30, "AD2", "AE2"}, std::tuple{703, "AAA2", "AAB2"}}) {
+        SheetTable table;
+        for (int c = 0; c < columns; ++c)
+            table.captions << QStringLiteral("c%1").arg(c);
+        const QString path = dir.filePath(QStringLiteral("wide%1.xlsx").arg(columns));
+        writeSpreadsheet(path, QStringLiteral("t"), table);
+        const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        EXPECT_TRUE(sheet.contains(QStringLiteral("r=\"%1\"").arg(QLatin1StringView(last)))) << last;
+        EXPECT_FALSE(sheet.contains(QStringLiteral("r=\"%1\"").arg(QLatin1StringView(beyond)))) << beyond;
+        EXPECT_EQ(sheet.count(QStringLiteral("<c ")), columns + 1); // captions and the title
+    }
+}
