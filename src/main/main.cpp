@@ -39,6 +39,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return tavek::runHospitalsImport(cl, out, err);
     }
+    case Verb::Upgrade: {
+        QCoreApplication app(argc, argv);
+        return tavek::runUpgrade(cl, out, err);
+    }
     case Verb::Screenshot: {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -59,6 +59,12 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void emptyCodeLists(Tdm &dm)
+{
+    for (const char *table : {"id_setup", "id_pap", "pap_age"})
+        dm.ExecSql(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table)));
+}
+
 RegisteredUnit::RegisteredUnit()
 {
     FirstRun(dm).registerUnit(QStringLiteral("S5063"));

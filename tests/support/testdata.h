@@ -7,6 +7,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace tavek::test {
 
 class TempDataFolder {
@@ -41,6 +46,9 @@ struct RegisteredUnit {
     Tdm dm{folder.path()};
     RegisteredUnit();
 };
+
+// Empties the code lists and age bands, for tests that lay out their own rows.
+void emptyCodeLists(Tdm &dm);
 
 // Bytes of a file, to show that something was left untouched.
 QByteArray fileBytes(const QString &path);

@@ -57,6 +57,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.verb = Verb::HospitalsImport;
         cl.file = words[1];
         return cl;
+    } else if (verb == QLatin1String("upgrade")) {
+        if (!words.isEmpty())
+            return invalid(QStringLiteral("usage: tavek upgrade [--data DIR]"));
+        cl.verb = Verb::Upgrade;
     } else if (verb == QLatin1String("screenshot")) {
         if (words.size() != 2)
             return invalid(QStringLiteral("usage: tavek screenshot WINDOW FILE.png"));
@@ -82,6 +86,7 @@ QString CommandLine::usage()
         "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"
         "                                              replace the facility list by a national list\n"
+        "  tavek upgrade [--data DIR]                  bring the databases up to date (as at start)\n"
         "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "datafolder.h"
+#include "datamod.h"
 #include "newdatabase.h"
 #include "../db/database.h"
 #include "../db/referencedata.h"
@@ -37,6 +38,28 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err
         if (!ignored.isEmpty())
             out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
         out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    try {
+        Tdm dm(DataFolder::resolve(cl.dataDir));
+        const UpgradeReport report = dm.upgradeSchema();
+        for (const QString &backup : report.backups)
+            out << "Backup: " << backup << Qt::endl;
+        for (const QString &change : report.changes)
+            out << change << Qt::endl;
+        if (!report.completed) {
+            err << report.error << Qt::endl;
+            return 1;
+        }
+        if (!report.changed())
+            out << "The databases of " << dm.folder().path() << " are up to date." << Qt::endl;
     } catch (const Error &e) {
         err << e.message() << Qt::endl;
         return 1;

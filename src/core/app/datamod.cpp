@@ -88,6 +88,14 @@ LookupModel &Tdm::lookup(Lookup id)
     return *model;
 }
 
+UpgradeReport Tdm::upgradeSchema()
+{
+    SchemaUpgrade upgrade(*m_main, m_pop.get(), m_folder.imageFolder(), m_stamp.clock);
+    UpgradeReport report = upgrade.run();
+    reloadLookups();
+    return report;
+}
+
 void Tdm::reloadLookups()
 {
     for (auto &model : m_lookups)

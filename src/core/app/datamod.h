@@ -4,6 +4,7 @@
 
 #include "datafolder.h"
 #include "lookups.h"
+#include "upgrade.h"
 #include "settings.h"
 #include "../db/database.h"
 #include "../db/recordnumbers.h"
@@ -85,6 +86,10 @@ public:
     // Cytology, receiving referrals and colposcopy are for laboratories that
     // coordinate no area.
     bool specialistButtonsEnabled() const;
+
+    // Brings pap.db and pop.db up to date (backups first), then re-reads the
+    // look-up lists so rows seeded now appear at once.
+    UpgradeReport upgradeSchema();
 
     // The shared look-up list, read on first use and kept for the run.
     LookupModel &lookup(Lookup id);

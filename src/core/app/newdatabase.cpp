@@ -1,6 +1,7 @@
 #include "newdatabase.h"
 
 #include "datafolder.h"
+#include "upgrade.h"
 #include "../db/database.h"
 #include "../db/referencedata.h"
 #include "../db/schema.h"
@@ -78,7 +79,15 @@ void createDatabases(const DataFolder &folder, const QString &provinceCode)
         db.exec(QStringLiteral("INSERT INTO pap_init (AREA_CODE, MACHINE_KEY, PAP2_NO, COLPO_NO) "
                                "VALUES (?, ?, '00000000', '000000')"),
                 {provinceCode, generateMachineKey()});
+        for (const db::TableRows &list : db::shippedCodeLists())
+            db::insertRows(db, list);
         tx.commit();
+        // A new database is a current one: the upgrade's seeded rows and age bands too.
+        SchemaUpgrade upgrade(db, nullptr, folder.imageFolder());
+        upgrade.setBackups(false);
+        const UpgradeReport report = upgrade.run();
+        if (!report.completed)
+            throw Error(report.error);
     });
     ensurePopulationDb(folder);
     EnsureFolder(folder.imageFolder());

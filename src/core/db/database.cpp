@@ -195,6 +195,14 @@ void Transaction::commit()
     m_done = true;
 }
 
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_db.rollback();
+}
+
 QVariant textOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);

@@ -65,6 +65,8 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     void commit();
+    // Undoes everything since the guard began, at once.
+    void rollback();
 
 private:
     Database &m_db;

@@ -67,6 +67,81 @@ std::vector<AreaRow> parseAreas(const QString &csvText)
     return areas;
 }
 
+TableRows readCodeListCsv(const QString &tableName, const QString &csvText, const QString &fileName)
+{
+    const Table *table = findTable(tableName);
+    const std::vector<CsvRecord> records = parseCsv(csvText);
+    if (!table || records.empty())
+        throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(fileName));
+    TableRows out{QString::fromLatin1(table->name), {}, {}};
+    std::vector<const Column *> columns;
+    for (const QString &name : records.front().fields) {
+        const Column *c = table->column(name.trimmed());
+        if (!c || out.columns.contains(QLatin1String(c->name)))
+            throw ReferenceDataError(QStringLiteral("แฟ้ม %1: คอลัมน์ %2 ไม่ถูกต้อง").arg(fileName, name));
+        columns.push_back(c);
+        out.columns << QString::fromLatin1(c->name);
+    }
+    const int type = int(out.columns.indexOf(QStringLiteral("ID_TYPE")));
+    const int code = int(out.columns.indexOf(QStringLiteral("ID_CODE")));
+    if (type < 0 || code < 0)
+        throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีคอลัมน์ ID_TYPE และ ID_CODE").arg(fileName));
+    QSet<QString> keys;
+    for (size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord &rec = records[r];
+        const auto bad = [&](const QString &why) {
+            return ReferenceDataError(QStringLiteral("แฟ้ม %1 บรรทัด %2: %3").arg(fileName).arg(rec.line).arg(why));
+        };
+        if (rec.fields.size() != columns.size())
+            throw bad(QStringLiteral("จำนวนช่องไม่ตรงกับหัวตาราง"));
+        if (rec.fields[type].isEmpty() || rec.fields[code].isEmpty())
+            throw bad(QStringLiteral("ไม่มี ID_TYPE หรือ ID_CODE"));
+        const QString key = rec.fields[type] + u'\n' + rec.fields[code];
+        if (keys.contains(key))
+            throw bad(QStringLiteral("รหัส %1 %2 ซ้ำ").arg(rec.fields[type], rec.fields[code]));
+        keys.insert(key);
+        QVariantList row;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const QString &value = rec.fields[int(c)];
+            if (columns[c]->width > 0 && value.size() > columns[c]->width)
+                throw bad(QStringLiteral("%1 ยาวเกิน %2 ตัวอักษร").arg(out.columns[int(c)]).arg(columns[c]->width));
+            row << textOrNull(value);
+        }
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+const std::vector<TableRows> &shippedCodeLists()
+{
+    static const std::vector<TableRows> lists = [] {
+        std::vector<TableRows> out;
+        for (const char *table : {"id_setup", "id_pap"}) {
+            const QString path = QStringLiteral(":/data/codelists/%1.csv").arg(QLatin1StringView(table));
+            out.push_back(readCodeListCsv(QString::fromLatin1(table), readUtf8File(path), path));
+        }
+        return out;
+    }();
+    return lists;
+}
+
+void insertRows(Database &db, const TableRows &rows)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < rows.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    // Table and column names are the catalogue's, checked when the rows were read.
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(rows.table, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    Transaction tx(db);
+    for (const QVariantList &row : rows.rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.bindValue(i, row[i]);
+        Database::run(insert);
+    }
+    tx.commit();
+}
+
 const std::vector<AreaRow> &shippedAreas()
 {
     static const std::vector<AreaRow> areas = parseAreas(readUtf8File(QStringLiteral(":/data/id_area.csv")));

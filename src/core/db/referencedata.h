@@ -51,6 +51,20 @@ std::vector<HospitalRow> sampleHospitals(const std::vector<AreaRow> &areas);
 std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignoredColumns = nullptr);
 
 void insertAreas(Database &db, const std::vector<AreaRow> &areas);
+
+// Rows of one table read from a CSV text whose header names its columns.
+struct TableRows {
+    QString table;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+};
+// Reads rows for a code table (id_setup or id_pap): every header column must be a
+// column of the table, ID_TYPE and ID_CODE present in every row, no pair twice, no
+// text wider than its column. Throws ReferenceDataError naming the line.
+TableRows readCodeListCsv(const QString &table, const QString &csvText, const QString &fileName);
+// The code lists shipped with a new database.
+const std::vector<TableRows> &shippedCodeLists();
+void insertRows(Database &db, const TableRows &rows);
 // Replaces every id_hospital row, in one transaction.
 void replaceHospitals(Database &db, const std::vector<HospitalRow> &rows);
 

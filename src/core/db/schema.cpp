@@ -12,13 +12,6 @@ namespace {
 const char *const kPersonTables[] = {"pap_tran", "pap2_tran", "via_tran", "cpl_mas", "pap_activity",
                                      "refer_tran"};
 
-void createIndexesOf(Database &db, const QString &table)
-{
-    for (const Index &index : indexes())
-        if (index.table == table)
-            db.exec(createIndexSql(index));
-}
-
 } // namespace
 
 QString createTableSql(const Table &table)
@@ -33,6 +26,13 @@ QString createTableSql(const Table &table)
 QString createIndexSql(const Index &index)
 {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index.name, index.table, index.column);
+}
+
+void createIndexesOf(Database &db, const QString &table)
+{
+    for (const Index &index : indexes())
+        if (index.table == table)
+            db.exec(createIndexSql(index));
 }
 
 QString allPatientsViewSql()

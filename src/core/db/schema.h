@@ -12,6 +12,8 @@ class Database;
 QString createTableSql(const Table &table);
 QString createIndexSql(const Index &index);
 QString allPatientsViewSql();
+// The indexes of one table, each created when missing.
+void createIndexesOf(Database &db, const QString &table);
 
 // Every table, index and the view of pap.db, in one transaction.
 void createMainSchema(Database &db);

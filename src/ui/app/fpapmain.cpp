@@ -133,7 +133,16 @@ void Tfrpapmain::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    refreshUnit();
+    // The schema upgrade comes before anything else; when it fails, the unit's
+    // values, banner and buttons are not loaded.
+    UpgradeReport report;
+    bool upgraded = guarded(this, [&] { report = m_dm.upgradeSchema(); });
+    if (upgraded && !report.completed) {
+        ShowDlg1Button(QStringLiteral("ข้อผิดพลาด"), report.error, QStringLiteral("Red"), this);
+        upgraded = false;
+    }
+    if (upgraded)
+        refreshUnit();
     emit firstShown();
 }
 

@@ -13,6 +13,7 @@ namespace {
 struct Unit : test::RegisteredUnit {
     Unit()
     {
+        test::emptyCodeLists(dm);
         dm.ExecSql(QStringLiteral("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_LOCK) VALUES"
                                   " ('TREAT_FU', '01', 'จี้เย็น', 'Y'), ('TREAT_FU', '02', 'ตัดปากมดลูก', NULL),"
                                   " ('PATENT', '01', 'บัตรทอง', NULL)"));

@@ -14,6 +14,7 @@ namespace {
 struct Folder {
     test::TempDataFolder folder;
     Tdm dm{folder.path()};
+    Folder() { test::emptyCodeLists(dm); }
     void setupRow(const QString &type, const QString &code, const QString &desc, const QString &parent = {},
                   const QString &lock = {})
     {

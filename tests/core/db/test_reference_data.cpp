@@ -129,3 +129,49 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
         }
     }
 }
+
+TEST(CodeLists, ShippedListsCarryTheCodesTheWindowsUse)
+{
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    const std::pair<const char *, std::vector<const char *>> expected[] = {
+        {"id_pap ADEQ", {"010", "030"}},
+        {"id_pap ADEQ_PRE", {"011", "012"}},
+        {"id_pap ADEQ_REJ", {"031", "032"}},
+        {"id_pap CATE_2", {"211", "212", "221", "222", "231", "232", "234", "241", "251", "261", "262", "263",
+                           "271", "272", "273", "281", "291", "292", "293", "301", "308"}},
+        {"id_pap CRYO_STATE", {"1", "2", "3", "4"}},
+        {"id_setup TREAT_FU", {"102", "991"}},
+        {"id_setup METHOD", {"01", "02"}},
+    };
+    for (const auto &[list, codes] : expected) {
+        const QStringList parts = QString::fromLatin1(list).split(u' ');
+        for (const char *code : codes)
+            EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_TYPE = ? AND ID_CODE = ?").arg(parts[0]),
+                            {parts[1], QString::fromLatin1(code)}), 1)
+                << list << ' ' << code;
+    }
+    // Codes are text: leading zeros kept.
+    EXPECT_EQ(db.scalar("SELECT typeof(ID_CODE) FROM id_pap WHERE ID_CODE = '010' LIMIT 1").toString(), QStringLiteral("text"));
+}
+
+TEST(CodeLists, BadListFilesAreRefusedNamingTheLine)
+{
+    const char *header = "ID_TYPE,ID_CODE,ID_DESC\n";
+    const std::pair<const char *, const char *> cases[] = {
+        {"TITLE,01,นาง\nTITLE,01,นางสาว\n", "บรรทัด 3"},          // the same code twice
+        {"TITLE,,นาง\n", "บรรทัด 2"},                              // no code
+        {"TITLE,01\n", "บรรทัด 2"},                                // a field short
+        {"TITLE,01234567890123456789012345678901,x\n", "ID_CODE"}, // wider than its column
+    };
+    for (const auto &[body, where] : cases) {
+        try {
+            readCodeListCsv(QStringLiteral("id_setup"), QString::fromUtf8(header) + QString::fromUtf8(body), QStringLiteral("x.csv"));
+            ADD_FAILURE() << "accepted: " << body;
+        } catch (const ReferenceDataError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(where))) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(readCodeListCsv(QStringLiteral("id_setup"), QStringLiteral("ID_TYPE,ID_CODE,NOT_A_COLUMN\n"), "x.csv"),
+                 ReferenceDataError);
+}

@@ -20,7 +20,9 @@ using test::ModalRecorder;
 
 namespace {
 
-using Unit = test::RegisteredUnit;
+struct Unit : test::RegisteredUnit {
+    Unit() { test::emptyCodeLists(dm); }
+};
 
 CodeListRequest patents()
 {

@@ -57,6 +57,31 @@ TEST(MainWindow, FirstShowLoadsTheBannerAndAppliesTheButtonRule)
     }
 }
 
+TEST(MainWindow, FirstShowUpgradesOnceAndAFailedUpgradeLeavesTheUnitUnloaded)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql(QStringLiteral("ALTER TABLE pap_tran DROP COLUMN UNIT_NAME"));
+    {
+        ModalRecorder none(kResultOk);
+        Tfrpapmain main(unit.dm);
+        main.show();
+        EXPECT_TRUE(unit.dm.main().columnNames("pap_tran").contains("UNIT_NAME"));
+        EXPECT_EQ(main.banner()->text(), unit.dm.banner());
+        EXPECT_TRUE(none.titles.isEmpty());
+        unit.dm.ExecSql(QStringLiteral("ALTER TABLE pap_tran DROP COLUMN UNIT_NAME"));
+        main.hide();
+        main.show(); // shown again: no second upgrade
+        EXPECT_FALSE(unit.dm.main().columnNames("pap_tran").contains("UNIT_NAME"));
+    }
+    unit.dm.ExecSql(QStringLiteral("ALTER TABLE pap_lab RENAME TO pap_lab_moved"));
+    ModalRecorder error(kResultOk);
+    Tfrpapmain main(unit.dm);
+    main.show();
+    ASSERT_EQ(error.texts.size(), 1);
+    EXPECT_TRUE(error.texts[0].contains(QStringLiteral("ขั้นที่ 66")));
+    EXPECT_TRUE(main.banner()->text().isEmpty());
+}
+
 TEST(MainWindow, AboutOpensAndExitCloses)
 {
     test::TempDataFolder folder;
