@@ -21,6 +21,7 @@ TEST(CommandLine, VerbsAndOptions)
         {{"init", "--province", "50", "--data", "/d"}, Verb::Init, "/d", "50", {}, {}},
         {{"--data", "/d", "hospitals", "import", "h.csv"}, Verb::HospitalsImport, "/d", {}, "h.csv", {}},
         {{"screenshot", "main", "m.png"}, Verb::Screenshot, {}, {}, "m.png", "main"},
+        {{"upgrade", "--data", "/d"}, Verb::Upgrade, "/d", {}, {}, {}},
     };
     for (const Case &c : cases) {
         const CommandLine cl = CommandLine::parse(c.args);
@@ -36,7 +37,7 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const QStringList bad[] = {
         {"--data"}, {"init"}, {"init", "extra", "--province", "50"}, {"hospitals", "import"},
-        {"hospitals", "export", "x"}, {"screenshot", "main"}, {"frobnicate"}, {"--colour"},
+        {"hospitals", "export", "x"}, {"screenshot", "main"}, {"frobnicate"}, {"--colour"}, {"upgrade", "now"},
         {"--province", "50"},
     };
     for (const QStringList &args : bad) {
