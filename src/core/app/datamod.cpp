@@ -164,7 +164,7 @@ QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, cons
                  order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
                  : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
                                                    : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
-    QSqlQuery q = m_main->prepare(sql);
+    QSqlQuery q = m_main->prepareScrollable(sql);
     q.bindValue(QStringLiteral(":id"), filter.idNo);
     q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));
     q.bindValue(QStringLiteral(":ln"), db::likeEscaped(filter.lastNamePrefix));

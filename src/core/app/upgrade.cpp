@@ -438,8 +438,17 @@ public:
             break;
         case Kind::PopulationColumn:
             addColumns(m_main, step.columns.front());
-            if (m_pop)
+            if (m_pop) {
                 addColumns(*m_pop, step.columns.front());
+                // The look-up indexes of the provincial register, too.
+                for (const db::Index &index : db::indexes()) {
+                    if (index.table != QLatin1String("pop_tran") || exists(*m_pop, QStringLiteral("index"), index.name))
+                        continue;
+                    m_pop->exec(db::createIndexSql(index));
+                    changes << line(QStringLiteral("pop.db: สร้างดัชนี %1").arg(index.name));
+                    popChanged = true;
+                }
+            }
             break;
         case Kind::Nothing:
             break;

@@ -317,6 +317,11 @@ const Table kAllPatientsView = {"v_all_pt", DbFile::Main, {
 
 const std::vector<Index> kNamedIndexes = {
     {"idx_pap_tran_first", "pap_tran", "FIRST_NAME"},
+    // Population look-ups: name prefixes, the list in Thai name order, areas.
+    {"idx_pop_tran_first", "pop_tran", "FIRST_NAME"},
+    {"idx_pop_tran_last", "pop_tran", "LAST_NAME"},
+    {"idx_pop_tran_name", "pop_tran", "FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"},
+    {"idx_pop_tran_law_area", "pop_tran", "LAW_AREA_CODE"},
     {"idx_pap_tran_last", "pap_tran", "LAST_NAME"},
     {"idx_pap_tr", "pap_tr", "TR_NO"},
     {"idx_pap_tr_type", "pap_tr", "TR_TYPE"},

@@ -100,6 +100,14 @@ Database::~Database()
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_connection, false); }
 
+QSqlQuery Database::prepareScrollable(const QString &sql)
+{
+    QSqlQuery query(handle());
+    if (!query.prepare(sql))
+        throw DbError(errorText(query.lastError()));
+    return query;
+}
+
 QSqlQuery Database::prepare(const QString &sql)
 {
     QSqlQuery query(handle());

@@ -35,6 +35,8 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // A statement prepared once, for values bound by name or run row after row.
     QSqlQuery prepare(const QString &sql);
+    // A prepared statement whose rows can be revisited, for list models.
+    QSqlQuery prepareScrollable(const QString &sql);
     // Runs a prepared statement with the values bound to it.
     static void run(QSqlQuery &query);
     // First column of the first row, or an invalid QVariant when there is no row.

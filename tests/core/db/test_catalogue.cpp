@@ -104,7 +104,8 @@ TEST(Schema, NamedAndLinkIndexesExist)
         }
     }
     Database pop(folder.popDb(), Database::Mode::OpenExisting);
-    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 2);
+    // Its two link columns and the four look-up indexes of the population lists.
+    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 6);
 }
 
 TEST(Schema, AllPatientsViewHasOneRowPerWoman)

@@ -1,0 +1,45 @@
+#pragma once
+// Reading tables of Access (.mdb) files, row by row, columns looked up by name.
+// Text is decoded to UTF-8 for Jet 4 files and, through code page 874, for Jet 3.
+
+#include "../error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tavek::db {
+
+// Rows of a table, read forward once; a column the source lacks reads as empty.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual qint64 count() const = 0;
+    virtual bool next() = 0;
+    virtual QString value(const QString &column) const = 0;
+};
+
+class MdbTable final : public RowSource {
+public:
+    // Opens the table (name matched without regard to case). Throws Error naming
+    // the file when it is not an Access database or has no such table.
+    MdbTable(const QString &file, const QString &table);
+    ~MdbTable() override;
+    MdbTable(const MdbTable &) = delete;
+    MdbTable &operator=(const MdbTable &) = delete;
+
+    QStringList columns() const;
+    qint64 count() const override;
+    bool next() override;
+    QString value(const QString &column) const override; // dates as yyyy-MM-dd HH:mm:ss
+
+    // The user tables of a file.
+    static QStringList tables(const QString &file);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace tavek::db

@@ -1,0 +1,36 @@
+#pragma once
+// The person queries of the identity windows: the name search over every table
+// that holds women (VIA aside), and the existing records of an identity number.
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+
+namespace tavek::db {
+class Database;
+}
+
+namespace tavek {
+
+// One row per identity number of pap_tran, pap2_tran, pop_tran and pap_activity
+// whose names begin with the prefixes (empty: no condition), in Thai name order:
+// ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH,
+// BIRTH_YEAR, BIRTH_STRING, PAP_NO (rows behind it), full_name and age (years
+// from the birth year to today; NULL without a birth year).
+QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QString &lastPrefix, const QDate &today);
+
+// The Pap smear visits of a number, each with its cytology reading: full_name,
+// full_pap (TR_NO and the manual number), is_pop, age_desc, changwat and result
+// (the reading's summary).
+QSqlQuery papVisitsOf(db::Database &db, const QString &idNo);
+
+// The summary of a cytology reading shown beside an earlier visit: the negative
+// category, a comma for each abnormal group, then " : " and the chosen items.
+QString papResultSummary(const QString &cate100, const QString &cate200, const QString &cate220,
+                         const QString &cate300, const QString &items);
+
+// The VIA screenings of a number: full_name, full_pap, age_desc, changwat and
+// via_result_name.
+QSqlQuery viaVisitsOf(db::Database &db, const QString &idNo);
+
+} // namespace tavek

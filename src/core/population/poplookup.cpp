@@ -1,0 +1,207 @@
+#include "poplookup.h"
+
+#include "../app/datamod.h"
+#include "../db/database.h"
+
+#include <QColor>
+#include <QSqlRecord>
+
+namespace tavek {
+
+namespace {
+
+QString orderSql(PopOrder order)
+{
+    switch (order) {
+    case PopOrder::Name: return QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI");
+    case PopOrder::Age: return QStringLiteral("BIRTH_YEAR, BIRTH_MONTH, BIRTH_DAY");
+    case PopOrder::BirthString: return QStringLiteral("BIRTH_STRING");
+    case PopOrder::IdNo: return QStringLiteral("ID_NO");
+    case PopOrder::InfoAdded: return QStringLiteral("INFO_ADDED");
+    case PopOrder::Address: return QStringLiteral("LAW_AREA_CODE, LAW_ADDRESS");
+    }
+    return {};
+}
+
+void prefixCondition(QString &where, QVariantList &values, const char *column, const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return;
+    where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QLatin1StringView(column));
+    values << prefix << prefixEnd(prefix);
+}
+
+} // namespace
+
+QString prefixEnd(const QString &prefix) { return prefix + QString(QChar(0xDBFF)) + QChar(0xDFFF); }
+
+PopulationListModel::PopulationListModel(const QHash<QString, AreaNames> *areas, QObject *parent)
+    : QSqlQueryModel(parent), m_areas(areas)
+{
+}
+
+int PopulationListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : QSqlQueryModel::columnCount() + 1;
+}
+
+int PopulationListModel::fieldIndex(const QString &name) const
+{
+    if (name.compare(QLatin1String("full_law_addr"), Qt::CaseInsensitive) == 0)
+        return QSqlQueryModel::columnCount();
+    const QSqlRecord r = record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString PopulationListModel::text(int row, const QString &name) const
+{
+    const int c = fieldIndex(name);
+    return c < 0 ? QString() : data(index(row, c)).toString();
+}
+
+QString PopulationListModel::fullLawAddress(int row) const
+{
+    const int c = fieldIndex(QStringLiteral("LAW_AREA_CODE"));
+    const QString code = c < 0 ? QString() : QSqlQueryModel::data(index(row, c)).toString();
+    if (code.isEmpty())
+        return {};
+    const AreaNames names = m_areas ? m_areas->value(code) : AreaNames{};
+    QString out = text(row, QStringLiteral("LAW_ADDRESS")) + u' ';
+    const QString moo = text(row, QStringLiteral("LAW_MOO_NO"));
+    if (!moo.isEmpty())
+        out += QStringLiteral("หมู่ที่ ") + moo + u' ';
+    return out + names.tumbon + u' ' + names.amphor + u' ' + names.changwat;
+}
+
+bool PopulationListModel::isDead(int row) const { return text(row, QStringLiteral("DEAD_FLAG")) == QLatin1String("Y"); }
+
+QVariant PopulationListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::ForegroundRole)
+        return isDead(index.row()) ? QVariant(QColor(Qt::red)) : QVariant();
+    if (index.column() == QSqlQueryModel::columnCount()) {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return fullLawAddress(index.row());
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+QVariant PopulationListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == QSqlQueryModel::columnCount())
+        return QStringLiteral("full_law_addr");
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+PopulationLookup::PopulationLookup(Tdm &dm, PopSource source) : m_dm(dm), m_source(source), m_model(&m_areas)
+{
+    const LookupModel &areas = dm.lookup(Lookup::qIdArea);
+    m_areas.reserve(areas.rowCount());
+    const int code = areas.columnOf(QStringLiteral("AREA_CODE"));
+    const int tumbon = areas.columnOf(QStringLiteral("TUMBON"));
+    const int amphor = areas.columnOf(QStringLiteral("AMPHOR"));
+    const int changwat = areas.columnOf(QStringLiteral("CHANGWAT"));
+    for (int r = 0; r < areas.rowCount(); ++r)
+        m_areas.insert(areas.index(r, code).data().toString(),
+                       {areas.index(r, tumbon).data().toString(), areas.index(r, amphor).data().toString(),
+                        areas.index(r, changwat).data().toString()});
+}
+
+QList<int> PopulationLookup::provincialTargetAges(bool via)
+{
+    if (via)
+        return {30, 31, 32, 33, 55, 34, 36, 37, 38, 39, 41, 42, 43, 44};
+    return {35, 40, 45, 50, 55, 60};
+}
+
+void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &today)
+{
+    const int be = today.year() + 543;
+    if (m_source == PopSource::SystemWide) {
+        const PersonOrder personOrder = order == PopOrder::IdNo ? PersonOrder::IdNo
+                                        : order == PopOrder::Age ? PersonOrder::BirthYear
+                                                                 : PersonOrder::Name;
+        m_model.setQuery(m_dm.query_qpopall({s.idNo, s.firstName, s.lastName}, personOrder, today));
+        while (m_model.canFetchMore())
+            m_model.fetchMore();
+        m_count = m_model.rowCount();
+        return;
+    }
+    db::Database &db = m_source == PopSource::Local ? m_dm.main() : m_dm.pop();
+    QString where = QStringLiteral("1 = 1");
+    QVariantList values;
+    if (m_source == PopSource::Provincial) {
+        const QString area = !s.subdistrict.isEmpty() ? s.subdistrict : s.district;
+        prefixCondition(where, values, "LAW_AREA_CODE", area);
+    }
+    if (!s.idNo.isEmpty()) {
+        where += QStringLiteral(" AND ID_NO = ?");
+        values << s.idNo;
+    }
+    prefixCondition(where, values, "FIRST_NAME", s.firstName);
+    prefixCondition(where, values, "LAST_NAME", s.lastName);
+    if (s.targetOnly) {
+        where += QStringLiteral(" AND IFNULL(BIRTH_YEAR, '') <> ''");
+        if (m_source == PopSource::Local) {
+            where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN "
+                                    "(SELECT CAST(FROM_AGE AS INTEGER) FROM pap_age WHERE TR_TYPE = ?)");
+            values << be << (s.via ? QStringLiteral("VIA") : QStringLiteral("PAP"));
+        } else {
+            QStringList marks;
+            for (int age : provincialTargetAges(s.via)) {
+                marks << QStringLiteral("?");
+                values << age;
+            }
+            where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN (%1)").arg(marks.join(u','));
+            values.insert(values.size() - marks.size(), be);
+        }
+    }
+    m_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + where, values).toLongLong();
+
+    const QString sql = QStringLiteral(
+                            "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') AS full_name, "
+                            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ? - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
+                            "FROM pop_tran WHERE ")
+                        + where + QStringLiteral(" ORDER BY ") + orderSql(order);
+    QSqlQuery q = db.prepareScrollable(sql);
+    q.addBindValue(be);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    db::Database::run(q);
+    m_model.setQuery(std::move(q));
+}
+
+QList<std::pair<QString, QString>> PopulationLookup::districts() const
+{
+    QList<std::pair<QString, QString>> out;
+    QSqlQuery q = m_dm.main().exec(
+        QStringLiteral("SELECT substr(AREA_CODE, 1, 4), AMPHOR FROM id_area WHERE AREA_CODE LIKE '%00' "
+                       "AND AREA_CODE NOT LIKE '%0000' AND substr(AREA_CODE, 1, 2) = ? AND IFNULL(STATUS, '') = '' "
+                       "ORDER BY AMPHOR COLLATE THAI"),
+        {m_dm.values().area_code.left(2)});
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+QList<std::pair<QString, QString>> PopulationLookup::subdistricts(const QString &district) const
+{
+    QList<std::pair<QString, QString>> out;
+    const QString within = district.isEmpty() ? m_dm.values().area_code.left(2) : district;
+    QSqlQuery q = m_dm.main().exec(
+        QStringLiteral("SELECT AREA_CODE, TUMBON FROM id_area WHERE AREA_CODE NOT LIKE '%00' "
+                       "AND IFNULL(STATUS, '') = '' AND substr(AREA_CODE, 1, 2) = ? AND substr(AREA_CODE, 1, ?) = ? "
+                       "ORDER BY TUMBON COLLATE THAI"),
+        {m_dm.values().area_code.left(2), within.size(), within});
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+} // namespace tavek

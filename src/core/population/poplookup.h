@@ -1,0 +1,82 @@
+#pragma once
+// The population look-ups: the local register (pop_tran of pap.db), the
+// provincial register (pop.db) and every woman known through any record (the
+// person union). Lists of any length open at once: rows are fetched as they are
+// shown and counted by a separate query.
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQueryModel>
+#include <QString>
+
+namespace tavek {
+
+class Tdm;
+
+enum class PopSource { Local, Provincial, SystemWide };
+
+// Orders offered by clicking a column title; the SQL of each is fixed.
+enum class PopOrder { Name, Age, BirthString, IdNo, InfoAdded, Address };
+
+struct PopSearch {
+    QString idNo;            // exact, the 13 digits
+    QString firstName;       // prefix
+    QString lastName;        // prefix
+    QString district;        // provincial: four-digit district code
+    QString subdistrict;     // provincial: six-digit code; wins over the district
+    bool targetOnly = false; // women of a target age this year
+    bool via = false;        // the target ages of VIA instead of Pap
+};
+
+// Names of an area code's subdistrict, district and province.
+struct AreaNames {
+    QString tumbon, amphor, changwat;
+};
+
+// Rows of a look-up with the computed columns full_name, cal_age and full_law_addr.
+class PopulationListModel final : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    explicit PopulationListModel(const QHash<QString, AreaNames> *areas, QObject *parent = nullptr);
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    int fieldIndex(const QString &name) const; // -1 when absent
+    QString text(int row, const QString &name) const;
+    // The registered address: LAW_ADDRESS, "หมู่ที่ " + LAW_MOO_NO, subdistrict, district, province.
+    QString fullLawAddress(int row) const;
+    bool isDead(int row) const;
+
+private:
+    const QHash<QString, AreaNames> *m_areas;
+};
+
+class PopulationLookup {
+public:
+    PopulationLookup(Tdm &dm, PopSource source);
+    PopSource source() const { return m_source; }
+    PopulationListModel *model() { return &m_model; }
+    // Runs the search; the first rows are read at once, the rest as shown.
+    void search(const PopSearch &search, PopOrder order, const QDate &today);
+    qint64 count() const { return m_count; }
+
+    // The provincial filter lists of the unit's province (code, name).
+    QList<std::pair<QString, QString>> districts() const;
+    QList<std::pair<QString, QString>> subdistricts(const QString &district) const;
+
+    // Ages of the provincial target-group tick.
+    static QList<int> provincialTargetAges(bool via);
+
+private:
+    Tdm &m_dm;
+    PopSource m_source;
+    QHash<QString, AreaNames> m_areas;
+    PopulationListModel m_model;
+    qint64 m_count = 0;
+};
+
+// The upper bound of a prefix range: every text that begins with prefix sorts
+// (as UTF-8 bytes) at or after prefix and before this.
+QString prefixEnd(const QString &prefix);
+
+} // namespace tavek

@@ -1,0 +1,161 @@
+#include "popupgrade.h"
+
+#include "../db/catalogue.h"
+#include "../db/database.h"
+#include "../db/dates.h"
+#include "../db/mdbreader.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace tavek {
+
+namespace {
+
+// The columns the upgrade copies from the older register.
+const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRST_NAME", "LAST_NAME", "BIRTH_DAY",
+                                       "BIRTH_MONTH", "BIRTH_YEAR", "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE",
+                                       "TEL_NO", "TITLE_NAME", "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO",
+                                       "LAW_AREA_CODE", "PATENT_CODE"};
+
+QString insertSql(const QStringList &columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO pop_tran (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
+}
+
+// A source value as stored: empty text as NULL; dates checked, numbers as numbers.
+QVariant stored(const db::Column &column, const QString &text)
+{
+    if (text.isEmpty())
+        return db::textOrNull(text);
+    switch (column.type) {
+    case db::ColumnType::DateTime: {
+        const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return t.isValid() ? QVariant(db::isoDateTime(t)) : db::textOrNull({}); // a date the file could not hold
+    }
+    case db::ColumnType::Integer: {
+        bool ok = false;
+        const qlonglong v = text.toLongLong(&ok);
+        return ok ? QVariant(v) : db::textOrNull({});
+    }
+    case db::ColumnType::Number: {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        return ok ? QVariant(v) : db::textOrNull({});
+    }
+    case db::ColumnType::Text:
+    case db::ColumnType::Memo:
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
+QString findPopUpgradeSource(const QString &dataFolder)
+{
+    const QDir dir(dataFolder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (name.compare(kPopUpgradeSourceName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return {};
+}
+
+PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Database &main, const QDate &today,
+                                const PopProgress &progress, int batch)
+{
+    PopCopyReport report;
+    const db::Table *table = db::findTable(u"pop_tran");
+    QStringList columns;
+    std::vector<const db::Column *> catalogue;
+    for (const char *name : kUpgradeColumns) {
+        columns << QString::fromLatin1(name);
+        catalogue.push_back(table->column(columns.back()));
+    }
+    const qint64 total = source.count();
+    qint64 committed = 0; // rows of finished batches
+    try {
+        QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
+        QSqlQuery insert = pop.prepare(insertSql(columns));
+        std::optional<db::Transaction> transaction;
+        qint64 inBatch = 0;
+        while (source.next()) {
+            ++report.read;
+            if (!transaction)
+                transaction.emplace(pop);
+            const QString idNo = source.value(QStringLiteral("ID_NO")).trimmed();
+            if (idNo.isEmpty()) {
+                ++report.withoutIdNo;
+            } else {
+                probe.bindValue(0, idNo);
+                db::Database::run(probe);
+                if (probe.next()) {
+                    ++report.alreadyThere;
+                } else {
+                    for (int c = 0; c < columns.size(); ++c)
+                        insert.bindValue(c, c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
+                    db::Database::run(insert);
+                    ++report.copied;
+                }
+                probe.finish();
+            }
+            const bool goOn = !progress || progress(report.read, total);
+            if (++inBatch >= batch || !goOn) {
+                transaction->commit();
+                transaction.reset();
+                committed = report.copied;
+                inBatch = 0;
+            }
+            if (!goOn) {
+                report.stopped = true;
+                return report;
+            }
+        }
+        if (transaction)
+            transaction->commit();
+    } catch (const Error &e) {
+        report.error = e.message();
+        report.copied = committed; // the failed batch was undone
+        return report;
+    }
+    main.exec(QStringLiteral("UPDATE pap_init SET UPGRADE_POP = ?"), {QStringLiteral("Upgrade POP เมื่อ ") + db::thaiDate(today)});
+    return report;
+}
+
+PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const PopProgress &progress)
+{
+    PopCopyReport report;
+    const db::Table *table = db::findTable(u"pop_tran");
+    QStringList columns;
+    for (const db::Column &c : table->columns)
+        columns << QString::fromLatin1(c.name);
+    const qint64 total = source.count();
+    try {
+        db::Transaction transaction(pop);
+        pop.exec(QStringLiteral("DELETE FROM pop_tran"));
+        QSqlQuery insert = pop.prepare(insertSql(columns));
+        while (source.next()) {
+            ++report.read;
+            for (int c = 0; c < columns.size(); ++c)
+                insert.bindValue(c, stored(table->columns[size_t(c)], source.value(columns[c]).trimmed()));
+            db::Database::run(insert);
+            ++report.copied;
+            if (progress && !progress(report.read, total)) {
+                report.stopped = true;
+                report.copied = 0;
+                return report; // rolled back: the register as it was
+            }
+        }
+        transaction.commit();
+    } catch (const Error &e) {
+        report.error = e.message();
+        report.copied = 0;
+    }
+    return report;
+}
+
+} // namespace tavek

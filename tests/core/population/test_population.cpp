@@ -1,0 +1,252 @@
+#include "app/datamod.h"
+#include "db/mdbreader.h"
+#include "population/personqueries.h"
+#include "population/poplookup.h"
+#include "population/popupgrade.h"
+
+#include "support/testdata.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+
+namespace {
+
+const QDate kToday(2010, 3, 5); // BE 2553
+
+// Rows built in the test, read like a table of an Access file.
+class ListSource final : public db::RowSource {
+public:
+    std::vector<QHash<QString, QString>> rows;
+    qint64 failAt = -1; // the row whose reading fails
+    qint64 count() const override { return qint64(rows.size()); }
+    bool next() override
+    {
+        ++m_row;
+        if (m_row == failAt)
+            throw Error(QStringLiteral("อ่านแถวไม่ได้"));
+        return m_row < qint64(rows.size());
+    }
+    QString value(const QString &column) const override { return rows[size_t(m_row)].value(column); }
+
+private:
+    qint64 m_row = -1;
+};
+
+QHash<QString, QString> woman(const QString &id, const QString &first, const QString &last = QStringLiteral("ใจดี"),
+                              const QString &birthYear = QStringLiteral("2518"), const QString &area = QStringLiteral("500101"))
+{
+    return {{"ID_NO", id}, {"FIRST_NAME", first}, {"LAST_NAME", last}, {"BIRTH_YEAR", birthYear}, {"LAW_AREA_CODE", area},
+            {"POP_NO", "P-" + id}, {"PATENT_CODE", "01"}};
+}
+
+struct Folder {
+    test::TempDataFolder folder;
+    Tdm dm{folder.path()};
+    int popCount() { return dm.pop().scalar("SELECT COUNT(*) FROM pop_tran").toInt(); }
+    QString mark() { return dm.main().scalar("SELECT UPGRADE_POP FROM pap_init").toString(); }
+    void addPop(db::Database &db, const QHash<QString, QString> &w, const QString &dead = {})
+    {
+        db.exec("INSERT INTO pop_tran (ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR, LAW_AREA_CODE, DEAD_FLAG, TITLE_NAME) "
+                "VALUES (?, ?, ?, ?, ?, ?, 'นาง')",
+                {w["ID_NO"], w["FIRST_NAME"], w["LAST_NAME"], w["BIRTH_YEAR"], w["LAW_AREA_CODE"], db::textOrNull(dead)});
+    }
+};
+
+QStringList ids(PopulationLookup &lookup)
+{
+    QStringList out;
+    PopulationListModel *m = lookup.model();
+    while (m->canFetchMore())
+        m->fetchMore();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->text(r, "ID_NO");
+    return out;
+}
+
+} // namespace
+
+TEST(AccessFile, ReadsRowsByColumnNameWithTextAndDates)
+{
+    const QString file = QStringLiteral(TAVEK_TEST_DATA "/DateTestDatabase.mdb");
+    EXPECT_EQ(db::MdbTable::tables(file), QStringList{"DateTest"});
+    db::MdbTable table(file, QStringLiteral("datetest")); // any case
+    EXPECT_EQ(table.columns(), (QStringList{"IDCol", "DateTimeCol", "DateCol", "TimeCol", "LongTextCol", "ShortTextCol"}));
+    EXPECT_EQ(table.count(), 6);
+    QStringList ids, shortTexts;
+    QString newline;
+    while (table.next()) {
+        ids << table.value("idcol");
+        shortTexts << table.value("ShortTextCol");
+        EXPECT_EQ(table.value("NO_SUCH_COLUMN"), QString());
+        if (table.value("IDCol") == "1")
+            EXPECT_EQ(table.value("DateTimeCol"), QStringLiteral("2021-12-02 00:00:00"));
+        if (table.value("IDCol") == "6")
+            newline = table.value("LongTextCol");
+    }
+    EXPECT_EQ(ids, (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(shortTexts.front(), QStringLiteral("Hello"));
+    EXPECT_EQ(newline, QStringLiteral("New line\r\nin field"));
+
+    QTemporaryDir dir;
+    const QString letter = dir.filePath("letter.mdb");
+    QFile f(letter);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    for (const auto &[path, table] : {std::pair{letter, QStringLiteral("pop_tran")}, std::pair{file, QStringLiteral("pop_tran")},
+                                      std::pair{dir.filePath("none.mdb"), QStringLiteral("pop_tran")}}) {
+        try {
+            db::MdbTable t(path, table);
+            ADD_FAILURE() << "opened " << path.toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ProvincialUpgrade, AddsOnlyNewNumberedWomenAndStampsACompleteWalk)
+{
+    Folder f;
+    f.addPop(f.dm.pop(), woman("1101700203476", "เดิม"));
+    ListSource source;
+    source.rows = {woman("1101700203476", "ชื่อใหม่"), woman("", "ไม่มีเลข"), woman("3500100012345", "สมศรี"),
+                   woman("3500100012345", "ซ้ำในแฟ้ม")};
+    source.rows[2].remove("PATENT_CODE"); // an older file without the column
+    const PopCopyReport report = upgradePopulation(source, f.dm.pop(), f.dm.main(), kToday, {}, 2);
+    EXPECT_TRUE(report.complete());
+    EXPECT_EQ(report.copied, 1);
+    EXPECT_EQ(report.withoutIdNo, 1);
+    EXPECT_EQ(report.alreadyThere, 2);
+    EXPECT_EQ(f.popCount(), 2);
+    EXPECT_EQ(f.dm.pop().scalar("SELECT FIRST_NAME FROM pop_tran WHERE ID_NO = '1101700203476'").toString(), QStringLiteral("เดิม"));
+    EXPECT_TRUE(f.dm.pop().scalar("SELECT PATENT_CODE FROM pop_tran WHERE ID_NO = '3500100012345'").isNull());
+    EXPECT_EQ(f.mark(), QStringLiteral("Upgrade POP เมื่อ 05 มี.ค. 2553"));
+
+    ListSource again;
+    again.rows = source.rows;
+    const PopCopyReport second = upgradePopulation(again, f.dm.pop(), f.dm.main(), kToday.addDays(1));
+    EXPECT_EQ(second.copied, 0);
+    EXPECT_EQ(f.mark(), QStringLiteral("Upgrade POP เมื่อ 06 มี.ค. 2553"));
+}
+
+TEST(ProvincialUpgrade, AStopOrAFailureKeepsFinishedRowsAndStampsNothing)
+{
+    {
+        Folder f;
+        ListSource source;
+        for (int i = 0; i < 10; ++i)
+            source.rows.push_back(woman(QStringLiteral("35001000123%1").arg(i, 2, 10, QChar(u'0')), "ก"));
+        const PopCopyReport stopped =
+            upgradePopulation(source, f.dm.pop(), f.dm.main(), kToday, [](qint64 done, qint64) { return done < 3; }, 100);
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_EQ(stopped.copied, 3);
+        EXPECT_EQ(f.popCount(), 3);
+        EXPECT_EQ(f.mark(), QString());
+    }
+    {
+        Folder f;
+        ListSource source;
+        for (int i = 0; i < 10; ++i)
+            source.rows.push_back(woman(QStringLiteral("35001000123%1").arg(i, 2, 10, QChar(u'0')), "ก"));
+        source.failAt = 7;
+        const PopCopyReport failed = upgradePopulation(source, f.dm.pop(), f.dm.main(), kToday, {}, 3);
+        EXPECT_FALSE(failed.complete());
+        EXPECT_EQ(failed.copied, 6); // two finished batches of three; the third undone
+        EXPECT_EQ(f.popCount(), 6);
+        EXPECT_EQ(f.mark(), QString());
+    }
+}
+
+TEST(ProvincialRegister, ALoadReplacesEveryRowOrNothing)
+{
+    Folder f;
+    f.addPop(f.dm.pop(), woman("1101700203476", "เก่า"));
+    ListSource source;
+    source.rows = {woman("3500100012345", "สมศรี"), woman("3500100012346", "สมใจ")};
+    source.rows[0]["BIRTH_DATE"] = "1900-01-00 00:00:00"; // a date the file could not hold
+    const PopCopyReport stopped = importPopulation(source, f.dm.pop(), [](qint64 done, qint64) { return done < 1; });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(f.dm.pop().scalar("SELECT group_concat(FIRST_NAME) FROM pop_tran").toString(), QStringLiteral("เก่า"));
+
+    ListSource full;
+    full.rows = source.rows;
+    const PopCopyReport done = importPopulation(full, f.dm.pop());
+    EXPECT_TRUE(done.complete());
+    EXPECT_EQ(f.dm.pop().scalar("SELECT group_concat(FIRST_NAME, ',') FROM (SELECT FIRST_NAME FROM pop_tran ORDER BY ID_NO)").toString(),
+              QStringLiteral("สมศรี,สมใจ"));
+    EXPECT_TRUE(f.dm.pop().scalar("SELECT BIRTH_DATE FROM pop_tran WHERE ID_NO = '3500100012345'").isNull());
+}
+
+TEST(PopulationLookup, LocalSearchPrefixesTargetsAndDeadRows)
+{
+    Folder f;
+    f.dm.ExecSql("DELETE FROM pap_age");
+    f.dm.ExecSql("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 35, 39), ('VIA', 30, 30)");
+    f.addPop(f.dm.main(), woman("1", "สมศรี", "ใจดี", "2518"));            // 35 in 2553
+    f.addPop(f.dm.main(), woman("2", "ศรีสม", "ใจดี", "2523"), "Y");        // 30, dead
+    f.addPop(f.dm.main(), woman("3", "สม'ใจ", "O'Neil", ""));
+    PopulationLookup lookup(f.dm, PopSource::Local);
+    const auto run = [&](PopSearch s) {
+        lookup.search(s, PopOrder::IdNo, kToday);
+        return ids(lookup);
+    };
+    EXPECT_EQ(run({}), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(lookup.count(), 3);
+    EXPECT_EQ(run({.firstName = "สม"}), (QStringList{"1", "3"})); // begins with, not contains
+    EXPECT_EQ(run({.firstName = "สม'"}), QStringList{"3"});
+    EXPECT_EQ(run({.lastName = "O'N"}), QStringList{"3"});
+    EXPECT_EQ(run({.idNo = "2"}), QStringList{"2"});
+    EXPECT_EQ(run({.targetOnly = true}), QStringList{"1"});
+    EXPECT_EQ(run({.targetOnly = true, .via = true}), QStringList{"2"});
+    EXPECT_EQ(lookup.count(), 1);
+    EXPECT_TRUE(lookup.model()->isDead(0));
+    EXPECT_EQ(lookup.model()->data(lookup.model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    run({.idNo = "1"});
+    EXPECT_EQ(lookup.model()->text(0, "cal_age"), QStringLiteral("35"));
+    EXPECT_EQ(lookup.model()->text(0, "full_name"), QStringLiteral("นางสมศรี ใจดี"));
+    EXPECT_EQ(lookup.model()->fullLawAddress(0), QStringLiteral(" ศรีภูมิ เมืองเชียงใหม่ เชียงใหม่"));
+}
+
+TEST(PopulationLookup, ProvincialAreasAndTargetAges)
+{
+    Folder f;
+    f.addPop(f.dm.pop(), woman("1", "ก", "ก", "2518", "500101")); // 35
+    f.addPop(f.dm.pop(), woman("2", "ข", "ข", "2498", "500102")); // 55
+    f.addPop(f.dm.pop(), woman("3", "ค", "ค", "2513", "500201")); // 40
+    PopulationLookup lookup(f.dm, PopSource::Provincial);
+    const auto run = [&](PopSearch s) {
+        lookup.search(s, PopOrder::Name, kToday);
+        return ids(lookup);
+    };
+    EXPECT_EQ(run({.district = "5001"}), (QStringList{"1", "2"}));
+    EXPECT_EQ(run({.district = "5001", .subdistrict = "500201"}), QStringList{"3"}); // the subdistrict wins
+    EXPECT_EQ(run({.targetOnly = true}), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(run({.targetOnly = true, .via = true}), QStringList{"2"}); // 55 is in the VIA list, 35 and 40 are not
+    EXPECT_FALSE(lookup.districts().isEmpty());
+    for (const auto &[code, name] : lookup.subdistricts("5001"))
+        EXPECT_TRUE(code.startsWith("5001") && !code.endsWith("00")) << code.toStdString();
+}
+
+TEST(NameSearch, OneRowPerNumberOverEveryTableButVia)
+{
+    Folder f;
+    f.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR) VALUES ('T1', '1', 'สมศรี', 'ใจดี', '2518')");
+    f.dm.ExecSql("INSERT INTO pap_activity (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR) VALUES ('A1', '1', 'สมศรี', 'ใจดี', '2518')");
+    f.dm.ExecSql("INSERT INTO pap2_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('T2', '2', 'สมหญิง', 'มีสุข')");
+    f.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('V1', '3', 'สมพร', 'วีไอเอ')");
+    QSqlQuery all = searchNames(f.dm.main(), {}, {}, kToday);
+    QStringList rows;
+    while (all.next())
+        rows << all.value("ID_NO").toString() + ':' + all.value("PAP_NO").toString() + ':' + all.value("age").toString();
+    EXPECT_EQ(rows, (QStringList{"1:1:35", "2:1:"})); // identical rows merge; no birth year, no age; VIA not searched
+    QSqlQuery last = searchNames(f.dm.main(), {}, QStringLiteral("มี"), kToday);
+    ASSERT_TRUE(last.next());
+    EXPECT_EQ(last.value("full_name").toString(), QStringLiteral("สมหญิง มีสุข"));
+    EXPECT_FALSE(last.next());
+}
