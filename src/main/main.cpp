@@ -39,6 +39,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return tavek::runHospitalsImport(cl, out, err);
     }
+    case Verb::PopImport: {
+        QCoreApplication app(argc, argv);
+        return tavek::runPopImport(cl, out, err);
+    }
     case Verb::Upgrade: {
         QCoreApplication app(argc, argv);
         return tavek::runUpgrade(cl, out, err);

@@ -57,6 +57,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.verb = Verb::HospitalsImport;
         cl.file = words[1];
         return cl;
+    } else if (verb == QLatin1String("pop")) {
+        if (words.size() != 2 || words[0] != QLatin1String("import"))
+            return invalid(QStringLiteral("usage: tavek pop import FILE.mdb"));
+        cl.verb = Verb::PopImport;
+        cl.file = words[1];
     } else if (verb == QLatin1String("upgrade")) {
         if (!words.isEmpty())
             return invalid(QStringLiteral("usage: tavek upgrade [--data DIR]"));
@@ -86,11 +91,13 @@ QString CommandLine::usage()
         "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"
         "                                              replace the facility list by a national list\n"
+        "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"
         "  tavek upgrade [--data DIR]                  bring the databases up to date (as at start)\n"
         "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"
-        "                                               question, memo, progress, area, codelist)\n"
+        "                                               question, memo, progress, area, codelist,\n"
+        "                                               poplocal, popprov, popall, namesearch)\n"
         "\n"
         "The data folder is --data DIR, else $TAVEK_DATA, else $XDG_DATA_HOME/Tavek2010.\n");
 }

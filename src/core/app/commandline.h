@@ -7,7 +7,7 @@
 namespace tavek {
 
 struct CommandLine {
-    enum class Verb { Gui, Version, Help, Init, HospitalsImport, Upgrade, Screenshot, Invalid };
+    enum class Verb { Gui, Version, Help, Init, HospitalsImport, Upgrade, PopImport, Screenshot, Invalid };
 
     Verb verb = Verb::Gui;
     QString dataDir;  // --data DIR, empty when not given

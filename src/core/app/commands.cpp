@@ -5,7 +5,9 @@
 #include "datamod.h"
 #include "newdatabase.h"
 #include "../db/database.h"
+#include "../db/mdbreader.h"
 #include "../db/referencedata.h"
+#include "../population/popupgrade.h"
 
 #include <QFile>
 
@@ -38,6 +40,32 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err
         if (!ignored.isEmpty())
             out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
         out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    try {
+        Tdm dm(DataFolder::resolve(cl.dataDir));
+        db::MdbTable source(cl.file, QStringLiteral("pop_tran"));
+        int shown = -1;
+        const PopCopyReport report = importPopulation(source, dm.pop(), [&](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != shown && percent % 10 == 0) {
+                out << percent << "%" << Qt::endl;
+                shown = percent;
+            }
+            return true;
+        });
+        if (!report.complete()) {
+            err << report.error << Qt::endl << "The register of " << dm.folder().popDb() << " is unchanged." << Qt::endl;
+            return 1;
+        }
+        out << "Loaded " << report.copied << " people into " << dm.folder().popDb() << Qt::endl;
     } catch (const Error &e) {
         err << e.message() << Qt::endl;
         return 1;

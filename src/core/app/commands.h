@@ -10,6 +10,7 @@ struct CommandLine;
 // Each returns the process exit code: 0 done, 1 refused or failed.
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

@@ -94,9 +94,23 @@ QVariant PopulationListModel::data(const QModelIndex &index, int role) const
 
 QVariant PopulationListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == QSqlQueryModel::columnCount())
-        return QStringLiteral("full_law_addr");
+    if (orientation == Qt::Horizontal && section == QSqlQueryModel::columnCount()) {
+        if (role == Qt::UserRole || (role == Qt::DisplayRole && m_addressCaption.isEmpty()))
+            return QStringLiteral("full_law_addr");
+        return role == Qt::DisplayRole ? QVariant(m_addressCaption) : QVariant();
+    }
     return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+bool PopulationListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation == Qt::Horizontal && section == QSqlQueryModel::columnCount()) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            m_addressCaption = value.toString();
+        emit headerDataChanged(orientation, section, section);
+        return true;
+    }
+    return QSqlQueryModel::setHeaderData(section, orientation, value, role);
 }
 
 PopulationLookup::PopulationLookup(Tdm &dm, PopSource source) : m_dm(dm), m_source(source), m_model(&m_areas)

@@ -41,6 +41,7 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role = Qt::EditRole) override;
     int fieldIndex(const QString &name) const; // -1 when absent
     QString text(int row, const QString &name) const;
     // The registered address: LAW_ADDRESS, "หมู่ที่ " + LAW_MOO_NO, subdistrict, district, province.
@@ -49,6 +50,7 @@ public:
 
 private:
     const QHash<QString, AreaNames> *m_areas;
+    QString m_addressCaption;
 };
 
 class PopulationLookup {
@@ -56,6 +58,7 @@ public:
     PopulationLookup(Tdm &dm, PopSource source);
     PopSource source() const { return m_source; }
     PopulationListModel *model() { return &m_model; }
+    const PopulationListModel *model() const { return &m_model; }
     // Runs the search; the first rows are read at once, the rest as shown.
     void search(const PopSearch &search, PopOrder order, const QDate &today);
     qint64 count() const { return m_count; }

@@ -2,6 +2,7 @@
 
 #include "fabout.h"
 #include "messages.h"
+#include "../population/popupgradeaction.h"
 
 #include "app/datamod.h"
 #include "app/version.h"
@@ -110,6 +111,9 @@ void Tfrpapmain::onButton(MainButton which)
         runModal(about);
         break;
     }
+    case MainButton::UpgradePop:
+        tbtUpgradePopClick(m_dm, this);
+        break;
     case MainButton::Exit:
         close();
         break;

@@ -5,6 +5,8 @@
 #include "fabout.h"
 #include "fcenter2field2.h"
 #include "fselarea.h"
+#include "../population/finqname.h"
+#include "../population/finqpop.h"
 #include "messages.h"
 #include "singleinstance.h"
 
@@ -118,7 +120,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     std::unique_ptr<QWidget> window;
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
-                                      QStringLiteral("area"), QStringLiteral("codelist")};
+                                      QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
+                                      QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch")};
         if (needData.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -138,6 +141,20 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             request.columnCaption = QStringLiteral("สิทธิการรักษา");
             editor = std::make_unique<CodeListEditor>(dm->main(), [] { return QString(); }, request);
             window = std::make_unique<TfrCenter2field2>(*editor);
+        } else if (name == QLatin1String("poplocal") || name == QLatin1String("popprov") || name == QLatin1String("popall")) {
+            std::unique_ptr<PopulationLookupWindow> lookup;
+            if (name == QLatin1String("poplocal"))
+                lookup = std::make_unique<TFrinqpop>(*dm);
+            else if (name == QLatin1String("popprov"))
+                lookup = std::make_unique<TFrinqpopprov>(*dm);
+            else
+                lookup = std::make_unique<TFrinqpopall>(*dm);
+            lookup->search();
+            window = std::move(lookup);
+        } else if (name == QLatin1String("namesearch")) {
+            auto search = std::make_unique<TFrinqname>(dm->main());
+            search->search();
+            window = std::move(search);
         } else if (name == QLatin1String("province")) {
             window = std::make_unique<TfrProvince>();
         } else if (name == QLatin1String("message")) {

@@ -22,6 +22,7 @@ TEST(CommandLine, VerbsAndOptions)
         {{"--data", "/d", "hospitals", "import", "h.csv"}, Verb::HospitalsImport, "/d", {}, "h.csv", {}},
         {{"screenshot", "main", "m.png"}, Verb::Screenshot, {}, {}, "m.png", "main"},
         {{"upgrade", "--data", "/d"}, Verb::Upgrade, "/d", {}, {}, {}},
+        {{"pop", "import", "p.mdb"}, Verb::PopImport, {}, {}, "p.mdb", {}},
     };
     for (const Case &c : cases) {
         const CommandLine cl = CommandLine::parse(c.args);

@@ -1,0 +1,123 @@
+#include "finqname.h"
+
+#include "listview.h"
+#include "../app/messages.h"
+
+#include <db/database.h>
+#include <population/personqueries.h>
+
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+TFrinqname::TFrinqname(db::Database &db, QWidget *parent) : QDialog(parent), m_db(db)
+{
+    setWindowTitle(QStringLiteral("ค้นหาชื่อ-นามสกุลผู้มารับบริการ"));
+    m_first = new QLineEdit;
+    m_last = new QLineEdit;
+    auto *find = new QPushButton(QStringLiteral("ค้นหา"));
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    for (QPushButton *b : {find, ok, cancel})
+        b->setAutoDefault(false);
+    m_model = new QSqlQueryModel(this);
+    m_grid = new QTableView;
+    m_grid->setModel(m_model);
+    setUpListGrid(m_grid, 640, 320);
+    m_footer = new QLabel(QStringLiteral("0"));
+
+    auto *bar = new QGridLayout;
+    bar->addWidget(new QLabel(QStringLiteral("ค้นชื่อ")), 0, 0);
+    bar->addWidget(m_first, 0, 1);
+    bar->addWidget(new QLabel(QStringLiteral("ค้นนามสกุล")), 0, 2);
+    bar->addWidget(m_last, 0, 3);
+    bar->addWidget(find, 0, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_footer);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid);
+    layout->addLayout(buttons);
+
+    for (QLineEdit *box : {m_first, m_last})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            if (!box->text().isEmpty())
+                guarded(this, [this] { search(); });
+        });
+    connect(find, &QPushButton::clicked, this, [this] { guarded(this, [this] { search(); }); });
+    connect(ok, &QPushButton::clicked, this, &TFrinqname::confirm);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(m_grid, &QTableView::doubleClicked, this, &TFrinqname::confirm);
+}
+
+void TFrinqname::search()
+{
+    m_model->setQuery(searchNames(m_db, m_first->text(), m_last->text(), QDate::currentDate()));
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    const QList<int> columns = showColumns(m_grid, m_model,
+                                           {{QStringLiteral("full_name"), QStringLiteral("ชื่อ-นามสกุล")},
+                                            {QStringLiteral("ID_NO"), QStringLiteral("เลขประจำตัว ปชช.")},
+                                            {QStringLiteral("BIRTH_STRING"), QStringLiteral("วันเดือนปีเกิด")},
+                                            {QStringLiteral("age"), QStringLiteral("อายุ")}});
+    showAsIdNumbers(m_grid, columns[1]);
+    m_grid->resizeColumnsToContents();
+    m_footer->setText(QString::number(m_model->rowCount()));
+    m_searched = true;
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+PersonChoice TFrinqname::chosen() const
+{
+    const int row = m_grid->currentIndex().row();
+    if (row < 0)
+        return {};
+    const QSqlRecord r = m_model->record(row);
+    const auto v = [&r](const char *c) { return r.value(QLatin1StringView(c)).toString(); };
+    return {v("ID_NO"), v("TITLE_CODE"), v("FIRST_NAME"), v("LAST_NAME"), v("BIRTH_DAY"),
+            v("BIRTH_MONTH"), v("BIRTH_YEAR"), v("BIRTH_STRING"), r.value(QStringLiteral("age"))};
+}
+
+void TFrinqname::confirm()
+{
+    if (m_searched && !chosen().idNo.isEmpty()) {
+        done(1);
+        return;
+    }
+    ShowDlg1Button(QStringLiteral("ค้นหาชื่อ-นามสกุล"),
+                   QStringLiteral("โปรดค้นหาชื่อหรือนามสกุล  และเลือกชื่อ-นามสกุลที่ต้องการ"), QStringLiteral("Red"), this);
+}
+
+void TFrinqname::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4:
+        confirm(); // only with a woman chosen: the caller reads her row
+        return;
+    case Qt::Key_F5:
+        done(2);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace tavek::ui

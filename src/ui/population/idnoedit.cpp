@@ -1,0 +1,52 @@
+#include "idnoedit.h"
+
+#include "../app/messages.h"
+
+#include <population/idnumber.h>
+
+namespace tavek::ui {
+
+IdNoEdit::IdNoEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("9-9999-99999-99-9;_"));
+    connect(this, &QLineEdit::textChanged, this, &IdNoEdit::updateColour);
+    updateColour();
+}
+
+QString IdNoEdit::value() const
+{
+    QString digits;
+    for (QChar c : text())
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    return digits;
+}
+
+void IdNoEdit::setValue(const QString &idNo)
+{
+    setText(idNo);
+    updateColour();
+}
+
+bool IdNoEdit::isValidNumber() const { return check_id_no(value()); }
+
+void IdNoEdit::updateColour()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, isValidNumber() ? QColor(Qt::black) : QColor(Qt::red));
+    setPalette(p);
+}
+
+void IdNoEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!value().isEmpty() && !isValidNumber())
+        emit leftWithInvalidNumber();
+}
+
+void warnInvalidIdNo(QWidget *parent)
+{
+    ShowDlg1Button(idno::kFieldTitle, idno::kCheckDigitWarning, QStringLiteral("Red"), parent);
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,34 @@
+#pragma once
+// The identity-number field of every window: shown as 9-9999-99999-99-9, holds
+// the 13 digits without dashes, black when the number passes the check-digit
+// rule and red when it does not.
+
+#include <QLineEdit>
+
+namespace tavek::ui {
+
+class IdNoEdit final : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit IdNoEdit(QWidget *parent = nullptr);
+    // The digits typed, without dashes or unfilled positions.
+    QString value() const;
+    void setValue(const QString &idNo);
+    bool isValidNumber() const;
+
+signals:
+    // The user left the field holding a number that fails the rule.
+    void leftWithInvalidNumber();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void updateColour();
+};
+
+// The warning shown when a number that fails the rule is left; the window then
+// goes on as if it were valid.
+void warnInvalidIdNo(QWidget *parent);
+
+} // namespace tavek::ui
