@@ -97,7 +97,7 @@ QString CommandLine::usage()
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
-        "                                               poplocal, popprov, popall, namesearch)\n"
+        "                                               poplocal, popprov, popall, namesearch, pap)\n"
         "\n"
         "The data folder is --data DIR, else $TAVEK_DATA, else $XDG_DATA_HOME/Tavek2010.\n");
 }

@@ -2,6 +2,7 @@
 
 #include "fabout.h"
 #include "messages.h"
+#include "../pap/fpap.h"
 #include "../population/popupgradeaction.h"
 
 #include "app/datamod.h"
@@ -109,6 +110,11 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::About: {
         TfrAbout about(m_dm, this);
         runModal(about);
+        break;
+    }
+    case MainButton::Pap: {
+        Tfrpap window(m_dm, this);
+        runModal(window);
         break;
     }
     case MainButton::UpgradePop:

@@ -5,6 +5,7 @@
 #include "fabout.h"
 #include "fcenter2field2.h"
 #include "fselarea.h"
+#include "../pap/fpap.h"
 #include "../population/finqname.h"
 #include "../population/finqpop.h"
 #include "messages.h"
@@ -121,7 +122,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
-                                      QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch")};
+                                      QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
+                                      QStringLiteral("pap")};
         if (needData.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -151,6 +153,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                 lookup = std::make_unique<TFrinqpopall>(*dm);
             lookup->search();
             window = std::move(lookup);
+        } else if (name == QLatin1String("pap")) {
+            auto pap = std::make_unique<Tfrpap>(*dm);
+            pap->visit().add();
+            pap->showVisit();
+            pap->resize(1400, 900);
+            window = std::move(pap);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

@@ -24,7 +24,11 @@ QString IdNoEdit::value() const
 
 void IdNoEdit::setValue(const QString &idNo)
 {
+    if (idNo == value())
+        return; // keeps the cursor where the user left it
     setText(idNo);
+    if (idNo.isEmpty())
+        setCursorPosition(0); // typing starts at the first digit
     updateColour();
 }
 

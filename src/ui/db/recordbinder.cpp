@@ -1,0 +1,116 @@
+#include "recordbinder.h"
+
+#include "editcolor.h"
+#include "thaidateedit.h"
+#include "../app/messages.h"
+
+#include <app/entryrecord.h>
+#include <app/lookups.h>
+#include <db/dates.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+namespace tavek::ui {
+
+RecordBinder::RecordBinder(EntryRecord &record, QWidget *window) : QObject(window), m_record(record), m_window(window) {}
+
+void RecordBinder::changed(const QString &column)
+{
+    if (!m_refreshing && m_changed)
+        m_changed(column);
+}
+
+void RecordBinder::text(QLineEdit *edit, const QString &column)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) {
+        m_record.set(column, t);
+        changed(column);
+    });
+    m_bindings.push_back({edit, column, [this, edit, column] {
+                              const QVariant v = m_record.value(column);
+                              // Whole numbers stored as REAL show without ".0".
+                              edit->setText(v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble()))
+                                                ? QString::number(qint64(v.toDouble()))
+                                                : v.toString());
+                          }});
+}
+
+void RecordBinder::memo(QPlainTextEdit *edit, const QString &column)
+{
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, column] {
+        if (m_refreshing)
+            return;
+        m_record.set(column, edit->toPlainText());
+        changed(column);
+    });
+    m_bindings.push_back({edit, column, [this, edit, column] { edit->setPlainText(m_record.text(column)); }});
+}
+
+void RecordBinder::date(ThaiDateEdit *edit, const QString &column)
+{
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, column] {
+        if (m_refreshing || !m_record.editing())
+            return;
+        guarded(m_window, [&] {
+            m_record.setDate(column, edit->date()); // a text that is not a date is refused and kept
+            changed(column);
+        });
+    });
+    m_bindings.push_back({edit, column, [this, edit, column] { edit->setDate(m_record.date(column)); }});
+}
+
+void RecordBinder::code(QComboBox *box, const QString &column, LookupModel &list, const QString &stored, const QString &shown)
+{
+    box->setModel(&list);
+    box->setModelColumn(std::max(0, list.columnOf(shown)));
+    connect(box, &QComboBox::activated, this, [this, &list, column, stored](int row) {
+        m_record.set(column, list.value(row, stored));
+        changed(column);
+    });
+    m_bindings.push_back({box, column, [this, box, &list, column, stored] {
+                              const QString code = m_record.text(column);
+                              box->setCurrentIndex(code.isEmpty() ? -1 : list.find(stored, code));
+                          }});
+}
+
+void RecordBinder::flag(QCheckBox *box, const QString &column)
+{
+    connect(box, &QCheckBox::toggled, this, [this, column](bool on) {
+        if (m_refreshing)
+            return;
+        m_record.set(column, on ? QStringLiteral("Y") : QStringLiteral("N"));
+        changed(column);
+    });
+    m_bindings.push_back({box, column, [this, box, column] { box->setChecked(m_record.text(column) == QLatin1String("Y")); }});
+}
+
+void RecordBinder::refresh()
+{
+    m_refreshing = true;
+    for (const Binding &b : m_bindings) {
+        const QSignalBlocker block(b.widget);
+        b.show();
+    }
+    m_refreshing = false;
+}
+
+void RecordBinder::applyState(const std::function<bool(const QString &column)> &readOnly)
+{
+    const bool editing = m_record.editing();
+    for (const Binding &b : m_bindings) {
+        const bool writable = editing && !readOnly(b.column);
+        if (auto *e = qobject_cast<QLineEdit *>(b.widget))
+            e->setReadOnly(!writable);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget))
+            m->setReadOnly(!writable);
+        else
+            b.widget->setEnabled(writable);
+        SetEditColor(b.widget, writable);
+    }
+}
+
+} // namespace tavek::ui

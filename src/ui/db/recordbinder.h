@@ -1,0 +1,63 @@
+#pragma once
+// Ties the data controls of an entry window to the columns of its record: shows
+// the record's values, hands each change by the user to the record, and makes
+// the controls editable and coloured by the record's state.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace tavek {
+class EntryRecord;
+class LookupModel;
+}
+
+namespace tavek::ui {
+
+class ThaiDateEdit;
+
+class RecordBinder final : public QObject {
+    Q_OBJECT
+public:
+    RecordBinder(EntryRecord &record, QWidget *window);
+
+    void text(QLineEdit *edit, const QString &column);
+    void memo(QPlainTextEdit *edit, const QString &column);
+    void date(ThaiDateEdit *edit, const QString &column);
+    // A list of codes: shows `shown` of the list, stores `stored` in the column.
+    void code(QComboBox *box, const QString &column, LookupModel &list, const QString &stored = QStringLiteral("ID_CODE"),
+              const QString &shown = QStringLiteral("ID_DESC"));
+    void flag(QCheckBox *box, const QString &column); // "Y" / "N"
+
+    // Called after the user changed a column.
+    void onChanged(std::function<void(const QString &column)> changed) { m_changed = std::move(changed); }
+    // Shows every value of the record.
+    void refresh();
+    // Editable while the record is added or edited and the column is not
+    // read-only; coloured accordingly.
+    void applyState(const std::function<bool(const QString &column)> &readOnly);
+
+private:
+    struct Binding {
+        QWidget *widget;
+        QString column;
+        std::function<void()> show;
+    };
+    void changed(const QString &column);
+
+    EntryRecord &m_record;
+    QWidget *m_window;
+    std::vector<Binding> m_bindings;
+    std::function<void(const QString &)> m_changed;
+    bool m_refreshing = false;
+};
+
+} // namespace tavek::ui

@@ -1,0 +1,27 @@
+#pragma once
+// The services of an entry window's rules, answered by the shared message and
+// question windows.
+
+#include <app/entryrecord.h>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavek::ui {
+
+class WindowServices final : public EntryServices {
+public:
+    using DuplicateWindow = std::function<int(const QString &idNo, QString *chosenTrNo)>;
+    WindowServices(QWidget *window, DuplicateWindow duplicates) : m_window(window), m_duplicates(std::move(duplicates)) {}
+
+    void message(const QString &title, const QString &text, const QString &colour) override;
+    bool ask(const QString &title, const QString &text, const QString &first, const QString &second) override;
+    int duplicates(const QString &idNo, QString *chosenTrNo) override { return m_duplicates(idNo, chosenTrNo); }
+
+private:
+    QWidget *m_window;
+    DuplicateWindow m_duplicates;
+};
+
+} // namespace tavek::ui

@@ -1,0 +1,75 @@
+#include "app/datamod.h"
+#include "pap/fpap.h"
+#include "population/idnoedit.h"
+
+#include "support/modalrecorder.h"
+#include "support/testdata.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+using test::ModalRecorder;
+
+namespace {
+const QColor kIdle(230, 230, 230);
+}
+
+TEST(PapWindow, KeysFollowButtonsAndColoursFollowTheState)
+{
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.show();
+    QLineEdit *first = w.field("FIRST_NAME");
+    EXPECT_FALSE(w.button(Tfrpap::Save)->isEnabled());
+    EXPECT_TRUE(first->isReadOnly());
+    EXPECT_EQ(first->palette().color(QPalette::Base), kIdle);
+    QTest::keyClick(&w, Qt::Key_F4); // disabled: nothing
+    EXPECT_EQ(w.visit().state(), EditState::Browse);
+
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(w.visit().state(), EditState::Insert);
+    EXPECT_TRUE(w.button(Tfrpap::Save)->isEnabled());
+    EXPECT_FALSE(w.button(Tfrpap::Add)->isEnabled());
+    EXPECT_FALSE(first->isReadOnly());
+    EXPECT_NE(first->palette().color(QPalette::Base), kIdle);
+    EXPECT_TRUE(w.statusTexts()[0].startsWith("Ref Pap No: S5063-00000001-"));
+    EXPECT_EQ(w.grid("SPECIMEN")->rowCount(), unit.dm.lookup(Lookup::qIdSpecimen).rowCount());
+    // The LMP year is read-only while the LMP box reads "1".
+    EXPECT_TRUE(w.field("LMP_YEAR")->isReadOnly());
+    w.box(PapVisit::Lmp)->setCurrentIndex(2);
+    EXPECT_FALSE(w.field("LMP_YEAR")->isReadOnly());
+
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(w.pages()->currentIndex(), 2);
+
+    // Typed text reaches the visit; an incomplete number is refused and not taken.
+    first->setFocus();
+    QTest::keyClicks(first, "Somsri");
+    EXPECT_EQ(w.visit().text("FIRST_NAME"), QStringLiteral("Somsri"));
+    {
+        ModalRecorder messages(kResultOk);
+        w.idNo()->setFocus();
+        QTest::keyClicks(w.idNo(), "11017");
+        emit w.idNo()->editingFinished();
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("โปรดระบุเลขประจำตัวประชาชนให้ครบ 13 หลัก")});
+        EXPECT_TRUE(w.visit().text("ID_NO").isEmpty());
+    }
+    {
+        ModalRecorder messages(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QStringLiteral("โปรดระบุที่อยู่ทะเบียนบ้าน"));
+        EXPECT_EQ(w.visit().state(), EditState::Insert);
+    }
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(w.visit().state(), EditState::Browse);
+    EXPECT_TRUE(first->text().isEmpty());
+}
