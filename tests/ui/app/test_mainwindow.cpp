@@ -90,8 +90,9 @@ TEST(MainWindow, AboutOpensAndExitCloses)
     main.show();
     ModalRecorder modal(QDialog::Accepted);
     main.button(MainButton::About)->click();
-    main.button(MainButton::Pap)->click(); // not built yet: nothing opens
-    EXPECT_EQ(modal.titles, QStringList{QStringLiteral("About ...")});
+    main.button(MainButton::Pap)->click();
+    main.button(MainButton::Via)->click(); // not built yet: nothing opens
+    EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("About ..."), QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear")}));
     main.button(MainButton::Exit)->click();
     EXPECT_FALSE(main.isVisible());
 }
