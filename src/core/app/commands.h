@@ -10,5 +10,7 @@ struct CommandLine;
 // Each returns the process exit code: 0 done, 1 refused or failed.
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek
