@@ -375,8 +375,10 @@ public:
 private:
     static constexpr int kHashBits = 15;
     static constexpr int kHashSize = 1 << kHashBits;
-    static constexpr int kMaxChain = 256;
-    static constexpr int kLazyLimit = 64;
+    // Deep chains pay on exchange text, whose "","", runs make long chains.
+    static constexpr int kMaxChain = 1024;
+    // A match this long is taken without looking one byte on.
+    static constexpr int kLazyLimit = 128;
     // A three-byte match this far back costs more than its three literals.
     static constexpr int kFarThree = 2048;
 

@@ -30,8 +30,10 @@ struct Token {
     std::uint8_t literal;
 };
 
-// The parse the encoder codes (hash chains, one step of lazy evaluation, and
-// a price check of short far matches against the literals they replace).
+// The parse the encoder codes: the longest match found along a hash chain of
+// up to 1,024 earlier positions, a literal instead when the next position has
+// a longer match, and no three-byte match from more than 2,048 bytes back (it
+// would cost more than its three literals).
 std::vector<Token> parse(QByteArrayView data);
 
 // Codes data. Gives up and returns nothing as soon as the coded form would be
