@@ -15,6 +15,17 @@ constexpr qsizetype kMaxLineRead = 20000;
 
 QByteArray latin1(QLatin1StringView s) { return QByteArray(s.data(), s.size()); }
 
+// The layout of sectionName, which must have the table's columns (PAP_TR_FU
+// shares those of PAP_TR).
+const SectionLayout &matchingLayout(const TransferTable &table, const QString &sectionName)
+{
+    const SectionLayout *layout = findSectionLayout(sectionName);
+    if (!layout || layout->fields != table.layout().fields)
+        throw Error(QStringLiteral("Section %1 does not have the columns of %2")
+                        .arg(sectionName, QLatin1StringView(table.layout().name)));
+    return *layout;
+}
+
 } // namespace
 
 QList<QByteArrayView> csvFields(QByteArrayView line, int n)
@@ -84,17 +95,14 @@ QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sec
 
 int SaveDsToFile(const TransferTable &table, const QString &sectionName, const QString &path, quint32 key)
 {
-    const SectionLayout *layout = findSectionLayout(sectionName);
-    if (!layout || layout->fields != table.layout().fields)
-        throw Error(QStringLiteral("Rows of %1 cannot be written as section %2")
-                        .arg(QLatin1StringView(table.layout().name), sectionName));
+    const SectionLayout &layout = matchingLayout(table, sectionName);
     QList<QByteArray> lines;
     if (QFile::exists(path)) {
         lines = LoadListFromArchive(path, key);
         lines.append(QByteArray());
     }
     int replaced = 0;
-    lines += sectionLines(table, QLatin1StringView(layout->name), &replaced);
+    lines += sectionLines(table, QLatin1StringView(layout.name), &replaced);
     SaveListToArchive(lines, path, key);
     return replaced;
 }
@@ -167,9 +175,10 @@ qsizetype ExStrSToDs(const QList<QByteArray> &lines, TransferTable &target, int 
 qsizetype LoadFileToDsEn2_2(TransferTable &target, const QString &sectionName, quint32 key, const QString &path,
                             int *replaced)
 {
+    const SectionLayout &layout = matchingLayout(target, sectionName);
     if (!QFile::exists(path))
         return 0;
-    const QList<QByteArray> collected = collectSectionLines(LoadListFromArchive(path, key), sectionName.toLatin1());
+    const QList<QByteArray> collected = collectSectionLines(LoadListFromArchive(path, key), layout.name);
     return ExStrSToDs(collected, target, replaced);
 }
 

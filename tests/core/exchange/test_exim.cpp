@@ -191,6 +191,7 @@ TEST(Exim, SectionsAreFoundByExactNameAndMergedWithoutLaterColumnLines)
 
     TransferTable lab(Section::PapLab);
     EXPECT_EQ(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_LAB"), kKey, path), 0);
+    EXPECT_THROW(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_TR"), kKey, path), Error); // another layout
     EXPECT_EQ(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_LAB"), kKey, dir.filePath(QStringLiteral("none"))), 0);
 }
 
