@@ -1,7 +1,8 @@
 // libFuzzer target for everything that reads an exchange file: the container
 // (with the shared key and without a key), the -lh5- decoder on raw data, the
 // line split and every section into its transfer table. Any input must end
-// in a result or an Error: no crash, no hang, no unbounded allocation.
+// in a result or an Error: no crash, no hang, no unbounded allocation. The
+// input also goes through the encoder, which must give it back unchanged.
 
 #include "app/settings.h"
 #include "exchange/archive.h"
@@ -50,5 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const lh5::DecodeError &) {
         }
     }
+    const std::optional<QByteArray> coded = lh5::encode(bytes);
+    if (!coded || lh5::decode(*coded, bytes.size()) != bytes)
+        __builtin_trap();
     return 0;
 }
