@@ -14,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#ifdef __unix__
 #include <sys/resource.h>
+#endif
 
 #include <cstdio>
 
@@ -41,11 +43,16 @@ void writeFile(const char *path, const QByteArray &bytes)
     }
 }
 
+// The process's peak resident memory; -1 where it is not known.
 long peakKiB()
 {
+#ifdef __unix__
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+#else
+    return -1;
+#endif
 }
 
 // Best of three runs in MB/s of text; *peak is the process's peak memory
