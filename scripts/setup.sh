@@ -11,6 +11,7 @@ packages=(
   libxlsxwriter-dev
   mdbtools-dev libglib2.0-dev
   liblhasa-dev jlha-utils
+  clang libclang-rt-dev
   fonts-thai-tlwg
   xvfb xauth unzip
 )

@@ -47,6 +47,14 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return tavek::runUpgrade(cl, out, err);
     }
+    case Verb::ExchangeDump: {
+        QCoreApplication app(argc, argv);
+        return tavek::runExchangeDump(cl, out, err);
+    }
+    case Verb::ExchangePack: {
+        QCoreApplication app(argc, argv);
+        return tavek::runExchangePack(cl, out, err);
+    }
     case Verb::Screenshot: {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

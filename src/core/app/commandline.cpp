@@ -73,6 +73,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.window = words[0];
         cl.file = words[1];
         return cl;
+    } else if (verb == QLatin1String("exchange")) {
+        const QString what = words.isEmpty() ? QString() : words.takeFirst();
+        if (what == QLatin1String("dump") && words.size() == 1) {
+            cl.verb = Verb::ExchangeDump;
+            cl.file = words[0];
+        } else if (what == QLatin1String("pack") && words.size() == 2) {
+            cl.verb = Verb::ExchangePack;
+            cl.textFile = words[0];
+            cl.file = words[1];
+        } else {
+            return invalid(QStringLiteral("usage: tavek exchange dump FILE | tavek exchange pack TEXTFILE FILE"));
+        }
     } else {
         return invalid(QStringLiteral("unknown command %1").arg(verb));
     }
@@ -98,6 +110,11 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap)\n"
+        "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
+        "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
+        "                                              write a UTF-8 text in the section layout as an\n"
+        "                                              exchange file (code page 874, locked)\n"
+        "                                              (both use the key of the data folder's tavek.conf)\n"
         "\n"
         "The data folder is --data DIR, else $TAVEK_DATA, else $XDG_DATA_HOME/Tavek2010.\n");
 }

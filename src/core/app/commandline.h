@@ -7,12 +7,15 @@
 namespace tavek {
 
 struct CommandLine {
-    enum class Verb { Gui, Version, Help, Init, HospitalsImport, Upgrade, PopImport, Screenshot, Invalid };
+    enum class Verb {
+        Gui, Version, Help, Init, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack, Invalid
+    };
 
     Verb verb = Verb::Gui;
     QString dataDir;  // --data DIR, empty when not given
     QString province; // init --province NN
-    QString file;     // hospitals import FILE, screenshot WINDOW FILE
+    QString file;     // hospitals import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
+    QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW
     QString error;    // what is wrong when verb is Invalid
 

@@ -4,8 +4,10 @@
 #include "datafolder.h"
 #include "datamod.h"
 #include "newdatabase.h"
+#include "settings.h"
 #include "../db/database.h"
 #include "../db/mdbreader.h"
+#include "../exchange/textdump.h"
 #include "../db/referencedata.h"
 #include "../population/popupgrade.h"
 
@@ -88,6 +90,44 @@ int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err)
         }
         if (!report.changed())
             out << "The databases of " << dm.folder().path() << " are up to date." << Qt::endl;
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// The archive key of the data folder's settings (the shared default without them).
+quint32 archiveKey(const CommandLine &cl)
+{
+    return AppSettings(DataFolder(DataFolder::resolve(cl.dataDir)).path()).scrambleKey();
+}
+
+} // namespace
+
+int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    try {
+        out << exchange::dumpExchangeFile(cl.file, archiveKey(cl));
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    try {
+        QFile source(cl.textFile);
+        if (!source.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("%1: %2").arg(cl.textFile, source.errorString()));
+        const int replaced = exchange::packExchangeText(QString::fromUtf8(source.readAll()), cl.file, archiveKey(cl));
+        out << "Wrote " << cl.file << Qt::endl;
+        if (replaced)
+            out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
     } catch (const Error &e) {
         err << e.message() << Qt::endl;
         return 1;

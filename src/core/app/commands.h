@@ -12,5 +12,7 @@ int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

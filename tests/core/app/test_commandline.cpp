@@ -10,7 +10,7 @@ TEST(CommandLine, VerbsAndOptions)
     struct Case {
         QStringList args;
         Verb verb;
-        QString data, province, file, window;
+        QString data, province, file, window, textFile = {};
     };
     const Case cases[] = {
         {{}, Verb::Gui, {}, {}, {}, {}},
@@ -23,6 +23,9 @@ TEST(CommandLine, VerbsAndOptions)
         {{"screenshot", "main", "m.png"}, Verb::Screenshot, {}, {}, "m.png", "main"},
         {{"upgrade", "--data", "/d"}, Verb::Upgrade, "/d", {}, {}, {}},
         {{"pop", "import", "p.mdb"}, Verb::PopImport, {}, {}, "p.mdb", {}},
+        {{"exchange", "dump", "P1-1003051407.Tavek10"}, Verb::ExchangeDump, {}, {}, "P1-1003051407.Tavek10", {}},
+        {{"exchange", "pack", "in.txt", "out.Tavek10", "--data", "/d"}, Verb::ExchangePack, "/d", {}, "out.Tavek10",
+         {}, "in.txt"},
     };
     for (const Case &c : cases) {
         const CommandLine cl = CommandLine::parse(c.args);
@@ -31,6 +34,7 @@ TEST(CommandLine, VerbsAndOptions)
         EXPECT_EQ(cl.province, c.province);
         EXPECT_EQ(cl.file, c.file);
         EXPECT_EQ(cl.window, c.window);
+        EXPECT_EQ(cl.textFile, c.textFile);
     }
 }
 
@@ -39,7 +43,8 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
     const QStringList bad[] = {
         {"--data"}, {"init"}, {"init", "extra", "--province", "50"}, {"hospitals", "import"},
         {"hospitals", "export", "x"}, {"screenshot", "main"}, {"frobnicate"}, {"--colour"}, {"upgrade", "now"},
-        {"--province", "50"},
+        {"--province", "50"}, {"exchange"}, {"exchange", "dump"}, {"exchange", "dump", "a", "b"},
+        {"exchange", "pack", "in.txt"}, {"exchange", "unpack", "f"},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);

@@ -1,0 +1,126 @@
+// Exchange codec benchmark: one step per run so that each run's peak memory is
+// its own (see exchange.sh).
+//   bench_exchange_codec sample MB OUT         exchange-like text
+//   bench_exchange_codec encode IN OUT         our -lh5- encoder
+//   bench_exchange_codec decode CODED LENGTH   our decoder
+//   bench_exchange_codec lhasa CODED LENGTH    liblhasa's decoder
+//   bench_exchange_codec member LZH OUT        the -lh5- data of an archive's first member
+
+#include "exchange/lh5.h"
+#include "lhapeer.h"
+#include "sampletext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#ifdef __unix__
+#include <sys/resource.h>
+#endif
+
+#include <cstdio>
+
+using namespace tavek;
+
+namespace {
+
+QByteArray readFile(const char *path)
+{
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(1);
+    }
+    return f.readAll();
+}
+
+void writeFile(const char *path, const QByteArray &bytes)
+{
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        std::exit(1);
+    }
+}
+
+// The process's peak resident memory; -1 where it is not known.
+long peakKiB()
+{
+#ifdef __unix__
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+#else
+    return -1;
+#endif
+}
+
+// Best of three runs in MB/s of text; *peak is the process's peak memory
+// after the first run, before later runs overlap their buffers.
+template <class F> double speed(qsizetype textBytes, long *peak, F f)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        best = std::max(best, double(textBytes) / 1e6 / s);
+        if (run == 0)
+            *peak = peakKiB();
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // lines in order with the script's own output
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: see the comment at the top of exchange_codec.cpp\n");
+        return 2;
+    }
+    const QByteArray mode = argv[1];
+    if (mode == "sample") {
+        writeFile(argv[3], test::exchangeSampleText(qsizetype(std::atof(argv[2]) * 1e6)));
+    } else if (mode == "encode") {
+        const QByteArray text = readFile(argv[2]);
+        QByteArray coded;
+        long peak = 0;
+        const double mbs = speed(text.size(), &peak, [&] { coded = *exchange::lh5::encode(text); });
+        writeFile(argv[3], coded);
+        std::printf("encode %.1f MB/s, %lld -> %lld bytes (%.2f%%), peak %ld KiB\n", mbs, (long long)text.size(),
+                    (long long)coded.size(), 100.0 * double(coded.size()) / double(text.size()), peak);
+    } else if (mode == "decode" || mode == "lhasa") {
+        const QByteArray coded = readFile(argv[2]);
+        const qsizetype length = std::atoll(argv[3]);
+        QByteArray text;
+        long peak = 0;
+        const double mbs = speed(length, &peak, [&] {
+            if (mode == "decode")
+                text = exchange::lh5::decode(coded, length);
+            else
+                text = test::lhasaDecode(coded, length).value_or(QByteArray());
+        });
+        if (text.size() != length) {
+            std::fprintf(stderr, "%s: decoding failed\n", mode.constData());
+            return 1;
+        }
+        std::printf("%s %.1f MB/s, peak %ld KiB\n", mode == "decode" ? "ours  " : "lhasa ", mbs, peak);
+        if (argc > 4)
+            writeFile(argv[4], text);
+    } else if (mode == "member") {
+        const auto members = test::parseLhaArchive(readFile(argv[2]));
+        if (!members || members->empty()) {
+            std::fprintf(stderr, "no member in %s\n", argv[2]);
+            return 1;
+        }
+        writeFile(argv[3], members->front().coded);
+    } else {
+        std::fprintf(stderr, "unknown mode %s\n", mode.constData());
+        return 2;
+    }
+    return 0;
+}

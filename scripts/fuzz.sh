@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs the exchange reader's fuzz target (libFuzzer, address and undefined-
+# behaviour sanitizers) from the seed files in tests/fuzz/seeds.
+#   bash scripts/fuzz.sh [--runs N | --seconds S] [PROGRAM]
+# Default: 600 seconds with build/tests/fuzz/fuzz_exchange_reader (built by
+# the normal build when clang++ is present). New inputs go to a temporary
+# folder; a crash leaves its input in the working folder as crash-*.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+limit=(-max_total_time=600)
+case "${1:-}" in
+  --runs) limit=(-runs="$2"); shift 2 ;;
+  --seconds) limit=(-max_total_time="$2"); shift 2 ;;
+esac
+program="${1:-$root/build/tests/fuzz/fuzz_exchange_reader}"
+if [ ! -x "$program" ]; then
+  echo "fuzz.sh: $program is missing; build first (bash scripts/build.sh)" >&2
+  exit 1
+fi
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+exec_args=("${limit[@]}" -seed=1 -max_len=8192 -timeout=10 -rss_limit_mb=2048 "$corpus" "$root/tests/fuzz/seeds")
+"$program" "${exec_args[@]}"

@@ -1,0 +1,202 @@
+#include "archive.h"
+
+#include "lh5.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace tavek::exchange {
+
+namespace {
+
+constexpr char kSignature[5] = {'S', 'P', 'I', 'S', 0x1A};
+constexpr int kLocked = 2;
+
+const QString kFileLocked = QStringLiteral("File locked -- valid key required");
+
+void putLE(char *p, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>(v >> (8 * i));
+}
+
+quint32 getLE(const char *p)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+quint32 byteSum(QByteArrayView bytes)
+{
+    quint32 sum = 0;
+    for (const char c : bytes)
+        sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
+// XOR with the key's bytes, least significant first, from payload byte 0 on.
+void applyKey(char *p, qsizetype n, quint32 key)
+{
+    if (key == 0)
+        return;
+    char k[4];
+    putLE(k, key);
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] ^= k[i & 3];
+}
+
+QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+QByteArray packArchive(QByteArrayView text, quint32 key)
+{
+    if (text.size() > kMaxTextLength)
+        throw ArchiveError(QStringLiteral("Text of %1 bytes is too long for an exchange file").arg(text.size()));
+    QByteArray method = "NON";
+    QByteArray payload;
+    if (text.size() >= kArchiveHeaderSize) {
+        // Worth it only when the coded text and the header take less than the text.
+        if (std::optional<QByteArray> coded = lh5::encode(text, text.size() - kArchiveHeaderSize)) {
+            method = "LH5";
+            payload = std::move(*coded);
+        }
+    }
+    if (method == "NON")
+        payload = text.toByteArray();
+
+    QByteArray file(kArchiveHeaderSize, '\0');
+    char *h = file.data();
+    std::memcpy(h, kSignature, 5);
+    std::memcpy(h + 5, method.constData(), 3);
+    putLE(h + 8, quint32(text.size()));
+    h[12] = 0;
+    putLE(h + 13, byteSum(text) + key);
+    putLE(h + 17, key != 0 ? kLocked : 0);
+    applyKey(payload.data(), payload.size(), key);
+    file += payload;
+    return file;
+}
+
+QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qint64 maxLength)
+{
+    ArchiveInfo local;
+    ArchiveInfo &ai = info ? *info : local;
+    ai = {};
+    if (file.size() <= kArchiveHeaderSize || std::memcmp(file.data(), kSignature, 5) != 0) {
+        ai.length = file.size();
+        return file.toByteArray();
+    }
+    const char *h = file.data();
+    ai.container = true;
+    ai.method = QByteArray(h + 5, 3);
+    ai.locked = getLE(h + 17) == kLocked;
+    ai.length = qint32(getLE(h + 8));
+    const quint32 stored = getLE(h + 13);
+
+    if (h[12] != 0)
+        throw ArchiveError(QStringLiteral("Expand can't handle caMulti archive type in compressed header"));
+    const QByteArray &method = ai.method;
+    if (method != "NON" && method != "LH5" && method != "RLE" && method != "LZH" && method != "CUS")
+        throw ArchiveError(QStringLiteral("Unrecognized compression method: \"%1\" in header")
+                               .arg(QString::fromLatin1(method)));
+    if (ai.locked && key == 0)
+        throw ArchiveError(kFileLocked);
+    if (method != "NON" && method != "LH5")
+        throw ArchiveError(
+            QStringLiteral("Compression method \"%1\" is not supported").arg(QString::fromLatin1(method)));
+    if (ai.length < 0 || ai.length > maxLength)
+        throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
+
+    QByteArray payload = file.sliced(kArchiveHeaderSize).toByteArray();
+    if (ai.locked)
+        applyKey(payload.data(), payload.size(), key);
+
+    QByteArray text;
+    if (method == "NON") {
+        if (payload.size() < ai.length)
+            throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
+        payload.truncate(ai.length);
+        text = std::move(payload);
+    } else {
+        try {
+            text = lh5::decode(payload, ai.length);
+        } catch (const lh5::DecodeError &e) {
+            // With the lock on, a wrong key is the likelier cause of either fault.
+            if (ai.locked)
+                throw ArchiveError(kFileLocked);
+            if (e.kind() == lh5::DecodeError::Kind::BadTable)
+                throw ArchiveError(QStringLiteral("Bad decode table in archive!"));
+            throw ArchiveError(
+                QStringLiteral("Compressed data ends before the stated length -- file is truncated"));
+        }
+    }
+
+    const quint32 sum = byteSum(text);
+    if (stored == sum || (stored == 0 && method == "NON"))
+        return text;
+    if (!ai.locked)
+        throw ArchiveError(QStringLiteral("Bad checksum during expansion -- data may be invalid"));
+    if (stored == sum + key)
+        return text;
+    throw ArchiveError(kFileLocked);
+}
+
+QByteArray joinLines(const QList<QByteArray> &lines)
+{
+    qsizetype size = 0;
+    for (const QByteArray &l : lines)
+        size += l.size() + 2;
+    QByteArray text;
+    text.reserve(size);
+    for (const QByteArray &l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    return text;
+}
+
+QList<QByteArray> splitLines(QByteArrayView text)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.sliced(start, i - start).toByteArray());
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.sliced(start).toByteArray());
+    return lines;
+}
+
+void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key)
+{
+    const QByteArray bytes = packArchive(joinLines(lines), key);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
+}
+
+QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
+    return splitLines(unpackArchive(bytes, key, info));
+}
+
+} // namespace tavek::exchange

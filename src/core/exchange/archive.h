@@ -1,0 +1,57 @@
+#pragma once
+// The exchange file's container: a 21-byte header, then the text coded with
+// -lh5- (or stored) and locked by XOR with the archive key.
+//
+//   0  5  "SPIS" 0x1A
+//   5  3  method: "LH5" or "NON" when written; "RLE", "LZH", "CUS" also known
+//   8  4  length of the text, signed
+//  12  1  archive kind, 0 = one stream
+//  13  4  byte sum of the text plus the key
+//  17  4  lock flag, 2 = locked
+// Integers are little-endian; payload byte i is XORed with key byte i mod 4
+// (least significant first).
+
+#include "../error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace tavek::exchange {
+
+class ArchiveError : public Error {
+public:
+    using Error::Error;
+};
+
+inline constexpr int kArchiveHeaderSize = 21;
+// The longest text read or written: a damaged header cannot demand more.
+inline constexpr qint64 kMaxTextLength = qint64(1) << 30;
+
+struct ArchiveInfo {
+    bool container = false; // false: a plain text without the header
+    QByteArray method;
+    bool locked = false;
+    qint64 length = 0;
+};
+
+// The file bytes for text. Key 0 means no key: the payload is then not locked.
+QByteArray packArchive(QByteArrayView text, quint32 key);
+
+// The text of the file bytes. A file of at most 21 bytes or without the
+// signature is taken as plain text. Throws ArchiveError.
+QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info = nullptr,
+                         qint64 maxLength = kMaxTextLength);
+
+// Each line followed by CR LF.
+QByteArray joinLines(const QList<QByteArray> &lines);
+// Lines split at CR LF, a lone CR or a lone LF; a break at the very end adds no line.
+QList<QByteArray> splitLines(QByteArrayView text);
+
+// Writes the lines as an exchange file, replacing it only once the new file is
+// complete. Throws Error when it cannot be written.
+void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key);
+// The lines of an exchange file. Throws Error (ArchiveError for the content).
+QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
+
+} // namespace tavek::exchange

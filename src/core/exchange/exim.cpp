@@ -1,0 +1,185 @@
+#include "exim.h"
+
+#include "archive.h"
+#include "codepage874.h"
+#include "values.h"
+
+#include <QFile>
+
+namespace tavek::exchange {
+
+namespace {
+
+// A record line is read up to this many characters.
+constexpr qsizetype kMaxLineRead = 20000;
+
+QByteArray latin1(QLatin1StringView s) { return QByteArray(s.data(), s.size()); }
+
+// The layout of sectionName, which must have the table's columns (PAP_TR_FU
+// shares those of PAP_TR).
+const SectionLayout &matchingLayout(const TransferTable &table, const QString &sectionName)
+{
+    const SectionLayout *layout = findSectionLayout(sectionName);
+    if (!layout || layout->fields != table.layout().fields)
+        throw Error(QStringLiteral("Section %1 does not have the columns of %2")
+                        .arg(sectionName, QLatin1StringView(table.layout().name)));
+    return *layout;
+}
+
+} // namespace
+
+QList<QByteArrayView> csvFields(QByteArrayView line, int n)
+{
+    QList<QByteArrayView> fields;
+    fields.reserve(n);
+    QByteArrayView rest = line.first(std::min(line.size(), kMaxLineRead));
+    for (int i = 0; i < n; ++i) {
+        const qsizetype comma = rest.indexOf(',');
+        if (comma < 0) {
+            fields.append(rest);
+            rest = {};
+        } else if (rest.front() == '"') {
+            const qsizetype quote = rest.indexOf('"', 1);
+            if (quote < 0) {
+                fields.append(rest.sliced(1));
+                rest = {};
+            } else {
+                fields.append(rest.sliced(1, quote - 1));
+                rest = rest.sliced(std::min(quote + 2, rest.size())); // past the quote and its comma
+            }
+        } else {
+            fields.append(rest.first(comma));
+            rest = rest.sliced(comma + 1);
+        }
+    }
+    return fields;
+}
+
+QByteArray GetCsvField(QByteArrayView line, int n)
+{
+    if (n < 1)
+        return {};
+    return csvFields(line, n).back().toByteArray();
+}
+
+QByteArray recordLine(const TransferTable &table, qsizetype row, int *replaced)
+{
+    QByteArray line;
+    const std::vector<Field> &fields = table.fields();
+    for (int c = 0; c < table.columnCount(); ++c) {
+        QString text = StripLineBreaks(formatValue(fields[std::size_t(c)], table.value(row, c)));
+        text.replace(QLatin1Char('"'), QChar(0x201D));
+        line += '"';
+        line += toCp874(text, replaced);
+        line += "\",";
+    }
+    return line;
+}
+
+QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sectionName, int *replaced)
+{
+    QList<QByteArray> lines;
+    lines.reserve(table.rowCount() + 3);
+    lines.append(latin1(kSectionMarker) + latin1(sectionName));
+    lines.append(latin1(kRecordCountMarker) + QByteArray::number(table.rowCount()));
+    QByteArray columns;
+    for (const Field &f : table.fields()) {
+        columns += f.name;
+        columns += ',';
+    }
+    lines.append(columns);
+    for (qsizetype r = 0; r < table.rowCount(); ++r)
+        lines.append(recordLine(table, r, replaced));
+    return lines;
+}
+
+int SaveDsToFile(const TransferTable &table, const QString &sectionName, const QString &path, quint32 key)
+{
+    const SectionLayout &layout = matchingLayout(table, sectionName);
+    QList<QByteArray> lines;
+    if (QFile::exists(path)) {
+        lines = LoadListFromArchive(path, key);
+        lines.append(QByteArray());
+    }
+    int replaced = 0;
+    lines += sectionLines(table, QLatin1StringView(layout.name), &replaced);
+    SaveListToArchive(lines, path, key);
+    return replaced;
+}
+
+QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName)
+{
+    const QByteArray marker = latin1(kSectionMarker) + sectionName.toByteArray();
+    enum class State { Searching, FirstCount, FirstColumns, Collecting, LaterCount, LaterColumns };
+    State state = State::Searching;
+    bool seen = false;
+    QList<QByteArray> collected;
+    for (const QByteArray &line : fileLines) {
+        switch (state) {
+        case State::Searching:
+            if (line == marker) {
+                state = seen ? State::LaterCount : State::FirstCount;
+                seen = true;
+            }
+            break;
+        case State::FirstCount: // the record count is not used
+            state = State::FirstColumns;
+            break;
+        case State::FirstColumns:
+            collected.append(line);
+            state = State::Collecting;
+            break;
+        case State::Collecting:
+            if (line.isEmpty())
+                state = State::Searching;
+            else
+                collected.append(line);
+            break;
+        case State::LaterCount:
+            state = State::LaterColumns;
+            break;
+        case State::LaterColumns: // only the first column line is kept
+            state = State::Collecting;
+            break;
+        }
+    }
+    return collected;
+}
+
+qsizetype ExStrSToDs(const QList<QByteArray> &lines, TransferTable &target, int *replaced)
+{
+    const std::vector<Field> &fields = target.fields();
+    const int columns = target.columnCount();
+    qsizetype added = 0;
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const QList<QByteArrayView> values = csvFields(lines[k], columns);
+        const qsizetype row = target.appendRow();
+        ++added;
+        for (int c = 0; c < columns; ++c) {
+            if (values[c].isEmpty())
+                continue;
+            const Field &field = fields[std::size_t(c)];
+            try {
+                target.setValue(row, c, parseValue(field, fromCp874(values[c], replaced)));
+            } catch (const Error &e) {
+                throw ValueError(QStringLiteral("Section %1, record %2, column %3: %4")
+                                     .arg(QLatin1StringView(target.layout().name))
+                                     .arg(k)
+                                     .arg(QLatin1StringView(field.name), e.message()));
+            }
+        }
+    }
+    return added;
+}
+
+qsizetype LoadFileToDsEn2_2(TransferTable &target, const QString &sectionName, quint32 key, const QString &path,
+                            int *replaced)
+{
+    const SectionLayout &layout = matchingLayout(target, sectionName);
+    if (!QFile::exists(path))
+        return 0;
+    const QList<QByteArray> collected = collectSectionLines(LoadListFromArchive(path, key), layout.name);
+    return ExStrSToDs(collected, target, replaced);
+}
+
+} // namespace tavek::exchange

@@ -1,0 +1,61 @@
+#pragma once
+// The -lh5- coding of LHA archivers: LZSS over an 8,192-byte window with
+// matches of 3 to 256 bytes, in blocks coded with static Huffman tables (510
+// character-and-length codes, 14 position codes, 19 code-length codes), bits
+// packed most significant first.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace tavek::exchange::lh5 {
+
+inline constexpr int kWindowSize = 8192;
+inline constexpr int kMinMatch = 3;
+inline constexpr int kMaxMatch = 256;
+// The farthest match the encoder uses; the decoder accepts one more.
+inline constexpr int kMaxDistance = kWindowSize - 1;
+// The most symbols one block can hold (its size field has 16 bits).
+inline constexpr int kMaxBlockSymbols = 65535;
+
+// One step of the parse: a literal byte (length 0) or a copy of `length` bytes
+// from `distance` bytes back.
+struct Token {
+    std::uint16_t length;
+    std::uint16_t distance;
+    std::uint8_t literal;
+};
+
+// The parse the encoder codes: the longest match found along a hash chain of
+// up to 1,024 earlier positions, a literal instead when the next position has
+// a longer match, and no three-byte match from more than 2,048 bytes back (it
+// would cost more than its three literals).
+std::vector<Token> parse(QByteArrayView data);
+
+// Codes data. Gives up and returns nothing as soon as the coded form would be
+// longer than maxOutput bytes.
+std::optional<QByteArray> encode(QByteArrayView data,
+                                 qsizetype maxOutput = std::numeric_limits<qsizetype>::max());
+
+class DecodeError : public std::runtime_error {
+public:
+    enum class Kind {
+        BadTable,   // a Huffman table that cannot be built
+        InputEnded, // the coded data ends before `length` bytes were produced
+    };
+    DecodeError(Kind kind, const char *what) : std::runtime_error(what), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// Decodes exactly `length` bytes (the window starts filled with blanks). Never
+// reads past `coded`; the output grows only as bytes are produced.
+QByteArray decode(QByteArrayView coded, qsizetype length);
+
+} // namespace tavek::exchange::lh5

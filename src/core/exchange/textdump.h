@@ -1,0 +1,18 @@
+#pragma once
+// Exchange files as readable text, for support: what is in a file, and a file
+// made from a text in the section layout.
+
+#include <QString>
+
+namespace tavek::exchange {
+
+// Every section of the exchange file at path with its records, one value per
+// line under its column name (the file's own column line). Throws Error.
+QString dumpExchangeFile(const QString &path, quint32 key);
+
+// Writes text (section layout, any line breaks) as an exchange file in code
+// page 874 with CR LF lines, replacing the file. Returns the number of
+// characters the code page lacks (written as "?"). Throws Error.
+int packExchangeText(const QString &text, const QString &path, quint32 key);
+
+} // namespace tavek::exchange

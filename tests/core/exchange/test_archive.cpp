@@ -1,0 +1,237 @@
+#include "corpus.h"
+#include "lhapeer.h"
+
+#include "exchange/archive.h"
+#include "exchange/lh5.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::exchange;
+
+namespace {
+
+constexpr quint32 kTestKey = 0xA1B2C3D4; // key bytes D4 C3 B2 A1
+
+quint32 le32(const QByteArray &b, int at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(quint8(b[at + i])) << (8 * i);
+    return v;
+}
+
+QByteArray le32Bytes(quint32 v)
+{
+    QByteArray b;
+    for (int i = 0; i < 4; ++i)
+        b += char(v >> (8 * i));
+    return b;
+}
+
+QByteArray xorKey(QByteArray bytes, quint32 key)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ char(key >> (8 * (i % 4))));
+    return bytes;
+}
+
+// A header written by hand.
+QByteArray header(const char *method, qint32 length, quint32 checksum, quint32 lock, char kind = 0)
+{
+    return QByteArray("SPIS\x1A", 5) + QByteArray(method, 3) + le32Bytes(quint32(length)) + QByteArray(1, kind) +
+           le32Bytes(checksum) + le32Bytes(lock);
+}
+
+quint32 byteSum(const QByteArray &b)
+{
+    quint32 s = 0;
+    for (const char c : b)
+        s += quint8(c);
+    return s;
+}
+
+QString readFailure(const QByteArray &file, quint32 key)
+{
+    try {
+        unpackArchive(file, key);
+    } catch (const ArchiveError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(read without error)");
+}
+
+const QByteArray kText = QByteArray("[EXPORT_TABLE_NAME] = PAP_TR\r\n[RECORD_COUNT] = 0\r\n").repeated(20);
+
+} // namespace
+
+TEST(Archive, ShortTextIsStoredLockedBehindTheHeader)
+{
+    const QByteArray file = packArchive("ABC\r\n", kTestKey);
+    EXPECT_EQ(file.toHex(' '), QByteArray("53 50 49 53 1a" // "SPIS" 0x1A
+                                          " 4e 4f 4e"      // "NON"
+                                          " 05 00 00 00"   // five bytes of text
+                                          " 00"            // one stream
+                                          " b1 c4 b2 a1"   // byte sum 0xDD plus the key
+                                          " 02 00 00 00"   // locked
+                                          " 95 81 f1 ac de" // A^D4 B^C3 C^B2 CR^A1 LF^D4
+                                          ));
+    EXPECT_EQ(unpackArchive(file, kTestKey), QByteArray("ABC\r\n"));
+}
+
+TEST(Archive, LongerTextIsCodedThenLockedFromTheFirstPayloadByte)
+{
+    const QByteArray file = packArchive(kText, kTestKey);
+    EXPECT_EQ(file.left(8), QByteArray("SPIS\x1ALH5"));
+    EXPECT_EQ(le32(file, 8), quint32(kText.size()));
+    EXPECT_EQ(file[12], 0);
+    EXPECT_EQ(le32(file, 13), byteSum(kText) + kTestKey);
+    EXPECT_EQ(le32(file, 17), 2u);
+    EXPECT_LT(file.size(), kText.size());
+    const QByteArray payload = xorKey(file.mid(kArchiveHeaderSize), kTestKey);
+    EXPECT_EQ(test::lhasaDecode(payload, kText.size()).value_or("lhasa failed"), kText);
+    EXPECT_EQ(unpackArchive(file, kTestKey), kText);
+}
+
+TEST(Archive, ChecksumAndKeyAddWithWrapAround)
+{
+    const QByteArray text(20, char(0xFF));
+    const QByteArray file = packArchive(text, 0xFFFFFFF0u);
+    EXPECT_EQ(le32(file, 13), 20u * 255u - 16u);
+    EXPECT_EQ(unpackArchive(file, 0xFFFFFFF0u), text);
+}
+
+TEST(Archive, TextIsStoredWhenCodingWouldNotSaveTheHeadersSize)
+{
+    struct Case {
+        const char *what;
+        QByteArray text;
+        const char *method;
+    };
+    const Case cases[] = {
+        {"20 bytes", QByteArray(20, 'a'), "NON"},
+        {"21 bytes, coded into more than 0 bytes", QByteArray(21, 'a'), "NON"},
+        {"random bytes", test::randomBytes(5000, 3), "NON"},
+        {"empty", QByteArray(), "NON"},
+        {"compressible", kText, "LH5"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray file = packArchive(c.text, kTestKey);
+        EXPECT_EQ(file.mid(5, 3), QByteArray(c.method)) << c.what;
+        if (QByteArray(c.method) == "NON") {
+            EXPECT_EQ(file.size(), kArchiveHeaderSize + c.text.size()) << c.what;
+            EXPECT_EQ(xorKey(file.mid(kArchiveHeaderSize), kTestKey), c.text) << c.what;
+        }
+        if (file.size() > kArchiveHeaderSize) { // 21 bytes or fewer read as plain text
+            EXPECT_EQ(unpackArchive(file, kTestKey), c.text) << c.what;
+        }
+    }
+}
+
+TEST(Archive, KeyZeroLeavesThePayloadUnlocked)
+{
+    const QByteArray file = packArchive(QByteArray("0123456789012345678901234"), 0);
+    EXPECT_EQ(le32(file, 17), 0u);
+    EXPECT_EQ(file.mid(kArchiveHeaderSize), QByteArray("0123456789012345678901234"));
+}
+
+TEST(Archive, FilesWithoutTheContainerAreReadAsTheyAre)
+{
+    const QByteArray plain = "[EXPORT_TABLE_NAME] = PAP_TR\r\n[RECORD_COUNT] = 0\r\nTRAN_NO,\r\n";
+    ArchiveInfo info;
+    EXPECT_EQ(unpackArchive(plain, kTestKey, &info), plain);
+    EXPECT_FALSE(info.container);
+    // A bare header of 21 bytes is no container either.
+    const QByteArray bare = header("NON", 0, 0, 2);
+    EXPECT_EQ(unpackArchive(bare, kTestKey), bare);
+    // A stored text with checksum 0 is taken unchecked.
+    EXPECT_EQ(unpackArchive(header("NON", 3, 0, 0) + "abc", 0), QByteArray("abc"));
+}
+
+TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
+{
+    const QByteArray locked = packArchive(kText, kTestKey);
+    const QByteArray unlocked = packArchive(kText, 0);
+    const QByteArray storedText = "a text stored as it is, 40 bytes long...";
+    QByteArray lockedStored = header("NON", qint32(storedText.size()), byteSum(storedText) + kTestKey, 2) +
+                              xorKey(storedText, kTestKey);
+    QByteArray unlockedStored = header("NON", qint32(storedText.size()), byteSum(storedText), 0) + storedText;
+    // One block whose code-length table has lengths 1, 2, 3: no complete code.
+    const QByteArray badTable = test::BitPacker().put(16, 1).put(5, 3).put(3, 1).put(3, 2).put(3, 3).put(2, 0).bytes() +
+                                QByteArray(8, '\0');
+
+    auto with = [](QByteArray b, int at, QByteArray bytes) { return b.replace(at, bytes.size(), bytes); };
+    auto flipped = [](QByteArray b, int at) {
+        b[at] = char(b[at] ^ 0x40);
+        return b;
+    };
+    const QString locks = QStringLiteral("File locked -- valid key required");
+    const QString truncated = QStringLiteral("Compressed data ends before the stated length -- file is truncated");
+    struct Case {
+        const char *what;
+        QByteArray file;
+        quint32 key;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a multi-file archive", with(locked, 12, "\x01"), kTestKey,
+         QStringLiteral("Expand can't handle caMulti archive type in compressed header")},
+        {"an unknown method", with(locked, 5, "ZIP"), kTestKey,
+         QStringLiteral("Unrecognized compression method: \"ZIP\" in header")},
+        {"a method never written", with(locked, 5, "RLE"), kTestKey,
+         QStringLiteral("Compression method \"RLE\" is not supported")},
+        {"a locked file read without a key", locked, 0, locks},
+        {"another key, coded", locked, 0x12345678, locks},
+        {"another key, stored", lockedStored, 0x12345678, locks},
+        {"altered stored text, unlocked", flipped(unlockedStored, 30), 0,
+         QStringLiteral("Bad checksum during expansion -- data may be invalid")},
+        {"altered stored text, locked", flipped(lockedStored, 30), kTestKey, locks},
+        {"bad decode table, unlocked", header("LH5", 10, 0, 0) + badTable, 0,
+         QStringLiteral("Bad decode table in archive!")},
+        {"bad decode table, locked", header("LH5", 10, 0, 2) + xorKey(badTable, kTestKey), kTestKey, locks},
+        {"coded text cut short, unlocked", unlocked.left(unlocked.size() - 5), 0, truncated},
+        {"coded text cut short, locked", locked.left(locked.size() - 5), kTestKey, locks},
+        {"stored text cut short", lockedStored.chopped(1), kTestKey,
+         QStringLiteral("Stored data ends before the stated length -- file is truncated")},
+        {"a negative length", with(unlocked, 8, le32Bytes(0x80000000u)), 0,
+         QStringLiteral("Bad text length -2147483648 in compressed header -- file is damaged")},
+        {"a length beyond 1 GiB", with(unlocked, 8, le32Bytes(0x40000001u)), 0,
+         QStringLiteral("Bad text length 1073741825 in compressed header -- file is damaged")},
+        {"a length of 1 GiB over a short payload", with(unlocked, 8, le32Bytes(0x40000000u)), 0, truncated},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readFailure(c.file, c.key), c.message) << c.what;
+    // The untouched files read back.
+    EXPECT_EQ(unpackArchive(lockedStored, kTestKey), storedText);
+    EXPECT_EQ(unpackArchive(unlockedStored, 0), storedText);
+}
+
+TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)
+{
+    EXPECT_EQ(splitLines("a\r\nb\rc\nd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_EQ(splitLines("\n\n"), (QList<QByteArray>{"", ""}));
+    EXPECT_TRUE(splitLines("").isEmpty());
+    EXPECT_EQ(joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
+}
+
+TEST(Archive, FilesRoundTripAndAFailedWriteLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("P07001-1003051407.Tavek10"));
+    const QList<QByteArray> lines = splitLines(kText);
+    SaveListToArchive(lines, path, kTestKey);
+    EXPECT_EQ(LoadListFromArchive(path, kTestKey), lines);
+
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/x.Tavek10"));
+    try {
+        SaveListToArchive(lines, missing, kTestKey);
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(missing)));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("P07001-1003051407.Tavek10")});
+}

@@ -1,0 +1,310 @@
+#include "exchange/archive.h"
+#include "exchange/codepage874.h"
+#include "exchange/exim.h"
+#include "exchange/values.h"
+
+#include "support/testdata.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tavek;
+using namespace tavek::exchange;
+
+namespace {
+
+constexpr quint32 kKey = 0x5EC7A2B4;
+
+const Field kText5{"T", FieldType::Text, 5, false};
+const Field kDateTime{"DT", FieldType::DateTime, 0, false};
+const Field kDate{"D", FieldType::Date, 0, false};
+const Field kNumber{"N", FieldType::Number, 0, false};
+const Field kInteger{"I", FieldType::Integer, 0, false};
+
+// A plain text file (no container) in code page 874 from UTF-8 lines.
+QString writePlain(const QTemporaryDir &dir, const QString &name, const QStringList &lines)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(toCp874(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    return path;
+}
+
+QString loadFailure(TransferTable &table, const QString &section, const QString &path)
+{
+    try {
+        LoadFileToDsEn2_2(table, section, kKey, path);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("(loaded without error)");
+}
+
+} // namespace
+
+TEST(Exim, ValuesAreTakenOutOfARecordLineStepByStep)
+{
+    struct Case {
+        QByteArray line;
+        int n;
+        QByteArray value;
+    };
+    const Case cases[] = {
+        {"\"a\",\"b\",\"c\",", 1, "a"},
+        {"\"a\",\"b\",\"c\",", 3, "c"},
+        {"\"a\",\"b\",\"c\",", 4, ""},      // past the last value
+        {"\"a\",\"b\",\"c\",", 9, ""},
+        {"\"x, y\",\"z\",", 1, "x, y"},     // a comma inside quotes
+        {"\"x, y\",\"z\",", 2, "z"},
+        {"\"\",\"b\",", 1, ""},
+        {"plain,\"q\",", 1, "plain"},       // unquoted up to the comma
+        {"plain,\"q\",", 2, "q"},
+        {"\"a\",\"last\"", 2, "\"last\""},  // no comma left: the whole rest, quotes and all
+        {"\"a\",\"open,", 2, "open,"},      // a quote never closed runs to the end
+        {"", 1, ""},
+        {"\"a\",", 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetCsvField(c.line, c.n), c.value) << c.line.constData() << " #" << c.n;
+
+    // A line is read up to 20,000 characters.
+    const QByteArray longLine = "\"" + QByteArray(19990, 'a') + "\",\"bbbbbbbbbbbbbbbbbbbb\",\"c\",";
+    EXPECT_EQ(GetCsvField(longLine, 2), QByteArray("\"bbbbbb"));
+    EXPECT_EQ(GetCsvField(longLine, 3), QByteArray());
+}
+
+TEST(Exim, ValuesAreWrittenInTheirTextForm)
+{
+    struct Case {
+        const Field &field;
+        QVariant value;
+        QString text;
+    };
+    const Case cases[] = {
+        {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(0, 0)), "05/03/2010"},
+        {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(14, 7, 9)), "05/03/2010 14:07:09"},
+        {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(0, 0, 1)), "05/03/2010 00:00:01"},
+        {kDate, QDate(1999, 12, 31), "31/12/1999"},
+        {kNumber, 34.0, "34"},
+        {kNumber, 0.5, "0.5"},
+        {kNumber, -2.25, "-2.25"},
+        {kNumber, 0.1 + 0.2, "0.3"},
+        {kNumber, -0.0, "0"},
+        {kNumber, 1e20, "100000000000000000000"},
+        {kNumber, 1.5e-7, "0.00000015"},
+        {kNumber, 123456789012345678.0, "123456789012346000"},
+        {kNumber, std::nan(""), ""},
+        {kInteger, qlonglong(-7), "-7"},
+        {kText5, QStringLiteral("abc"), "abc"},
+        {kText5, QVariant(), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatValue(c.field, c.value), c.text) << c.text.toStdString();
+}
+
+TEST(Exim, ValuesAreReadBackByTheirColumnsType)
+{
+    struct Case {
+        const Field &field;
+        QString text;
+        QVariant value; // invalid: the text is refused
+    };
+    const QVariant refused;
+    const Case cases[] = {
+        {kDateTime, "05/03/2010", QDateTime(QDate(2010, 3, 5), QTime(0, 0))},
+        {kDateTime, "05/03/2010 14:07:09", QDateTime(QDate(2010, 3, 5), QTime(14, 7, 9))},
+        {kDateTime, "5/3/2010 9:07:09", QDateTime(QDate(2010, 3, 5), QTime(9, 7, 9))},
+        {kDateTime, "05/03/2010 9:07", QDateTime(QDate(2010, 3, 5), QTime(9, 7))},
+        {kDateTime, "31/02/2010", refused},
+        {kDateTime, "2010-03-05", refused},
+        {kDateTime, "05/03/10", refused},
+        {kDateTime, "05/03/2010 25:00:00", refused},
+        {kDateTime, "05/03/2010 9:7", refused},
+        {kDate, "05/03/2010", QDate(2010, 3, 5)},
+        {kDate, "05/03/2010 10:00:00", refused},
+        {kNumber, "34", 34.0},
+        {kNumber, "0.5", 0.5},
+        {kNumber, "-1e3", -1000.0},
+        {kNumber, "3,5", refused},
+        {kNumber, "abc", refused},
+        {kInteger, "12", qlonglong(12)},
+        {kInteger, "-3", qlonglong(-3)},
+        {kInteger, "1.5", refused},
+        {kText5, "กขคงจฉช", QStringLiteral("กขคงจ")}, // cut in characters
+        {kText5, "", QVariant()},
+    };
+    for (const Case &c : cases) {
+        try {
+            const QVariant v = parseValue(c.field, c.text);
+            if (!c.value.isValid() && !c.text.isEmpty())
+                ADD_FAILURE() << c.text.toStdString() << " was read as " << v.toString().toStdString();
+            else
+                EXPECT_EQ(v, c.value) << c.text.toStdString();
+        } catch (const ValueError &e) {
+            EXPECT_FALSE(c.value.isValid()) << c.text.toStdString() << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(Exim, SectionsAreFoundByExactNameAndMergedWithoutLaterColumnLines)
+{
+    QTemporaryDir dir;
+    const QString path = writePlain(dir, QStringLiteral("F07001-1003051407.Tavek10"), {
+        QStringLiteral("[EXPORT_TABLE_NAME] = PAP_TR"),
+        QStringLiteral("[RECORD_COUNT] = 2"),
+        QStringLiteral("TRAN_NO,TR_NO,TR_CODE,TR_TYPE,TR_NOTE,SELECT_FLAG,TR_DETAIL,FU_DATE,"),
+        QStringLiteral("\"T1\",\"R1\",\"01\",\"SPECIMEN\",\"ตกขาว, คัน\",\"Y\",\"\",\"05/03/2010\",\"G\",\"grade\",\"M\",\"morpho\","),
+        QStringLiteral("\"T2\",\"R1\","),
+        QString(),
+        QStringLiteral("[EXPORT_TABLE_NAME] = PAP_TR_FU"),
+        QStringLiteral("[RECORD_COUNT] = 1"),
+        QStringLiteral("TRAN_NO,TR_NO,"),
+        QStringLiteral("\"F1\",\"R9\","),
+        QString(),
+        QStringLiteral("[EXPORT_TABLE_NAME] = PAP_TR"),
+        QStringLiteral("[RECORD_COUNT] = 1"),
+        QStringLiteral("TRAN_NO,TR_NO,"),
+        QStringLiteral("\"T3\",\"R2\","),
+    });
+
+    TransferTable tr(Section::PapTr);
+    EXPECT_EQ(LoadFileToDsEn2_2(tr, QStringLiteral("PAP_TR"), kKey, path), 3);
+    ASSERT_EQ(tr.rowCount(), 3);
+    EXPECT_EQ(tr.value(0, u"TRAN_NO"), QStringLiteral("T1"));
+    EXPECT_EQ(tr.value(0, u"TR_NOTE"), QStringLiteral("ตกขาว, คัน"));
+    EXPECT_EQ(tr.value(0, u"FU_DATE"), QDate(2010, 3, 5));
+    EXPECT_EQ(tr.value(0, u"MORPHO_NAME"), QStringLiteral("morpho"));
+    EXPECT_TRUE(tr.value(0, u"TR_DETAIL").isNull()); // empty reads as null
+    EXPECT_EQ(tr.value(1, u"TR_NO"), QStringLiteral("R1"));
+    for (int c = 2; c < tr.columnCount(); ++c) // a short line leaves the rest null
+        EXPECT_TRUE(tr.value(1, c).isNull()) << c;
+    EXPECT_EQ(tr.value(2, u"TRAN_NO"), QStringLiteral("T3"));
+
+    TransferTable fu(Section::PapTrFu);
+    EXPECT_EQ(LoadFileToDsEn2_2(fu, QStringLiteral("PAP_TR_FU"), kKey, path), 1);
+    EXPECT_EQ(fu.value(0, u"TRAN_NO"), QStringLiteral("F1"));
+
+    TransferTable lab(Section::PapLab);
+    EXPECT_EQ(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_LAB"), kKey, path), 0);
+    EXPECT_THROW(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_TR"), kKey, path), Error); // another layout
+    EXPECT_EQ(LoadFileToDsEn2_2(lab, QStringLiteral("PAP_LAB"), kKey, dir.filePath(QStringLiteral("none"))), 0);
+}
+
+TEST(Exim, EveryValueTypeSurvivesAWriteAndARead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R07001-1003051407.Tavek10"));
+    TransferTable pap(Section::PapTran);
+    const qsizetype r = pap.appendRow();
+    pap.setValue(r, u"TR_NO", QStringLiteral("07001-00000001-1A2B3C4D5"));
+    pap.setValue(r, u"OBTAIN_DATE", QStringLiteral("2010-03-05 00:00:00")); // as the database holds it
+    pap.setValue(r, u"LAST_UPDATE", QDateTime(QDate(2010, 3, 5), QTime(9, 7, 9)));
+    pap.setValue(r, u"AGE", 34);
+    pap.setValue(r, u"LMP_YEAR", 2552);
+    pap.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี \"แดง\""));
+    pap.setValue(r, u"PREV_RESULT", QStringLiteral("line one\r\nline two\rthree\nfour"));
+    pap.setValue(r, u"ADDRESS", QStringLiteral("12, หมู่ 3")); // a comma inside a value
+    pap.setValue(r, u"HN_NO", QString());
+    pap.setValue(r, u"LAST_NAME", QString(45, QChar(0x0E01))); // 45 characters into 40
+    pap.setValue(r, u"CREATE_DATE", QDate(2010, 3, 1));        // a date into a text column
+    pap.setValue(r, u"full_name", QStringLiteral("derived"));
+    pap.setValue(r, u"VERSION", QStringLiteral("中文"));        // not in the code page
+    const qsizetype r2 = pap.appendRow();
+    pap.setValue(r2, u"TR_NO", QStringLiteral("second"));
+
+    TransferTable via(Section::ViaTran);
+    via.setValue(via.appendRow(), u"IMG_L_SCJ", 0.5);
+
+    EXPECT_EQ(SaveDsToFile(pap, QStringLiteral("PAP_TRAN"), path, kKey), 2);
+    EXPECT_EQ(SaveDsToFile(via, QStringLiteral("VIA_TRAN"), path, kKey), 0);
+
+    TransferTable back(Section::PapTran);
+    ASSERT_EQ(LoadFileToDsEn2_2(back, QStringLiteral("PAP_TRAN"), kKey, path), 2);
+    for (int c = 0; c < back.columnCount(); ++c) {
+        const char *name = back.fields()[std::size_t(c)].name;
+        QVariant expected = pap.value(r, c);
+        if (QLatin1StringView(name) == QLatin1StringView("FIRST_NAME"))
+            expected = QStringLiteral("สมศรี \u201Dแดง\u201D");
+        else if (QLatin1StringView(name) == QLatin1StringView("PREV_RESULT"))
+            expected = QStringLiteral("line one  line two three four");
+        else if (QLatin1StringView(name) == QLatin1StringView("VERSION"))
+            expected = QStringLiteral("??");
+        EXPECT_EQ(back.value(0, c), expected) << name;
+    }
+    EXPECT_EQ(back.value(0, u"OBTAIN_DATE"), QDateTime(QDate(2010, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(back.value(0, u"AGE").toString(), QStringLiteral("34"));
+    EXPECT_EQ(back.value(0, u"LAST_NAME").toString().size(), 40);
+    EXPECT_EQ(back.value(0, u"CREATE_DATE"), QStringLiteral("01/03/2010"));
+    EXPECT_TRUE(back.value(0, u"HN_NO").isNull());
+    EXPECT_EQ(back.value(1, u"TR_NO"), QStringLiteral("second"));
+
+    TransferTable viaBack(Section::ViaTran);
+    ASSERT_EQ(LoadFileToDsEn2_2(viaBack, QStringLiteral("VIA_TRAN"), kKey, path), 1);
+    EXPECT_EQ(viaBack.value(0, u"IMG_L_SCJ"), QVariant(0.5));
+}
+
+TEST(Exim, SectionTextIsLaidOutLineByLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("V07001-1003051407.Tavek10"));
+    TransferTable tr(Section::ViaTr);
+    const qsizetype r = tr.appendRow();
+    tr.setValue(r, u"TRAN_NO", QStringLiteral("07001-00000002-ABCDEF123")); // 24 characters into 20
+    tr.setValue(r, u"TR_NAME", QStringLiteral("ปกติ"));
+    SaveDsToFile(tr, QStringLiteral("VIA_TR"), path, kKey);
+    SaveDsToFile(TransferTable(Section::ViaTr), QStringLiteral("VIA_TR"), path, kKey);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = unpackArchive(f.readAll(), kKey);
+    EXPECT_EQ(text, QByteArray("[EXPORT_TABLE_NAME] = VIA_TR\r\n"
+                               "[RECORD_COUNT] = 1\r\n"
+                               "TRAN_NO,TR_NO,TR_TYPE,TR_CODE,TR_NAME,SELECT_FLAG,\r\n"
+                               "\"07001-00000002-ABCDE\",\"\",\"\",\"\",\"\xBB\xA1\xB5\xD4\",\"\",\r\n"
+                               "\r\n"
+                               "[EXPORT_TABLE_NAME] = VIA_TR\r\n"
+                               "[RECORD_COUNT] = 0\r\n"
+                               "TRAN_NO,TR_NO,TR_TYPE,TR_CODE,TR_NAME,SELECT_FLAG,\r\n"));
+}
+
+TEST(Exim, AFailedExportLeavesTheEarlierFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("O07001-1003051407.Tavek10"));
+    TransferTable pop(Section::PopTran);
+    pop.setValue(pop.appendRow(), u"POP_NO", QStringLiteral("P1"));
+    SaveDsToFile(pop, QStringLiteral("POP_TRAN"), path, 0x11111111); // another installation's key
+    const QByteArray before = test::fileBytes(path);
+    try {
+        SaveDsToFile(pop, QStringLiteral("POP_TRAN"), path, kKey);
+        ADD_FAILURE() << "appended to a file of another key";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("File locked -- valid key required"));
+    }
+    EXPECT_EQ(test::fileBytes(path), before);
+    EXPECT_THROW(SaveDsToFile(pop, QStringLiteral("PAP_TRAN"), path, kKey), Error); // rows of another layout
+    EXPECT_EQ(test::fileBytes(path), before);
+}
+
+TEST(Exim, AValueOfTheWrongTypeStopsTheReadingAtItsRecord)
+{
+    QTemporaryDir dir;
+    const QString path = writePlain(dir, QStringLiteral("P07001-1003051407.Tavek10"), {
+        QStringLiteral("[EXPORT_TABLE_NAME] = PAP_TR"),
+        QStringLiteral("[RECORD_COUNT] = 2"),
+        QStringLiteral("TRAN_NO,"),
+        QStringLiteral("\"T1\",\"R1\",\"\",\"\",\"\",\"\",\"\",\"05/03/2010\","),
+        QStringLiteral("\"T2\",\"R1\",\"\",\"\",\"\",\"\",\"\",\"31/02/2010\","),
+        QStringLiteral("\"T3\","),
+    });
+    TransferTable tr(Section::PapTr);
+    EXPECT_EQ(loadFailure(tr, QStringLiteral("PAP_TR"), path),
+              QStringLiteral("Section PAP_TR, record 2, column FU_DATE: \"31/02/2010\" is not a date (DD/MM/YYYY)"));
+    ASSERT_GE(tr.rowCount(), 1);
+    EXPECT_EQ(tr.value(0, u"TRAN_NO"), QStringLiteral("T1"));
+}

@@ -1,0 +1,76 @@
+#include "exchange/archive.h"
+
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+ProgramRun runProgram(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(TAVEK_PROGRAM), arguments);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+// pack writes a UTF-8 text as a locked code-page-874 file with the data
+// folder's key; dump shows it again as UTF-8, value by value.
+TEST(ExchangeVerbs, PackThenDumpWithTheDataFoldersKey)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile conf(QDir(data).filePath(QStringLiteral("tavek.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[exchange]\nkey=0x01020304\n");
+    conf.close();
+
+    const QString textFile = dir.filePath(QStringLiteral("in.txt"));
+    QFile text(textFile);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QStringLiteral("[EXPORT_TABLE_NAME] = VIA_TR\n[RECORD_COUNT] = 1\n"
+                              "TRAN_NO,TR_NO,TR_TYPE,TR_CODE,TR_NAME,SELECT_FLAG,\n"
+                              "\"V1\",\"R1\",\"\",\"\",\"ปกติ 中\",\"Y\",\n")
+                   .toUtf8());
+    text.close();
+
+    const QString file = dir.filePath(QStringLiteral("V07001-1003051407.Tavek10"));
+    const ProgramRun pack = runProgram({QStringLiteral("exchange"), QStringLiteral("pack"), textFile, file,
+                                 QStringLiteral("--data"), data});
+    ASSERT_EQ(pack.code, 0) << pack.err.toStdString();
+    EXPECT_TRUE(pack.out.contains(QStringLiteral("1 characters not in code page 874"))) << pack.out.toStdString();
+
+    const QByteArray bytes = test::fileBytes(file);
+    EXPECT_EQ(exchange::unpackArchive(bytes, 0x01020304),
+              QByteArray("[EXPORT_TABLE_NAME] = VIA_TR\r\n[RECORD_COUNT] = 1\r\n"
+                         "TRAN_NO,TR_NO,TR_TYPE,TR_CODE,TR_NAME,SELECT_FLAG,\r\n"
+                         "\"V1\",\"R1\",\"\",\"\",\"\xBB\xA1\xB5\xD4 ?\",\"Y\",\r\n"));
+
+    const ProgramRun dump = runProgram({QStringLiteral("exchange"), QStringLiteral("dump"), file, QStringLiteral("--data"), data});
+    ASSERT_EQ(dump.code, 0) << dump.err.toStdString();
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("Section VIA_TR: 1 records"))) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("    TR_NAME = ปกติ ?\n"))) << dump.out.toStdString();
+    EXPECT_TRUE(dump.out.contains(QStringLiteral("    SELECT_FLAG = Y\n")));
+
+    // Without that key the file is refused with the reader's message.
+    const ProgramRun foreign = runProgram({QStringLiteral("exchange"), QStringLiteral("dump"), file, QStringLiteral("--data"),
+                                    dir.filePath(QStringLiteral("other"))});
+    EXPECT_EQ(foreign.code, 1);
+    EXPECT_TRUE(foreign.err.contains(QStringLiteral("File locked -- valid key required"))) << foreign.err.toStdString();
+}
