@@ -459,6 +459,45 @@ void PapVisit::ageTyped(int age)
     setTarget(false);
 }
 
+bool PapVisit::viaPartsExit(bool yearLeft)
+{
+    const QString title = QStringLiteral("วันเดือนปีที่รับบริการ VIA");
+    const QString wrong = QStringLiteral("วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ");
+    db::BirthDateCheck result = db::BirthDateCheck::BadMonth;
+    try {
+        result = db::CheckBirthDate(text("VIA_DAY"), text("VIA_MONTH"), text("VIA_YEAR"));
+    } catch (const Error &) {
+    }
+    if (result == db::BirthDateCheck::BadDay) {
+        services().message(title, QStringLiteral("วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"), kRed);
+        return false;
+    }
+    if (result == db::BirthDateCheck::BadMonth) {
+        services().message(title, wrong, kRed);
+        return false;
+    }
+    const QDate smear = date("OBTAIN_DATE");
+    const int year = text("VIA_YEAR").toInt();
+    const int month = text("VIA_MONTH").toInt();
+    if (yearLeft && smear.isValid() && !text("VIA_YEAR").isEmpty()
+        && (year > smear.year() + 543 || (year == smear.year() + 543 && month > smear.month()))) {
+        services().message(title, wrong, QStringLiteral("Maroon"));
+        return false;
+    }
+    return true;
+}
+
+void PapVisit::dateExit(const QString &column)
+{
+    if (!date(column).isValid() || date(column) <= services().now().date())
+        return;
+    if (column == QLatin1String("LMP"))
+        services().message(QStringLiteral("วันที่ LMP"), QStringLiteral("โปรดระบุวันที่ LMP ที่ถูกต้อง"), kRed);
+    else if (column == QLatin1String("PREV_PAP_DATE"))
+        services().message(QStringLiteral("วันที่ตรวจ Pap Smear ครั้งสุดท้ายใน 5 ปี"),
+                           QStringLiteral("โปรดระบุวันที่ตรวจ Pap Smear ครั้งสุดท้ายใน 5 ปี ที่ถูกต้อง"), kRed);
+}
+
 // ---------------------------------------------------------------- code names
 
 void PapVisit::codeChanged(const QString &column)

@@ -43,6 +43,12 @@ public:
     bool birthPartsValid() const;
     void birthYearExit();
     void ageTyped(int age);
+    // Leaving a part of the earlier VIA date (the year also against the smear
+    // date); false with the message shown.
+    bool viaPartsExit(bool yearLeft);
+    // Leaving the LMP or the previous smear date: a date after today is
+    // reported and kept.
+    void dateExit(const QString &column);
     // A code column changed: fills its names.
     void codeChanged(const QString &column);
 

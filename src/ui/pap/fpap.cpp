@@ -233,10 +233,19 @@ QWidget *Tfrpap::buildVisit()
     m_binder->code(lab, "LAB_SHORT", m_dm.lookup(Lookup::qIdLablocal));
     auto *user = new QComboBox;
     m_binder->code(user, "USER_UPDATE", m_dm.lookup(Lookup::qidkeyin));
+    // The staff and facility lists are kept by the set-up windows; their buttons
+    // open those windows once they are part of the program.
+    auto *staffLists = new QHBoxLayout;
+    for (const char *caption : {"กำหนดผู้ทำสเมียร์", "กำหนดผู้บันทึก", "กำหนดหน่วยงาน"}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        staffLists->addWidget(b);
+    }
     g->addWidget(new QLabel(QStringLiteral("ผู้ทำสเมียร์")), 5, 0);
     g->addWidget(performer, 5, 1);
     g->addWidget(new QLabel(QStringLiteral("ผู้บันทึก")), 5, 2);
     g->addWidget(user, 5, 3);
+    g->addLayout(staffLists, 7, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("หน่วยเซลล์ฯที่ต้องการส่ง")), 6, 0);
     g->addWidget(lab, 6, 1);
     g->addWidget(listButton(QStringLiteral("กำหนดรายชื่อเพิ่ม"), CodeTable::Setup, "CELL", CodeOrder::Stored,
@@ -435,8 +444,18 @@ QWidget *Tfrpap::buildPages()
     p->addWidget(new QLabel(QStringLiteral("เคยคัดกรองด้วยวิธี VIA")), 3, 0);
     p->addWidget(m_boxes[PapVisit::EarlierVia], 3, 1, 1, 3);
     auto *viaDate = new QHBoxLayout;
-    for (const char *c : {"VIA_DAY", "VIA_MONTH", "VIA_YEAR"})
+    for (const char *c : {"VIA_DAY", "VIA_MONTH", "VIA_YEAR"}) {
         viaDate->addWidget(m_fields[c]);
+        const bool year = QLatin1String(c) == QLatin1String("VIA_YEAR");
+        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c, year] {
+            if (m_showing || !m_visit.editing() || m_fields[c]->text().isEmpty())
+                return;
+            bool ok = true;
+            act([&] { ok = m_visit.viaPartsExit(year); });
+            if (!ok)
+                m_fields[c]->setFocus();
+        });
+    }
     p->addWidget(new QLabel(QStringLiteral("วันที่รับบริการ VIA")), 4, 0);
     p->addLayout(viaDate, 4, 1);
     p->addWidget(new QLabel(QStringLiteral("การรักษา")), 5, 0);
@@ -474,6 +493,10 @@ void Tfrpap::act(const std::function<void()> &action)
 
 void Tfrpap::changed(const QString &column)
 {
+    if (column == QLatin1String("LMP") || column == QLatin1String("PREV_PAP_DATE")) {
+        act([this, column] { m_visit.dateExit(column); });
+        return;
+    }
     static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "PERFORM_CODE", "LAB_SHORT", "USER_UPDATE",
                                       "VIA_TREAT", "PATENT_CODE", "METHOD_CODE", "CHECKUP_OTHER_CODE"};
     if (codes.contains(column))

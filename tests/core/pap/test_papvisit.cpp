@@ -361,3 +361,35 @@ TEST(PapVisit, EnrolmentInTheLocalRegister)
     EXPECT_EQ(u.screen.shown.last(), QStringLiteral("ข้อมูลผู้รับบริการนี้ได้กำหนดให้เป็นประชากรในพื้นที่แล้ว"));
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM pop_tran"), 1);
 }
+
+TEST(PapVisit, EarlierViaDateAndFutureDatesAreReported)
+{
+    struct Case {
+        const char *day, *month, *year;
+        bool yearLeft;
+        const char *message; // empty: accepted
+    };
+    const Case cases[] = {
+        {"12", "01", "2553", true, ""},
+        {"32", "01", "2552", false, "วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"},
+        {"12", "13", "2552", false, "วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ"},
+        {"12", "04", "2553", true, "วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ"}, // after the smear's month
+        {"12", "01", "2554", true, "วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ"}, // after the smear's year
+    };
+    for (const Case &c : cases) {
+        Unit u;
+        u.visit.add(); // smear on 5 March 2010 (BE 2553)
+        u.visit.set("VIA_DAY", c.day);
+        u.visit.set("VIA_MONTH", c.month);
+        u.visit.set("VIA_YEAR", c.year);
+        u.screen.shown.clear();
+        EXPECT_EQ(u.visit.viaPartsExit(c.yearLeft), !*c.message) << c.day << '/' << c.month << '/' << c.year;
+        EXPECT_EQ(u.screen.shown, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+    Unit u;
+    u.visit.add();
+    u.visit.set("LMP", "2010-03-06");
+    u.visit.dateExit("LMP");
+    EXPECT_EQ(u.screen.shown, QStringList{"โปรดระบุวันที่ LMP ที่ถูกต้อง"});
+    EXPECT_EQ(u.visit.text("LMP"), QStringLiteral("2010-03-06")); // kept
+}
