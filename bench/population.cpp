@@ -50,6 +50,7 @@ public:
         if (c == QLatin1String("POP_NO")) return QStringLiteral("P%1").arg(n);
         return {};
     }
+    bool hasColumn(const QString &) const override { return true; }
 
 private:
     qint64 m_rows;

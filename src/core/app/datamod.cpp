@@ -33,6 +33,16 @@ Tdm::Tdm(const QString &dataFolder) : m_folder(dataFolder), m_settings(dataFolde
     loadUnitValues(); // refuses a settings table without its row
     ensurePopulationDb(m_folder);
     m_pop = openOurs(m_folder.popDb(), QStringLiteral("pop_tran"));
+    // Indexes in Thai name order are rebuilt when this machine orders names differently.
+    const QString collation = db::thaiCollationFingerprint();
+    const QString recorded = m_settings.thaiCollation();
+    if (recorded != collation) {
+        if (!recorded.isEmpty()) {
+            m_main->exec(QStringLiteral("REINDEX THAI"));
+            m_pop->exec(QStringLiteral("REINDEX THAI"));
+        }
+        m_settings.setThaiCollation(collation);
+    }
 }
 
 Tdm::~Tdm() = default;

@@ -18,4 +18,15 @@ quint32 AppSettings::scrambleKey() const
     return ok ? key : kScrambleKey.defaultValue;
 }
 
+QString AppSettings::thaiCollation() const
+{
+    return QSettings(m_path, QSettings::IniFormat).value(QStringLiteral("collation/thai")).toString();
+}
+
+void AppSettings::setThaiCollation(const QString &fingerprint)
+{
+    QSettings s(m_path, QSettings::IniFormat);
+    s.setValue(QStringLiteral("collation/thai"), fingerprint);
+}
+
 } // namespace tavek

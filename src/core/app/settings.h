@@ -22,6 +22,11 @@ public:
 
     quint32 scrambleKey() const;
 
+    // The order of the Thai name collation the databases' indexes were built
+    // with (empty when not recorded yet).
+    QString thaiCollation() const;
+    void setThaiCollation(const QString &fingerprint);
+
     const QString &path() const { return m_path; }
 
 private:

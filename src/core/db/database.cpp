@@ -1,6 +1,8 @@
 #include "database.h"
 
 #include <QCollator>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -209,6 +211,26 @@ void Transaction::rollback()
         return;
     m_done = true;
     m_db.rollback();
+}
+
+QString thaiCollationFingerprint()
+{
+    // Names whose order depends on the rules for leading vowels, tone marks,
+    // digits and Latin letters.
+    QStringList names = {QStringLiteral("เกศ"), QStringLiteral("กมล"), QStringLiteral("ไก่"), QStringLiteral("ก้อย"),
+                         QStringLiteral("ก๋วย"), QStringLiteral("แก้ว"), QStringLiteral("โกวิท"), QStringLiteral("ใจ"),
+                         QStringLiteral("ฤดี"), QStringLiteral("ฦ"), QStringLiteral("น้ำ"), QStringLiteral("นำ"),
+                         QStringLiteral("ศรี"), QStringLiteral("สมศรี"), QStringLiteral("Anna"), QStringLiteral("anna"),
+                         QStringLiteral("บ้าน 10"), QStringLiteral("บ้าน 9"), QStringLiteral("ๆ"), QStringLiteral("ก์")};
+    const QStringList original = names;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const QByteArray x = a.toUtf8(), y = b.toUtf8();
+        return compareThai(nullptr, int(x.size()), x.constData(), int(y.size()), y.constData()) < 0;
+    });
+    QString order;
+    for (const QString &n : names)
+        order += QString::number(original.indexOf(n), 36);
+    return order;
 }
 
 QVariant textOrNull(const QString &text)

@@ -75,6 +75,10 @@ private:
     bool m_done = false;
 };
 
+// A short text that changes when the Thai name order of this machine changes (a
+// new collation library orders some names differently).
+QString thaiCollationFingerprint();
+
 // Empty text is stored as NULL.
 QVariant textOrNull(const QString &text);
 

@@ -18,6 +18,7 @@ public:
     virtual qint64 count() const = 0;
     virtual bool next() = 0;
     virtual QString value(const QString &column) const = 0;
+    virtual bool hasColumn(const QString &column) const = 0;
 };
 
 class MdbTable final : public RowSource {
@@ -33,6 +34,7 @@ public:
     qint64 count() const override;
     bool next() override;
     QString value(const QString &column) const override; // dates as yyyy-MM-dd HH:mm:ss
+    bool hasColumn(const QString &column) const override { return columns().contains(column, Qt::CaseInsensitive); }
 
     // The user tables of a file.
     static QStringList tables(const QString &file);

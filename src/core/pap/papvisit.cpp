@@ -329,7 +329,6 @@ void PapVisit::fillWoman()
         if (source == &db())
             put("INAREA_HOS", kInRegisterMark);
         codeChanged("PATENT_CODE");
-        codeChanged("TITLE_CODE");
         birthYearExit();
         return;
     }
@@ -349,7 +348,7 @@ void PapVisit::previousSmear()
     setBoxText(PrevPap, boxItems(PrevPap)[0]);
     leaveBox(PrevPap);
     put("PREV_PAP_CODE", "C");
-    put("PREV_PAP_DATE", q.value(2).toString().left(10));
+    put("PREV_PAP_DATE", q.value(2));
     const QString papNo = q.value(1).toString();
     put("PREV_PAP_NO", q.value(0).toString() + (papNo.isEmpty() ? QString() : QStringLiteral(" (") + papNo + u')'));
     const QString posNeg = q.value(3).toString();
@@ -369,8 +368,8 @@ void PapVisit::previousVia()
 {
     const QDate visit = date("OBTAIN_DATE");
     QSqlQuery q = db().exec(QStringLiteral("SELECT TR_DATE, CRYO_DATE FROM via_tran WHERE ID_NO = ? "
-                                           "AND IFNULL(VIA_RESULT, '') <> '3' AND TR_DATE >= ? ORDER BY TR_DATE DESC LIMIT 1"),
-                            {text("ID_NO"), db::isoDate(QDate(visit.year() - 5, 1, 1))});
+                                           "AND VIA_RESULT <> '3' AND TR_DATE >= ? AND TR_DATE < ? ORDER BY TR_DATE DESC LIMIT 1"),
+                            {text("ID_NO"), db::isoDate(QDate(visit.year() - 5, 1, 1)), db::isoDate(visit.addDays(1))});
     if (!q.next())
         return;
     setBoxText(EarlierVia, boxItems(EarlierVia)[1]);
@@ -576,8 +575,9 @@ void PapVisit::leaveBox(Box box)
 {
     const QString t = m_boxes[box].trimmed();
     const QStringList &items = boxItems(box);
-    if (t.size() == 1 && t[0] >= u'1' && t[0].digitValue() <= items.size())
-        m_boxes[box] = items[t[0].digitValue() - 1];
+    const int digit = t.size() == 1 ? t[0].digitValue() : -1;
+    if (digit >= 1 && digit <= items.size())
+        m_boxes[box] = items[digit - 1];
     if (editing())
         applyBoxRules(box);
 }
@@ -830,10 +830,10 @@ void PapVisit::refreshLocalRegister()
     if (!q.next())
         return;
     put("INAREA_HOS", kInRegisterMark);
-    copyPersonTo(q.value(0).toString(), false);
+    copyPersonTo(q.value(0).toString(), false, false);
 }
 
-void PapVisit::copyPersonTo(const QString &popRowId, bool insert)
+void PapVisit::copyPersonTo(const QString &popRowId, bool insert, bool withAge)
 {
     QStringList columns = kPersonColumns;
     QVariantList values;
@@ -841,14 +841,17 @@ void PapVisit::copyPersonTo(const QString &popRowId, bool insert)
         const QVariant v = value(c);
         values << (v.typeId() == QMetaType::QString ? db::textOrNull(v.toString()) : v);
     }
+    const QString birthYear = text("BIRTH_YEAR");
     columns << QStringLiteral("LAST_UPDATE");
     values << now();
+    if (withAge) {
+        columns << QStringLiteral("AGE");
+        values << (birthYear.isEmpty() ? QVariant() : QVariant(db::age_year_to_date(birthYear.toInt() - 543, services().now().date())));
+    }
     if (insert) {
-        const QString birthYear = text("BIRTH_YEAR");
-        columns << QStringLiteral("AGE") << QStringLiteral("ID_NO") << QStringLiteral("POP_NO") << QStringLiteral("HOSPITAL_CODE")
+        columns << QStringLiteral("ID_NO") << QStringLiteral("POP_NO") << QStringLiteral("HOSPITAL_CODE")
                 << QStringLiteral("CREATE_DATE") << QStringLiteral("MACHINE_KEY");
-        values << (birthYear.isEmpty() ? QVariant() : QVariant(db::age_year_to_date(birthYear.toInt() - 543, services().now().date())))
-               << text("ID_NO") << m_dm.numbers().gen_PoPno() << m_dm.values().org_code << now() << m_dm.values().machine_key;
+        values << text("ID_NO") << m_dm.numbers().gen_PoPno() << m_dm.values().org_code << now() << m_dm.values().machine_key;
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
@@ -877,7 +880,7 @@ void PapVisit::enrol()
                             {text("ID_NO")});
     db::Transaction transaction(db());
     if (!q.next()) {
-        copyPersonTo({}, true);
+        copyPersonTo({}, true, true);
         transaction.commit();
         services().message(kEnrolTitle, QStringLiteral("บันทึกผู้รับบริการเป็นประชากรในพื้นที่เรียบร้อยแล้ว"), QStringLiteral("Blue"));
     } else if (q.value(1).toString().trimmed() == text("FIRST_NAME").trimmed()
@@ -891,7 +894,7 @@ void PapVisit::enrol()
                                 + q.value(4).toString() + QStringLiteral(" ไม่ตรงกับข้อมูลป้าย"),
                             QStringLiteral("ต้องการทับข้อมูลในฐานประชากรในพื้นที่"), QStringLiteral("ยกเลิก")))
             return;
-        copyPersonTo(q.value(0).toString(), false);
+        copyPersonTo(q.value(0).toString(), false, true);
         transaction.commit();
     }
     put("INAREA_HOS", kInRegisterMark);

@@ -88,7 +88,7 @@ private:
     void writeSave();
     void refreshLocalRegister();
     bool mayChangeOtherUnits() const;
-    void copyPersonTo(const QString &popRowId, bool insert);
+    void copyPersonTo(const QString &popRowId, bool insert, bool withAge);
 
     Tdm &m_dm;
     bool m_embedded = false;

@@ -134,6 +134,16 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
     for (const db::Column &c : table->columns)
         columns << QString::fromLatin1(c.name);
     const qint64 total = source.count();
+    // A table that is not a register, or an empty one, must not replace the register.
+    for (const char *required : {"ID_NO", "FIRST_NAME", "LAST_NAME"})
+        if (!source.hasColumn(QString::fromLatin1(required))) {
+            report.error = QStringLiteral("ตาราง pop_tran ของแฟ้มไม่มีคอลัมน์ %1").arg(QLatin1StringView(required));
+            return report;
+        }
+    if (total == 0) {
+        report.error = QStringLiteral("แฟ้มไม่มีข้อมูลประชากร");
+        return report;
+    }
     try {
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));

@@ -112,11 +112,12 @@ void Tfrpapmain::onButton(MainButton which)
         runModal(about);
         break;
     }
-    case MainButton::Pap: {
-        Tfrpap window(m_dm, this);
-        runModal(window);
+    case MainButton::Pap:
+        guarded(this, [this] {
+            Tfrpap window(m_dm, this);
+            runModal(window);
+        });
         break;
-    }
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
         break;

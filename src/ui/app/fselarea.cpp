@@ -27,7 +27,7 @@ TfrSelArea::TfrSelArea(db::Database &db, const QString &initialCode, QWidget *pa
         grid->addWidget(list, 1, level);
         m_lists[level] = list;
         connect(list, &QListWidget::currentRowChanged, this, [this, level](int row) {
-            m_picker.choose(AreaPicker::Level(level), row);
+            guarded(this, [&] { m_picker.choose(AreaPicker::Level(level), row); });
             showFrom(level + 1);
         });
     }

@@ -6,7 +6,8 @@ namespace tavek::ui {
 
 ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setInputMask(QStringLiteral("99/99/9999;_"));
+    // Optional digits: leaving an incomplete or erased date still ends the edit.
+    setInputMask(QStringLiteral("00/00/0000;_"));
     setPlaceholderText(QStringLiteral("วว/ดด/ปปปป"));
     setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
 }

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -45,11 +46,26 @@ const QStringList kSubUnitHelp = {
 QLineEdit *lineFor(const QString &column)
 {
     auto *e = new QLineEdit;
-    const int width = db::maxLength(u"pap_tran", column);
+    // A value copied from the population register may be wider than the visit's
+    // column; the field takes it whole rather than cutting it.
+    const int width = std::max(db::maxLength(u"pap_tran", column), db::maxLength(u"pop_tran", column));
     if (width > 0)
         e->setMaxLength(width);
     return e;
 }
+
+// Notes of detail rows: at most the width of their column.
+class NoteDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(db::maxLength(u"pap_tr", u"TR_NOTE"));
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -364,6 +380,7 @@ QTableWidget *Tfrpap::makeGrid(const QString &type, const QString &noteCaption)
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     grid->verticalHeader()->hide();
+    grid->setItemDelegateForColumn(2, new NoteDelegate(grid));
     m_grids[type] = grid;
     connect(grid, &QTableWidget::itemChanged, this, [this, grid, type](QTableWidgetItem *item) {
         if (m_showing)
@@ -371,7 +388,7 @@ QTableWidget *Tfrpap::makeGrid(const QString &type, const QString &noteCaption)
         if (item->column() == 0)
             m_visit.tick(type, item->row(), item->checkState() == Qt::Checked);
         else if (item->column() == 2)
-            m_visit.setNote(type, item->row(), item->text().left(200));
+            m_visit.setNote(type, item->row(), item->text());
     });
     return grid;
 }
@@ -470,16 +487,12 @@ QWidget *Tfrpap::buildPages()
         box->addItems(PapVisit::boxItems(PapVisit::Box(b)));
         box->setInsertPolicy(QComboBox::NoInsert);
         connect(box, &QComboBox::currentTextChanged, this, [this, b](const QString &text) {
-            if (!m_showing && m_visit.editing()) {
-                m_visit.setBoxText(PapVisit::Box(b), text);
-                showVisit();
-            }
+            if (!m_showing && m_visit.editing())
+                act([&] { m_visit.setBoxText(PapVisit::Box(b), text); });
         });
         connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, b] {
-            if (m_showing || !m_visit.editing())
-                return;
-            m_visit.leaveBox(PapVisit::Box(b));
-            showVisit();
+            if (!m_showing && m_visit.editing())
+                act([this, b] { m_visit.leaveBox(PapVisit::Box(b)); });
         });
     }
     return m_pages;
@@ -527,54 +540,51 @@ void Tfrpap::nameLeft(bool first)
     const QString lastName = m_visit.text("LAST_NAME");
     if ((first ? firstName : lastName).isEmpty())
         return;
-    // The woman may be in a register already: offer the look-up on the names typed.
-    const auto matches = [&](db::Database &db) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE FIRST_NAME LIKE ? ESCAPE '\\' "
-                                        "AND (? = '' OR LAST_NAME LIKE ? ESCAPE '\\')"),
-                         {u'%' + db::likeEscaped(firstName) + u'%', lastName, u'%' + db::likeEscaped(lastName) + u'%'})
-            .toInt();
-    };
+    // The woman may be in a register already: offer its look-up on the names typed
+    // (the local register, then for a first name the provincial one).
     guarded(this, [&] {
-        const bool local = matches(m_dm.main()) > 0;
-        if (!first && !local)
+        for (const bool provincial : {false, true}) {
+            if (provincial && !first)
+                return;
+            std::unique_ptr<PopulationLookupWindow> lookup;
+            if (provincial)
+                lookup = std::make_unique<TFrinqpopprov>(m_dm, this);
+            else
+                lookup = std::make_unique<TFrinqpop>(m_dm, this);
+            lookup->setNames(firstName, lastName);
+            const qint64 found = lookup->lookup().count();
+            if (found == 0)
+                continue;
+            QString chosen;
+            if (!first && found == 1)
+                chosen = lookup->lookup().model()->text(0, QStringLiteral("ID_NO"));
+            else if (runModal(*lookup) == 1)
+                chosen = lookup->chosenIdNo();
+            if (chosen.isEmpty())
+                return;
+            m_visit.set("ID_NO", chosen);
+            m_visit.identityExit();
+            field("HN_NO")->setFocus();
             return;
-        if (first && !local && matches(m_dm.pop()) == 0)
-            return;
-        std::unique_ptr<PopulationLookupWindow> lookup;
-        if (local)
-            lookup = std::make_unique<TFrinqpop>(m_dm, this);
-        else
-            lookup = std::make_unique<TFrinqpopprov>(m_dm, this);
-        lookup->setNames(firstName, lastName);
-        QString chosen;
-        if (!first && lookup->lookup().count() == 1) {
-            chosen = lookup->lookup().model()->text(0, QStringLiteral("ID_NO"));
-        } else if (lookup->lookup().count() > 0 && runModal(*lookup) == 1) {
-            chosen = lookup->chosenIdNo().isEmpty() ? lookup->lookup().model()->text(0, QStringLiteral("ID_NO")) : lookup->chosenIdNo();
-            if (local && lookup->chosenIdNo().isEmpty())
-                chosen.clear();
         }
-        if (chosen.isEmpty())
-            return;
-        m_visit.set("ID_NO", chosen);
-        m_visit.identityExit();
-        field("HN_NO")->setFocus();
     });
     showVisit();
 }
 
 void Tfrpap::pickPopulation(bool provincial)
 {
-    std::unique_ptr<PopulationLookupWindow> lookup;
-    if (provincial)
-        lookup = std::make_unique<TFrinqpopprov>(m_dm, this);
-    else
-        lookup = std::make_unique<TFrinqpop>(m_dm, this);
-    lookup->setNames(m_visit.text("FIRST_NAME"), m_visit.text("LAST_NAME"));
-    if (runModal(*lookup) != 1 || lookup->chosenIdNo().isEmpty())
-        return;
-    m_visit.set("ID_NO", lookup->chosenIdNo());
-    act([this] { m_visit.identityExit(); });
+    act([&] {
+        std::unique_ptr<PopulationLookupWindow> lookup;
+        if (provincial)
+            lookup = std::make_unique<TFrinqpopprov>(m_dm, this);
+        else
+            lookup = std::make_unique<TFrinqpop>(m_dm, this);
+        lookup->setNames(m_visit.text("FIRST_NAME"), m_visit.text("LAST_NAME"));
+        if (runModal(*lookup) != 1 || lookup->chosenIdNo().isEmpty())
+            return;
+        m_visit.set("ID_NO", lookup->chosenIdNo());
+        m_visit.identityExit();
+    });
 }
 
 void Tfrpap::pickArea(bool registered)

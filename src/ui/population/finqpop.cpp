@@ -94,7 +94,7 @@ PopulationLookupWindow::PopulationLookupWindow(Tdm &dm, PopSource source, QWidge
         for (const auto &[code, name] : m_lookup.districts())
             m_district->addItem(name, code);
         fillSubdistricts();
-        connect(m_district, &QComboBox::currentIndexChanged, this, &PopulationLookupWindow::fillSubdistricts);
+        connect(m_district, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { fillSubdistricts(); }); });
     }
     if (source != PopSource::SystemWide) {
         m_target = new QCheckBox(QStringLiteral("เฉพาะกลุ่มเป้าหมายปีนี้"));
@@ -122,7 +122,7 @@ PopulationLookupWindow::PopulationLookupWindow(Tdm &dm, PopSource source, QWidge
     connect(m_buttons[Clear], &QPushButton::clicked, this, &PopulationLookupWindow::clearBoxes);
     connect(m_buttons[Ok], &QPushButton::clicked, this, &PopulationLookupWindow::confirm);
     connect(m_buttons[Cancel], &QPushButton::clicked, this, [this] { done(2); });
-    connect(m_buttons[Provincial], &QPushButton::clicked, this, &PopulationLookupWindow::openProvincial);
+    connect(m_buttons[Provincial], &QPushButton::clicked, this, [this] { guarded(this, [this] { openProvincial(); }); });
     connect(m_grid, &QTableView::doubleClicked, this, &PopulationLookupWindow::confirm);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &PopulationLookupWindow::orderBy);

@@ -8,7 +8,8 @@ namespace tavek::ui {
 
 IdNoEdit::IdNoEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setInputMask(QStringLiteral("9-9999-99999-99-9;_"));
+    // Optional digits: leaving an incomplete or erased number still ends the edit.
+    setInputMask(QStringLiteral("0-0000-00000-00-0;_"));
     connect(this, &QLineEdit::textChanged, this, &IdNoEdit::updateColour);
     updateColour();
 }

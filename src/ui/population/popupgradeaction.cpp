@@ -34,11 +34,17 @@ void tbtUpgradePopClick(Tdm &dm, QWidget *parent)
         }
         Tfrguage gauge(parent);
         gauge.setLabel(QStringLiteral("Upgrade POP"));
+        gauge.setWindowModality(Qt::ApplicationModal); // nothing else runs meanwhile
         gauge.show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const PopCopyReport report = upgradePopulation(*source, dm.pop(), dm.main(), QDate::currentDate(),
-                                                       [&gauge](qint64 done, qint64 total) { return gauge.step(done, total); });
-        QApplication::restoreOverrideCursor();
+        PopCopyReport report;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            report = upgradePopulation(*source, dm.pop(), dm.main(), QDate::currentDate(),
+                                       [&gauge](qint64 done, qint64 total) { return gauge.step(done, total); });
+        }
         gauge.hide();
         const QString counts = QStringLiteral("เพิ่มประชากร %1 ราย จาก %2 แถว").arg(report.copied).arg(report.read);
         if (report.complete())

@@ -147,3 +147,17 @@ TEST(DataModule, ActivityRowsCarryTheirTreatmentsAndPlace)
     EXPECT_EQ(other.value(QStringLiteral("place")).toString(), QStringLiteral("ตรวจรักษาด้วยวิธีอื่น"));
     EXPECT_TRUE(other.value(QStringLiteral("treat")).isNull());
 }
+
+TEST(DataModule, RecordsTheNameOrderAndRebuildsItsIndexesWhenItChanges)
+{
+    test::TempDataFolder folder;
+    { Tdm dm(folder.path()); }
+    AppSettings settings(folder.path());
+    EXPECT_EQ(settings.thaiCollation(), db::thaiCollationFingerprint());
+    settings.setThaiCollation(QStringLiteral("another order"));
+    {
+        Tdm dm(folder.path());
+        EXPECT_EQ(dm.pop().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    EXPECT_EQ(settings.thaiCollation(), db::thaiCollationFingerprint());
+}

@@ -393,3 +393,22 @@ TEST(PapVisit, EarlierViaDateAndFutureDatesAreReported)
     EXPECT_EQ(u.screen.shown, QStringList{"โปรดระบุวันที่ LMP ที่ถูกต้อง"});
     EXPECT_EQ(u.visit.text("LMP"), QStringLiteral("2010-03-06")); // kept
 }
+
+TEST(PapVisit, TheRegistersDataIsTakenAsItStandsAndBoxesKeepStrayText)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, TITLE_NAME, FIRST_NAME, BIRTH_YEAR) "
+                 "VALUES ('" + kWoman + "', 'S5063', '099', 'ว่าที่ร.ต.หญิง', 'สมศรี', '2518')");
+    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT) VALUES ('LATER', '" + kWoman + "', '2010-03-06 00:00:00', '2')");
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    EXPECT_EQ(u.visit.text("TITLE_NAME"), QStringLiteral("ว่าที่ร.ต.หญิง")); // a title code outside the list keeps its name
+    EXPECT_EQ(u.visit.boxText(PapVisit::EarlierVia), PapVisit::boxItems(PapVisit::EarlierVia)[0]); // a VIA after this smear is not earlier
+    for (const char *stray : {"ก", "x", "9", "0"}) {
+        u.visit.setBoxText(PapVisit::Lmp, QString::fromUtf8(stray));
+        u.visit.leaveBox(PapVisit::Lmp);
+        EXPECT_EQ(u.visit.boxText(PapVisit::Lmp), QString::fromUtf8(stray));
+        EXPECT_FALSE(u.visit.boxValid(PapVisit::Lmp));
+    }
+}

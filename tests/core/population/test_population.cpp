@@ -33,6 +33,7 @@ public:
         return m_row < qint64(rows.size());
     }
     QString value(const QString &column) const override { return rows[size_t(m_row)].value(column); }
+    bool hasColumn(const QString &column) const override { return rows.empty() || rows.front().contains(column); }
 
 private:
     qint64 m_row = -1;
@@ -181,6 +182,16 @@ TEST(ProvincialRegister, ALoadReplacesEveryRowOrNothing)
     EXPECT_EQ(f.dm.pop().scalar("SELECT group_concat(FIRST_NAME, ',') FROM (SELECT FIRST_NAME FROM pop_tran ORDER BY ID_NO)").toString(),
               QStringLiteral("สมศรี,สมใจ"));
     EXPECT_TRUE(f.dm.pop().scalar("SELECT BIRTH_DATE FROM pop_tran WHERE ID_NO = '3500100012345'").isNull());
+
+    // A table without the register's columns, or an empty one, replaces nothing.
+    ListSource other, empty;
+    other.rows = {{{"CID", "3500100099999"}, {"NAME", "x"}}};
+    for (ListSource *bad : {&other, &empty}) {
+        const PopCopyReport refused = importPopulation(*bad, f.dm.pop());
+        EXPECT_FALSE(refused.complete());
+        EXPECT_FALSE(refused.error.isEmpty());
+        EXPECT_EQ(f.popCount(), 2);
+    }
 }
 
 TEST(PopulationLookup, LocalSearchPrefixesTargetsAndDeadRows)
