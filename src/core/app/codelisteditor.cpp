@@ -23,7 +23,7 @@ CodeListEditor::CodeListEditor(db::Database &db, std::function<QString()> newCod
 
 QString CodeListEditor::tableName() const
 {
-    return m_request.table == CodeTable::Setup ? QStringLiteral("id_setup") : QStringLiteral("id_pap");
+    return codeTableName(m_request.table);
 }
 
 void CodeListEditor::reload()

@@ -85,17 +85,11 @@ void EntryRecord::writeRow(bool insert, const QString &oldKey)
     }
     // Table and column names are the catalogue's.
     if (insert) {
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns.join(u','), marks.join(u',')), values);
+        m_db.exec(db::insertSql(m_table, columns), values);
         return;
     }
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
     values << (oldKey.isEmpty() ? text(m_key) : oldKey);
-    m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, sets.join(u','), m_key), values);
+    m_db.exec(db::updateSql(m_table, columns, m_key), values);
 }
 
 } // namespace tavek

@@ -115,8 +115,6 @@ std::vector<LookupDefinition> buildDefinitions()
     return d;
 }
 
-QString codeTableName(CodeTable table) { return table == CodeTable::Setup ? QStringLiteral("id_setup") : QStringLiteral("id_pap"); }
-
 // The statement and its values of a definition; all SQL text is fixed here.
 QString statementOf(const LookupDefinition &d, int reportYear, QVariantList &values)
 {
@@ -159,6 +157,8 @@ QString statementOf(const LookupDefinition &d, int reportYear, QVariantList &val
 }
 
 } // namespace
+
+QString codeTableName(CodeTable table) { return table == CodeTable::Setup ? QStringLiteral("id_setup") : QStringLiteral("id_pap"); }
 
 QString orderByOf(CodeOrder order, const QString &prefix)
 {

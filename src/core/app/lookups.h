@@ -20,6 +20,9 @@ namespace tavek {
 // Which code table a list lives in.
 enum class CodeTable { Setup, Pap };
 
+// "id_setup" or "id_pap".
+QString codeTableName(CodeTable table);
+
 // Orders the code lists are shown in.
 enum class CodeOrder { Stored, Desc, Code, CriteriaDescThenCode };
 

@@ -207,7 +207,7 @@ Seed viaSum(const char *code, const char *desc, bool refer = false)
 // Sets one column of one code-list row; finds nothing to do when it holds the value.
 Statement setText(CodeTable table, const char *column, const char *type, const char *code, const char *value)
 {
-    const QString name = table == S ? QStringLiteral("id_setup") : QStringLiteral("id_pap");
+    const QString name = codeTableName(table);
     const QString col = QString::fromLatin1(column);
     return {QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID_TYPE = ? AND ID_CODE = ? AND %2 IS NOT ?").arg(name, col),
             {QString::fromUtf8(value), QString::fromUtf8(type), QString::fromUtf8(code), QString::fromUtf8(value)},
@@ -216,7 +216,7 @@ Statement setText(CodeTable table, const char *column, const char *type, const c
 
 Statement deleteCode(CodeTable table, const char *type, const char *code)
 {
-    const QString name = table == S ? QStringLiteral("id_setup") : QStringLiteral("id_pap");
+    const QString name = codeTableName(table);
     return {QStringLiteral("DELETE FROM %1 WHERE ID_TYPE = ? AND ID_CODE = ?").arg(name),
             {QString::fromUtf8(type), QString::fromUtf8(code)},
             QStringLiteral("ลบ %1 %2 %3").arg(name, QString::fromUtf8(type), QString::fromUtf8(code))};
@@ -352,8 +352,6 @@ const std::vector<Step> &steps()
 // Carrying the steps out.
 
 QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
-
-QString tableOf(CodeTable table) { return table == S ? QStringLiteral("id_setup") : QStringLiteral("id_pap"); }
 
 class Runner {
 public:
@@ -515,7 +513,7 @@ private:
 
     bool hasCode(CodeTable table, const QString &type, const QString &code)
     {
-        return m_main.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE ID_TYPE = ? AND ID_CODE = ?)").arg(tableOf(table)),
+        return m_main.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE ID_TYPE = ? AND ID_CODE = ?)").arg(codeTableName(table)),
                              {type, code}).toBool();
     }
 
@@ -532,7 +530,7 @@ private:
                 m_main.exec(QStringLiteral("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, FULL_DESC) VALUES (?, ?, ?, ?, ?)"),
                             {text(seed.type), text(seed.code), text(seed.desc), db::textOrNull(text(seed.parent)),
                              db::textOrNull(text(seed.fullDesc))});
-            noteMain(QStringLiteral("pap.db: เพิ่ม %1 %2 %3").arg(tableOf(table), text(seed.type), text(seed.code)));
+            noteMain(QStringLiteral("pap.db: เพิ่ม %1 %2 %3").arg(codeTableName(table), text(seed.type), text(seed.code)));
         }
     }
 

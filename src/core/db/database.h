@@ -79,6 +79,12 @@ private:
 // new collation library orders some names differently).
 QString thaiCollationFingerprint();
 
+// Statements over a list of columns, every value a bound parameter. Table and
+// column names must be the catalogue's (never text from data).
+QString insertSql(const QString &table, const QStringList &columns);
+// "UPDATE table SET c1 = ?, ... WHERE keyColumn = ?".
+QString updateSql(const QString &table, const QStringList &columns, const QString &keyColumn);
+
 // Empty text is stored as NULL.
 QVariant textOrNull(const QString &text);
 

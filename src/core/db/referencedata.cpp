@@ -127,12 +127,8 @@ const std::vector<TableRows> &shippedCodeLists()
 
 void insertRows(Database &db, const TableRows &rows)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < rows.columns.size(); ++i)
-        marks << QStringLiteral("?");
     // Table and column names are the catalogue's, checked when the rows were read.
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(rows.table, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    QSqlQuery insert = db.prepare(insertSql(rows.table, rows.columns));
     Transaction tx(db);
     for (const QVariantList &row : rows.rows) {
         for (int i = 0; i < row.size(); ++i)

@@ -852,17 +852,11 @@ void PapVisit::copyPersonTo(const QString &popRowId, bool insert, bool withAge)
         columns << QStringLiteral("ID_NO") << QStringLiteral("POP_NO") << QStringLiteral("HOSPITAL_CODE")
                 << QStringLiteral("CREATE_DATE") << QStringLiteral("MACHINE_KEY");
         values << text("ID_NO") << m_dm.numbers().gen_PoPno() << m_dm.values().org_code << now() << m_dm.values().machine_key;
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        db().exec(QStringLiteral("INSERT INTO pop_tran (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), values);
+        db().exec(db::insertSql(QStringLiteral("pop_tran"), columns), values);
         return;
     }
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << c + QStringLiteral(" = ?");
     values << popRowId;
-    db().exec(QStringLiteral("UPDATE pop_tran SET %1 WHERE rowid = ?").arg(sets.join(u',')), values);
+    db().exec(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")), values);
 }
 
 void PapVisit::enrol()

@@ -19,14 +19,6 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
                                        "TEL_NO", "TITLE_NAME", "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO",
                                        "LAW_AREA_CODE", "PATENT_CODE"};
 
-QString insertSql(const QStringList &columns)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO pop_tran (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
-}
-
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
 QVariant stored(const db::Column &column, const QString &text)
 {
@@ -80,7 +72,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     qint64 committed = 0; // rows of finished batches
     try {
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
-        QSqlQuery insert = pop.prepare(insertSql(columns));
+        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
         std::optional<db::Transaction> transaction;
         qint64 inBatch = 0;
         while (source.next()) {
@@ -147,7 +139,7 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
     try {
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
-        QSqlQuery insert = pop.prepare(insertSql(columns));
+        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
         while (source.next()) {
             ++report.read;
             for (int c = 0; c < columns.size(); ++c)
