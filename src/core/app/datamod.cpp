@@ -106,8 +106,22 @@ UpgradeReport Tdm::upgradeSchema()
     return report;
 }
 
+const QHash<QString, AreaNames> &Tdm::areaNames()
+{
+    if (m_areaNames.isEmpty()) {
+        const LookupModel &areas = lookup(Lookup::qIdArea);
+        m_areaNames.reserve(areas.rowCount());
+        for (int r = 0; r < areas.rowCount(); ++r)
+            m_areaNames.insert(areas.value(r, QStringLiteral("AREA_CODE")).toString(),
+                               {areas.value(r, QStringLiteral("TUMBON")).toString(), areas.value(r, QStringLiteral("AMPHOR")).toString(),
+                                areas.value(r, QStringLiteral("CHANGWAT")).toString()});
+    }
+    return m_areaNames;
+}
+
 void Tdm::reloadLookups()
 {
+    m_areaNames.clear();
     for (auto &model : m_lookups)
         if (model)
             model->reload();

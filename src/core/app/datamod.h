@@ -10,6 +10,7 @@
 #include "../db/recordnumbers.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 
@@ -93,6 +94,9 @@ public:
 
     // The shared look-up list, read on first use and kept for the run.
     LookupModel &lookup(Lookup id);
+    // The names of every area code, built once from the area list.
+    const QHash<QString, AreaNames> &areaNames();
+
     // Re-reads every list already read (after the schema upgrade seeded rows).
     void reloadLookups();
     // Re-reads the lists that show rows of one list type of a code table.
@@ -120,6 +124,7 @@ private:
     RunTimeValues m_values;
     db::StampInputs m_stamp = db::StampInputs::system();
     std::array<std::unique_ptr<LookupModel>, kLookupCount> m_lookups;
+    QHash<QString, AreaNames> m_areaNames;
 };
 
 } // namespace tavek

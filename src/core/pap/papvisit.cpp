@@ -905,15 +905,16 @@ QString PapVisit::addressText(const QString &areaCodeColumn) const
     const QString code = text(areaCodeColumn);
     if (code.isEmpty())
         return {};
-    QSqlQuery q = const_cast<PapVisit *>(this)->db().exec(
-        QStringLiteral("SELECT TUMBON, AMPHOR, CHANGWAT FROM id_area WHERE AREA_CODE = ?"), {code});
-    if (!q.next())
+    const auto found = m_dm.areaNames().constFind(code);
+    if (found == m_dm.areaNames().constEnd())
         return {};
     QString out;
-    const QString prefixes[] = {QStringLiteral("ต."), QStringLiteral("อ."), QStringLiteral("จ.")};
-    for (int i = 0; i < 3; ++i)
-        if (!q.value(i).toString().isEmpty())
-            out += prefixes[i] + q.value(i).toString() + u' ';
+    const std::pair<QString, QString> parts[] = {{QStringLiteral("ต."), found->tumbon},
+                                                 {QStringLiteral("อ."), found->amphor},
+                                                 {QStringLiteral("จ."), found->changwat}};
+    for (const auto &[prefix, name] : parts)
+        if (!name.isEmpty())
+            out += prefix + name + u' ';
     return out;
 }
 
@@ -939,7 +940,7 @@ QString PapVisit::ageDesc() const
 
 QString PapVisit::hosNameCw() const
 {
-    const QString cw = m_dm.provinceName(text("HOS_AREA"));
+    const QString cw = m_dm.areaNames().value(text("HOS_AREA")).changwat;
     return text("HOSPITAL_NAME") + (cw.isEmpty() ? QString() : QStringLiteral(" จ.") + cw);
 }
 

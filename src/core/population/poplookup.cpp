@@ -113,18 +113,8 @@ bool PopulationListModel::setHeaderData(int section, Qt::Orientation orientation
     return QSqlQueryModel::setHeaderData(section, orientation, value, role);
 }
 
-PopulationLookup::PopulationLookup(Tdm &dm, PopSource source) : m_dm(dm), m_source(source), m_model(&m_areas)
+PopulationLookup::PopulationLookup(Tdm &dm, PopSource source) : m_dm(dm), m_source(source), m_model(&dm.areaNames())
 {
-    const LookupModel &areas = dm.lookup(Lookup::qIdArea);
-    m_areas.reserve(areas.rowCount());
-    const int code = areas.columnOf(QStringLiteral("AREA_CODE"));
-    const int tumbon = areas.columnOf(QStringLiteral("TUMBON"));
-    const int amphor = areas.columnOf(QStringLiteral("AMPHOR"));
-    const int changwat = areas.columnOf(QStringLiteral("CHANGWAT"));
-    for (int r = 0; r < areas.rowCount(); ++r)
-        m_areas.insert(areas.index(r, code).data().toString(),
-                       {areas.index(r, tumbon).data().toString(), areas.index(r, amphor).data().toString(),
-                        areas.index(r, changwat).data().toString()});
 }
 
 QList<int> PopulationLookup::provincialTargetAges(bool via)

@@ -4,6 +4,8 @@
 // person union). Lists of any length open at once: rows are fetched as they are
 // shown and counted by a separate query.
 
+#include "../app/lookups.h"
+
 #include <QDate>
 #include <QHash>
 #include <QSqlQueryModel>
@@ -26,11 +28,6 @@ struct PopSearch {
     QString subdistrict;     // provincial: six-digit code; wins over the district
     bool targetOnly = false; // women of a target age this year
     bool via = false;        // the target ages of VIA instead of Pap
-};
-
-// Names of an area code's subdistrict, district and province.
-struct AreaNames {
-    QString tumbon, amphor, changwat;
 };
 
 // Rows of a look-up with the computed columns full_name, cal_age and full_law_addr.
@@ -73,7 +70,6 @@ public:
 private:
     Tdm &m_dm;
     PopSource m_source;
-    QHash<QString, AreaNames> m_areas;
     PopulationListModel m_model;
     qint64 m_count = 0;
 };
