@@ -61,6 +61,9 @@ TFrinqname::TFrinqname(db::Database &db, QWidget *parent) : QDialog(parent), m_d
     connect(ok, &QPushButton::clicked, this, &TFrinqname::confirm);
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_grid, &QTableView::doubleClicked, this, &TFrinqname::confirm);
+    // F4 confirms as OK does (only with a woman chosen: the caller reads her row); F5 cancels.
+    m_keys.bind(Qt::Key_F4, ok);
+    m_keys.bind(Qt::Key_F5, cancel);
 }
 
 void TFrinqname::search()
@@ -104,20 +107,8 @@ void TFrinqname::confirm()
 
 void TFrinqname::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_F4:
-        confirm(); // only with a woman chosen: the caller reads her row
-        return;
-    case Qt::Key_F5:
-        done(2);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
+    if (!m_keys.handle(this, event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 } // namespace tavek::ui

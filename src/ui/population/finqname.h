@@ -47,6 +47,7 @@ private:
     QTableView *m_grid;
     QLabel *m_footer;
     QSqlQueryModel *m_model;
+    FunctionKeys m_keys;
     bool m_searched = false;
 };
 
