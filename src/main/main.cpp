@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +22,18 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     using Verb = tavek::CommandLine::Verb;
+    // The verbs that run without a display.
+    using Command = int (*)(const tavek::CommandLine &, QTextStream &, QTextStream &);
+    const std::pair<Verb, Command> commands[] = {
+        {Verb::Init, tavek::runInit},           {Verb::HospitalsImport, tavek::runHospitalsImport},
+        {Verb::PopImport, tavek::runPopImport}, {Verb::Upgrade, tavek::runUpgrade},
+        {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
+    };
+    for (const auto &[verb, command] : commands)
+        if (cl.verb == verb) {
+            QCoreApplication app(argc, argv);
+            return command(cl, out, err);
+        }
     switch (cl.verb) {
     case Verb::Invalid:
         err << "tavek: " << cl.error << "\n\n" << tavek::CommandLine::usage();
@@ -31,37 +44,13 @@ int main(int argc, char *argv[])
     case Verb::Version:
         out << tavek::versionLabel().trimmed() << Qt::endl;
         return 0;
-    case Verb::Init: {
-        QCoreApplication app(argc, argv);
-        return tavek::runInit(cl, out, err);
-    }
-    case Verb::HospitalsImport: {
-        QCoreApplication app(argc, argv);
-        return tavek::runHospitalsImport(cl, out, err);
-    }
-    case Verb::PopImport: {
-        QCoreApplication app(argc, argv);
-        return tavek::runPopImport(cl, out, err);
-    }
-    case Verb::Upgrade: {
-        QCoreApplication app(argc, argv);
-        return tavek::runUpgrade(cl, out, err);
-    }
-    case Verb::ExchangeDump: {
-        QCoreApplication app(argc, argv);
-        return tavek::runExchangeDump(cl, out, err);
-    }
-    case Verb::ExchangePack: {
-        QCoreApplication app(argc, argv);
-        return tavek::runExchangePack(cl, out, err);
-    }
     case Verb::Screenshot: {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
         return tavek::ui::runScreenshot(app, cl);
     }
-    case Verb::Gui:
+    default:
         break;
     }
     QApplication app(argc, argv);
