@@ -6,7 +6,7 @@
 //   bench_exchange_codec lhasa CODED LENGTH    liblhasa's decoder
 //   bench_exchange_codec member LZH OUT        the -lh5- data of an archive's first member
 
-#include "exchange/lh5.h"
+#include "core/exchange/lh5.h"
 #include "lhapeer.h"
 #include "sampletext.h"
 

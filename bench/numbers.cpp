@@ -1,9 +1,9 @@
 // Record numbers handed out by gen_trno on a database holding 1,000,000 pap_tr
 // rows: bench_numbers [ROWS] [NUMBERS]
 
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

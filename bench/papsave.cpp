@@ -3,11 +3,11 @@
 //   - saves 50 new visits with all their detail rows: median and worst time of the save
 //   - opens the window 10 times: median time from creation to a shown, ready window
 
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
-#include "pap/fpap.h"
-#include "pap/papvisit.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
+#include "ui/pap/fpap.h"
+#include "core/pap/papvisit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

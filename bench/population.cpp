@@ -5,12 +5,12 @@
 //   - the whole province listed in name order: time to the first rows, and the count
 //   - the provincial upgrade of ROWS * 10 / 13 new women: rows per second, peak memory
 
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
-#include "db/mdbreader.h"
-#include "population/poplookup.h"
-#include "population/popupgrade.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
+#include "core/db/mdbreader.h"
+#include "core/population/poplookup.h"
+#include "core/population/popupgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
             << qint64(load.copied * 1000.0 / std::max<qint64>(1, t.elapsed())) << " rows/s\n";
         out.flush();
 
-        tavek::PopulationLookup lookup(dm, tavek::PopSource::Provincial);
+        tavek::PopulationLookup lookup(dm.main(), dm.pop(), dm.values().area_code, dm.areaNames(), tavek::PopSource::Provincial);
         const QDate today = QDate::currentDate();
         std::vector<double> byId, byName;
         for (int i = 0; i < 50; ++i) {

@@ -1,9 +1,9 @@
 // Prepares a registered data folder (province 50, its provincial hospital) for
 // the benchmarks: bench_prepare_folder DIR
 
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -2,9 +2,9 @@
 // (median of N runs) and on an old one (the tables and columns of later versions
 // missing, code lists empty). bench_upgrade [N]
 
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // The program: windows when started without a verb, otherwise one command.
 
-#include "app/commandline.h"
-#include "app/commands.h"
-#include "app/guistart.h"
-#include "app/version.h"
+#include "main/commandline.h"
+#include "main/commands.h"
+#include "main/guistart.h"
+#include "core/app/version.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,11 +4,11 @@
 // in a result or an Error: no crash, no hang, no unbounded allocation. The
 // input also goes through the encoder, which must give it back unchanged.
 
-#include "app/settings.h"
-#include "exchange/archive.h"
-#include "exchange/exim.h"
-#include "exchange/lh5.h"
-#include "exchange/sections.h"
+#include "core/app/settings.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/exim.h"
+#include "core/exchange/lh5.h"
+#include "core/exchange/sections.h"
 
 #include <cstddef>
 #include <cstdint>

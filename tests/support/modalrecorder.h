@@ -2,7 +2,7 @@
 // Answers every modal window of the program with a given result and records
 // what it showed.
 
-#include "app/messages.h"
+#include "ui/shared/messages.h"
 
 #include <QLabel>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "testdata.h"
+#include "support/testdata.h"
 
-#include "app/datafolder.h"
-#include "app/firstrun.h"
-#include "app/newdatabase.h"
-#include "db/database.h"
+#include "core/app/datafolder.h"
+#include "core/app/firstrun.h"
+#include "core/app/newdatabase.h"
+#include "core/db/database.h"
 
 #include <QDir>
 #include <QFile>

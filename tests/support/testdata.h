@@ -1,7 +1,7 @@
 #pragma once
 // Temporary data folders for tests, prepared from one template per test run.
 
-#include "app/datamod.h"
+#include "core/app/datamod.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "areapicker.h"
+#include "core/app/areapicker.h"
 
-#include "../db/database.h"
+#include "core/db/database.h"
 
 namespace tavek {
 

@@ -1,8 +1,8 @@
-#include "codelisteditor.h"
+#include "core/app/codelisteditor.h"
 
-#include "../db/catalogue.h"
-#include "../db/database.h"
-#include "../error.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/error.h"
 
 namespace tavek {
 

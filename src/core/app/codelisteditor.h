@@ -3,7 +3,7 @@
 // id_pap): add, edit, delete, one text column. New rows get a code from the
 // unit's code counter.
 
-#include "lookups.h"
+#include "core/app/lookups.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "datafolder.h"
+#include "core/app/datafolder.h"
 
 #include <QDir>
 #include <QStandardPaths>

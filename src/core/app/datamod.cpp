@@ -1,8 +1,10 @@
-#include "datamod.h"
+#include "core/app/datamod.h"
 
-#include "newdatabase.h"
-#include "scramble.h"
-#include "../db/dates.h"
+#include "core/db/persontext.h"
+
+#include "core/app/newdatabase.h"
+#include "core/app/scramble.h"
+#include "core/db/dates.h"
 
 #include <QFile>
 
@@ -106,16 +108,10 @@ UpgradeReport Tdm::upgradeSchema()
     return report;
 }
 
-const QHash<QString, AreaNames> &Tdm::areaNames()
+const db::AreaNameMap &Tdm::areaNames()
 {
-    if (m_areaNames.isEmpty()) {
-        const LookupModel &areas = lookup(Lookup::qIdArea);
-        m_areaNames.reserve(areas.rowCount());
-        for (int r = 0; r < areas.rowCount(); ++r)
-            m_areaNames.insert(areas.value(r, QStringLiteral("AREA_CODE")).toString(),
-                               {areas.value(r, QStringLiteral("TUMBON")).toString(), areas.value(r, QStringLiteral("AMPHOR")).toString(),
-                                areas.value(r, QStringLiteral("CHANGWAT")).toString()});
-    }
+    if (m_areaNames.isEmpty())
+        m_areaNames = db::readAreaNames(*m_main);
     return m_areaNames;
 }
 
@@ -161,48 +157,11 @@ QString Tdm::unscramble(const QVariant &stored) const
 
 void Tdm::ExecSql(const QString &statement, const QVariantList &values) { m_main->exec(statement, values); }
 
-QSqlQuery Tdm::query_qpopall(const PersonFilter &filter, PersonOrder order, const QDate &today)
-{
-    // The identity number is tested inside each branch (the union is grouped by
-    // it), the name prefixes on the grouped names.
-    static const QString person = QStringLiteral(
-        "ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING");
-    static const QString idTest = QStringLiteral("(IFNULL(:id, '') = '' OR ID_NO = :id)");
-    const QString sql =
-        QStringLiteral(
-            "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') "
-            "AS full_name, "
-            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE :be - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
-            "FROM (SELECT ID_NO, MAX(TITLE_CODE) AS TITLE_CODE, MAX(TITLE_NAME) AS TITLE_NAME, "
-            "MAX(FIRST_NAME) AS FIRST_NAME, MAX(LAST_NAME) AS LAST_NAME, MAX(BIRTH_DAY) AS BIRTH_DAY, "
-            "MAX(BIRTH_MONTH) AS BIRTH_MONTH, MAX(BIRTH_YEAR) AS BIRTH_YEAR, "
-            "MAX(BIRTH_STRING) AS BIRTH_STRING, COUNT(*) AS PAP_NO FROM ("
-            "SELECT %1 FROM pap_tran WHERE %2 "
-            "UNION SELECT %1 FROM pop_tran WHERE %2 AND ID_NO IN (SELECT ID_NO FROM pap_tran) "
-            "UNION SELECT %1 FROM pap_activity WHERE %2 "
-            "UNION SELECT %1 FROM cpl_mas WHERE %2) GROUP BY ID_NO) "
-            "WHERE (IFNULL(:fn, '') = '' OR FIRST_NAME LIKE :fn || '%' ESCAPE '\\') "
-            "AND (IFNULL(:ln, '') = '' OR LAST_NAME LIKE :ln || '%' ESCAPE '\\') "
-            "ORDER BY %3")
-            .arg(person, idTest,
-                 order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
-                 : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
-                                                   : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
-    QSqlQuery q = m_main->prepareScrollable(sql);
-    q.bindValue(QStringLiteral(":id"), filter.idNo);
-    q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));
-    q.bindValue(QStringLiteral(":ln"), db::likeEscaped(filter.lastNamePrefix));
-    q.bindValue(QStringLiteral(":be"), today.year() + 543);
-    db::Database::run(q);
-    return q;
-}
-
 QSqlQuery Tdm::qFU(const QString &trNo)
 {
     return m_main->exec(
-        QStringLiteral("SELECT a.*, "
-                       "IFNULL(a.TITLE_NAME, '') || IFNULL(a.FIRST_NAME, '') || ' ' || IFNULL(a.LAST_NAME, '') "
-                       "AS full_name, "
+        QStringLiteral("SELECT a.*, ") + db::fullNameSql(QStringLiteral("a"))
+            + QStringLiteral(" AS full_name, "
                        "(SELECT group_concat(t.TR_DETAIL, ',') FROM pap_tr t "
                        " WHERE t.TR_TYPE = 'FU' AND t.TR_NO = a.TR_NO) AS treat, "
                        "CASE WHEN a.HOS_FLAG = 'H' THEN a.FU_HOSPITAL_NAME ELSE ? END AS place "

@@ -2,12 +2,13 @@
 // The data module: the open databases of one data folder, the local unit's
 // run-time values and the shared queries every window uses.
 
-#include "datafolder.h"
-#include "lookups.h"
-#include "upgrade.h"
-#include "settings.h"
-#include "../db/database.h"
-#include "../db/recordnumbers.h"
+#include "core/app/datafolder.h"
+#include "core/app/lookups.h"
+#include "core/db/areanames.h"
+#include "core/app/upgrade.h"
+#include "core/app/settings.h"
+#include "core/db/database.h"
+#include "core/db/recordnumbers.h"
 
 #include <QDate>
 #include <QHash>
@@ -32,16 +33,6 @@ struct RunTimeValues {
     quint32 scramble_key = 0;
     int report_year = 0;
 };
-
-// Conditions of the person union; empty members do not restrict.
-struct PersonFilter {
-    QString idNo;            // exact
-    QString firstNamePrefix; // names begin with the text as typed
-    QString lastNamePrefix;
-};
-
-// Orders offered by the person look-ups.
-enum class PersonOrder { Name, IdNo, BirthYear };
 
 class Tdm {
 public:
@@ -95,7 +86,7 @@ public:
     // The shared look-up list, read on first use and kept for the run.
     LookupModel &lookup(Lookup id);
     // The names of every area code, built once from the area list.
-    const QHash<QString, AreaNames> &areaNames();
+    const db::AreaNameMap &areaNames();
 
     // Re-reads every list already read (after the schema upgrade seeded rows).
     void reloadLookups();
@@ -108,11 +99,6 @@ public:
     // One statement without result rows on pap.db; errors reach the caller.
     void ExecSql(const QString &statement, const QVariantList &values = {});
 
-    // Every woman known through a Pap visit, a population entry of a woman with a
-    // Pap visit, an activity or a colposcopy visit, one row per ID_NO with
-    // PAP_NO (count of rows), full_name and cal_age (age in the BE year of today).
-    QSqlQuery query_qpopall(const PersonFilter &filter, PersonOrder order, const QDate &today);
-
     // Activity rows of one record with full_name, treat (its FU treatments) and place.
     QSqlQuery qFU(const QString &trNo);
 
@@ -124,7 +110,7 @@ private:
     RunTimeValues m_values;
     db::StampInputs m_stamp = db::StampInputs::system();
     std::array<std::unique_ptr<LookupModel>, kLookupCount> m_lookups;
-    QHash<QString, AreaNames> m_areaNames;
+    db::AreaNameMap m_areaNames;
 };
 
 } // namespace tavek

@@ -1,6 +1,6 @@
-#include "firstrun.h"
+#include "core/app/firstrun.h"
 
-#include "datamod.h"
+#include "core/app/datamod.h"
 
 namespace tavek {
 

@@ -1,6 +1,6 @@
-#include "lookups.h"
+#include "core/app/lookups.h"
 
-#include "../db/database.h"
+#include "core/db/database.h"
 
 #include <QSqlRecord>
 

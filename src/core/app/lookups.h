@@ -47,11 +47,6 @@ enum class Lookup {
 };
 inline constexpr int kLookupCount = static_cast<int>(Lookup::qagevia) + 1;
 
-// Names of an area code's subdistrict, district and province.
-struct AreaNames {
-    QString tumbon, amphor, changwat;
-};
-
 // What a look-up list is drawn from.
 struct LookupDefinition {
     Lookup id;

@@ -1,10 +1,10 @@
-#include "newdatabase.h"
+#include "core/app/newdatabase.h"
 
-#include "datafolder.h"
-#include "upgrade.h"
-#include "../db/database.h"
-#include "../db/referencedata.h"
-#include "../db/schema.h"
+#include "core/app/datafolder.h"
+#include "core/app/upgrade.h"
+#include "core/db/database.h"
+#include "core/db/referencedata.h"
+#include "core/db/schema.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 // Preparing a new data folder: pap.db for one province with the reference data
 // and an unregistered settings row, and an empty pop.db.
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QString>
 

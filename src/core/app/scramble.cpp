@@ -1,4 +1,4 @@
-#include "scramble.h"
+#include "core/app/scramble.h"
 
 namespace tavek {
 

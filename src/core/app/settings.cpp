@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "core/app/settings.h"
 
 #include <QDir>
 #include <QSettings>

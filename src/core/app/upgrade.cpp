@@ -1,10 +1,10 @@
-#include "upgrade.h"
+#include "core/app/upgrade.h"
 
-#include "lookups.h"
-#include "../db/catalogue.h"
-#include "../db/database.h"
-#include "../db/schema.h"
-#include "../error.h"
+#include "core/app/lookups.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/schema.h"
+#include "core/error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "core/db/catalogue.h"
 
 namespace tavek::db {
 

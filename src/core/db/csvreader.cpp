@@ -1,4 +1,4 @@
-#include "csvreader.h"
+#include "core/db/csvreader.h"
 
 namespace tavek::db {
 

@@ -1,4 +1,4 @@
-#include "database.h"
+#include "core/db/database.h"
 
 #include <QCollator>
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "../error.h"
+#include "core/error.h"
 
 namespace tavek::db {
 

@@ -1,4 +1,4 @@
-#include "dates.h"
+#include "core/db/dates.h"
 
 #include <QRegularExpression>
 

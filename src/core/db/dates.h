@@ -3,7 +3,7 @@
 // every text, fiscal years from 1 October named after the year they end in, and
 // birth dates that may lack the day or the month. Inside, dates are Gregorian.
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QDate>
 #include <QDateTime>

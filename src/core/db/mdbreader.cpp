@@ -1,4 +1,4 @@
-#include "mdbreader.h"
+#include "core/db/mdbreader.h"
 
 // glib before mdbtools, as its header expects.
 #include <glib.h>

@@ -2,7 +2,7 @@
 // Reading tables of Access (.mdb) files, row by row, columns looked up by name.
 // Text is decoded to UTF-8 for Jet 4 files and, through code page 874, for Jet 3.
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "recordnumbers.h"
+#include "core/db/recordnumbers.h"
 
-#include "database.h"
+#include "core/db/database.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "referencedata.h"
+#include "core/db/referencedata.h"
 
-#include "catalogue.h"
-#include "csvreader.h"
-#include "database.h"
+#include "core/db/catalogue.h"
+#include "core/db/csvreader.h"
+#include "core/db/database.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "../error.h"
+#include "core/error.h"
 #include <vector>
 
 namespace tavek::db {

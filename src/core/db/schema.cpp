@@ -1,6 +1,6 @@
-#include "schema.h"
+#include "core/db/schema.h"
 
-#include "database.h"
+#include "core/db/database.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Creation of the SQLite schema from the column catalogue.
 
-#include "catalogue.h"
+#include "core/db/catalogue.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "archive.h"
+#include "core/exchange/archive.h"
 
-#include "lh5.h"
+#include "core/exchange/lh5.h"
 
 #include <QDir>
 #include <QFile>

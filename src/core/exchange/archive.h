@@ -11,7 +11,7 @@
 // Integers are little-endian; payload byte i is XORed with key byte i mod 4
 // (least significant first).
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QByteArray>
 #include <QList>

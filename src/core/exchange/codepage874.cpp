@@ -1,4 +1,4 @@
-#include "codepage874.h"
+#include "core/exchange/codepage874.h"
 
 #include <array>
 

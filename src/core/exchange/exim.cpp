@@ -1,8 +1,8 @@
-#include "exim.h"
+#include "core/exchange/exim.h"
 
-#include "archive.h"
-#include "codepage874.h"
-#include "values.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/codepage874.h"
+#include "core/exchange/values.h"
 
 #include <QFile>
 

@@ -7,7 +7,7 @@
 // one line per record with every value as "value", (quote, value, quote,
 // comma). Sections after the first are preceded by an empty line.
 
-#include "sections.h"
+#include "core/exchange/sections.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "lh5.h"
+#include "core/exchange/lh5.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "sections.h"
+#include "core/exchange/sections.h"
 
-#include "values.h"
+#include "core/exchange/values.h"
 
 #include <QDir>
 #include <QFileInfo>

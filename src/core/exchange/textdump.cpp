@@ -1,9 +1,9 @@
-#include "textdump.h"
+#include "core/exchange/textdump.h"
 
-#include "archive.h"
-#include "codepage874.h"
-#include "exim.h"
-#include "sections.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/codepage874.h"
+#include "core/exchange/exim.h"
+#include "core/exchange/sections.h"
 
 #include <QDir>
 

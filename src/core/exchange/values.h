@@ -2,9 +2,9 @@
 // The text form of values in an exchange file and the typed values of
 // transfer tables.
 
-#include "sections.h"
+#include "core/exchange/sections.h"
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QString>
 #include <QVariant>

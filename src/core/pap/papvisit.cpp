@@ -1,10 +1,10 @@
-#include "papvisit.h"
+#include "core/pap/papvisit.h"
 
-#include "../app/datamod.h"
-#include "../app/version.h"
-#include "../db/database.h"
-#include "../db/dates.h"
-#include "../population/idnumber.h"
+#include "core/app/datamod.h"
+#include "core/app/version.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/population/idnumber.h"
 
 #include <QSqlRecord>
 

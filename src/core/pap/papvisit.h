@@ -2,7 +2,7 @@
 // The rules of the Pap smear registration window: one visit of one woman in
 // pap_tran with its specimen, treatment and contraception rows in pap_tr.
 
-#include "../app/entryrecord.h"
+#include "core/entry/entryrecord.h"
 
 #include <QStringList>
 

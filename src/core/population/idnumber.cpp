@@ -1,4 +1,4 @@
-#include "idnumber.h"
+#include "core/population/idnumber.h"
 
 #include <algorithm>
 

@@ -1,13 +1,29 @@
-#include "personqueries.h"
+#include "core/population/personqueries.h"
 
-#include "../db/database.h"
+#include "core/db/database.h"
+#include "core/db/persontext.h"
 
 namespace tavek {
 
 namespace {
 
-const QString kFullName = QStringLiteral(
-    "IFNULL(t.TITLE_NAME, '') || IFNULL(t.FIRST_NAME, '') || ' ' || IFNULL(t.LAST_NAME, '') AS full_name");
+const QString kFullName = db::fullNameSql(QStringLiteral("t")) + QStringLiteral(" AS full_name");
+
+// One row per identity number over the branches, PAP_NO counting the rows behind
+// it; each branch is "<table> [WHERE condition]".
+QString personUnion(const QStringList &branches)
+{
+    static const QString person = QStringLiteral(
+        "ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING");
+    QStringList selects;
+    for (const QString &branch : branches)
+        selects << QStringLiteral("SELECT %1 FROM %2").arg(person, branch);
+    return QStringLiteral("SELECT *, %1 AS full_name, %3 FROM (SELECT ID_NO, MAX(TITLE_CODE) AS TITLE_CODE, "
+                          "MAX(TITLE_NAME) AS TITLE_NAME, MAX(FIRST_NAME) AS FIRST_NAME, MAX(LAST_NAME) AS LAST_NAME, "
+                          "MAX(BIRTH_DAY) AS BIRTH_DAY, MAX(BIRTH_MONTH) AS BIRTH_MONTH, MAX(BIRTH_YEAR) AS BIRTH_YEAR, "
+                          "MAX(BIRTH_STRING) AS BIRTH_STRING, COUNT(*) AS PAP_NO FROM (%2) GROUP BY ID_NO) ")
+        .arg(db::fullNameSql(), selects.join(QStringLiteral(" UNION ")), QStringLiteral("%1"));
+}
 const QString kPlace = QStringLiteral(
     "CASE WHEN IFNULL(t.AREA_CODE, '') <> '' THEN (SELECT a.CHANGWAT FROM id_area a WHERE a.AREA_CODE = t.AREA_CODE) END AS changwat, "
     "CASE WHEN IFNULL(t.AREA_CODE, '') <> '' THEN (SELECT a.AMPHOR FROM id_area a WHERE a.AREA_CODE = t.AREA_CODE) END AS amphor, "
@@ -18,25 +34,41 @@ const QString kPlace = QStringLiteral(
 
 QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QString &lastPrefix, const QDate &today)
 {
-    static const QString person = QStringLiteral(
-        "ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING");
     QSqlQuery q = db.prepareScrollable(
-        QStringLiteral(
-            "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') AS full_name, "
-            "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN NULL ELSE ? - (CAST(BIRTH_YEAR AS INTEGER) - 543) END AS age "
-            "FROM (SELECT ID_NO, MAX(TITLE_CODE) AS TITLE_CODE, MAX(TITLE_NAME) AS TITLE_NAME, MAX(FIRST_NAME) AS FIRST_NAME, "
-            "MAX(LAST_NAME) AS LAST_NAME, MAX(BIRTH_DAY) AS BIRTH_DAY, MAX(BIRTH_MONTH) AS BIRTH_MONTH, "
-            "MAX(BIRTH_YEAR) AS BIRTH_YEAR, MAX(BIRTH_STRING) AS BIRTH_STRING, COUNT(*) AS PAP_NO FROM ("
-            "SELECT %1 FROM pap_tran UNION SELECT %1 FROM pap2_tran UNION SELECT %1 FROM pop_tran "
-            "UNION SELECT %1 FROM pap_activity) GROUP BY ID_NO) "
-            "WHERE (? = '' OR FIRST_NAME LIKE ? ESCAPE '\\') AND (? = '' OR LAST_NAME LIKE ? ESCAPE '\\') "
-            "ORDER BY FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI")
-            .arg(person));
+        personUnion({QStringLiteral("pap_tran"), QStringLiteral("pap2_tran"), QStringLiteral("pop_tran"),
+                     QStringLiteral("pap_activity")})
+            .arg(QStringLiteral("CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN NULL ELSE ? - (CAST(BIRTH_YEAR AS INTEGER) - 543) END AS age"))
+        + QStringLiteral("WHERE (? = '' OR FIRST_NAME LIKE ? ESCAPE '\\') AND (? = '' OR LAST_NAME LIKE ? ESCAPE '\\') "
+                         "ORDER BY FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
     q.addBindValue(today.year());
     q.addBindValue(firstPrefix);
     q.addBindValue(db::likeEscaped(firstPrefix) + u'%');
     q.addBindValue(lastPrefix);
     q.addBindValue(db::likeEscaped(lastPrefix) + u'%');
+    db::Database::run(q);
+    return q;
+}
+
+QSqlQuery query_qpopall(db::Database &db, const PersonFilter &filter, PersonOrder order, const QDate &today)
+{
+    // The identity number is tested inside each branch (the union is grouped by
+    // it), the name prefixes on the grouped names.
+    const QString idTest = QStringLiteral(" WHERE (IFNULL(:id, '') = '' OR ID_NO = :id)");
+    const QString sql =
+        personUnion({QStringLiteral("pap_tran") + idTest,
+                     QStringLiteral("pop_tran") + idTest + QStringLiteral(" AND ID_NO IN (SELECT ID_NO FROM pap_tran)"),
+                     QStringLiteral("pap_activity") + idTest, QStringLiteral("cpl_mas") + idTest})
+            .arg(QStringLiteral("CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE :be - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age"))
+        + QStringLiteral("WHERE (IFNULL(:fn, '') = '' OR FIRST_NAME LIKE :fn || '%' ESCAPE '\\') "
+                         "AND (IFNULL(:ln, '') = '' OR LAST_NAME LIKE :ln || '%' ESCAPE '\\') ORDER BY ")
+        + (order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
+           : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
+                                             : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
+    QSqlQuery q = db.prepareScrollable(sql);
+    q.bindValue(QStringLiteral(":id"), filter.idNo);
+    q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));
+    q.bindValue(QStringLiteral(":ln"), db::likeEscaped(filter.lastNamePrefix));
+    q.bindValue(QStringLiteral(":be"), today.year() + 543);
     db::Database::run(q);
     return q;
 }

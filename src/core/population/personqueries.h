@@ -19,6 +19,21 @@ namespace tavek {
 // from the birth year to today; NULL without a birth year).
 QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QString &lastPrefix, const QDate &today);
 
+// Conditions of the person union; empty members do not restrict.
+struct PersonFilter {
+    QString idNo;            // exact
+    QString firstNamePrefix; // names begin with the text as typed
+    QString lastNamePrefix;
+};
+
+// Orders offered by the person look-ups.
+enum class PersonOrder { Name, IdNo, BirthYear };
+
+// Every woman known through a Pap visit, a population entry of a woman with a
+// Pap visit, an activity or a colposcopy visit, one row per ID_NO with
+// PAP_NO (count of rows), full_name and cal_age (age in the BE year of today).
+QSqlQuery query_qpopall(db::Database &db, const PersonFilter &filter, PersonOrder order, const QDate &today);
+
 // The Pap smear visits of a number, each with its cytology reading: full_name,
 // full_pap (TR_NO and the manual number), is_pop, age_desc, changwat and result
 // (the reading's summary).

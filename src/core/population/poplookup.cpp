@@ -1,7 +1,8 @@
-#include "poplookup.h"
+#include "core/population/poplookup.h"
 
-#include "../app/datamod.h"
-#include "../db/database.h"
+#include "core/db/persontext.h"
+#include "core/population/personqueries.h"
+#include "core/db/database.h"
 
 #include <QColor>
 #include <QSqlRecord>
@@ -35,7 +36,7 @@ void prefixCondition(QString &where, QVariantList &values, const char *column, c
 
 QString prefixEnd(const QString &prefix) { return prefix + QString(QChar(0xDBFF)) + QChar(0xDFFF); }
 
-PopulationListModel::PopulationListModel(const QHash<QString, AreaNames> *areas, QObject *parent)
+PopulationListModel::PopulationListModel(const db::AreaNameMap *areas, QObject *parent)
     : QSqlQueryModel(parent), m_areas(areas)
 {
 }
@@ -68,7 +69,7 @@ QString PopulationListModel::fullLawAddress(int row) const
     const QString code = c < 0 ? QString() : QSqlQueryModel::data(index(row, c)).toString();
     if (code.isEmpty())
         return {};
-    const AreaNames names = m_areas ? m_areas->value(code) : AreaNames{};
+    const db::AreaNames names = m_areas ? m_areas->value(code) : db::AreaNames{};
     QString out = text(row, QStringLiteral("LAW_ADDRESS")) + u' ';
     const QString moo = text(row, QStringLiteral("LAW_MOO_NO"));
     if (!moo.isEmpty())
@@ -113,7 +114,9 @@ bool PopulationListModel::setHeaderData(int section, Qt::Orientation orientation
     return QSqlQueryModel::setHeaderData(section, orientation, value, role);
 }
 
-PopulationLookup::PopulationLookup(Tdm &dm, PopSource source) : m_dm(dm), m_source(source), m_model(&dm.areaNames())
+PopulationLookup::PopulationLookup(db::Database &main, db::Database &pop, QString areaCode, const db::AreaNameMap &areas,
+                                   PopSource source)
+    : m_main(main), m_pop(pop), m_areaCode(std::move(areaCode)), m_source(source), m_model(&areas)
 {
 }
 
@@ -131,13 +134,13 @@ void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &t
         const PersonOrder personOrder = order == PopOrder::IdNo ? PersonOrder::IdNo
                                         : order == PopOrder::Age ? PersonOrder::BirthYear
                                                                  : PersonOrder::Name;
-        m_model.setQuery(m_dm.query_qpopall({s.idNo, s.firstName, s.lastName}, personOrder, today));
+        m_model.setQuery(query_qpopall(m_main, {s.idNo, s.firstName, s.lastName}, personOrder, today));
         while (m_model.canFetchMore())
             m_model.fetchMore();
         m_count = m_model.rowCount();
         return;
     }
-    db::Database &db = m_source == PopSource::Local ? m_dm.main() : m_dm.pop();
+    db::Database &db = m_source == PopSource::Local ? m_main : m_pop;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
     if (m_source == PopSource::Provincial) {
@@ -169,7 +172,7 @@ void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &t
     m_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + where, values).toLongLong();
 
     const QString sql = QStringLiteral(
-                            "SELECT *, IFNULL(TITLE_NAME, '') || IFNULL(FIRST_NAME, '') || ' ' || IFNULL(LAST_NAME, '') AS full_name, "
+                            "SELECT *, ") + db::fullNameSql() + QStringLiteral(" AS full_name, "
                             "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ? - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
                             "FROM pop_tran WHERE ")
                         + where + QStringLiteral(" ORDER BY ") + orderSql(order);
@@ -184,11 +187,11 @@ void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &t
 QList<std::pair<QString, QString>> PopulationLookup::districts() const
 {
     QList<std::pair<QString, QString>> out;
-    QSqlQuery q = m_dm.main().exec(
+    QSqlQuery q = m_main.exec(
         QStringLiteral("SELECT substr(AREA_CODE, 1, 4), AMPHOR FROM id_area WHERE AREA_CODE LIKE '%00' "
                        "AND AREA_CODE NOT LIKE '%0000' AND substr(AREA_CODE, 1, 2) = ? AND IFNULL(STATUS, '') = '' "
                        "ORDER BY AMPHOR COLLATE THAI"),
-        {m_dm.values().area_code.left(2)});
+        {m_areaCode.left(2)});
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString()});
     return out;
@@ -197,12 +200,12 @@ QList<std::pair<QString, QString>> PopulationLookup::districts() const
 QList<std::pair<QString, QString>> PopulationLookup::subdistricts(const QString &district) const
 {
     QList<std::pair<QString, QString>> out;
-    const QString within = district.isEmpty() ? m_dm.values().area_code.left(2) : district;
-    QSqlQuery q = m_dm.main().exec(
+    const QString within = district.isEmpty() ? m_areaCode.left(2) : district;
+    QSqlQuery q = m_main.exec(
         QStringLiteral("SELECT AREA_CODE, TUMBON FROM id_area WHERE AREA_CODE NOT LIKE '%00' "
                        "AND IFNULL(STATUS, '') = '' AND substr(AREA_CODE, 1, 2) = ? AND substr(AREA_CODE, 1, ?) = ? "
                        "ORDER BY TUMBON COLLATE THAI"),
-        {m_dm.values().area_code.left(2), within.size(), within});
+        {m_areaCode.left(2), within.size(), within});
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString()});
     return out;

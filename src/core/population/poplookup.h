@@ -4,7 +4,7 @@
 // person union). Lists of any length open at once: rows are fetched as they are
 // shown and counted by a separate query.
 
-#include "../app/lookups.h"
+#include "core/db/areanames.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,7 +13,9 @@
 
 namespace tavek {
 
-class Tdm;
+namespace db {
+class Database;
+}
 
 enum class PopSource { Local, Provincial, SystemWide };
 
@@ -34,7 +36,7 @@ struct PopSearch {
 class PopulationListModel final : public QSqlQueryModel {
     Q_OBJECT
 public:
-    explicit PopulationListModel(const QHash<QString, AreaNames> *areas, QObject *parent = nullptr);
+    explicit PopulationListModel(const db::AreaNameMap *areas, QObject *parent = nullptr);
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -46,13 +48,15 @@ public:
     bool isDead(int row) const;
 
 private:
-    const QHash<QString, AreaNames> *m_areas;
+    const db::AreaNameMap *m_areas;
     QString m_addressCaption;
 };
 
 class PopulationLookup {
 public:
-    PopulationLookup(Tdm &dm, PopSource source);
+    // main: pap.db (local register, person union, areas); pop: pop.db; areaCode:
+    // the unit's area, whose province the provincial filter lists show.
+    PopulationLookup(db::Database &main, db::Database &pop, QString areaCode, const db::AreaNameMap &areas, PopSource source);
     PopSource source() const { return m_source; }
     PopulationListModel *model() { return &m_model; }
     const PopulationListModel *model() const { return &m_model; }
@@ -68,7 +72,9 @@ public:
     static QList<int> provincialTargetAges(bool via);
 
 private:
-    Tdm &m_dm;
+    db::Database &m_main;
+    db::Database &m_pop;
+    QString m_areaCode;
     PopSource m_source;
     PopulationListModel m_model;
     qint64 m_count = 0;

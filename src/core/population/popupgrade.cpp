@@ -1,9 +1,9 @@
-#include "popupgrade.h"
+#include "core/population/popupgrade.h"
 
-#include "../db/catalogue.h"
-#include "../db/database.h"
-#include "../db/dates.h"
-#include "../db/mdbreader.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/mdbreader.h"
 
 #include <QDir>
 

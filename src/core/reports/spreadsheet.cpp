@@ -1,4 +1,4 @@
-#include "spreadsheet.h"
+#include "core/reports/spreadsheet.h"
 
 #include <QFile>
 

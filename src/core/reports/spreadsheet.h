@@ -4,7 +4,7 @@
 // to their contents. Every value is written as text, so identity numbers and codes
 // keep their leading zeros.
 
-#include "../error.h"
+#include "core/error.h"
 
 #include <QString>
 #include <QStringList>

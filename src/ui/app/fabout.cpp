@@ -1,7 +1,7 @@
-#include "fabout.h"
+#include "ui/app/fabout.h"
 
-#include "app/datamod.h"
-#include "app/version.h"
+#include "core/app/datamod.h"
+#include "core/app/version.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "fcenter2field2.h"
+#include "ui/app/fcenter2field2.h"
 
-#include "messages.h"
-#include "../db/editcolor.h"
+#include "ui/shared/messages.h"
+#include "ui/db/editcolor.h"
 
-#include <app/datamod.h>
+#include "core/app/datamod.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,9 +3,9 @@
 
 #include <QDialog>
 
-#include <app/codelisteditor.h>
+#include "core/app/codelisteditor.h"
 
-#include "../db/functionkeys.h"
+#include "ui/entry/functionkeys.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,8 +1,8 @@
-#include "ffirst.h"
+#include "ui/app/ffirst.h"
 
-#include "messages.h"
+#include "ui/shared/messages.h"
 
-#include "app/newdatabase.h"
+#include "core/app/newdatabase.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

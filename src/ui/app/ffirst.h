@@ -1,7 +1,7 @@
 #pragma once
 // First-run registration: the user picks the unit among the province's facilities.
 
-#include "app/firstrun.h"
+#include "core/app/firstrun.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "fpapmain.h"
+#include "ui/app/fpapmain.h"
 
-#include "fabout.h"
-#include "messages.h"
-#include "../pap/fpap.h"
-#include "../population/popupgradeaction.h"
+#include "ui/app/fabout.h"
+#include "ui/shared/messages.h"
+#include "ui/pap/fpap.h"
+#include "ui/population/popupgradeaction.h"
 
-#include "app/datamod.h"
-#include "app/version.h"
+#include "core/app/datamod.h"
+#include "core/app/version.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

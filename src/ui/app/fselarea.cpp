@@ -1,6 +1,6 @@
-#include "fselarea.h"
+#include "ui/app/fselarea.h"
 
-#include "messages.h"
+#include "ui/shared/messages.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

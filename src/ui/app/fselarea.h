@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include <app/areapicker.h>
+#include "core/app/areapicker.h"
 
 #include <optional>
 

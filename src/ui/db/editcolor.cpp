@@ -1,4 +1,4 @@
-#include "editcolor.h"
+#include "ui/db/editcolor.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

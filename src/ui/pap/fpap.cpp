@@ -1,19 +1,19 @@
-#include "fpap.h"
+#include "ui/pap/fpap.h"
 
-#include "../app/fcenter2field2.h"
-#include "../app/fselarea.h"
-#include "../app/messages.h"
-#include "../db/editcolor.h"
-#include "../db/recordbinder.h"
-#include "../db/thaidateedit.h"
-#include "../population/fid_nocheck.h"
-#include "../population/finqpop.h"
-#include "../population/idnoedit.h"
+#include "ui/app/fcenter2field2.h"
+#include "ui/app/fselarea.h"
+#include "ui/shared/messages.h"
+#include "ui/db/editcolor.h"
+#include "ui/entry/recordbinder.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/population/fid_nocheck.h"
+#include "ui/population/finqpop.h"
+#include "ui/population/idnoedit.h"
 
-#include <app/datamod.h>
-#include <db/catalogue.h>
-#include <db/database.h>
-#include <population/idnumber.h>
+#include "core/app/datamod.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/population/idnumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>

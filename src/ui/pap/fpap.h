@@ -4,11 +4,11 @@
 
 #include <QDialog>
 
-#include <app/lookups.h>
-#include <pap/papvisit.h>
+#include "core/app/lookups.h"
+#include "core/pap/papvisit.h"
 
-#include "../db/functionkeys.h"
-#include "../db/windowservices.h"
+#include "ui/entry/functionkeys.h"
+#include "ui/entry/windowservices.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "fid_nocheck.h"
+#include "ui/population/fid_nocheck.h"
 
-#include "listview.h"
+#include "ui/population/listview.h"
 
-#include <db/dates.h>
-#include <population/personqueries.h>
+#include "core/db/dates.h"
+#include "core/population/personqueries.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

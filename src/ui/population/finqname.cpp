@@ -1,10 +1,10 @@
-#include "finqname.h"
+#include "ui/population/finqname.h"
 
-#include "listview.h"
-#include "../app/messages.h"
+#include "ui/population/listview.h"
+#include "ui/shared/messages.h"
 
-#include <db/database.h>
-#include <population/personqueries.h>
+#include "core/db/database.h"
+#include "core/population/personqueries.h"
 
 #include <QDate>
 #include <QGridLayout>

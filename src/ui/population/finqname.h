@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "../db/functionkeys.h"
+#include "ui/entry/functionkeys.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,10 +1,10 @@
-#include "finqpop.h"
+#include "ui/population/finqpop.h"
 
-#include "idnoedit.h"
-#include "listview.h"
-#include "../app/messages.h"
+#include "ui/population/idnoedit.h"
+#include "ui/population/listview.h"
+#include "ui/shared/messages.h"
 
-#include <app/datamod.h>
+#include "core/app/datamod.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,7 +57,7 @@ QString captionOf(PopSource source)
 } // namespace
 
 PopulationLookupWindow::PopulationLookupWindow(Tdm &dm, PopSource source, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_source(source), m_lookup(dm, source)
+    : QDialog(parent), m_dm(dm), m_source(source), m_lookup(dm.main(), dm.pop(), dm.values().area_code, dm.areaNames(), source)
 {
     setWindowTitle(captionOf(source));
     m_idNo = new IdNoEdit;

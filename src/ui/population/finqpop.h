@@ -5,9 +5,10 @@
 
 #include <QDialog>
 
-#include <population/poplookup.h>
+#include "core/app/datamod.h"
+#include "core/population/poplookup.h"
 
-#include "../db/functionkeys.h"
+#include "ui/entry/functionkeys.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,8 +1,8 @@
-#include "idnoedit.h"
+#include "ui/population/idnoedit.h"
 
-#include "../app/messages.h"
+#include "ui/shared/messages.h"
 
-#include <population/idnumber.h>
+#include "core/population/idnumber.h"
 
 namespace tavek::ui {
 

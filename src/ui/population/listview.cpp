@@ -1,6 +1,6 @@
-#include "listview.h"
+#include "ui/population/listview.h"
 
-#include <population/idnumber.h>
+#include "core/population/idnumber.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

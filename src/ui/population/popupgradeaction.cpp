@@ -1,10 +1,10 @@
-#include "popupgradeaction.h"
+#include "ui/population/popupgradeaction.h"
 
-#include "../app/messages.h"
+#include "ui/shared/messages.h"
 
-#include <app/datamod.h>
-#include <db/mdbreader.h>
-#include <population/popupgrade.h>
+#include "core/app/datamod.h"
+#include "core/db/mdbreader.h"
+#include "core/population/popupgrade.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "exporttoexcel.h"
+#include "ui/reports/exporttoexcel.h"
 
-#include "app/messages.h"
+#include "ui/shared/messages.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Sends a shown table to a spreadsheet file the user chooses, then offers to open
 // it with the desktop's spreadsheet program.
 
-#include "reports/spreadsheet.h"
+#include "core/reports/spreadsheet.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "app/areapicker.h"
-#include "app/datamod.h"
+#include "core/app/areapicker.h"
+#include "core/app/datamod.h"
 
 #include "support/testdata.h"
 

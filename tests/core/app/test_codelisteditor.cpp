@@ -1,6 +1,6 @@
-#include "app/codelisteditor.h"
-#include "app/datamod.h"
-#include "app/firstrun.h"
+#include "core/app/codelisteditor.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
 
 #include "support/testdata.h"
 

@@ -1,5 +1,5 @@
-#include "app/datamod.h"
-#include "app/newdatabase.h"
+#include "core/app/datamod.h"
+#include "core/app/newdatabase.h"
 
 #include "support/testdata.h"
 
@@ -94,35 +94,6 @@ TEST(DataModule, UnitValuesComeFromTheSettingsRow)
     EXPECT_EQ(dm.values().area_code, QStringLiteral("50"));
     EXPECT_EQ(dm.values().machine_key.size(), 20);
     EXPECT_EQ(dm.values().report_year, 0);
-}
-
-TEST(DataModule, PersonUnionGroupsEveryKnownWoman)
-{
-    test::TempDataFolder folder;
-    Tdm dm(folder.path());
-    const QString a = QStringLiteral("3100100123456"), b = QStringLiteral("1100100000015");
-    dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR) "
-                              "VALUES ('1', ?, 'นาง', 'สมศรี', 'ดีใจ', '2513')"), {a});
-    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('p1', ?, 'สมศรี', 'ดีใจ')"), {a});
-    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME) VALUES ('p2', '3999999999999', 'ไม่เคยตรวจ')"));
-    dm.ExecSql(QStringLiteral("INSERT INTO cpl_mas (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('c', ?, 'O''Neil', '100%')"), {b});
-
-    auto ids = [&](const PersonFilter &f) {
-        QSqlQuery q = dm.query_qpopall(f, PersonOrder::IdNo, QDate(2010, 1, 1));
-        QStringList out;
-        while (q.next())
-            out << q.value(QStringLiteral("ID_NO")).toString() + u'/' + q.value(QStringLiteral("PAP_NO")).toString() +
-                       u'/' + q.value(QStringLiteral("cal_age")).toString() + u'/' +
-                       q.value(QStringLiteral("full_name")).toString();
-        return out;
-    };
-    // the population row of a woman without a Pap visit is left out
-    EXPECT_EQ(ids({}), (QStringList{b + QStringLiteral("/1/0/O'Neil 100%"), a + QStringLiteral("/2/40/นางสมศรี ดีใจ")}));
-    EXPECT_EQ(ids({a, {}, {}}).size(), 1);
-    EXPECT_EQ(ids({{}, QStringLiteral("O'N"), {}}).size(), 1);
-    EXPECT_EQ(ids({{}, {}, QStringLiteral("100%")}).size(), 1);
-    EXPECT_EQ(ids({{}, {}, QStringLiteral("1000")}).size(), 0);
-    EXPECT_EQ(ids({{}, QStringLiteral("สม"), QStringLiteral("ดี")}).size(), 1);
 }
 
 TEST(DataModule, ActivityRowsCarryTheirTreatmentsAndPlace)

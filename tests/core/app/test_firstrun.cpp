@@ -1,5 +1,5 @@
-#include "app/datamod.h"
-#include "app/firstrun.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
 
 #include "support/testdata.h"
 

@@ -1,5 +1,5 @@
-#include "app/scramble.h"
-#include "app/settings.h"
+#include "core/app/scramble.h"
+#include "core/app/settings.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
-#include "app/datamod.h"
-#include "app/upgrade.h"
-#include "db/catalogue.h"
+#include "core/app/datamod.h"
+#include "core/app/upgrade.h"
+#include "core/db/catalogue.h"
 
 #include "support/testdata.h"
 

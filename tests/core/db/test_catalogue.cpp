@@ -1,6 +1,6 @@
-#include "db/catalogue.h"
-#include "db/database.h"
-#include "db/schema.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/schema.h"
 
 #include "support/testdata.h"
 

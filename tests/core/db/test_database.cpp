@@ -1,4 +1,4 @@
-#include "db/database.h"
+#include "core/db/database.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

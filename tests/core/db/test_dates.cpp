@@ -1,4 +1,4 @@
-#include "db/dates.h"
+#include "core/db/dates.h"
 
 #include <gtest/gtest.h>
 

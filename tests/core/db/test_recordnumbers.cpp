@@ -1,6 +1,6 @@
-#include "app/datamod.h"
-#include "app/firstrun.h"
-#include "db/recordnumbers.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/db/recordnumbers.h"
 
 #include "support/testdata.h"
 

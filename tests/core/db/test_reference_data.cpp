@@ -1,5 +1,5 @@
-#include "db/database.h"
-#include "db/referencedata.h"
+#include "core/db/database.h"
+#include "core/db/referencedata.h"
 
 #include "support/testdata.h"
 

@@ -2,7 +2,7 @@
 
 #include "sampletext.h"
 
-#include "exchange/codepage874.h"
+#include "core/exchange/codepage874.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "sampletext.h"
 
-#include "exchange/archive.h"
-#include "exchange/exim.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/exim.h"
 
 #include <QStringList>
 

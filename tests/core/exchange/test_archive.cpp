@@ -1,8 +1,8 @@
 #include "corpus.h"
 #include "lhapeer.h"
 
-#include "exchange/archive.h"
-#include "exchange/lh5.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/lh5.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "exchange/codepage874.h"
+#include "core/exchange/codepage874.h"
 
 #include <QStringDecoder>
 

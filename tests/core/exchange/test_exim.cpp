@@ -1,7 +1,7 @@
-#include "exchange/archive.h"
-#include "exchange/codepage874.h"
-#include "exchange/exim.h"
-#include "exchange/values.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/codepage874.h"
+#include "core/exchange/exim.h"
+#include "core/exchange/values.h"
 
 #include "support/testdata.h"
 

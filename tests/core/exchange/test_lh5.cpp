@@ -1,7 +1,7 @@
 #include "corpus.h"
 #include "lhapeer.h"
 
-#include "exchange/lh5.h"
+#include "core/exchange/lh5.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "db/catalogue.h"
-#include "exchange/sections.h"
-#include "exchange/values.h"
+#include "core/db/catalogue.h"
+#include "core/exchange/sections.h"
+#include "core/exchange/values.h"
 
 #include <QDir>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "exchange/archive.h"
+#include "core/exchange/archive.h"
 
 #include "support/testdata.h"
 

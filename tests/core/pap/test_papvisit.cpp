@@ -1,5 +1,5 @@
-#include "app/datamod.h"
-#include "pap/papvisit.h"
+#include "core/app/datamod.h"
+#include "core/pap/papvisit.h"
 
 #include "support/testdata.h"
 

@@ -1,5 +1,5 @@
-#include "population/idnumber.h"
-#include "population/personqueries.h"
+#include "core/population/idnumber.h"
+#include "core/population/personqueries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/datamod.h"
-#include "db/mdbreader.h"
-#include "population/personqueries.h"
-#include "population/poplookup.h"
-#include "population/popupgrade.h"
+#include "core/app/datamod.h"
+#include "core/db/mdbreader.h"
+#include "core/population/personqueries.h"
+#include "core/population/poplookup.h"
+#include "core/population/popupgrade.h"
 
 #include "support/testdata.h"
 
@@ -202,7 +202,7 @@ TEST(PopulationLookup, LocalSearchPrefixesTargetsAndDeadRows)
     f.addPop(f.dm.main(), woman("1", "สมศรี", "ใจดี", "2518"));            // 35 in 2553
     f.addPop(f.dm.main(), woman("2", "ศรีสม", "ใจดี", "2523"), "Y");        // 30, dead
     f.addPop(f.dm.main(), woman("3", "สม'ใจ", "O'Neil", ""));
-    PopulationLookup lookup(f.dm, PopSource::Local);
+    PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), PopSource::Local);
     const auto run = [&](PopSearch s) {
         lookup.search(s, PopOrder::IdNo, kToday);
         return ids(lookup);
@@ -230,7 +230,7 @@ TEST(PopulationLookup, ProvincialAreasAndTargetAges)
     f.addPop(f.dm.pop(), woman("1", "ก", "ก", "2518", "500101")); // 35
     f.addPop(f.dm.pop(), woman("2", "ข", "ข", "2498", "500102")); // 55
     f.addPop(f.dm.pop(), woman("3", "ค", "ค", "2513", "500201")); // 40
-    PopulationLookup lookup(f.dm, PopSource::Provincial);
+    PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), PopSource::Provincial);
     const auto run = [&](PopSearch s) {
         lookup.search(s, PopOrder::Name, kToday);
         return ids(lookup);
@@ -260,4 +260,33 @@ TEST(NameSearch, OneRowPerNumberOverEveryTableButVia)
     ASSERT_TRUE(last.next());
     EXPECT_EQ(last.value("full_name").toString(), QStringLiteral("สมหญิง มีสุข"));
     EXPECT_FALSE(last.next());
+}
+
+TEST(PersonQueries, PersonUnionGroupsEveryKnownWoman)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    const QString a = QStringLiteral("3100100123456"), b = QStringLiteral("1100100000015");
+    dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR) "
+                              "VALUES ('1', ?, 'นาง', 'สมศรี', 'ดีใจ', '2513')"), {a});
+    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('p1', ?, 'สมศรี', 'ดีใจ')"), {a});
+    dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME) VALUES ('p2', '3999999999999', 'ไม่เคยตรวจ')"));
+    dm.ExecSql(QStringLiteral("INSERT INTO cpl_mas (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('c', ?, 'O''Neil', '100%')"), {b});
+
+    auto ids = [&](const PersonFilter &f) {
+        QSqlQuery q = query_qpopall(dm.main(), f, PersonOrder::IdNo, QDate(2010, 1, 1));
+        QStringList out;
+        while (q.next())
+            out << q.value(QStringLiteral("ID_NO")).toString() + u'/' + q.value(QStringLiteral("PAP_NO")).toString() +
+                       u'/' + q.value(QStringLiteral("cal_age")).toString() + u'/' +
+                       q.value(QStringLiteral("full_name")).toString();
+        return out;
+    };
+    // the population row of a woman without a Pap visit is left out
+    EXPECT_EQ(ids({}), (QStringList{b + QStringLiteral("/1/0/O'Neil 100%"), a + QStringLiteral("/2/40/นางสมศรี ดีใจ")}));
+    EXPECT_EQ(ids({a, {}, {}}).size(), 1);
+    EXPECT_EQ(ids({{}, QStringLiteral("O'N"), {}}).size(), 1);
+    EXPECT_EQ(ids({{}, {}, QStringLiteral("100%")}).size(), 1);
+    EXPECT_EQ(ids({{}, {}, QStringLiteral("1000")}).size(), 0);
+    EXPECT_EQ(ids({{}, QStringLiteral("สม"), QStringLiteral("ดี")}).size(), 1);
 }

@@ -1,4 +1,4 @@
-#include "reports/spreadsheet.h"
+#include "core/reports/spreadsheet.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "app/datamod.h"
-#include "app/fcenter2field2.h"
-#include "app/firstrun.h"
-#include "app/fselarea.h"
+#include "core/app/datamod.h"
+#include "ui/app/fcenter2field2.h"
+#include "core/app/firstrun.h"
+#include "ui/app/fselarea.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"

@@ -1,8 +1,8 @@
-#include "app/datamod.h"
-#include "app/ffirst.h"
-#include "app/firstrun.h"
-#include "app/fpapmain.h"
-#include "app/messages.h"
+#include "core/app/datamod.h"
+#include "ui/app/ffirst.h"
+#include "core/app/firstrun.h"
+#include "ui/app/fpapmain.h"
+#include "ui/shared/messages.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"

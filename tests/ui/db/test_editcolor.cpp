@@ -1,4 +1,4 @@
-#include "db/editcolor.h"
+#include "ui/db/editcolor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

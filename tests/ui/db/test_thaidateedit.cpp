@@ -1,6 +1,6 @@
-#include "db/thaidateedit.h"
+#include "ui/db/thaidateedit.h"
 
-#include "db/dates.h"
+#include "core/db/dates.h"
 
 #include <QTest>
 

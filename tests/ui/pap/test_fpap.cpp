@@ -1,6 +1,6 @@
-#include "app/datamod.h"
-#include "pap/fpap.h"
-#include "population/idnoedit.h"
+#include "core/app/datamod.h"
+#include "ui/pap/fpap.h"
+#include "ui/population/idnoedit.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"

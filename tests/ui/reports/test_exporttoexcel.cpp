@@ -1,5 +1,5 @@
-#include "app/messages.h"
-#include "reports/exporttoexcel.h"
+#include "ui/shared/messages.h"
+#include "ui/reports/exporttoexcel.h"
 
 #include <QFile>
 #include <QStandardItemModel>

@@ -1,4 +1,4 @@
-#include "app/commandline.h"
+#include "main/commandline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "commands.h"
+#include "main/commands.h"
 
-#include "commandline.h"
-#include "datafolder.h"
-#include "datamod.h"
-#include "newdatabase.h"
-#include "settings.h"
-#include "../db/database.h"
-#include "../db/mdbreader.h"
-#include "../exchange/textdump.h"
-#include "../db/referencedata.h"
-#include "../population/popupgrade.h"
+#include "main/commandline.h"
+#include "core/app/datafolder.h"
+#include "core/app/datamod.h"
+#include "core/app/newdatabase.h"
+#include "core/app/settings.h"
+#include "core/db/database.h"
+#include "core/db/mdbreader.h"
+#include "core/exchange/textdump.h"
+#include "core/db/referencedata.h"
+#include "core/population/popupgrade.h"
 
 #include <QFile>
 

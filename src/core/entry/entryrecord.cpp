@@ -1,8 +1,8 @@
-#include "entryrecord.h"
+#include "core/entry/entryrecord.h"
 
-#include "../db/catalogue.h"
-#include "../db/database.h"
-#include "../db/dates.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
 
 #include <QSqlRecord>
 

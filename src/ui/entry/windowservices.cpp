@@ -1,6 +1,6 @@
-#include "windowservices.h"
+#include "ui/entry/windowservices.h"
 
-#include "../app/messages.h"
+#include "ui/shared/messages.h"
 
 namespace tavek::ui {
 

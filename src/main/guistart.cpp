@@ -1,19 +1,19 @@
-#include "guistart.h"
+#include "main/guistart.h"
 
-#include "ffirst.h"
-#include "fpapmain.h"
-#include "fabout.h"
-#include "fcenter2field2.h"
-#include "fselarea.h"
-#include "../pap/fpap.h"
-#include "../population/finqname.h"
-#include "../population/finqpop.h"
-#include "messages.h"
-#include "singleinstance.h"
+#include "ui/app/ffirst.h"
+#include "ui/app/fpapmain.h"
+#include "ui/app/fabout.h"
+#include "ui/app/fcenter2field2.h"
+#include "ui/app/fselarea.h"
+#include "ui/pap/fpap.h"
+#include "ui/population/finqname.h"
+#include "ui/population/finqpop.h"
+#include "ui/shared/messages.h"
+#include "ui/app/singleinstance.h"
 
-#include "app/commandline.h"
-#include "app/datamod.h"
-#include "app/newdatabase.h"
+#include "main/commandline.h"
+#include "core/app/datamod.h"
+#include "core/app/newdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // The services of an entry window's rules, answered by the shared message and
 // question windows.
 
-#include <app/entryrecord.h>
+#include "core/entry/entryrecord.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "functionkeys.h"
+#include "ui/entry/functionkeys.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/messages.h"
+#include "ui/shared/messages.h"
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,12 +1,12 @@
-#include "recordbinder.h"
+#include "ui/entry/recordbinder.h"
 
-#include "editcolor.h"
-#include "thaidateedit.h"
-#include "../app/messages.h"
+#include "ui/db/editcolor.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/shared/messages.h"
 
-#include <app/entryrecord.h>
-#include <app/lookups.h>
-#include <db/dates.h>
+#include "core/entry/entryrecord.h"
+#include "core/app/lookups.h"
+#include "core/db/dates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
