@@ -20,7 +20,7 @@
 namespace {
 
 struct Quiet : tavek::EntryServices {
-    void message(const QString &, const QString &, const QString &) override {}
+    void message(const QString &, const QString &, tavek::Colour) override {}
     bool ask(const QString &, const QString &, const QString &, const QString &) override { return false; }
     int duplicates(const QString &, QString *) override { return 2; }
 };

@@ -156,7 +156,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         } else if (name == QLatin1String("pap")) {
             auto pap = std::make_unique<Tfrpap>(*dm);
             pap->visit().add();
-            pap->showVisit();
+            pap->showRecord();
             pap->resize(1400, 900);
             window = std::move(pap);
         } else if (name == QLatin1String("namesearch")) {

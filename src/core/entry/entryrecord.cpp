@@ -8,16 +8,188 @@
 
 namespace tavek {
 
-EntryRecord::EntryRecord(db::Database &db, EntryServices &services, QString table, QString keyColumn)
-    : m_db(db), m_services(services), m_table(std::move(table)), m_key(std::move(keyColumn))
+namespace {
+
+const QString kMasterColumn = QStringLiteral("TR_NO");
+const QString kRowNumberColumn = QStringLiteral("TRAN_NO");
+
+bool hasColumn(const QString &table, const char *column)
 {
-    clearValues();
+    for (const db::Column &c : db::findTable(table)->columns)
+        if (qstrcmp(c.name, column) == 0)
+            return true;
+    return false;
 }
 
-QDate EntryRecord::date(const QString &column) const
+// The rows of a set in its order; prefix is a table alias with its dot.
+QString orderOf(const DetailSpec &spec, const QString &codeColumn, const QString &prefix = {})
 {
-    return QDate::fromString(text(column).left(10), Qt::ISODate);
+    const QString stored = prefix + QStringLiteral("rowid");
+    return spec.order == DetailSpec::Order::Stored ? stored : prefix + codeColumn + QStringLiteral(", ") + stored;
 }
+
+QString columnOrNull(const QString &column) { return column.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("t.") + column; }
+
+} // namespace
+
+EntryRecord::EntryRecord(db::Database &db, EntryServices &services, EntryDefinition definition)
+    : m_db(db), m_services(services), m_def(std::move(definition)), m_boxes(m_def.choices.size())
+{
+    for (const DetailSpec &spec : m_def.details)
+        m_details.push_back({spec, spec.type, {}});
+    clearValues();
+    readBoxes();
+}
+
+// ---------------------------------------------------------------- the cycle
+
+void EntryRecord::add()
+{
+    clearValues();
+    setState(EditState::Insert);
+    put(m_def.key, newKey(false));
+    setDefaults();
+    readBoxes();
+    newDetailRows();
+    started();
+}
+
+bool EntryRecord::edit()
+{
+    if (editing() || !mayEdit())
+        return false;
+    setState(EditState::Edit);
+    editStarted();
+    return true;
+}
+
+bool EntryRecord::remove()
+{
+    if (!loaded() || editing() || !mayDelete() || !confirmDelete())
+        return false;
+    const QString key = text(m_def.key);
+    db::Transaction transaction(m_db);
+    for (const DetailSet &set : m_details)
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?").arg(set.spec.table, kMasterColumn, set.spec.typeColumn),
+                  {key, set.type});
+    deleteRelated(key);
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.key), {key});
+    transaction.commit();
+    clearRecord();
+    cleared();
+    return true;
+}
+
+void EntryRecord::cancel()
+{
+    const QString key = state() == EditState::Edit ? text(m_def.key) : QString();
+    setState(EditState::Browse);
+    if (key.isEmpty() || !load(key)) {
+        clearRecord();
+        cleared();
+    }
+}
+
+bool EntryRecord::mayClose(const QString &windowTitle)
+{
+    if (!editing())
+        return true;
+    if (!m_services.ask(windowTitle, QStringLiteral("ข้อมูลที่กำลังบันทึกยังไม่ได้เก็บ ต้องการออกโดยไม่เก็บข้อมูลหรือไม่"),
+                        QStringLiteral("ออกโดยไม่เก็บข้อมูล"), QStringLiteral("กลับไปบันทึกต่อ")))
+        return false;
+    cancel();
+    return true;
+}
+
+bool EntryRecord::load(const QString &key)
+{
+    if (!readRow(key))
+        return false;
+    setState(EditState::Browse);
+    loadDetails();
+    readBoxes();
+    loadedRecord();
+    return true;
+}
+
+SaveOutcome EntryRecord::save()
+{
+    SaveOutcome outcome;
+    if (!editing())
+        return outcome;
+    const QVariantMap before = m_values;
+    const std::vector<DetailSet> detailsBefore = m_details;
+    const auto restore = [&] {
+        m_values = before; // a refused or failed save changes nothing
+        m_details = detailsBefore;
+    };
+    if (!m_refused.empty()) {
+        outcome.refusal = m_refused.front().second;
+        say(outcome.refusal->title, outcome.refusal->text, outcome.refusal->colour);
+        return outcome;
+    }
+    m_warnings = &outcome.warnings;
+    try {
+        outcome.refusal = check();
+    } catch (...) {
+        m_warnings = nullptr;
+        restore();
+        throw;
+    }
+    m_warnings = nullptr;
+    if (outcome.refusal) {
+        restore();
+        say(outcome.refusal->title, outcome.refusal->text, outcome.refusal->colour);
+        return outcome;
+    }
+    const bool insert = state() == EditState::Insert;
+    try {
+        db::Transaction transaction(m_db);
+        // A changed record is exported again.
+        for (const char *marker : {"EXPORT_DATE", "SELECT_FLAG"})
+            if (hasColumn(m_def.table, marker))
+                put(QString::fromLatin1(marker), QVariant());
+        beforeWrite();
+        const QString oldKey = text(m_def.key);
+        if (insert)
+            put(m_def.key, newKey(true));
+        writeDetails();
+        writeRelated(insert);
+        if (hasColumn(m_def.table, "LAST_UPDATE"))
+            put(QStringLiteral("LAST_UPDATE"), now());
+        writeRow(insert, oldKey);
+        transaction.commit();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    for (DetailSet &set : m_details)
+        for (DetailRow &r : set.rows)
+            r.stored = true;
+    setState(EditState::Browse);
+    outcome.saved = true;
+    saved();
+    m_embedded = false;
+    return outcome;
+}
+
+void EntryRecord::warn(int row, const QString &title, const QString &text)
+{
+    const CheckMessage w{row, title, text, Colour::Red};
+    if (m_warnings)
+        m_warnings->push_back(w);
+    say(w.title, w.text, w.colour);
+}
+
+EntryRecord::Buttons EntryRecord::buttons() const
+{
+    const bool browse = !editing();
+    return {browse, browse && loaded(), browse && loaded(), !browse, !browse, browse, !browse};
+}
+
+// ---------------------------------------------------------------- values
+
+QDate EntryRecord::date(const QString &column) const { return QDate::fromString(text(column).left(10), Qt::ISODate); }
 
 void EntryRecord::set(const QString &column, const QVariant &value)
 {
@@ -31,6 +203,78 @@ void EntryRecord::setDate(const QString &column, const QDate &date)
 }
 
 QString EntryRecord::now() const { return db::isoDateTime(m_services.now()); }
+
+bool EntryRecord::isReadOnly(const QString &column) const
+{
+    if (!editing())
+        return true;
+    for (size_t b = 0; b < m_def.choices.size(); ++b)
+        for (const auto &[columns, items] : m_def.choices[b].readOnlyWhen)
+            if (columns.contains(column) && items.contains(boxItem(int(b))))
+                return true;
+    return readOnlyRule(column);
+}
+
+void EntryRecord::refuseField(const QString &column, const QString &title, const QString &message)
+{
+    acceptField(column);
+    if (editing())
+        m_refused.push_back({column, CheckMessage{0, title, message, Colour::Red}});
+}
+
+void EntryRecord::acceptField(const QString &column)
+{
+    std::erase_if(m_refused, [&](const auto &r) { return r.first == column; });
+}
+
+void EntryRecord::clearValues()
+{
+    m_refused.clear();
+    m_values.clear();
+    for (const db::Column &c : db::findTable(m_def.table)->columns)
+        m_values.insert(QString::fromLatin1(c.name), QVariant());
+}
+
+void EntryRecord::clearRecord()
+{
+    clearValues();
+    for (DetailSet &set : m_details)
+        set.rows.clear();
+    readBoxes();
+}
+
+bool EntryRecord::readRow(const QString &key)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.key), {key});
+    if (!q.next())
+        return false;
+    clearValues();
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        m_values.insert(r.fieldName(i), q.value(i));
+    return true;
+}
+
+void EntryRecord::writeRow(bool insert, const QString &oldKey)
+{
+    QStringList columns;
+    QVariantList values;
+    for (const db::Column &c : db::findTable(m_def.table)->columns) {
+        const QString name = QString::fromLatin1(c.name);
+        columns << name;
+        const QVariant v = m_values.value(name);
+        values << (v.typeId() == QMetaType::QString ? db::textOrNull(v.toString()) : v);
+    }
+    // Table and column names are the catalogue's.
+    if (insert) {
+        m_db.exec(db::insertSql(m_def.table, columns), values);
+        return;
+    }
+    values << oldKey;
+    m_db.exec(db::updateSql(m_def.table, columns, m_def.key), values);
+}
+
+// ---------------------------------------------------------------- detail sets
 
 DetailSet *EntryRecord::detailSet(const QString &type)
 {
@@ -54,42 +298,168 @@ void EntryRecord::setNote(const QString &type, int row, const QString &note)
         set->rows[size_t(row)].note = note;
 }
 
-void EntryRecord::clearValues()
+void EntryRecord::newDetailRows()
 {
-    m_values.clear();
-    for (const db::Column &c : db::findTable(m_table)->columns)
-        m_values.insert(QString::fromLatin1(c.name), QVariant());
+    for (DetailSet &set : m_details) {
+        set.rows.clear();
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID_CODE, ID_DESC, ID_CRITERIA FROM %1 WHERE ID_TYPE = ? ORDER BY %2")
+                                    .arg(set.spec.codeTable, orderOf(set.spec, QStringLiteral("ID_CODE"))),
+                                {set.type});
+        while (q.next()) {
+            DetailRow row;
+            row.code = q.value(0).toString();
+            row.desc = q.value(1).toString();
+            row.lockNote = q.value(2).toString() == QLatin1String("LockNote");
+            set.rows.push_back(row);
+        }
+    }
 }
 
-bool EntryRecord::readRow(const QString &key)
+void EntryRecord::loadDetails()
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_key), {key});
-    if (!q.next())
+    for (DetailSet &set : m_details) {
+        const DetailSpec &s = set.spec;
+        set.rows.clear();
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.%1, t.%2, d.ID_DESC, t.SELECT_FLAG, %3, d.ID_CRITERIA, %4 FROM %5 t "
+                                               "LEFT JOIN %6 d ON d.ID_TYPE = t.%7 AND d.ID_CODE = t.%2 "
+                                               "WHERE t.%8 = ? AND t.%7 = ? ORDER BY %9")
+                                    .arg(kRowNumberColumn, s.codeColumn, columnOrNull(s.noteColumn), columnOrNull(s.subCodeColumn),
+                                         s.table, s.codeTable, s.typeColumn, kMasterColumn,
+                                         orderOf(s, s.codeColumn, QStringLiteral("t."))),
+                                {text(m_def.key), set.type});
+        while (q.next()) {
+            DetailRow row;
+            row.tranNo = q.value(0).toString();
+            row.code = q.value(1).toString();
+            row.desc = q.value(2).toString();
+            row.selected = q.value(3).toString() == QLatin1String("Y");
+            row.note = q.value(4).toString();
+            row.lockNote = q.value(5).toString() == QLatin1String("LockNote");
+            row.subCode = q.value(6).toString();
+            row.stored = true;
+            set.rows.push_back(row);
+        }
+    }
+}
+
+void EntryRecord::writeDetails()
+{
+    const QString key = text(m_def.key);
+    for (DetailSet &set : m_details) {
+        const DetailSpec &s = set.spec;
+        QStringList columns{kMasterColumn, s.codeColumn, s.typeColumn, QStringLiteral("SELECT_FLAG")};
+        for (const QString &c : {s.noteColumn, s.nameColumn, s.subCodeColumn})
+            if (!c.isEmpty())
+                columns << c;
+        for (DetailRow &r : set.rows) {
+            QVariantList values{key, r.code, set.type, r.selected ? QVariant(QStringLiteral("Y")) : QVariant()};
+            if (!s.noteColumn.isEmpty())
+                values << db::textOrNull(r.note);
+            if (!s.nameColumn.isEmpty())
+                values << db::textOrNull(r.desc);
+            if (!s.subCodeColumn.isEmpty())
+                values << db::textOrNull(r.subCode);
+            if (r.stored) {
+                values << r.tranNo;
+                m_db.exec(db::updateSql(s.table, columns, kRowNumberColumn), values);
+                continue;
+            }
+            // The final number is taken here, in the save's transaction.
+            r.tranNo = newDetailNumber();
+            values << r.tranNo;
+            m_db.exec(db::insertSql(s.table, QStringList(columns) << kRowNumberColumn), values);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- choice boxes
+
+void EntryRecord::readBoxes()
+{
+    for (size_t b = 0; b < m_def.choices.size(); ++b) {
+        const ChoiceSpec &c = m_def.choices[b];
+        const qsizetype i = c.codes.indexOf(text(c.column));
+        m_boxes[b] = c.items.value(i >= 0 ? i : c.fallback);
+    }
+}
+
+int EntryRecord::boxItem(int box) const
+{
+    const ChoiceSpec &c = choice(box);
+    const QString t = m_boxes.at(size_t(box));
+    const qsizetype i = c.items.indexOf(t);
+    if (i >= 0)
+        return int(i);
+    const int digit = t.size() == 1 ? t[0].digitValue() : -1;
+    return digit >= 1 && digit <= c.items.size() ? digit - 1 : -1;
+}
+
+void EntryRecord::setBoxText(int box, const QString &text)
+{
+    m_boxes.at(size_t(box)) = text;
+    if (editing())
+        applyChoice(box);
+}
+
+bool EntryRecord::leaveBox(int box)
+{
+    const ChoiceSpec &c = choice(box);
+    const QString t = m_boxes.at(size_t(box)).trimmed();
+    const int digit = t.size() == 1 ? t[0].digitValue() : -1;
+    if (digit >= 1 && digit <= c.items.size())
+        m_boxes[size_t(box)] = c.items[digit - 1];
+    if (!editing())
+        return true;
+    applyChoice(box);
+    if (boxValid(box))
+        return true;
+    say(c.title, c.message);
+    return false;
+}
+
+void EntryRecord::applyChoice(int box)
+{
+    const int item = boxItem(box);
+    if (item < 0)
+        return;
+    const ChoiceSpec &c = choice(box);
+    if (size_t(item) < c.clears.size())
+        for (const QString &column : c.clears[size_t(item)])
+            put(column, QVariant());
+    choiceMade(box, item);
+}
+
+bool EntryRecord::storeChoice(int box)
+{
+    if (!boxValid(box))
         return false;
-    clearValues();
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i)
-        m_values.insert(r.fieldName(i), q.value(i));
+    put(choice(box).column, choice(box).codes.at(boxItem(box)));
     return true;
 }
 
-void EntryRecord::writeRow(bool insert, const QString &oldKey)
+// ---------------------------------------------------------------- code names
+
+void EntryRecord::codeChanged(const QString &column)
 {
-    QStringList columns;
-    QVariantList values;
-    for (const db::Column &c : db::findTable(m_table)->columns) {
-        const QString name = QString::fromLatin1(c.name);
-        columns << name;
-        const QVariant v = m_values.value(name);
-        values << (v.typeId() == QMetaType::QString ? db::textOrNull(v.toString()) : v);
+    const QString code = text(column);
+    for (const CodeNameSpec &spec : m_def.codeNames) {
+        if (spec.codeColumn != column)
+            continue;
+        std::optional<QSqlQuery> row;
+        if (!code.isEmpty()) {
+            QStringList fields;
+            for (const auto &name : spec.names)
+                fields << name.first;
+            row = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID_TYPE = ? AND ID_CODE = ? ORDER BY rowid LIMIT 1")
+                                .arg(fields.join(QStringLiteral(", ")), spec.codeTable),
+                            {spec.listType, code});
+            if (!row->next())
+                row.reset();
+        }
+        for (size_t i = 0; i < spec.names.size(); ++i)
+            put(spec.names[i].second, row ? row->value(int(i)) : QVariant());
     }
-    // Table and column names are the catalogue's.
-    if (insert) {
-        m_db.exec(db::insertSql(m_table, columns), values);
-        return;
-    }
-    values << (oldKey.isEmpty() ? text(m_key) : oldKey);
-    m_db.exec(db::updateSql(m_table, columns, m_key), values);
+    codeFilled(column);
 }
 
 } // namespace tavek

@@ -6,7 +6,9 @@
 
 #include "core/entry/entryrecord.h"
 #include "core/app/lookups.h"
+#include "core/db/catalogue.h"
 #include "core/db/dates.h"
+#include "core/error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +41,16 @@ void RecordBinder::text(QLineEdit *edit, const QString &column)
                           }});
 }
 
+QLineEdit *RecordBinder::line(const QString &column)
+{
+    auto *e = new QLineEdit;
+    const int width = std::max(db::maxLength(m_record.table(), column), db::maxLength(u"pop_tran", column));
+    if (width > 0)
+        e->setMaxLength(width);
+    text(e, column);
+    return e;
+}
+
 void RecordBinder::memo(QPlainTextEdit *edit, const QString &column)
 {
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, column] {
@@ -55,10 +67,17 @@ void RecordBinder::date(ThaiDateEdit *edit, const QString &column)
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, column] {
         if (m_refreshing || !m_record.editing())
             return;
-        guarded(m_window, [&] {
-            m_record.setDate(column, edit->date()); // a text that is not a date is refused and kept
+        try {
+            m_record.setDate(column, edit->date());
+            m_record.acceptField(column);
             changed(column);
-        });
+        } catch (const Error &e) {
+            // A text that is not a date is refused and kept; the record stays
+            // out of a save until it is corrected.
+            const QString title = QStringLiteral("ข้อผิดพลาด");
+            m_record.refuseField(column, title, e.message());
+            ShowDlg1Button(title, e.message(), QStringLiteral("Red"), m_window);
+        }
     });
     m_bindings.push_back({edit, column, [this, edit, column] { edit->setDate(m_record.date(column)); }});
 }
@@ -88,6 +107,34 @@ void RecordBinder::flag(QCheckBox *box, const QString &column)
     m_bindings.push_back({box, column, [this, box, column] { box->setChecked(m_record.text(column) == QLatin1String("Y")); }});
 }
 
+QComboBox *RecordBinder::choice(int box)
+{
+    auto *combo = new QComboBox;
+    combo->setEditable(true);
+    combo->addItems(m_record.choice(box).items);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    const QString column = m_record.choice(box).column;
+    connect(combo, &QComboBox::currentTextChanged, this, [this, box, column](const QString &text) {
+        if (m_refreshing || !m_record.editing())
+            return;
+        guarded(m_window, [&] { m_record.setBoxText(box, text); });
+        if (m_record.boxValid(box))
+            changed(column); // an item chosen: what it makes read-only follows
+    });
+    connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo, box, column] {
+        if (m_refreshing || !m_record.editing())
+            return;
+        bool taken = true;
+        guarded(m_window, [&] { taken = m_record.leaveBox(box); });
+        changed(column);
+        if (!taken)
+            combo->setFocus(); // the text that is no item stays to be corrected
+    });
+    // The box is shown from the record's text; its column's code is stored only by the save.
+    m_bindings.push_back({combo, QString(), [this, combo, box] { combo->setEditText(m_record.boxText(box)); }});
+    return combo;
+}
+
 void RecordBinder::refresh()
 {
     m_refreshing = true;
@@ -98,11 +145,11 @@ void RecordBinder::refresh()
     m_refreshing = false;
 }
 
-void RecordBinder::applyState(const std::function<bool(const QString &column)> &readOnly)
+void RecordBinder::applyState()
 {
     const bool editing = m_record.editing();
     for (const Binding &b : m_bindings) {
-        const bool writable = editing && !readOnly(b.column);
+        const bool writable = editing && !m_record.isReadOnly(b.column);
         if (auto *e = qobject_cast<QLineEdit *>(b.widget))
             e->setReadOnly(!writable);
         else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget))

@@ -30,12 +30,18 @@ public:
     RecordBinder(EntryRecord &record, QWidget *window);
 
     void text(QLineEdit *edit, const QString &column);
+    // A new line edit bound to a column, taking at most the column's width (or
+    // the population register's, when wider: values copied from it stay whole).
+    QLineEdit *line(const QString &column);
     void memo(QPlainTextEdit *edit, const QString &column);
     void date(ThaiDateEdit *edit, const QString &column);
     // A list of codes: shows `shown` of the list, stores `stored` in the column.
     void code(QComboBox *box, const QString &column, LookupModel &list, const QString &stored = QStringLiteral("ID_CODE"),
               const QString &shown = QStringLiteral("ID_DESC"));
     void flag(QCheckBox *box, const QString &column); // "Y" / "N"
+    // A coded choice box of the record: typed or chosen text, a bare digit taken
+    // as its item on leaving, a text that is no item said and the box kept.
+    QComboBox *choice(int box);
 
     // Called after the user changed a column.
     void onChanged(std::function<void(const QString &column)> changed) { m_changed = std::move(changed); }
@@ -43,7 +49,7 @@ public:
     void refresh();
     // Editable while the record is added or edited and the column is not
     // read-only; coloured accordingly.
-    void applyState(const std::function<bool(const QString &column)> &readOnly);
+    void applyState();
 
 private:
     struct Binding {

@@ -4,9 +4,20 @@
 
 namespace tavek::ui {
 
-void WindowServices::message(const QString &title, const QString &text, const QString &colour)
+QString colourName(Colour colour)
 {
-    ShowDlg1Button(title, text, colour, m_window);
+    switch (colour) {
+    case Colour::Red: return QStringLiteral("Red");
+    case Colour::Blue: return QStringLiteral("Blue");
+    case Colour::Maroon: return QStringLiteral("Maroon");
+    case Colour::Plain: break;
+    }
+    return {};
+}
+
+void WindowServices::message(const QString &title, const QString &text, Colour colour)
+{
+    ShowDlg1Button(title, text, colourName(colour), m_window);
 }
 
 bool WindowServices::ask(const QString &title, const QString &text, const QString &first, const QString &second)

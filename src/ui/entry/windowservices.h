@@ -10,12 +10,15 @@ class QWidget;
 
 namespace tavek::ui {
 
+// The colour name the message windows take.
+QString colourName(Colour colour);
+
 class WindowServices final : public EntryServices {
 public:
     using DuplicateWindow = std::function<int(const QString &idNo, QString *chosenTrNo)>;
     WindowServices(QWidget *window, DuplicateWindow duplicates) : m_window(window), m_duplicates(std::move(duplicates)) {}
 
-    void message(const QString &title, const QString &text, const QString &colour) override;
+    void message(const QString &title, const QString &text, Colour colour) override;
     bool ask(const QString &title, const QString &text, const QString &first, const QString &second) override;
     int duplicates(const QString &idNo, QString *chosenTrNo) override { return m_duplicates(idNo, chosenTrNo); }
 

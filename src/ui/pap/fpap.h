@@ -2,32 +2,29 @@
 // The Pap smear registration window: shows a PapVisit and forwards the user's
 // actions to it.
 
-#include <QDialog>
+#include "ui/entry/entrywindow.h"
+#include "ui/entry/windowservices.h"
 
 #include "core/app/lookups.h"
 #include "core/pap/papvisit.h"
 
-#include "ui/entry/functionkeys.h"
-#include "ui/entry/windowservices.h"
-
 #include <map>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
 namespace tavek::ui {
 
+class AddressPanel;
+class DetailGrid;
 class IdNoEdit;
+class PersonPanel;
 class RecordBinder;
-class ThaiDateEdit;
 
-class Tfrpap final : public QDialog {
+class Tfrpap final : public EntryWindow {
     Q_OBJECT
 public:
     enum Button {
@@ -40,52 +37,37 @@ public:
 
     PapVisit &visit() { return m_visit; }
     void setEmbedded(bool embedded) { m_visit.setEmbedded(embedded); }
-    QPushButton *button(Button b) const { return m_buttons.at(b); }
-    IdNoEdit *idNo() const { return m_idNo; }
+    QPushButton *button(Button b) const { return EntryWindow::button(b); }
+    IdNoEdit *idNo() const;
     QLineEdit *field(const QString &column) const;
     QComboBox *box(PapVisit::Box b) const { return m_boxes[b]; }
     QTableWidget *grid(const QString &type) const;
     QTabWidget *pages() const { return m_pages; }
-    QLabel *inAreaLabel() const { return m_inArea; }
+    QLabel *inAreaLabel() const;
     QStringList statusTexts() const;
-    // Shows the record and the state of every control.
-    void showVisit();
+    void showRecord() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QWidget *buildPerson();
-    QWidget *buildAddress();
     QWidget *buildVisit();
     QWidget *buildPages();
-    QTableWidget *makeGrid(const QString &type, const QString &noteCaption);
-    QPushButton *makeButton(Button b, const QString &caption, int key = 0);
+    DetailGrid *makeGrid(const QString &type, const QString &noteCaption);
     QPushButton *listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                             const QString &column);
-    void act(const std::function<void()> &action);
-    void identityLeft();
-    void nameLeft(bool first);
-    void pickPopulation(bool provincial);
-    void pickArea(bool registered);
     void changed(const QString &column);
-    void showGrids();
 
     Tdm &m_dm;
     WindowServices m_services;
     PapVisit m_visit;
     RecordBinder *m_binder;
-    FunctionKeys m_keys;
-    std::map<Button, QPushButton *> m_buttons;
+    PersonPanel *m_person = nullptr;
+    AddressPanel *m_address = nullptr;
     std::map<QString, QLineEdit *> m_fields;
-    std::map<QString, QTableWidget *> m_grids;
-    IdNoEdit *m_idNo = nullptr;
+    std::map<QString, DetailGrid *> m_grids;
     QComboBox *m_boxes[PapVisit::BoxCount] = {};
     QTabWidget *m_pages = nullptr;
-    QLabel *m_inArea = nullptr;
-    QLabel *m_target = nullptr;
-    QLabel *m_address = nullptr;
-    QLabel *m_lawAddress = nullptr;
     QLabel *m_status[3] = {};
     bool m_showing = false;
 };

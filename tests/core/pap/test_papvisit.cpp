@@ -23,7 +23,7 @@ struct Screen : EntryServices {
     QString duplicateChoice;
     QStringList printed;
     QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, const QString &) override { shown << text; }
+    void message(const QString &, const QString &text, Colour) override { shown << text; }
     bool ask(const QString &, const QString &text, const QString &, const QString &) override
     {
         asked << text;

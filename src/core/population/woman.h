@@ -1,0 +1,102 @@
+#pragma once
+// An entry record of one woman: her identity and its duplicate and repeat flow,
+// her data filled from the local or provincial register, birth parts, age and
+// target on the calendar and fiscal year, the local register's refresh and
+// enrolment, and the texts shown of her. The Pap smear, VIA and colposcopy
+// rules derive from it.
+
+#include "core/db/areanames.h"
+#include "core/entry/entryrecord.h"
+
+namespace tavek {
+
+class Tdm;
+
+struct WomanSetup {
+    QString dateColumn;     // the day of the visit: ages and the same-year check count from it
+    QString targetType;     // pap_age TR_TYPE of the target ages
+    QString windowTitle;    // title of the death warning
+    QString duplicateTitle; // title of the question after a duplicate was shown
+};
+
+class WomanRecord : public EntryRecord {
+public:
+    WomanRecord(Tdm &dm, EntryServices &services, EntryDefinition definition, WomanSetup woman);
+
+    // The identity number carried into a repeat visit.
+    const QString &repeatIdNo() const { return m_repeatIdNo; }
+    // A new record for the same woman.
+    void addRepeat(const QString &idNo);
+
+    // --- identity
+    // Typed into the identity field: a number that is not 13 characters is
+    // refused with its message (false); otherwise taken.
+    bool identityTyped(const QString &idNo);
+    // Leaving the identity field (also after a pick): a failing number is said
+    // each time; a number other than the one whose data is shown loads that
+    // woman (the former one's data cleared) and runs her same-year check.
+    void identityExit();
+    // A woman picked in a look-up.
+    void pickWoman(const QString &idNo);
+    // Leaving a name while no number is given: the look-up of the registers is
+    // offered (the provincial one only for the first name).
+    bool wantsNameLookup(bool firstName) const;
+    void clearWoman(); // "ล้างข้อมูลชื่อผู้รับบริการ" (after its question)
+
+    // --- birth and age
+    bool birthPartsValid() const;
+    // Leaving a birth part; false with the message shown.
+    bool birthPartsExit();
+    void birthYearExit();
+    // An age typed; the same age again changes nothing.
+    void ageTyped(int age);
+    // An age lies in a target range of pap_age.
+    bool inTarget(int age);
+
+    // --- addresses and the local register
+    void copyAddressToRegistered();
+    void copyRegisteredToAddress();
+    void enrol(); // "กำหนดให้เป็นประชากรในพื้นที่"
+    bool inLocalRegister() const { return text(QStringLiteral("INAREA_HOS")) == QLatin1String("Y"); }
+
+    // --- shown texts
+    QString fullName() const;
+    QString addressText(const QString &areaCodeColumn) const;
+    QString targetName() const;
+    QString ageDesc() const;
+
+protected:
+    Tdm &dm() { return m_dm; }
+    const Tdm &dm() const { return m_dm; }
+    const db::AreaNameMap &areas() const;
+    QString newDetailNumber() override;
+    void setDefaults() override;
+    void loadedRecord() override;
+    void cleared() override;
+    void saved() override;
+    // In the save: the birth string of the parts, the local register refreshed.
+    void beforeWrite() override;
+    void writeRelated(bool insert) override;
+    // After her identity was taken in a new record (earlier screenings).
+    virtual void identityTaken() {}
+    // Another woman's data was cleared before a new identity is taken.
+    virtual void womanForgotten() {}
+    QDate visitDate() const;
+
+private:
+    bool otherVisitThisYear(const QString &idNo);
+    void takeIdentity(const QString &idNo);
+    void fillWoman();
+    void setTarget(bool target);
+    void refreshLocalRegister();
+    void copyPersonTo(const QString &popRowId, bool insert, bool withAge);
+    void forgetWoman();
+
+    Tdm &m_dm;
+    WomanSetup m_woman;
+    QString m_repeatIdNo;
+    QString m_checkedIdNo; // the number whose same-year check ran
+    QString m_filledIdNo;  // the number whose register data is shown
+};
+
+} // namespace tavek

@@ -1,0 +1,66 @@
+#include "ui/entry/entrywindow.h"
+
+#include "ui/shared/messages.h"
+
+#include "core/entry/entryrecord.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace tavek::ui {
+
+EntryWindow::EntryWindow(EntryRecord &record, QWidget *parent) : QDialog(parent), m_record(record) {}
+
+void EntryWindow::act(const std::function<void()> &action)
+{
+    guarded(this, action);
+    showRecord();
+}
+
+void EntryWindow::done(int result)
+{
+    bool mayClose = false;
+    guarded(this, [&] { mayClose = m_record.mayClose(windowTitle()); });
+    if (!mayClose) {
+        showRecord();
+        return;
+    }
+    QDialog::done(result);
+}
+
+QPushButton *EntryWindow::makeButton(int id, const QString &caption, int key)
+{
+    auto *b = new QPushButton(caption);
+    b->setAutoDefault(false);
+    m_buttons[id] = b;
+    if (key)
+        m_keys.bind(key, b);
+    return b;
+}
+
+QScrollArea *EntryWindow::scrolling(QWidget *body)
+{
+    auto *area = new QScrollArea;
+    area->setWidget(body);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
+void EntryWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keys.handle(this, event))
+        QDialog::keyPressEvent(event);
+}
+
+void EntryWindow::showEvent(QShowEvent *event)
+{
+    // Enter moves on: no button of an entry window is pressed by it.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    QDialog::showEvent(event);
+}
+
+} // namespace tavek::ui

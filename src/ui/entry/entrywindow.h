@@ -1,0 +1,56 @@
+#pragma once
+// The shell every entry window shares: the cycle's buttons and function keys,
+// actions that end on an error with its message and show the record again, a
+// body that scrolls when the screen is small, and no closing away from typed
+// work without a question.
+
+#include "ui/entry/functionkeys.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+
+class QPushButton;
+class QScrollArea;
+
+namespace tavek {
+class EntryRecord;
+}
+
+namespace tavek::ui {
+
+class EntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    EntryWindow(EntryRecord &record, QWidget *parent = nullptr);
+
+    QPushButton *button(int id) const { return m_buttons.at(id); }
+    // Shows the record and the state of every control.
+    virtual void showRecord() = 0;
+    // Runs an action of the user: an error ends it with its message; the record
+    // is shown again afterwards.
+    void act(const std::function<void()> &action);
+
+    // Closing (the back button, Esc, the window's close button) while a record
+    // is typed asks first.
+    void done(int result) override;
+
+protected:
+    // A button of the window; a key works it while it is enabled.
+    QPushButton *makeButton(int id, const QString &caption, int key = 0);
+    // Registers a button made elsewhere (a panel's).
+    void addButton(int id, QPushButton *button) { m_buttons[id] = button; }
+    FunctionKeys &keys() { return m_keys; }
+    // The body in a scroll area, so the window fits small screens.
+    static QScrollArea *scrolling(QWidget *body);
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    EntryRecord &m_record;
+    FunctionKeys m_keys;
+    std::map<int, QPushButton *> m_buttons;
+};
+
+} // namespace tavek::ui

@@ -1,0 +1,184 @@
+#include "ui/population/personpanel.h"
+
+#include "ui/db/editcolor.h"
+#include "ui/entry/entrywindow.h"
+#include "ui/entry/recordbinder.h"
+#include "ui/population/finqpop.h"
+#include "ui/population/idnoedit.h"
+#include "ui/shared/messages.h"
+
+#include "core/app/datamod.h"
+#include "core/population/woman.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace tavek::ui {
+
+namespace {
+
+std::unique_ptr<PopulationLookupWindow> lookupWindow(Tdm &dm, bool provincial, QWidget *parent)
+{
+    if (provincial)
+        return std::make_unique<TFrinqpopprov>(dm, parent);
+    return std::make_unique<TFrinqpop>(dm, parent);
+}
+
+} // namespace
+
+PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, EntryWindow &window)
+    : QGroupBox(QStringLiteral("ผู้รับบริการ")), m_dm(dm), m_record(record), m_window(window), m_grid(new QGridLayout(this)),
+      m_idNo(new IdNoEdit), m_target(new QLabel), m_inArea(new QLabel(QStringLiteral("*เป็นประชากรในพื้นที่*")))
+{
+    connect(m_idNo, &QLineEdit::editingFinished, this, &PersonPanel::identityLeft);
+    auto *title = new QComboBox;
+    binder.code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
+    for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE"})
+        m_fields[c] = binder.line(c);
+    m_fields["AGE"]->setMaxLength(3);
+    connect(m_fields["FIRST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(true); });
+    connect(m_fields["LAST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(false); });
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"})
+        connect(m_fields[c], &QLineEdit::editingFinished, this, [this] {
+            if (m_record.editing())
+                m_window.act([this] { m_record.birthPartsExit(); });
+        });
+    connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
+        if (m_record.editing())
+            m_window.act([this] { m_record.birthYearExit(); });
+    });
+    connect(m_fields["AGE"], &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const int years = m_fields["AGE"]->text().toInt(&ok);
+        if (ok && m_record.editing())
+            m_window.act([this, years] { m_record.ageTyped(years); });
+    });
+    auto *patent = new QComboBox;
+    binder.code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
+    m_inArea->setStyleSheet(QStringLiteral("color: blue"));
+
+    const auto makeButton = [this](Button b, const QString &caption) {
+        auto *button = new QPushButton(caption);
+        button->setAutoDefault(false);
+        m_buttons[b] = button;
+        return button;
+    };
+    auto *g = m_grid;
+    g->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), 0, 0);
+    g->addWidget(m_idNo, 0, 1);
+    g->addWidget(makeButton(PopLocal, QStringLiteral("ค้นหาประชากรในพื้นที่")), 0, 2);
+    g->addWidget(makeButton(PopProvince, QStringLiteral("ค้นหาประชากรในจังหวัด")), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("คำนำหน้า")), 1, 0);
+    g->addWidget(title, 1, 1);
+    g->addWidget(makeButton(ClearName, QStringLiteral("ล้างข้อมูลชื่อผู้รับบริการ")), 1, 2);
+    g->addWidget(makeButton(SetPop, QStringLiteral("กำหนดให้เป็นประชากรในพื้นที่")), 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 2, 0);
+    g->addWidget(m_fields["FIRST_NAME"], 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 2, 2);
+    g->addWidget(m_fields["LAST_NAME"], 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("HN")), 3, 0);
+    g->addWidget(m_fields["HN_NO"], 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("โทรศัพท์")), 3, 2);
+    g->addWidget(m_fields["TEL_NO"], 3, 3);
+    auto *birth = new QHBoxLayout;
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
+        birth->addWidget(m_fields[c]);
+    g->addWidget(new QLabel(QStringLiteral("วันเดือนปีเกิด (วว/ดด/ปปปป)")), 4, 0);
+    g->addLayout(birth, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("อายุ")), 4, 2);
+    g->addWidget(m_fields["AGE"], 4, 3);
+    g->addWidget(m_target, 5, 1);
+    g->addWidget(m_inArea, 5, 3);
+    g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), 6, 0);
+    g->addWidget(patent, 6, 1);
+
+    connect(m_buttons[SetPop], &QPushButton::clicked, this, [this] { m_window.act([this] { m_record.enrol(); }); });
+    connect(m_buttons[PopLocal], &QPushButton::clicked, this, [this] { pickPopulation(false); });
+    connect(m_buttons[PopProvince], &QPushButton::clicked, this, [this] { pickPopulation(true); });
+    connect(m_buttons[ClearName], &QPushButton::clicked, this, [this] {
+        if (ShowDlg2ButtonCaption(QStringLiteral("บันทึกการป้าย"), QStringLiteral("ยืนยันการล้างข้อมูลผู้รับบริการ"), QStringLiteral("Blue"),
+                                  QStringLiteral("ล้างข้อมูล"), QStringLiteral("ไม่ล้างข้อมูล"), &m_window)
+            == kResultOk)
+            m_window.act([this] { m_record.clearWoman(); });
+    });
+}
+
+QLineEdit *PersonPanel::field(const QString &column) const
+{
+    const auto it = m_fields.find(column);
+    return it == m_fields.end() ? nullptr : it->second;
+}
+
+void PersonPanel::showRecord()
+{
+    const bool editing = m_record.editing();
+    m_idNo->setValue(m_record.text("ID_NO"));
+    m_idNo->setReadOnly(!editing);
+    SetEditColor(m_idNo, editing);
+    for (Button b : {PopLocal, PopProvince, ClearName})
+        m_buttons[b]->setEnabled(editing);
+    m_inArea->setVisible(m_record.inLocalRegister());
+    m_target->setText(m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty() ? QString() : m_record.targetName());
+}
+
+void PersonPanel::identityLeft()
+{
+    if (!m_record.editing() || m_idNo->isReadOnly())
+        return;
+    bool taken = false;
+    guarded(&m_window, [&] { taken = m_record.identityTyped(m_idNo->value()); });
+    if (!taken) {
+        m_idNo->setFocus();
+        return;
+    }
+    m_window.act([this] { m_record.identityExit(); });
+}
+
+void PersonPanel::nameLeft(bool first)
+{
+    if (!m_record.wantsNameLookup(first))
+        return;
+    const QString firstName = m_record.text("FIRST_NAME");
+    const QString lastName = m_record.text("LAST_NAME");
+    // The woman may be in a register already: the local register's look-up on the
+    // names typed, then for a first name the provincial one.
+    m_window.act([&] {
+        for (const bool provincial : {false, true}) {
+            if (provincial && !first)
+                return;
+            const auto lookup = lookupWindow(m_dm, provincial, &m_window);
+            lookup->setNames(firstName, lastName);
+            const qint64 found = lookup->lookup().count();
+            if (found == 0)
+                continue;
+            QString chosen;
+            if (!first && found == 1)
+                chosen = lookup->lookup().model()->text(0, QStringLiteral("ID_NO"));
+            else if (runModal(*lookup) == 1)
+                chosen = lookup->chosenIdNo();
+            if (chosen.isEmpty())
+                return;
+            m_record.pickWoman(chosen);
+            m_fields["HN_NO"]->setFocus();
+            return;
+        }
+    });
+}
+
+void PersonPanel::pickPopulation(bool provincial)
+{
+    m_window.act([&] {
+        const auto lookup = lookupWindow(m_dm, provincial, &m_window);
+        lookup->setNames(m_record.text("FIRST_NAME"), m_record.text("LAST_NAME"));
+        if (runModal(*lookup) == 1)
+            m_record.pickWoman(lookup->chosenIdNo());
+    });
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,57 @@
+#pragma once
+// The woman of an entry window: identity number, names, birth, age and target,
+// entitlement, with the register look-ups, "clear" and enrolment. Placed by the
+// Pap smear, VIA and colposcopy windows.
+
+#include <QGroupBox>
+
+#include <map>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavek {
+class Tdm;
+class WomanRecord;
+}
+
+namespace tavek::ui {
+
+class EntryWindow;
+class IdNoEdit;
+class RecordBinder;
+
+class PersonPanel final : public QGroupBox {
+    Q_OBJECT
+public:
+    enum Button { PopLocal, PopProvince, ClearName, SetPop };
+
+    PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, EntryWindow &window);
+
+    QPushButton *button(Button b) const { return m_buttons.at(b); }
+    QLineEdit *field(const QString &column) const;
+    IdNoEdit *idNo() const { return m_idNo; }
+    QLabel *inAreaLabel() const { return m_inArea; }
+    // Rows of the window's own below the panel's.
+    QGridLayout *grid() const { return m_grid; }
+    void showRecord();
+
+private:
+    void identityLeft();
+    void nameLeft(bool first);
+    void pickPopulation(bool provincial);
+
+    Tdm &m_dm;
+    WomanRecord &m_record;
+    EntryWindow &m_window;
+    QGridLayout *m_grid;
+    IdNoEdit *m_idNo;
+    QLabel *m_target;
+    QLabel *m_inArea;
+    std::map<QString, QLineEdit *> m_fields;
+    std::map<Button, QPushButton *> m_buttons;
+};
+
+} // namespace tavek::ui

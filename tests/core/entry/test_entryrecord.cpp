@@ -1,0 +1,247 @@
+// The shared entry cycle driven by a rules class of its own: a screening of
+// via_tran with the specimen list as its detail set in via_tr.
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/entry/entryrecord.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+
+namespace {
+
+struct Screen : EntryServices {
+    QStringList shown;
+    bool answer = true;
+    QStringList asked;
+    void message(const QString &, const QString &text, Colour) override { shown << text; }
+    bool ask(const QString &, const QString &text, const QString &, const QString &) override
+    {
+        asked << text;
+        return answer;
+    }
+    int duplicates(const QString &, QString *) override { return 2; }
+};
+
+EntryDefinition screeningDefinition()
+{
+    EntryDefinition d;
+    d.table = QStringLiteral("via_tran");
+    d.key = QStringLiteral("TR_NO");
+    DetailSpec specimens;
+    specimens.type = QStringLiteral("SPECIMEN");
+    specimens.table = QStringLiteral("via_tr");
+    specimens.noteColumn.clear();
+    specimens.nameColumn = QStringLiteral("TR_NAME");
+    d.details = {specimens};
+    d.choices = {{"VIA_RESULT",
+                  {QStringLiteral("1 : ลบ"), QStringLiteral("2 : บวก")},
+                  {"1", "2"},
+                  0,
+                  QStringLiteral("ผล"),
+                  QStringLiteral("โปรดเลือก 1 หรือ 2"),
+                  {{"CRYO_DATE"}, {}},
+                  {{{"CRYO_DATE"}, {0, -1}}}}};
+    d.codeNames = {{"TITLE_CODE", QStringLiteral("id_setup"), QStringLiteral("TITLE"), {{"ID_DESC", "TITLE_NAME"}}}};
+    return d;
+}
+
+// Numbers from counters of its own; a name is needed, a missing HN is warned.
+class Screening final : public EntryRecord {
+public:
+    Screening(db::Database &db, Screen &screen) : EntryRecord(db, screen, screeningDefinition()) {}
+    int keysTaken = 0;
+    int rowNumbers = 0;
+
+protected:
+    QString newKey(bool final) override
+    {
+        if (final)
+            ++keysTaken;
+        return QStringLiteral("V-%1").arg(keysTaken + (final ? 0 : 1));
+    }
+    QString newDetailNumber() override { return QStringLiteral("R-%1").arg(++rowNumbers); }
+    void setDefaults() override { put(QStringLiteral("VIA_RESULT"), QStringLiteral("1")); }
+    std::optional<CheckMessage> check() override
+    {
+        if (text(QStringLiteral("FIRST_NAME")).isEmpty())
+            return CheckMessage{1, QStringLiteral("ชื่อ"), QStringLiteral("โปรดระบุชื่อ")};
+        if (!storeChoice(0))
+            return CheckMessage{2, choice(0).title, choice(0).message};
+        if (text(QStringLiteral("HN_NO")).isEmpty())
+            warn(3, QStringLiteral("HN"), QStringLiteral("ไม่มี HN"));
+        return std::nullopt;
+    }
+};
+
+struct Fixture : test::RegisteredUnit {
+    Screen screen;
+    Screening record{dm.main(), screen};
+    int count(const QString &sql) { return dm.main().scalar(sql).toInt(); }
+    int changes() { return dm.main().scalar(QStringLiteral("SELECT total_changes()")).toInt(); }
+};
+
+} // namespace
+
+TEST(EntryRecord, AddReadsOnlyAndTheSaveWritesEverythingInOneGo)
+{
+    Fixture f;
+    const int before = f.changes();
+    f.record.add();
+    EXPECT_EQ(f.changes(), before); // nothing written, no number burnt
+    EXPECT_EQ(f.record.text("TR_NO"), QStringLiteral("V-1"));
+    const DetailSet *set = f.record.detailSet("SPECIMEN");
+    ASSERT_EQ(set->rows.size(), size_t(f.count("SELECT COUNT(*) FROM id_pap WHERE ID_TYPE = 'SPECIMEN'")));
+    for (const DetailRow &r : set->rows)
+        EXPECT_TRUE(r.tranNo.isEmpty()); // provisional: numbered by the save
+
+    // A refusal writes nothing and keeps what was typed.
+    f.record.set("HN_NO", "H1");
+    f.record.tick("SPECIMEN", 1, true);
+    SaveOutcome outcome = f.record.save();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->row, 1);
+    EXPECT_EQ(f.screen.shown, QStringList{"โปรดระบุชื่อ"});
+    EXPECT_EQ(f.changes(), before);
+    EXPECT_EQ(f.record.state(), EditState::Insert);
+    EXPECT_EQ(f.record.text("HN_NO"), QStringLiteral("H1"));
+
+    // A warning is said and the save goes on: the record, its rows with their
+    // numbers and names, the exchange markers cleared.
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", QVariant());
+    f.record.set("EXPORT_DATE", "2010-01-01 00:00:00");
+    f.screen.shown.clear();
+    outcome = f.record.save();
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(f.screen.shown, QStringList{"ไม่มี HN"});
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    EXPECT_EQ(f.record.state(), EditState::Browse);
+    EXPECT_EQ(f.record.text("TR_NO"), QStringLiteral("V-1"));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran WHERE TR_NO = 'V-1' AND EXPORT_DATE IS NULL AND LAST_UPDATE IS NOT NULL"), 1);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tr WHERE TR_NO = 'V-1'"), int(set->rows.size()));
+    EXPECT_EQ(f.count("SELECT COUNT(DISTINCT TRAN_NO) FROM via_tr"), int(set->rows.size()));
+    EXPECT_EQ(f.dm.main().scalar("SELECT TR_NAME FROM via_tr WHERE SELECT_FLAG = 'Y'").toString(), set->rows[1].desc);
+
+    // Edited again: the stored rows are updated in place, not doubled.
+    ASSERT_TRUE(f.record.edit());
+    f.record.tick("SPECIMEN", 1, false);
+    ASSERT_TRUE(f.record.save().saved);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tr"), int(set->rows.size()));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tr WHERE SELECT_FLAG = 'Y'"), 0);
+    EXPECT_EQ(f.record.rowNumbers, int(set->rows.size()));
+}
+
+TEST(EntryRecord, AFailedWriteLeavesNothingAndTheRecordAsTyped)
+{
+    Fixture f;
+    f.dm.ExecSql("CREATE TRIGGER refuse BEFORE INSERT ON via_tran BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f.record.add();
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", "H1");
+    EXPECT_THROW(f.record.save(), Error);
+    EXPECT_EQ(f.record.state(), EditState::Insert);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tr") + f.count("SELECT COUNT(*) FROM via_tran"), 0);
+    for (const DetailRow &r : f.record.detailSet("SPECIMEN")->rows)
+        EXPECT_TRUE(r.tranNo.isEmpty() && !r.stored);
+    EXPECT_EQ(f.record.text("TR_NO"), QStringLiteral("V-1"));
+    f.dm.ExecSql("DROP TRIGGER refuse");
+    ASSERT_TRUE(f.record.save().saved);
+    EXPECT_EQ(f.dm.main().scalar("SELECT COUNT(*) FROM via_tr WHERE TR_NO = ?", {f.record.text("TR_NO")}).toInt(),
+              int(f.record.detailSet("SPECIMEN")->rows.size()));
+}
+
+TEST(EntryRecord, ChoiceBoxesAsATable)
+{
+    Fixture f;
+    f.record.add();
+    EXPECT_EQ(f.record.boxText(0), QStringLiteral("1 : ลบ")); // read from the column's code
+    EXPECT_TRUE(f.record.isReadOnly("CRYO_DATE"));
+    // A bare digit is its item on leaving; the item's rules follow.
+    f.record.setBoxText(0, "2");
+    EXPECT_TRUE(f.record.leaveBox(0));
+    EXPECT_EQ(f.record.boxText(0), QStringLiteral("2 : บวก"));
+    EXPECT_FALSE(f.record.isReadOnly("CRYO_DATE"));
+    f.record.set("CRYO_DATE", "2010-03-05 00:00:00");
+    f.record.setBoxText(0, "1 : ลบ");
+    EXPECT_TRUE(f.record.text("CRYO_DATE").isEmpty()); // cleared by the first item
+    // A text that is no item is said on leaving, stays, and is refused by the save.
+    for (const char *stray : {"3", "x", ""}) {
+        f.screen.shown.clear();
+        f.record.setBoxText(0, QString::fromUtf8(stray));
+        EXPECT_FALSE(f.record.leaveBox(0)) << stray;
+        EXPECT_EQ(f.screen.shown, QStringList{"โปรดเลือก 1 หรือ 2"});
+        EXPECT_EQ(f.record.boxText(0), QString::fromUtf8(stray));
+        EXPECT_TRUE(f.record.isReadOnly("CRYO_DATE"));
+    }
+    f.record.set("FIRST_NAME", "สมศรี");
+    const SaveOutcome refused = f.record.save();
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->row, 2);
+    f.record.setBoxText(0, "2 : บวก");
+    ASSERT_TRUE(f.record.save().saved);
+    EXPECT_EQ(f.dm.main().scalar("SELECT VIA_RESULT FROM via_tran").toString(), QStringLiteral("2"));
+}
+
+TEST(EntryRecord, NamesFollowTheirCodeAndARefusedFieldBlocksTheSave)
+{
+    Fixture f;
+    f.dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC) VALUES ('TITLE', '91', 'นางสาว')");
+    f.record.add();
+    f.record.set("TITLE_CODE", "91");
+    f.record.codeChanged("TITLE_CODE");
+    EXPECT_EQ(f.record.text("TITLE_NAME"), QStringLiteral("นางสาว"));
+    f.record.set("TITLE_CODE", "no such code");
+    f.record.codeChanged("TITLE_CODE");
+    EXPECT_TRUE(f.record.text("TITLE_NAME").isEmpty());
+
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", "H1");
+    f.record.refuseField("TR_DATE", "วันที่", "31/02/2553 ไม่ใช่วันที่");
+    const SaveOutcome outcome = f.record.save();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->text, QStringLiteral("31/02/2553 ไม่ใช่วันที่"));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran"), 0);
+    f.record.acceptField("TR_DATE");
+    EXPECT_TRUE(f.record.save().saved);
+}
+
+TEST(EntryRecord, CancelEditDeleteAndClosing)
+{
+    Fixture f;
+    f.record.add();
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", "H1");
+    f.record.tick("SPECIMEN", 0, true);
+    ASSERT_TRUE(f.record.save().saved);
+    const QString key = f.record.text("TR_NO");
+
+    ASSERT_TRUE(f.record.edit());
+    f.record.set("FIRST_NAME", "อื่น");
+    f.record.tick("SPECIMEN", 0, false);
+    // Closing while editing asks; "stay" keeps the typed work.
+    f.screen.answer = false;
+    EXPECT_FALSE(f.record.mayClose("หน้าต่าง"));
+    EXPECT_EQ(f.record.text("FIRST_NAME"), QStringLiteral("อื่น"));
+    f.screen.answer = true;
+    EXPECT_TRUE(f.record.mayClose("หน้าต่าง")); // given up: the stored record again
+    EXPECT_EQ(f.record.state(), EditState::Browse);
+    EXPECT_EQ(f.record.text("FIRST_NAME"), QStringLiteral("สมศรี"));
+    EXPECT_TRUE(f.record.detailSet("SPECIMEN")->rows[0].selected);
+    EXPECT_EQ(f.screen.asked.size(), 2);
+    EXPECT_TRUE(f.record.mayClose("หน้าต่าง")); // browsing: no question
+    EXPECT_EQ(f.screen.asked.size(), 2);
+
+    // A new record cancelled leaves an empty window.
+    f.record.add();
+    f.record.cancel();
+    EXPECT_FALSE(f.record.loaded());
+    EXPECT_TRUE(f.record.detailSet("SPECIMEN")->rows.empty());
+
+    ASSERT_TRUE(f.record.load(key));
+    EXPECT_TRUE(f.record.remove());
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran") + f.count("SELECT COUNT(*) FROM via_tr"), 0);
+    EXPECT_FALSE(f.record.loaded());
+}
