@@ -1,6 +1,8 @@
 // The Pap smear registration on a large register: bench_papsave [VISITS]
 //   - fills pap_tran with VISITS visits (default 1,000,000) and three detail rows each
-//   - saves 50 new visits with all their detail rows: median and worst time of the save
+//   - 50 new visits as a user makes them (add, fill, save): median and worst time
+//     of the add, of the save and of the whole, and the durable commits (each a
+//     disk sync) made by the add and by the save
 //   - opens the window 10 times: median time from creation to a shown, ready window
 
 #include "core/app/datamod.h"
@@ -10,9 +12,12 @@
 #include "core/pap/papvisit.h"
 
 #include <QApplication>
+#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +34,20 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Counts the commits of write transactions on a connection.
+int g_commits = 0;
+int countCommit(void *)
+{
+    ++g_commits;
+    return 0;
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 QString idNo(qint64 n) { return QStringLiteral("%1").arg(3100000000000ll + n * 7919 % 99999999999ll, 13, 10, QChar(u'0')); }
@@ -79,27 +98,45 @@ int main(int argc, char *argv[])
 
         Quiet quiet;
         tavek::PapVisit visit(dm, quiet);
-        std::vector<double> saves;
-        for (int i = 0; i < 50; ++i) {
+        sqlite3_commit_hook(nativeHandle(dm.main().handle()), countCommit, nullptr);
+        std::vector<double> adds, saves, wholes;
+        int addCommits = 0, saveCommits = 0;
+        const int made = 50;
+        for (int i = 0; i < made; ++i) {
+            QElapsedTimer whole;
+            whole.start();
+            g_commits = 0;
             visit.add();
+            adds.push_back(whole.nsecsElapsed() / 1e6);
+            addCommits += g_commits;
             for (const auto &[c, v] : std::initializer_list<std::pair<const char *, QVariant>>{
                      {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
                      {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", 35}, {"PATENT_CODE", "01"},
-                     {"PERFORM_CODE", "N1"}, {"USER_UPDATE", "K1"}, {"LMP", "2010-02-20"}, {"LAB_SHORT", "C1"}})
+                     {"PERFORM_CODE", "N1"}, {"USER_UPDATE", "K1"}, {"LMP", "2010-02-20"}, {"LAB_SHORT", "C1"}}) {
                 visit.set(QString::fromLatin1(c), v);
+                visit.codeChanged(QString::fromLatin1(c));
+            }
             visit.set("ID_NO", idNo(visits + i));
+            visit.identityExit();
             visit.tick("SPECIMEN", 0, true);
             QElapsedTimer t;
             t.start();
+            g_commits = 0;
             const tavek::SaveOutcome outcome = visit.save();
             saves.push_back(t.nsecsElapsed() / 1e6);
+            saveCommits += g_commits;
+            wholes.push_back(whole.nsecsElapsed() / 1e6);
             if (!outcome.saved)
                 throw tavek::Error(outcome.refusal ? outcome.refusal->text : QStringLiteral("not saved"));
         }
-        out << "save of one visit with " << visit.detailSet("SPECIMEN")->rows.size() + visit.detailSet("TREAT")->rows.size()
+        const auto worst = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+        out << "one visit with " << visit.detailSet("SPECIMEN")->rows.size() + visit.detailSet("TREAT")->rows.size()
                    + visit.detailSet("CTRL_CH")->rows.size()
-            << " detail rows: median " << median(saves) << " ms, worst " << *std::max_element(saves.begin(), saves.end())
-            << " ms\n";
+            << " detail rows, made as a user does (median / worst):\n"
+            << "  add:  " << median(adds) << " / " << worst(adds) << " ms, " << double(addCommits) / made << " durable commits\n"
+            << "  save: " << median(saves) << " / " << worst(saves) << " ms, " << double(saveCommits) / made
+            << " durable commits\n"
+            << "  add + fill + save: " << median(wholes) << " / " << worst(wholes) << " ms\n";
 
         std::vector<double> opens;
         for (int i = 0; i < 10; ++i) {

@@ -1,5 +1,7 @@
 #include "core/db/recordnumbers.h"
 
+#include <optional>
+
 #include "core/db/database.h"
 
 #include <QCoreApplication>
@@ -95,7 +97,10 @@ void RecordNumbers::writeCounter(const char *counterColumn, const QString &value
 QString RecordNumbers::generate(const char *counterColumn, std::initializer_list<Probe> probes, bool save)
 {
     // Read, advance past every number in use, and write back: one transaction.
-    Transaction tx(m_db);
+    // A provisional number only reads: nothing to commit, no disk sync.
+    std::optional<Transaction> tx;
+    if (save)
+        tx.emplace(m_db);
     QString counter = readCounter(counterColumn);
     QString candidate;
     for (bool taken = true; taken;) {
@@ -111,9 +116,10 @@ QString RecordNumbers::generate(const char *counterColumn, std::initializer_list
             }
         }
     }
-    if (save)
+    if (save) {
         writeCounter(counterColumn, counter);
-    tx.commit();
+        tx->commit();
+    }
     return candidate;
 }
 

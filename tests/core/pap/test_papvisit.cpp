@@ -1,5 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/pap/papvisit.h"
+#include "core/population/idnumber.h"
 
 #include "support/testdata.h"
 
@@ -411,4 +412,84 @@ TEST(PapVisit, TheRegistersDataIsTakenAsItStandsAndBoxesKeepStrayText)
         EXPECT_EQ(u.visit.boxText(PapVisit::Lmp), QString::fromUtf8(stray));
         EXPECT_FALSE(u.visit.boxValid(PapVisit::Lmp));
     }
+}
+
+TEST(PapVisit, ASecondWomanPickedReplacesTheFirstAndIsCheckedHerself)
+{
+    Unit u;
+    const QString second = QStringLiteral("3100100123456");
+    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, "
+                 "BIRTH_YEAR, ADDRESS, PATENT_CODE) VALUES "
+                 "('" + kWoman + "', 'S5063', '01', 'สมศรี', 'ใจดี', '5', '10', '2518', '1', '01'), "
+                 "('" + second + "', 'S5063', '02', 'มาลี', 'สุขใจ', '1', '2', '2520', NULL, NULL)");
+    u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('EARLIER', '" + second + "', '2010-01-10 00:00:00')");
+    u.visit.add();
+    u.visit.pickWoman(kWoman);
+    EXPECT_EQ(u.visit.text("FIRST_NAME"), QStringLiteral("สมศรี"));
+    // The second woman has a visit this year: her own duplicate check runs, and
+    // none of the first woman's data stays.
+    u.screen.asked.clear();
+    u.visit.pickWoman(second);
+    EXPECT_EQ(u.screen.asked, QStringList{"duplicates"});
+    EXPECT_EQ(u.visit.text("FIRST_NAME"), QStringLiteral("มาลี"));
+    EXPECT_EQ(u.visit.text("BIRTH_DAY"), QStringLiteral("1"));
+    EXPECT_TRUE(u.visit.text("ADDRESS").isEmpty());
+    EXPECT_TRUE(u.visit.text("PATENT_CODE").isEmpty());
+    // Saved, the second woman's register row keeps her own names.
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"PATENT_CODE", "01"}, {"PERFORM_CODE", "N1"},
+             {"USER_UPDATE", "K1"}, {"LMP", "2010-02-20"}, {"LAB_SHORT", "C1"}})
+        u.visit.set(QString::fromLatin1(c), v);
+    u.visit.codeChanged("PERFORM_CODE");
+    u.visit.tick("SPECIMEN", 0, true);
+    ASSERT_TRUE(u.visit.save().saved);
+    EXPECT_EQ(u.dm.main().scalar("SELECT FIRST_NAME || ' ' || LAST_NAME FROM pop_tran WHERE ID_NO = ?", {second}).toString(),
+              QStringLiteral("มาลี สุขใจ"));
+    EXPECT_EQ(u.dm.main().scalar("SELECT FIRST_NAME FROM pop_tran WHERE ID_NO = ?", {kWoman}).toString(), QStringLiteral("สมศรี"));
+}
+
+TEST(PapVisit, IdentityAgeAndRepeatOnEveryPath)
+{
+    Unit u;
+    u.visit.add();
+    // A failing number is said every time the field is left.
+    u.visit.set("ID_NO", "1101700203477");
+    u.visit.identityExit();
+    u.visit.identityExit();
+    EXPECT_EQ(u.screen.shown.count(idno::kCheckDigitWarning), 2);
+    // An incomplete number is refused and not taken.
+    u.screen.shown.clear();
+    EXPECT_FALSE(u.visit.identityTyped("11017"));
+    EXPECT_EQ(u.screen.shown, QStringList{idno::kIncomplete});
+    EXPECT_EQ(u.visit.text("ID_NO"), QStringLiteral("1101700203477"));
+
+    // The same age again keeps the birth date it came from.
+    u.visit.set("BIRTH_DAY", "5");
+    u.visit.set("BIRTH_MONTH", "10");
+    u.visit.set("BIRTH_YEAR", "2518");
+    u.visit.birthYearExit();
+    const int age = u.visit.value("AGE").toInt();
+    u.visit.ageTyped(age);
+    EXPECT_EQ(u.visit.text("BIRTH_DAY") + '/' + u.visit.text("BIRTH_MONTH") + '/' + u.visit.text("BIRTH_YEAR"),
+              QStringLiteral("5/10/2518"));
+    u.visit.ageTyped(age + 1);
+    EXPECT_TRUE(u.visit.text("BIRTH_DAY").isEmpty());
+
+    // The repeat number goes with a cancel and with a save.
+    u.fillValid();
+    ASSERT_TRUE(u.visit.save().saved);
+    u.visit.addRepeat(kWoman);
+    EXPECT_EQ(u.visit.repeatIdNo(), kWoman);
+    u.visit.cancel();
+    EXPECT_TRUE(u.visit.repeatIdNo().isEmpty());
+    u.visit.addRepeat(kWoman);
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
+             {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", "35"}, {"PATENT_CODE", "01"}, {"PERFORM_CODE", "N1"},
+             {"USER_UPDATE", "K1"}, {"LMP", "2010-02-20"}, {"LAB_SHORT", "C1"}})
+        u.visit.set(QString::fromLatin1(c), v);
+    u.visit.codeChanged("PERFORM_CODE");
+    u.visit.tick("SPECIMEN", 0, true);
+    ASSERT_TRUE(u.visit.save().saved);
+    EXPECT_TRUE(u.visit.repeatIdNo().isEmpty());
 }
