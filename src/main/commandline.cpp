@@ -51,6 +51,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("init needs --province NN"));
         cl.verb = Verb::Init;
         return cl;
+    } else if (verb == QLatin1String("demo")) {
+        if (!words.isEmpty())
+            return invalid(QStringLiteral("usage: tavek demo [--data DIR]"));
+        cl.verb = Verb::Demo;
     } else if (verb == QLatin1String("hospitals")) {
         if (words.size() != 2 || words[0] != QLatin1String("import"))
             return invalid(QStringLiteral("usage: tavek hospitals import FILE.csv"));
@@ -101,6 +105,7 @@ QString CommandLine::usage()
         "  tavek --version                             print the version\n"
         "  tavek --help                                print this help\n"
         "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
+        "  tavek demo [--data DIR]                     create a new data folder filled as a health centre in use\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"
         "                                              replace the facility list by a national list\n"
         "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"

@@ -8,7 +8,7 @@ namespace tavek {
 
 struct CommandLine {
     enum class Verb {
-        Gui, Version, Help, Init, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack, Invalid
+        Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack, Invalid
     };
 
     Verb verb = Verb::Gui;

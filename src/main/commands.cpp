@@ -15,85 +15,65 @@
 
 namespace tavek {
 
-int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err)
+int runInit(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
-    try {
-        createDatabases(folder, cl.province);
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
-        return 1;
-    }
+    createDatabases(folder, cl.province);
     out << "Created " << folder.papDb() << " and " << folder.popDb() << " for province " << cl.province
         << Qt::endl;
     return 0;
 }
 
-int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
+int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
-    try {
-        QStringList ignored;
-        const std::vector<db::HospitalRow> rows = db::readHospitalCsv(cl.file, &ignored);
-        db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
-        if (!pap.hasTable(QStringLiteral("id_hospital")))
-            throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้").arg(folder.papDb()));
-        db::replaceHospitals(pap, rows);
-        if (!ignored.isEmpty())
-            out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
-        out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
-        return 1;
-    }
+    QStringList ignored;
+    const std::vector<db::HospitalRow> rows = db::readHospitalCsv(cl.file, &ignored);
+    db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
+    if (!pap.hasTable(QStringLiteral("id_hospital")))
+        throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้").arg(folder.papDb()));
+    db::replaceHospitals(pap, rows);
+    if (!ignored.isEmpty())
+        out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
+    out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
     return 0;
 }
 
 int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {
-    try {
-        Tdm dm(DataFolder::resolve(cl.dataDir));
-        db::MdbTable source(cl.file, QStringLiteral("pop_tran"));
-        int shown = -1;
-        const PopCopyReport report = importPopulation(source, dm.pop(), [&](qint64 done, qint64 total) {
-            const int percent = total > 0 ? int(done * 100 / total) : 100;
-            if (percent != shown && percent % 10 == 0) {
-                out << percent << "%" << Qt::endl;
-                shown = percent;
-            }
-            return true;
-        });
-        if (!report.complete()) {
-            err << report.error << Qt::endl << "The register of " << dm.folder().popDb() << " is unchanged." << Qt::endl;
-            return 1;
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    db::MdbTable source(cl.file, QStringLiteral("pop_tran"));
+    int shown = -1;
+    const PopCopyReport report = importPopulation(source, dm.pop(), [&](qint64 done, qint64 total) {
+        const int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (percent != shown && percent % 10 == 0) {
+            out << percent << "%" << Qt::endl;
+            shown = percent;
         }
-        out << "Loaded " << report.copied << " people into " << dm.folder().popDb() << Qt::endl;
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
+        return true;
+    });
+    if (!report.complete()) {
+        err << report.error << Qt::endl << "The register of " << dm.folder().popDb() << " is unchanged." << Qt::endl;
         return 1;
     }
+    out << "Loaded " << report.copied << " people into " << dm.folder().popDb() << Qt::endl;
     return 0;
 }
 
 int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {
-    try {
-        Tdm dm(DataFolder::resolve(cl.dataDir));
-        const UpgradeReport report = dm.upgradeSchema();
-        for (const QString &backup : report.backups)
-            out << "Backup: " << backup << Qt::endl;
-        for (const QString &change : report.changes)
-            out << change << Qt::endl;
-        if (!report.completed) {
-            err << report.error << Qt::endl;
-            return 1;
-        }
-        if (!report.changed())
-            out << "The databases of " << dm.folder().path() << " are up to date." << Qt::endl;
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const UpgradeReport report = dm.upgradeSchema();
+    for (const QString &backup : report.backups)
+        out << "Backup: " << backup << Qt::endl;
+    for (const QString &change : report.changes)
+        out << change << Qt::endl;
+    if (!report.completed) {
+        err << report.error << Qt::endl;
         return 1;
     }
+    if (!report.changed())
+        out << "The databases of " << dm.folder().path() << " are up to date." << Qt::endl;
     return 0;
 }
 
@@ -107,31 +87,21 @@ quint32 archiveKey(const CommandLine &cl)
 
 } // namespace
 
-int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &err)
+int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
-    try {
-        out << exchange::dumpExchangeFile(cl.file, archiveKey(cl));
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
-        return 1;
-    }
+    out << exchange::dumpExchangeFile(cl.file, archiveKey(cl));
     return 0;
 }
 
-int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err)
+int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
-    try {
-        QFile source(cl.textFile);
-        if (!source.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("%1: %2").arg(cl.textFile, source.errorString()));
-        const int replaced = exchange::packExchangeText(QString::fromUtf8(source.readAll()), cl.file, archiveKey(cl));
-        out << "Wrote " << cl.file << Qt::endl;
-        if (replaced)
-            out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
-    } catch (const Error &e) {
-        err << e.message() << Qt::endl;
-        return 1;
-    }
+    QFile source(cl.textFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: %2").arg(cl.textFile, source.errorString()));
+    const int replaced = exchange::packExchangeText(QString::fromUtf8(source.readAll()), cl.file, archiveKey(cl));
+    out << "Wrote " << cl.file << Qt::endl;
+    if (replaced)
+        out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
     return 0;
 }
 

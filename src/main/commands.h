@@ -7,7 +7,8 @@ namespace tavek {
 
 struct CommandLine;
 
-// Each returns the process exit code: 0 done, 1 refused or failed.
+// Each returns the process exit code: 0 done, 1 refused or failed; an error
+// thrown ends the verb with its message and exit code 1 (in the dispatch).
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err);

@@ -157,7 +157,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto pap = std::make_unique<Tfrpap>(*dm);
             pap->visit().add();
             pap->showRecord();
-            pap->resize(1400, 900);
+            pap->resize(1366, 728); // a 1366×768 screen less its task bar
             window = std::move(pap);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());

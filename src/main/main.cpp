@@ -2,8 +2,10 @@
 
 #include "main/commandline.h"
 #include "main/commands.h"
+#include "main/demo.h"
 #include "main/guistart.h"
 #include "core/app/version.h"
+#include "core/error.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,14 +27,20 @@ int main(int argc, char *argv[])
     // The verbs that run without a display.
     using Command = int (*)(const tavek::CommandLine &, QTextStream &, QTextStream &);
     const std::pair<Verb, Command> commands[] = {
-        {Verb::Init, tavek::runInit},           {Verb::HospitalsImport, tavek::runHospitalsImport},
+        {Verb::Init, tavek::runInit},           {Verb::Demo, tavek::runDemo},
+        {Verb::HospitalsImport, tavek::runHospitalsImport},
         {Verb::PopImport, tavek::runPopImport}, {Verb::Upgrade, tavek::runUpgrade},
         {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
             QCoreApplication app(argc, argv);
-            return command(cl, out, err);
+            try {
+                return command(cl, out, err);
+            } catch (const tavek::Error &e) {
+                err << e.message() << Qt::endl;
+                return 1;
+            }
         }
     switch (cl.verb) {
     case Verb::Invalid:

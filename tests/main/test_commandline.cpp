@@ -1,4 +1,10 @@
 #include "main/commandline.h"
+#include "main/demo.h"
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/error.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@ TEST(CommandLine, VerbsAndOptions)
         {{"--version"}, Verb::Version, {}, {}, {}, {}},
         {{"--help"}, Verb::Help, {}, {}, {}, {}},
         {{"init", "--province", "50", "--data", "/d"}, Verb::Init, "/d", "50", {}, {}},
+        {{"demo", "--data", "/d"}, Verb::Demo, "/d", {}, {}, {}},
         {{"--data", "/d", "hospitals", "import", "h.csv"}, Verb::HospitalsImport, "/d", {}, "h.csv", {}},
         {{"screenshot", "main", "m.png"}, Verb::Screenshot, {}, {}, "m.png", "main"},
         {{"upgrade", "--data", "/d"}, Verb::Upgrade, "/d", {}, {}, {}},
@@ -51,4 +58,27 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         EXPECT_EQ(cl.verb, Verb::Invalid) << args.join(' ').toStdString();
         EXPECT_FALSE(cl.error.isEmpty());
     }
+}
+
+TEST(Demo, ARegisterInUseInANewFolderOnly)
+{
+    QTemporaryDir dir;
+    CommandLine cl;
+    cl.dataDir = dir.path();
+    QString shown;
+    QTextStream out(&shown), err(&shown);
+    ASSERT_EQ(runDemo(cl, out, err), 0);
+    {
+        Tdm dm(dir.path());
+        EXPECT_TRUE(dm.isRegistered());
+        const auto count = [&](const char *sql) { return dm.main().scalar(QString::fromLatin1(sql)).toInt(); };
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pap_tran"), 30);
+        // Every visit is whole: its woman registered here, a specimen ticked, a reader and a recorder named.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pap_tran t WHERE t.INAREA_HOS = 'Y' AND t.PERFORM_ID_NO IS NOT NULL "
+                        "AND t.USER_ID_NO IS NOT NULL AND EXISTS (SELECT 1 FROM pap_tr d WHERE d.TR_NO = t.TR_NO "
+                        "AND d.TR_TYPE = 'SPECIMEN' AND d.SELECT_FLAG = 'Y')"),
+                  30);
+        EXPECT_GT(count("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'"), 0);
+    }
+    EXPECT_THROW(runDemo(cl, out, err), Error);
 }

@@ -4,6 +4,7 @@
 
 #include "core/entry/entryrecord.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -40,6 +41,12 @@ QPushButton *EntryWindow::makeButton(int id, const QString &caption, int key)
 
 QScrollArea *EntryWindow::scrolling(QWidget *body)
 {
+    // Lists as wide as their longest item would push the page off a small
+    // screen: they take the room the layout gives them instead.
+    for (QComboBox *list : body->findChildren<QComboBox *>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(6);
+    }
     auto *area = new QScrollArea;
     area->setWidget(body);
     area->setWidgetResizable(true);

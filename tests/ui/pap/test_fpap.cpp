@@ -1,6 +1,7 @@
 #include "core/app/datamod.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/idnoedit.h"
+#include "ui/db/thaidateedit.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -72,4 +74,58 @@ TEST(PapWindow, KeysFollowButtonsAndColoursFollowTheState)
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.visit().state(), EditState::Browse);
     EXPECT_TRUE(first->text().isEmpty());
+}
+
+TEST(PapWindow, FitsASmallScreenWithoutSidewaysScrolling)
+{
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.resize(1366, 728); // a 1366×768 screen less its task bar
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    auto *page = w.findChild<QScrollArea *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+    // A field below the fold is reached by the keyboard and scrolled into view.
+    QLineEdit *lawAddress = w.field("LAW_ADDRESS");
+    lawAddress->setFocus();
+    page->ensureWidgetVisible(lawAddress);
+    EXPECT_TRUE(lawAddress->visibleRegion().boundingRect().height() > 0);
+}
+
+TEST(PapWindow, ARefusedDateKeepsTheVisitFromSavingAndClosingAsksFirst)
+{
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    const QList<ThaiDateEdit *> dates = w.findChildren<ThaiDateEdit *>();
+    ASSERT_FALSE(dates.isEmpty());
+    ThaiDateEdit *obtained = dates.front();
+    {
+        ModalRecorder messages(kResultOk);
+        obtained->setFocus();
+        obtained->setText("31/02/2553");
+        emit obtained->editingFinished();
+        ASSERT_EQ(messages.texts.size(), 1);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_EQ(messages.texts.size(), 2);
+        EXPECT_EQ(messages.texts[1], messages.texts[0]); // the date's refusal again, nothing saved
+        EXPECT_EQ(w.visit().state(), EditState::Insert);
+    }
+    {
+        ModalRecorder answers(kResultCancel); // "กลับไปบันทึกต่อ"
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(answers.texts.size(), 1);
+        EXPECT_EQ(w.visit().state(), EditState::Insert);
+    }
+    {
+        ModalRecorder answers(kResultOk); // "ออกโดยไม่เก็บข้อมูล"
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.visit().state(), EditState::Browse);
+    }
 }
