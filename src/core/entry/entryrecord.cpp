@@ -379,7 +379,8 @@ void EntryRecord::readBoxes()
     for (size_t b = 0; b < m_def.choices.size(); ++b) {
         const ChoiceSpec &c = m_def.choices[b];
         const qsizetype i = c.codes.indexOf(text(c.column));
-        m_boxes[b] = c.items.value(i >= 0 ? i : c.fallback);
+        // Nothing shown while no record is.
+        m_boxes[b] = !editing() && !loaded() ? QString() : c.items.value(i >= 0 ? i : c.fallback);
     }
 }
 

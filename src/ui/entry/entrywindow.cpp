@@ -10,7 +10,12 @@
 
 namespace tavek::ui {
 
-EntryWindow::EntryWindow(EntryRecord &record, QWidget *parent) : QDialog(parent), m_record(record) {}
+EntryWindow::EntryWindow(EntryRecord &record, QWidget *parent) : QDialog(parent), m_record(record)
+{
+    // The whole screen: an entry page is long; on a small screen it scrolls.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    setSizeGripEnabled(true);
+}
 
 void EntryWindow::act(const std::function<void()> &action)
 {
