@@ -12,23 +12,23 @@ QString FacilityList::notFoundText(const QString &text)
 
 FacilityList::FacilityList(Tdm &tdm) : m_tdm(tdm) { reloadLocal(); }
 
-std::vector<AreaChoice> FacilityList::provinces() const
+std::vector<AreaEntry> FacilityList::provinces() const
 {
     QSqlQuery q = m_tdm.main().exec(QStringLiteral(
         "SELECT substr(AREA_CODE, 1, 2), CHANGWAT FROM id_area WHERE AREA_CODE LIKE '%0000' ORDER BY CHANGWAT COLLATE THAI"));
-    std::vector<AreaChoice> out;
+    std::vector<AreaEntry> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString()});
     return out;
 }
 
-std::vector<AreaChoice> FacilityList::districts(const QString &provinceCode) const
+std::vector<AreaEntry> FacilityList::districts(const QString &provinceCode) const
 {
     QSqlQuery q = m_tdm.main().exec(QStringLiteral(
         "SELECT MAX(substr(AREA_CODE, 1, 4)), AMPHOR FROM id_area WHERE substr(AREA_CODE, 1, 2) = ?"
         " AND COALESCE(AMPHOR, '') <> '' AND COALESCE(STATUS, '') = '' GROUP BY AMPHOR ORDER BY AMPHOR COLLATE THAI"),
         {provinceCode});
-    std::vector<AreaChoice> out;
+    std::vector<AreaEntry> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString()});
     return out;

@@ -14,7 +14,7 @@ namespace tavek {
 
 class Tdm;
 
-struct AreaChoice {
+struct AreaEntry {
     QString code; // two-digit province or four-digit district
     QString name;
 };
@@ -42,8 +42,8 @@ public:
     explicit FacilityList(Tdm &tdm);
 
     // Provinces by name; the districts of a province by name (retired ones left out).
-    std::vector<AreaChoice> provinces() const;
-    std::vector<AreaChoice> districts(const QString &provinceCode) const;
+    std::vector<AreaEntry> provinces() const;
+    std::vector<AreaEntry> districts(const QString &provinceCode) const;
 
     // Facilities of the country-wide list, by name: of an area (a province or
     // district code prefix), with one code, or whose name holds a text

@@ -38,14 +38,14 @@ TEST(FacilityList, SearchesByProvinceDistrictAndName)
     Unit u;
     FacilityList list(u.dm);
     const auto provinces = list.provinces();
-    const auto chiangMai = std::find_if(provinces.begin(), provinces.end(), [](const AreaChoice &p) { return p.code == "50"; });
+    const auto chiangMai = std::find_if(provinces.begin(), provinces.end(), [](const AreaEntry &p) { return p.code == "50"; });
     ASSERT_NE(chiangMai, provinces.end());
     EXPECT_EQ(chiangMai->name, QStringLiteral("เชียงใหม่"));
 
     const auto districts = list.districts("50");
     ASSERT_FALSE(districts.empty());
-    EXPECT_TRUE(std::all_of(districts.begin(), districts.end(), [](const AreaChoice &d) { return d.code.size() == 4 && d.code.startsWith("50"); }));
-    const auto city = std::find_if(districts.begin(), districts.end(), [](const AreaChoice &d) { return d.code == "5001"; });
+    EXPECT_TRUE(std::all_of(districts.begin(), districts.end(), [](const AreaEntry &d) { return d.code.size() == 4 && d.code.startsWith("50"); }));
+    const auto city = std::find_if(districts.begin(), districts.end(), [](const AreaEntry &d) { return d.code == "5001"; });
     ASSERT_NE(city, districts.end());
     EXPECT_EQ(city->name, QStringLiteral("เมืองเชียงใหม่"));
 
