@@ -8,6 +8,9 @@
 #include "ui/pap/fpap.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
+#include "ui/setup/fhoslocal.h"
+#include "ui/setup/fsetlist.h"
+#include "ui/setup/fsetup.h"
 #include "ui/shared/messages.h"
 #include "ui/app/singleinstance.h"
 
@@ -16,11 +19,13 @@
 #include "core/app/newdatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace tavek::ui {
@@ -118,13 +123,19 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     const QString name = cl.window;
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<CodeListEditor> editor;
+    std::unique_ptr<StaffListEditor> staffEditor;
+    // The staff and text list editors by the names of their windows.
+    const std::map<QString, StaffList> staffWindows = {
+        {QStringLiteral("setperform"), StaffList::Providers}, {QStringLiteral("setkeyin"), StaffList::Recorders},
+        {QStringLiteral("setcyto"), StaffList::Screeners},    {QStringLiteral("setdoctor"), StaffList::Doctors},
+        {QStringLiteral("setimpress"), StaffList::Impressions}, {QStringLiteral("sethistology"), StaffList::Histologies}};
     std::unique_ptr<QWidget> window;
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
-                                      QStringLiteral("pap")};
-        if (needData.contains(name))
+                                      QStringLiteral("pap"), QStringLiteral("setup"), QStringLiteral("hoslocal")};
+        if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -163,6 +174,16 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();
             window = std::move(search);
+        } else if (name == QLatin1String("setup")) {
+            window = std::make_unique<Tfrsetup>(*dm);
+        } else if (name == QLatin1String("hoslocal")) {
+            auto hoslocal = std::make_unique<Tfrhoslocal>(*dm);
+            hoslocal->provinceList()->setCurrentIndex(hoslocal->provinceList()->findData(dm->values().area_code.left(2)));
+            hoslocal->resize(1340, 720);
+            window = std::move(hoslocal);
+        } else if (staffWindows.count(name)) {
+            staffEditor = std::make_unique<StaffListEditor>(*dm, staffWindows.at(name));
+            window = std::make_unique<Tfrsetlist>(*dm, *staffEditor);
         } else if (name == QLatin1String("province")) {
             window = std::make_unique<TfrProvince>();
         } else if (name == QLatin1String("message")) {

@@ -10,15 +10,24 @@ CodeListEditor::CodeListEditor(db::Database &db, std::function<QString()> newCod
     : m_db(db), m_newCode(std::move(newCode)), m_request(std::move(request))
 {
     const db::Table *table = db::findTable(tableName());
-    const db::Column *column = nullptr;
-    for (const db::Column &c : table->columns)
-        if (QLatin1String(c.name) == m_request.column)
-            column = &c;
-    if (!column || column->type == db::ColumnType::Number || column->type == db::ColumnType::Integer
-        || column->type == db::ColumnType::DateTime)
-        throw Error(QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ข้อความ %2").arg(tableName(), m_request.column));
-    m_maxLength = column->width;
+    for (const QString &name : QStringList{m_request.column} + m_request.fields) {
+        const db::Column *column = nullptr;
+        for (const db::Column &c : table->columns)
+            if (QLatin1String(c.name) == name)
+                column = &c;
+        if (!column || column->type == db::ColumnType::Number || column->type == db::ColumnType::Integer
+            || column->type == db::ColumnType::DateTime)
+            throw Error(QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ข้อความ %2").arg(tableName(), name));
+    }
     reload();
+}
+
+int CodeListEditor::maxLengthOf(const QString &column) const
+{
+    for (const db::Column &c : db::findTable(tableName())->columns)
+        if (QLatin1String(c.name) == column)
+            return c.width;
+    return 0;
 }
 
 QString CodeListEditor::tableName() const
@@ -29,15 +38,25 @@ QString CodeListEditor::tableName() const
 void CodeListEditor::reload()
 {
     const bool hasLock = m_request.table == CodeTable::Setup;
+    QVariantList values{m_request.listType};
     // Table and column names come from the catalogue check in the constructor.
-    const QString sql = QStringLiteral("SELECT rowid, ID_CODE, %1, %2 FROM %3 WHERE ID_TYPE = ?")
-                            .arg(m_request.column, hasLock ? QStringLiteral("ID_LOCK") : QStringLiteral("NULL"), tableName())
-                        + orderByOf(m_request.order);
-    QSqlQuery q = m_db.exec(sql, {m_request.listType});
+    QString sql = QStringLiteral("SELECT rowid, ID_CODE, %1, %2").arg(m_request.column, hasLock ? QStringLiteral("ID_LOCK") : QStringLiteral("NULL"));
+    for (const QString &field : m_request.fields)
+        sql += QStringLiteral(", ") + field;
+    sql += QStringLiteral(" FROM %1 WHERE ID_TYPE = ?").arg(tableName());
+    if (hasLock && !m_request.lock.isEmpty()) {
+        sql += QStringLiteral(" AND ID_LOCK = ?");
+        values << m_request.lock;
+    }
+    QSqlQuery q = m_db.exec(sql + orderByOf(m_request.order), values);
     std::vector<Row> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toString() == QLatin1String("Y")});
+    while (q.next()) {
+        Row row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                q.value(3).toString() == QLatin1String("Y"), {}};
+        for (int f = 0; f < m_request.fields.size(); ++f)
+            row.values << q.value(4 + f).toString();
+        rows.push_back(std::move(row));
+    }
     m_rows = std::move(rows);
     if (m_current >= int(m_rows.size()))
         m_current = int(m_rows.size()) - 1;
@@ -64,10 +83,28 @@ void CodeListEditor::setText(const QString &text)
         m_pending = text;
 }
 
+QString CodeListEditor::value(const QString &field) const
+{
+    const qsizetype f = m_request.fields.indexOf(field);
+    if (f < 0)
+        return {};
+    if (m_state != State::Browse)
+        return m_pendingValues.value(f);
+    return m_current >= 0 ? m_rows[size_t(m_current)].values.value(f) : QString();
+}
+
+void CodeListEditor::setValue(const QString &field, const QString &text)
+{
+    const qsizetype f = m_request.fields.indexOf(field);
+    if (m_state != State::Browse && f >= 0)
+        m_pendingValues[f] = text;
+}
+
 void CodeListEditor::add()
 {
     m_state = State::Insert;
     m_pending.clear();
+    m_pendingValues = QStringList(m_request.fields.size(), QString());
 }
 
 bool CodeListEditor::edit()
@@ -76,7 +113,14 @@ bool CodeListEditor::edit()
         return false;
     m_state = State::Edit;
     m_pending = m_rows[size_t(m_current)].text;
+    m_pendingValues = m_rows[size_t(m_current)].values;
     return true;
+}
+
+bool CodeListEditor::codeUsedElsewhere(const QString &code, qint64 rowid) const
+{
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_TYPE = ? AND ID_CODE = ? AND rowid <> ?").arg(tableName()),
+                       {m_request.listType, code, rowid}).toInt() > 0;
 }
 
 CodeListEditor::SaveOutcome CodeListEditor::save()
@@ -85,29 +129,45 @@ CodeListEditor::SaveOutcome CodeListEditor::save()
         return SaveOutcome::Saved;
     if (m_pending.trimmed().isEmpty())
         return SaveOutcome::EmptyText;
-    qint64 savedRow = 0;
+    const bool editing = m_state == State::Edit;
+    qint64 savedRow = editing ? m_rows[size_t(m_current)].rowid : 0;
+    // The typed code, else the row's own; a row without one gets one now.
+    QString code = codeTyped() ? value(QStringLiteral("ID_CODE")).trimmed()
+                               : (editing ? m_rows[size_t(m_current)].code : QString());
+    if (!code.isEmpty() && codeTyped() && codeUsedElsewhere(code, savedRow))
+        return SaveOutcome::CodeInUse;
     {
         db::Transaction transaction(m_db);
-        if (m_state == State::Edit) {
-            savedRow = m_rows[size_t(m_current)].rowid;
-            QString code = m_rows[size_t(m_current)].code;
-            if (code.isEmpty()) { // a row typed without a code gets one now
-                code = m_newCode();
-                m_db.exec(QStringLiteral("UPDATE %1 SET ID_CODE = ? WHERE rowid = ?").arg(tableName()), {code, savedRow});
-            }
-            m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(tableName(), m_request.column),
-                      {m_pending, savedRow});
+        if (code.isEmpty())
+            code = m_newCode();
+        QStringList columns{QStringLiteral("ID_CODE"), m_request.column};
+        QVariantList values{code, m_pending};
+        for (int f = 0; f < m_request.fields.size(); ++f) {
+            if (m_request.fields[f] == QLatin1String("ID_CODE"))
+                continue;
+            columns << m_request.fields[f];
+            values << db::textOrNull(m_pendingValues[f]);
+        }
+        if (editing) {
+            m_db.exec(db::updateSql(tableName(), columns, QStringLiteral("rowid")), values << savedRow);
         } else {
-            const QString code = m_newCode();
-            QSqlQuery q = m_db.exec(QStringLiteral("INSERT INTO %1 (ID_TYPE, ID_CODE, ID_PARENT, %2) VALUES (?, ?, ?, ?)")
-                                        .arg(tableName(), m_request.column),
-                                    {m_request.listType, code, db::textOrNull(m_request.parentCode), m_pending});
-            savedRow = q.lastInsertId().toLongLong();
+            columns << QStringLiteral("ID_TYPE");
+            values << m_request.listType;
+            if (!m_request.fields.contains(QStringLiteral("ID_PARENT"))) {
+                columns << QStringLiteral("ID_PARENT");
+                values << db::textOrNull(m_request.parentCode);
+            }
+            if (!m_request.lock.isEmpty()) {
+                columns << QStringLiteral("ID_LOCK");
+                values << m_request.lock;
+            }
+            savedRow = m_db.exec(db::insertSql(tableName(), columns), values).lastInsertId().toLongLong();
         }
         transaction.commit();
     }
     m_state = State::Browse;
     m_pending.clear();
+    m_pendingValues.clear();
     reload();
     for (size_t i = 0; i < m_rows.size(); ++i)
         if (m_rows[i].rowid == savedRow)
@@ -119,6 +179,7 @@ void CodeListEditor::cancel()
 {
     m_state = State::Browse;
     m_pending.clear();
+    m_pendingValues.clear();
 }
 
 CodeListEditor::DeleteCheck CodeListEditor::deleteCheck() const

@@ -1,11 +1,12 @@
 #pragma once
-// Maintenance of one simple code list (rows of one list type of id_setup or
-// id_pap): add, edit, delete, one text column. New rows get a code from the
-// unit's code counter.
+// Maintenance of one code list (rows of one list type of id_setup or id_pap):
+// add, edit, delete; one shown text column and any further text columns. New
+// rows get a code from the unit's code counter unless the user types one.
 
 #include "core/app/lookups.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -24,12 +25,17 @@ struct CodeListRequest {
     QString parentCode;                       // ID_PARENT of new rows
     QString title;                            // follows "กำหนดข้อมูล" in the caption
     QString columnCaption;
+    // Further text columns edited with the row. "ID_CODE" here lets the user
+    // type the code (a new one is generated only when left empty); "ID_PARENT"
+    // here takes the place of parentCode.
+    QStringList fields;
+    QString lock; // only rows of this ID_LOCK (id_setup), which new rows get
 };
 
 class CodeListEditor {
 public:
     enum class State { Browse, Insert, Edit };
-    enum class SaveOutcome { Saved, EmptyText };
+    enum class SaveOutcome { Saved, EmptyText, CodeInUse };
     enum class DeleteCheck { Allowed, Locked, NoRow };
 
     struct Row {
@@ -37,6 +43,7 @@ public:
         QString code;
         QString text;
         bool locked = false; // ID_LOCK "Y"
+        QStringList values;  // of the request's fields, in their order
     };
 
     static inline const QString kSaveTitle = QStringLiteral("เก็บข้อมูล");
@@ -44,12 +51,14 @@ public:
     static inline const QString kLockedText = QStringLiteral("ไม่สามารถลบได้.");
 
     // newCode hands out the code of a new row (the unit's code counter). Throws
-    // Error when the column is not a text column of the table.
+    // Error when the column or a field is not a text column of the table.
     CodeListEditor(db::Database &db, std::function<QString()> newCode, CodeListRequest request);
 
     const CodeListRequest &request() const { return m_request; }
     QString caption() const { return QStringLiteral("กำหนดข้อมูล") + m_request.title; }
-    int maxLength() const { return m_maxLength; }
+    int maxLength() const { return maxLengthOf(m_request.column); }
+    // Width of a text column of the table; 0 for memo columns.
+    int maxLengthOf(const QString &column) const;
 
     const std::vector<Row> &rows() const { return m_rows; }
     int current() const { return m_current; }
@@ -59,11 +68,15 @@ public:
     // The text being edited (the current row's text while browsing).
     QString text() const;
     void setText(const QString &text);
+    // A field being edited (the current row's while browsing).
+    QString value(const QString &field) const;
+    void setValue(const QString &field, const QString &text);
 
     void add();
     bool edit(); // false when there is no current row
     // Writes the pending row in one transaction, re-reads the list and positions
-    // on it. Database errors reach the caller with nothing written.
+    // on it. A typed code that another row of the list already has is refused.
+    // Database errors reach the caller with nothing written.
     SaveOutcome save();
     void cancel();
 
@@ -76,15 +89,17 @@ public:
 
 private:
     QString tableName() const;
+    bool codeTyped() const { return m_request.fields.contains(QStringLiteral("ID_CODE")); }
+    bool codeUsedElsewhere(const QString &code, qint64 rowid) const;
 
     db::Database &m_db;
     std::function<QString()> m_newCode;
     CodeListRequest m_request;
-    int m_maxLength = 0;
     std::vector<Row> m_rows;
     int m_current = -1;
     State m_state = State::Browse;
     QString m_pending;
+    QStringList m_pendingValues;
 };
 
 } // namespace tavek

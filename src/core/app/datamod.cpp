@@ -134,6 +134,12 @@ void Tdm::reloadLookupsOf(CodeTable table, const QString &listType)
     }
 }
 
+void Tdm::reloadLookup(Lookup id)
+{
+    if (auto &model = m_lookups[static_cast<size_t>(id)])
+        model->reload();
+}
+
 db::RecordNumbers Tdm::numbers() { return db::RecordNumbers(*m_main, m_values.org_code, m_stamp); }
 
 QString Tdm::banner() const

@@ -92,6 +92,8 @@ public:
     void reloadLookups();
     // Re-reads the lists that show rows of one list type of a code table.
     void reloadLookupsOf(CodeTable table, const QString &listType);
+    // Re-reads one list when it has been read.
+    void reloadLookup(Lookup id);
 
     QByteArray scramble(const QString &text) const;
     QString unscramble(const QVariant &stored) const;

@@ -30,16 +30,7 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
     if (editor.maxLength() > 0)
         m_edit->setMaxLength(editor.maxLength());
 
-    const std::pair<const char16_t *, int> captions[ButtonCount] = {
-        {u"F1:เพิ่มข้อมูล", Qt::Key_F1}, {u"F2:แก้ไขข้อมูล", Qt::Key_F2}, {u"F3:ลบข้อมูล", Qt::Key_F3},
-        {u"F4:Save", Qt::Key_F4}, {u"F5:Cancel", Qt::Key_F5}, {u"F10:ไปหน้าจอหลัก", Qt::Key_F10}};
-    auto *buttons = new QHBoxLayout;
-    for (int b = 0; b < ButtonCount; ++b) {
-        m_buttons[b] = new QPushButton(QString::fromUtf16(captions[b].first));
-        m_buttons[b]->setAutoDefault(false);
-        m_keys.bind(captions[b].second, m_buttons[b]);
-        buttons->addWidget(m_buttons[b]);
-    }
+    QHBoxLayout *buttons = createEditButtons(m_buttons, m_keys);
     connect(m_buttons[Add], &QPushButton::clicked, this, &TfrCenter2field2::onAdd);
     connect(m_buttons[Edit], &QPushButton::clicked, this, &TfrCenter2field2::onEdit);
     connect(m_buttons[Delete], &QPushButton::clicked, this, &TfrCenter2field2::onDelete);
@@ -80,12 +71,7 @@ void TfrCenter2field2::showState()
 {
     const bool editing = m_editor.state() != CodeListEditor::State::Browse;
     const bool hasRow = m_editor.current() >= 0;
-    m_buttons[Add]->setEnabled(!editing);
-    m_buttons[Edit]->setEnabled(!editing && hasRow);
-    m_buttons[Delete]->setEnabled(!editing && hasRow);
-    m_buttons[Close]->setEnabled(!editing);
-    m_buttons[Save]->setEnabled(editing);
-    m_buttons[Cancel]->setEnabled(editing);
+    showEditButtons(m_buttons, editing, hasRow);
     m_grid->setEnabled(!editing);
     m_edit->setReadOnly(!editing);
     m_edit->setText(m_editor.text());

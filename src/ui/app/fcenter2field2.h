@@ -5,6 +5,7 @@
 
 #include "core/app/codelisteditor.h"
 
+#include "ui/db/editbuttons.h"
 #include "ui/entry/functionkeys.h"
 
 class QLineEdit;
@@ -20,7 +21,7 @@ namespace tavek::ui {
 class TfrCenter2field2 final : public QDialog {
     Q_OBJECT
 public:
-    enum Button { Add, Edit, Delete, Save, Cancel, Close, ButtonCount };
+    enum Button { Add = EditAdd, Edit = EditEdit, Delete = EditDelete, Save = EditSave, Cancel = EditCancel, Close = EditClose };
 
     TfrCenter2field2(CodeListEditor &editor, QWidget *parent = nullptr);
     QPushButton *button(Button b) const { return m_buttons[b]; }
@@ -42,7 +43,7 @@ private:
     CodeListEditor &m_editor;
     QTableWidget *m_grid;
     QLineEdit *m_edit;
-    QPushButton *m_buttons[ButtonCount] = {};
+    EditButtonArray m_buttons = {};
     FunctionKeys m_keys;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/app/ffirst.h"
 
+#include "ui/db/combofilter.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/newdatabase.h"
@@ -43,9 +44,10 @@ Tfrfirst::Tfrfirst(Tdm &dm, QWidget *parent)
     setWindowTitle(FirstRun::caption());
     m_list->addItem(QStringLiteral("<โปรดเลือก>"), QString());
     for (const HospitalChoice &h : m_rules.hospitals())
-        m_list->addItem(h.name + QStringLiteral("  ") + h.title, h.code);
+        m_list->addItem(h.name + QStringLiteral("  ") + h.title + QStringLiteral("  [") + h.code + u']', h.code);
     m_list->setMinimumWidth(480);
     m_list->setMaxVisibleItems(20);
+    enableTypeToFilter(m_list); // some provinces have hundreds of facilities
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_banner);

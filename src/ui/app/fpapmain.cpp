@@ -4,6 +4,7 @@
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/popupgradeaction.h"
+#include "ui/setup/fsetup.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -118,6 +119,11 @@ void Tfrpapmain::onButton(MainButton which)
             runModal(window);
         });
         break;
+    case MainButton::Setup: {
+        Tfrsetup setup(m_dm, this);
+        runModal(setup);
+        break;
+    }
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
         break;

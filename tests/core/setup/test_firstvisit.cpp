@@ -1,0 +1,87 @@
+#include "core/app/codelisteditor.h"
+#include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/pap/papvisit.h"
+#include "core/setup/setuplisteditor.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+
+namespace {
+
+// Answers every question with yes and records the messages.
+struct Screen : EntryServices {
+    QStringList shown;
+    QDateTime now() const override { return QDateTime(QDate(2010, 3, 5), QTime(10, 0)); }
+    void message(const QString &, const QString &text, const QString &) override { shown << text; }
+    bool ask(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    int duplicates(const QString &, QString *) override { return 2; }
+};
+
+QString addStaff(Tdm &dm, StaffList list, const QString &name)
+{
+    StaffListEditor editor(dm, list);
+    editor.list().add();
+    editor.list().setText(name);
+    editor.list().setValue(StaffListEditor::kPosition, QStringLiteral("2"));
+    editor.list().setValue(StaffListEditor::kIdNo, QStringLiteral("3500100012345"));
+    if (const auto refusal = editor.save())
+        ADD_FAILURE() << refusal->text.toStdString();
+    return editor.list().rows()[size_t(editor.list().current())].code;
+}
+
+} // namespace
+
+// A new installation: nothing in the staff lists until the setup editors add
+// a smear taker and a recorder; then the first Pap smear visit saves.
+TEST(FirstVisit, StaffAddedThroughTheEditorsLetTheFirstPapVisitSave)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    for (const char *type : {"PER_CODE", "KEYIN", "CELL"})
+        ASSERT_EQ(dm.main().scalar("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = ?", {type}).toInt(), 0) << type;
+
+    Screen screen;
+    PapVisit visit(dm, screen);
+    const auto fill = [&](const QString &performer, const QString &recorder, const QString &lab) {
+        visit.add();
+        for (const auto &[c, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+                 {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
+                 {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", 35}, {"PATENT_CODE", "01"}, {"LMP", "2010-02-20"},
+                 {"ID_NO", "1101700203476"}, {"PERFORM_CODE", performer}, {"USER_UPDATE", recorder}, {"LAB_SHORT", lab}})
+            visit.set(QString::fromLatin1(c), v);
+        for (const char *c : {"TITLE_CODE", "PERFORM_CODE", "USER_UPDATE", "LAB_SHORT"})
+            visit.codeChanged(QString::fromLatin1(c));
+        visit.tick("SPECIMEN", 0, true);
+    };
+    fill({}, {}, {});
+    const SaveOutcome refused = visit.save();
+    ASSERT_TRUE(refused.refusal.has_value());
+    EXPECT_EQ(refused.refusal->text, QStringLiteral("โปรดระบุผู้ทำสเมียร์ "));
+    visit.cancel();
+
+    const QString performer = addStaff(dm, StaffList::Providers, QStringLiteral("สมใจ พยาบาล"));
+    const QString recorder = addStaff(dm, StaffList::Recorders, QStringLiteral("สมหมาย บันทึก"));
+    CodeListRequest cells;
+    cells.listType = QStringLiteral("CELL");
+    cells.order = CodeOrder::Stored;
+    CodeListEditor labs(dm.main(), [&] { return dm.numbers().gen_SET_CODE(); }, cells);
+    labs.add();
+    labs.setText(QStringLiteral("งานเซลล์วิทยา รพ.นครพิงค์"));
+    ASSERT_EQ(labs.save(), CodeListEditor::SaveOutcome::Saved);
+    const QString lab = labs.rows()[0].code;
+
+    // The shared lists the Pap window picks from already show them.
+    EXPECT_GE(dm.lookup(Lookup::qIDPerform).find("ID_CODE", performer), 0);
+    EXPECT_GE(dm.lookup(Lookup::qidkeyin).find("ID_CODE", recorder), 0);
+
+    fill(performer, recorder, lab);
+    const SaveOutcome saved = visit.save();
+    ASSERT_TRUE(saved.saved) << (saved.refusal ? saved.refusal->text.toStdString() : "");
+    EXPECT_EQ(dm.main().scalar("SELECT PERFORM_NAME || '|' || PERFORM_ID_NO || '|' || USER_UPDATE_NAME FROM pap_tran").toString(),
+              QStringLiteral("สมใจ พยาบาล|3500100012345|สมหมาย บันทึก"));
+}
