@@ -16,7 +16,7 @@ namespace {
 struct Screen : EntryServices {
     QStringList shown;
     QDateTime now() const override { return QDateTime(QDate(2010, 3, 5), QTime(10, 0)); }
-    void message(const QString &, const QString &text, const QString &) override { shown << text; }
+    void message(const QString &, const QString &text, Colour) override { shown << text; }
     bool ask(const QString &, const QString &, const QString &, const QString &) override { return true; }
     int duplicates(const QString &, QString *) override { return 2; }
 };
