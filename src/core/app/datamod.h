@@ -90,7 +90,8 @@ public:
 
     // Re-reads every list already read (after the schema upgrade seeded rows).
     void reloadLookups();
-    // Re-reads the lists that show rows of one list type of a code table.
+    // Re-reads the lists that show rows of one list type of a code table (a change
+    // of the positions also re-reads the staff lists showing their names).
     void reloadLookupsOf(CodeTable table, const QString &listType);
 
     QByteArray scramble(const QString &text) const;
