@@ -40,6 +40,7 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
         m_keys.bind(captions[b].second, m_buttons[b]);
         buttons->addWidget(m_buttons[b]);
     }
+    m_keys.install(this);
     connect(m_buttons[Add], &QPushButton::clicked, this, &TfrCenter2field2::onAdd);
     connect(m_buttons[Edit], &QPushButton::clicked, this, &TfrCenter2field2::onEdit);
     connect(m_buttons[Delete], &QPushButton::clicked, this, &TfrCenter2field2::onDelete);
@@ -57,12 +58,6 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
     layout->addWidget(m_edit);
     layout->addLayout(buttons);
     showList();
-}
-
-void TfrCenter2field2::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_keys.handle(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TfrCenter2field2::showList()
