@@ -68,10 +68,14 @@ int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err)
         out << "Backup: " << backup << Qt::endl;
     for (const QString &change : report.changes)
         out << change << Qt::endl;
+    for (const QString &failure : report.failures)
+        err << failure << Qt::endl;
     if (!report.completed) {
         err << report.error << Qt::endl;
         return 1;
     }
+    if (!report.failures.isEmpty())
+        return 1;
     if (!report.changed())
         out << "The databases of " << dm.folder().path() << " are up to date." << Qt::endl;
     return 0;

@@ -125,13 +125,9 @@ void Tdm::reloadLookups()
 
 void Tdm::reloadLookupsOf(CodeTable table, const QString &listType)
 {
-    for (auto &model : m_lookups) {
-        if (!model)
-            continue;
-        const LookupDefinition &d = model->definition();
-        if (d.source == LookupDefinition::Source::Codes && d.table == table && d.types.contains(listType))
+    for (auto &model : m_lookups)
+        if (model && model->definition().shows(table, listType))
             model->reload();
-    }
 }
 
 void Tdm::reloadLookup(Lookup id)

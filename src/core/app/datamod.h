@@ -90,7 +90,8 @@ public:
 
     // Re-reads every list already read (after the schema upgrade seeded rows).
     void reloadLookups();
-    // Re-reads the lists that show rows of one list type of a code table.
+    // Re-reads the lists that show rows of one list type of a code table (a change
+    // of the positions also re-reads the staff lists showing their names).
     void reloadLookupsOf(CodeTable table, const QString &listType);
     // Re-reads one list when it has been read.
     void reloadLookup(Lookup id);

@@ -177,6 +177,15 @@ const std::vector<LookupDefinition> &lookupDefinitions()
     return definitions;
 }
 
+bool LookupDefinition::shows(CodeTable codeTable, const QString &listType) const
+{
+    if (source != Source::Codes)
+        return false;
+    if (table == codeTable && types.contains(listType))
+        return true;
+    return posDesc && codeTable == CodeTable::Setup && listType == QLatin1String("PER_POS");
+}
+
 const LookupDefinition &lookupDefinition(Lookup id) { return lookupDefinitions().at(static_cast<size_t>(id)); }
 
 LookupModel::LookupModel(db::Database &db, const LookupDefinition &definition, QObject *parent)

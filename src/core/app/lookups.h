@@ -58,6 +58,10 @@ struct LookupDefinition {
     QString lock;                        // Codes: only rows of this ID_LOCK when set
     CodeOrder order = CodeOrder::Stored;
     bool posDesc = false;                // adds pos_desc, the ID_DESC of the PER_POS row of ID_PARENT
+
+    // True when the list shows rows of this code list: its own rows, or for a list
+    // with pos_desc, the position names of PER_POS.
+    bool shows(CodeTable codeTable, const QString &listType) const;
 };
 
 const LookupDefinition &lookupDefinition(Lookup id);

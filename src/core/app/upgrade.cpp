@@ -361,6 +361,7 @@ public:
     }
 
     QStringList changes;
+    QStringList failures;
     bool mainChanged = false;
     bool popChanged = false;
 
@@ -405,24 +406,27 @@ public:
             codeCheck({P, "FAMCC", "01", kFamilyCancer});
             break;
         case Kind::Indexes:
+            // A table whose creation stopped half-way gets the columns the view and the
+            // indexes read before they are made, else every start would stop here.
             if (!exists(m_main, QStringLiteral("view"), QStringLiteral("v_all_pt"))) {
+                for (const QString &table : db::allPatientsViewTables())
+                    if (exists(m_main, QStringLiteral("table"), table))
+                        addColumns(m_main, table, db::allPatientsViewColumns());
                 m_main.exec(db::allPatientsViewSql());
                 noteMain(QStringLiteral("pap.db: สร้าง view v_all_pt"));
             }
             for (const db::Index &index : db::indexes()) {
-                const db::Table *table = db::findTable(index.table);
-                if (!table || !exists(m_main, QStringLiteral("table"), index.table))
+                if (!exists(m_main, QStringLiteral("table"), index.table))
                     continue;
-                if (!exists(m_main, QStringLiteral("index"), index.name)) {
-                    m_main.exec(db::createIndexSql(index));
-                    noteMain(QStringLiteral("pap.db: สร้างดัชนี %1").arg(index.name));
-                }
+                createIndex(m_main, index);
             }
             break;
         case Kind::ImageFolder:
             if (!QFileInfo(m_imageFolder).isDir()) {
-                QDir().mkpath(m_imageFolder); // a folder that cannot be made is not an error here
-                changes << line(QStringLiteral("สร้าง Folder %1").arg(m_imageFolder));
+                if (QDir().mkpath(m_imageFolder))
+                    changes << line(QStringLiteral("สร้าง Folder %1").arg(m_imageFolder));
+                else
+                    failures << line(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(m_imageFolder));
             }
             break;
         case Kind::ViaAgesAbove44:
@@ -439,13 +443,9 @@ public:
             if (m_pop) {
                 addColumns(*m_pop, step.columns.front());
                 // The look-up indexes of the provincial register, too.
-                for (const db::Index &index : db::indexes()) {
-                    if (index.table != QLatin1String("pop_tran") || exists(*m_pop, QStringLiteral("index"), index.name))
-                        continue;
-                    m_pop->exec(db::createIndexSql(index));
-                    changes << line(QStringLiteral("pop.db: สร้างดัชนี %1").arg(index.name));
-                    popChanged = true;
-                }
+                for (const db::Index &index : db::indexes())
+                    if (index.table == QLatin1String("pop_tran"))
+                        createIndex(*m_pop, index);
             }
             break;
         case Kind::Nothing:
@@ -478,7 +478,14 @@ private:
     // Adds each missing column on its own; true when one was added.
     bool addColumns(Database &db, const Columns &c)
     {
-        const QString table = text(c.table);
+        QStringList names;
+        for (const char *name : c.names)
+            names << text(name);
+        return addColumns(db, text(c.table), names);
+    }
+
+    bool addColumns(Database &db, const QString &table, const QStringList &names)
+    {
         const db::Table *current = db::findTable(table);
         if (!current)
             throw Error(QStringLiteral("ตาราง %1 ไม่อยู่ในโครงสร้างฐานข้อมูล").arg(table));
@@ -486,19 +493,34 @@ private:
             throw Error(QStringLiteral("ฐานข้อมูล %1 ไม่มีตาราง %2").arg(QFileInfo(db.path()).fileName(), table));
         const QStringList present = db.columnNames(table);
         bool added = false;
-        for (const char *name : c.names) {
-            const db::Column *column = current->column(text(name));
+        for (const QString &name : names) {
+            const db::Column *column = current->column(name);
             if (!column)
-                throw Error(QStringLiteral("คอลัมน์ %1.%2 ไม่อยู่ในโครงสร้างฐานข้อมูล").arg(table, text(name)));
+                throw Error(QStringLiteral("คอลัมน์ %1.%2 ไม่อยู่ในโครงสร้างฐานข้อมูล").arg(table, name));
             const QString columnName = QString::fromLatin1(column->name);
             if (present.contains(columnName, Qt::CaseInsensitive))
                 continue;
             db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, columnName, db::sqlType(column->type)));
-            changes << line(QStringLiteral("%1: เพิ่มคอลัมน์ %2.%3").arg(QFileInfo(db.path()).fileName(), table, columnName));
-            (&db == &m_main ? mainChanged : popChanged) = true;
+            noteChange(db, QStringLiteral("เพิ่มคอลัมน์ %1.%2").arg(table, columnName));
             added = true;
         }
         return added;
+    }
+
+    // A missing index, made after the columns it needs.
+    void createIndex(Database &db, const db::Index &index)
+    {
+        if (exists(db, QStringLiteral("index"), index.name))
+            return;
+        addColumns(db, index.table, db::indexColumns(index));
+        db.exec(db::createIndexSql(index));
+        noteChange(db, QStringLiteral("สร้างดัชนี %1").arg(index.name));
+    }
+
+    void noteChange(Database &db, const QString &what)
+    {
+        changes << line(QStringLiteral("%1: %2").arg(QFileInfo(db.path()).fileName(), what));
+        (&db == &m_main ? mainChanged : popChanged) = true;
     }
 
     void createTable(const QString &name)
@@ -648,6 +670,7 @@ UpgradeReport SchemaUpgrade::run()
                     popTransaction->commit();
                 transaction.commit();
                 report.changes << runner.changes;
+                report.failures << runner.failures;
                 break;
             }
         } catch (const Error &e) {

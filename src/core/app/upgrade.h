@@ -20,6 +20,7 @@ namespace tavek {
 struct UpgradeReport {
     QStringList changes;      // one line per change, in order
     QStringList backups;      // backup files written
+    QStringList failures;     // what could not be done without stopping the upgrade
     bool completed = true;
     int failedStep = 0;       // the step that failed, when not completed
     QString error;            // its message
@@ -29,7 +30,8 @@ struct UpgradeReport {
 class SchemaUpgrade {
 public:
     // pop may be null (a database being created has no population file yet).
-    // imageFolder is created when missing. clock dates the backups.
+    // imageFolder is created when missing (a failure to make it is reported in
+    // `failures`, the other steps go on). clock dates the backups.
     SchemaUpgrade(db::Database &main, db::Database *pop, QString imageFolder,
                   std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); });
 

@@ -73,27 +73,22 @@ int age_to_Budget(int birthYearBE, const QDate &date)
     return date.year() + kBuddhistOffset - birthYearBE + inFiscalYear(date);
 }
 
-int age_real_year_to_date(const QDate &b, const QDate &v)
+ExactAge exactAge(const QDate &birth, const QDate &visit)
 {
-    if (v.year() <= b.year())
-        return 0;
-    const bool birthdayReached = v.month() > b.month() || (v.month() == b.month() && v.day() >= b.day());
-    return v.year() - b.year() - (birthdayReached ? 0 : 1);
+    if (!birth.isValid() || !visit.isValid() || visit < birth)
+        return {};
+    // Whole months first: the month count drops by one while the visit's day has not
+    // reached the birth day (Qt's addMonths ends a short month on its last day).
+    int months = (visit.year() - birth.year()) * 12 + visit.month() - birth.month();
+    if (birth.addMonths(months) > visit)
+        --months;
+    const int days = int(birth.addMonths(months).daysTo(visit));
+    return {months / 12, months % 12, days};
 }
 
-int age_real_month_to_date(const QDate &b, const QDate &v)
-{
-    if (v.year() < b.year())
-        return 0;
-    return v.month() >= b.month() ? v.month() - b.month() : v.month() + 12 - b.month();
-}
-
-int age_real_day_to_date(const QDate &b, const QDate &v)
-{
-    if (v.year() < b.year())
-        return 0;
-    return v.day() >= b.day() ? v.day() - b.day() : v.day() + 30 - b.day();
-}
+int age_real_year_to_date(const QDate &b, const QDate &v) { return exactAge(b, v).years; }
+int age_real_month_to_date(const QDate &b, const QDate &v) { return exactAge(b, v).months; }
+int age_real_day_to_date(const QDate &b, const QDate &v) { return exactAge(b, v).days; }
 
 int fiscalYearBE(const QDate &date) { return date.year() + kBuddhistOffset + inFiscalYear(date); }
 

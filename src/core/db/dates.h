@@ -31,6 +31,16 @@ int age_year_to_date(int birthYearCE, const QDate &visit);
 int age_budget_to_date(int birthYearCE, const QDate &visit);
 int age_to_year(int birthYearBE, const QDate &date);
 int age_to_Budget(int birthYearBE, const QDate &date);
+// Exact age: completed years, then completed months, then the days left over, each
+// borrowing from the one above (11 Apr 2000 to 10 Apr 2010 is 9 years 11 months
+// 30 days). A visit before the birth gives zeros. The three age_real_* parts are
+// taken from it so that they always agree.
+struct ExactAge {
+    int years = 0;
+    int months = 0;
+    int days = 0;
+};
+ExactAge exactAge(const QDate &birth, const QDate &visit);
 int age_real_year_to_date(const QDate &birth, const QDate &visit);
 int age_real_month_to_date(const QDate &birth, const QDate &visit);
 int age_real_day_to_date(const QDate &birth, const QDate &visit);

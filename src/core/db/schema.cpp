@@ -12,7 +12,28 @@ namespace {
 const char *const kPersonTables[] = {"pap_tran", "pap2_tran", "via_tran", "cpl_mas", "pap_activity",
                                      "refer_tran"};
 
+const char *const kViewColumns = "ID_NO, FIRST_NAME, LAST_NAME, TITLE_CODE, TITLE_NAME, BIRTH_STRING, BIRTH_DAY, "
+                                 "BIRTH_MONTH, BIRTH_YEAR";
+
 } // namespace
+
+QStringList indexColumns(const Index &index)
+{
+    QStringList names;
+    for (const QString &part : index.column.split(u','))
+        names << part.trimmed().section(u' ', 0, 0);
+    return names;
+}
+
+QStringList allPatientsViewTables()
+{
+    QStringList names;
+    for (const char *table : kPersonTables)
+        names << QString::fromLatin1(table);
+    return names;
+}
+
+QStringList allPatientsViewColumns() { return QString::fromLatin1(kViewColumns).split(QStringLiteral(", ")); }
 
 QString createTableSql(const Table &table)
 {
@@ -39,9 +60,7 @@ QString allPatientsViewSql()
 {
     // One row per woman: grouped by identity number, or by name and birth when
     // the number is missing, so that no woman disappears from the list.
-    const QString columns =
-        QStringLiteral("ID_NO, FIRST_NAME, LAST_NAME, TITLE_CODE, TITLE_NAME, BIRTH_STRING, BIRTH_DAY, "
-                       "BIRTH_MONTH, BIRTH_YEAR");
+    const QString columns = QString::fromLatin1(kViewColumns);
     QStringList parts;
     for (const char *table : kPersonTables)
         parts << QStringLiteral("SELECT %1 FROM %2").arg(columns, QLatin1StringView(table));

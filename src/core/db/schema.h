@@ -4,6 +4,7 @@
 #include "core/db/catalogue.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tavek::db {
 
@@ -12,6 +13,11 @@ class Database;
 QString createTableSql(const Table &table);
 QString createIndexSql(const Index &index);
 QString allPatientsViewSql();
+// The columns an index is built on, without their collations.
+QStringList indexColumns(const Index &index);
+// The tables the view v_all_pt reads, and the columns it reads from each.
+QStringList allPatientsViewTables();
+QStringList allPatientsViewColumns();
 // The indexes of one table, each created when missing.
 void createIndexesOf(Database &db, const QString &table);
 

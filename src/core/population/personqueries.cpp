@@ -49,6 +49,18 @@ QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QStrin
     return q;
 }
 
+QString personOrderSql(PersonOrder order)
+{
+    switch (order) {
+    case PersonOrder::IdNo: return QStringLiteral("ID_NO");
+    case PersonOrder::Birth: // the birth parts are texts of one or two digits
+        return QStringLiteral("CAST(BIRTH_YEAR AS INTEGER), CAST(BIRTH_MONTH AS INTEGER), CAST(BIRTH_DAY AS INTEGER)");
+    case PersonOrder::BirthString: return QStringLiteral("BIRTH_STRING");
+    case PersonOrder::Name: break;
+    }
+    return QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI");
+}
+
 QSqlQuery query_qpopall(db::Database &db, const PersonFilter &filter, PersonOrder order, const QDate &today)
 {
     // The identity number is tested inside each branch (the union is grouped by
@@ -61,9 +73,7 @@ QSqlQuery query_qpopall(db::Database &db, const PersonFilter &filter, PersonOrde
             .arg(QStringLiteral("CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE :be - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age"))
         + QStringLiteral("WHERE (IFNULL(:fn, '') = '' OR FIRST_NAME LIKE :fn || '%' ESCAPE '\\') "
                          "AND (IFNULL(:ln, '') = '' OR LAST_NAME LIKE :ln || '%' ESCAPE '\\') ORDER BY ")
-        + (order == PersonOrder::IdNo        ? QStringLiteral("ID_NO")
-           : order == PersonOrder::BirthYear ? QStringLiteral("BIRTH_YEAR, FIRST_NAME COLLATE THAI")
-                                             : QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"));
+        + personOrderSql(order);
     QSqlQuery q = db.prepareScrollable(sql);
     q.bindValue(QStringLiteral(":id"), filter.idNo);
     q.bindValue(QStringLiteral(":fn"), db::likeEscaped(filter.firstNamePrefix));

@@ -26,8 +26,11 @@ struct PersonFilter {
     QString lastNamePrefix;
 };
 
-// Orders offered by the person look-ups.
-enum class PersonOrder { Name, IdNo, BirthYear };
+// Orders offered by the person look-ups: Birth is by birth year, month and day
+// (oldest first), BirthString by the birth text.
+enum class PersonOrder { Name, IdNo, Birth, BirthString };
+// The ORDER BY list of an order, over the person columns.
+QString personOrderSql(PersonOrder order);
 
 // Every woman known through a Pap visit, a population entry of a woman with a
 // Pap visit, an activity or a colposcopy visit, one row per ID_NO with

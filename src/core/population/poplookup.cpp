@@ -11,25 +11,64 @@ namespace tavek {
 
 namespace {
 
+PersonOrder personOrder(PopOrder order)
+{
+    switch (order) {
+    case PopOrder::IdNo: return PersonOrder::IdNo;
+    case PopOrder::Age: return PersonOrder::Birth;
+    case PopOrder::BirthString: return PersonOrder::BirthString;
+    case PopOrder::Name:
+    case PopOrder::InfoAdded: // columns the person union does not have
+    case PopOrder::Address:
+        break;
+    }
+    return PersonOrder::Name;
+}
+
 QString orderSql(PopOrder order)
 {
     switch (order) {
-    case PopOrder::Name: return QStringLiteral("FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI");
-    case PopOrder::Age: return QStringLiteral("BIRTH_YEAR, BIRTH_MONTH, BIRTH_DAY");
-    case PopOrder::BirthString: return QStringLiteral("BIRTH_STRING");
-    case PopOrder::IdNo: return QStringLiteral("ID_NO");
     case PopOrder::InfoAdded: return QStringLiteral("INFO_ADDED");
     case PopOrder::Address: return QStringLiteral("LAW_AREA_CODE, LAW_ADDRESS");
+    case PopOrder::Name:
+    case PopOrder::Age:
+    case PopOrder::BirthString:
+    case PopOrder::IdNo:
+        break;
     }
-    return {};
+    return personOrderSql(personOrder(order));
 }
 
+// Latin letters folded as SQLite's LIKE folds them (ASCII only).
+QString asciiCase(const QString &text, bool upper)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (upper && u >= u'a' && u <= u'z')
+            c = QChar(u - 32);
+        else if (!upper && u >= u'A' && u <= u'Z')
+            c = QChar(u + 32);
+    }
+    return out;
+}
+
+// A prefix as an index range. Every Latin case variant of the prefix sorts (as
+// UTF-8 bytes) between its upper-case form and its lower-case form followed by
+// the highest character, so the range holds them all; LIKE then keeps the true
+// matches of a prefix that has Latin letters.
 void prefixCondition(QString &where, QVariantList &values, const char *column, const QString &prefix)
 {
     if (prefix.isEmpty())
         return;
+    const QString from = asciiCase(prefix, true);
+    const QString to = asciiCase(prefix, false);
     where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QLatin1StringView(column));
-    values << prefix << prefixEnd(prefix);
+    values << from << prefixEnd(to);
+    if (from != to) {
+        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
+        values << db::likeEscaped(prefix) + u'%';
+    }
 }
 
 } // namespace
@@ -77,6 +116,8 @@ QString PopulationListModel::fullLawAddress(int row) const
     return out + names.tumbon + u' ' + names.amphor + u' ' + names.changwat;
 }
 
+void PopulationListModel::setDeadInRed(bool red) { m_deadInRed = red; }
+
 bool PopulationListModel::isDead(int row) const { return text(row, QStringLiteral("DEAD_FLAG")) == QLatin1String("Y"); }
 
 QVariant PopulationListModel::data(const QModelIndex &index, int role) const
@@ -84,7 +125,7 @@ QVariant PopulationListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::ForegroundRole)
-        return isDead(index.row()) ? QVariant(QColor(Qt::red)) : QVariant();
+        return m_deadInRed && isDead(index.row()) ? QVariant(QColor(Qt::red)) : QVariant();
     if (index.column() == QSqlQueryModel::columnCount()) {
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
@@ -118,6 +159,7 @@ PopulationLookup::PopulationLookup(db::Database &main, db::Database &pop, QStrin
                                    PopSource source)
     : m_main(main), m_pop(pop), m_areaCode(std::move(areaCode)), m_source(source), m_model(&areas)
 {
+    m_model.setDeadInRed(source == PopSource::Local);
 }
 
 QList<int> PopulationLookup::provincialTargetAges(bool via)
@@ -127,58 +169,60 @@ QList<int> PopulationLookup::provincialTargetAges(bool via)
     return {35, 40, 45, 50, 55, 60};
 }
 
-void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &today)
+PopCondition PopulationLookup::condition(const PopSearch &s, const QDate &today) const
 {
     const int be = today.year() + 543;
+    PopCondition c{QStringLiteral("1 = 1"), {}};
+    if (m_source == PopSource::Provincial) {
+        const QString area = !s.subdistrict.isEmpty() ? s.subdistrict : s.district;
+        prefixCondition(c.where, c.values, "LAW_AREA_CODE", area);
+    }
+    if (!s.idNo.isEmpty()) {
+        c.where += QStringLiteral(" AND ID_NO = ?");
+        c.values << s.idNo;
+    }
+    prefixCondition(c.where, c.values, "FIRST_NAME", s.firstName);
+    prefixCondition(c.where, c.values, "LAST_NAME", s.lastName);
+    if (s.targetOnly) {
+        c.where += QStringLiteral(" AND IFNULL(BIRTH_YEAR, '') <> ''");
+        if (m_source == PopSource::Local) {
+            c.where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN "
+                                      "(SELECT CAST(FROM_AGE AS INTEGER) FROM pap_age WHERE TR_TYPE = ?)");
+            c.values << be << (s.via ? QStringLiteral("VIA") : QStringLiteral("PAP"));
+        } else {
+            QStringList marks;
+            c.values << be;
+            for (int age : provincialTargetAges(s.via)) {
+                marks << QStringLiteral("?");
+                c.values << age;
+            }
+            c.where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN (%1)").arg(marks.join(u','));
+        }
+    }
+    return c;
+}
+
+void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &today)
+{
     if (m_source == PopSource::SystemWide) {
-        const PersonOrder personOrder = order == PopOrder::IdNo ? PersonOrder::IdNo
-                                        : order == PopOrder::Age ? PersonOrder::BirthYear
-                                                                 : PersonOrder::Name;
-        m_model.setQuery(query_qpopall(m_main, {s.idNo, s.firstName, s.lastName}, personOrder, today));
+        m_model.setQuery(query_qpopall(m_main, {s.idNo, s.firstName, s.lastName}, personOrder(order), today));
         while (m_model.canFetchMore())
             m_model.fetchMore();
         m_count = m_model.rowCount();
         return;
     }
     db::Database &db = m_source == PopSource::Local ? m_main : m_pop;
-    QString where = QStringLiteral("1 = 1");
-    QVariantList values;
-    if (m_source == PopSource::Provincial) {
-        const QString area = !s.subdistrict.isEmpty() ? s.subdistrict : s.district;
-        prefixCondition(where, values, "LAW_AREA_CODE", area);
-    }
-    if (!s.idNo.isEmpty()) {
-        where += QStringLiteral(" AND ID_NO = ?");
-        values << s.idNo;
-    }
-    prefixCondition(where, values, "FIRST_NAME", s.firstName);
-    prefixCondition(where, values, "LAST_NAME", s.lastName);
-    if (s.targetOnly) {
-        where += QStringLiteral(" AND IFNULL(BIRTH_YEAR, '') <> ''");
-        if (m_source == PopSource::Local) {
-            where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN "
-                                    "(SELECT CAST(FROM_AGE AS INTEGER) FROM pap_age WHERE TR_TYPE = ?)");
-            values << be << (s.via ? QStringLiteral("VIA") : QStringLiteral("PAP"));
-        } else {
-            QStringList marks;
-            for (int age : provincialTargetAges(s.via)) {
-                marks << QStringLiteral("?");
-                values << age;
-            }
-            where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN (%1)").arg(marks.join(u','));
-            values.insert(values.size() - marks.size(), be);
-        }
-    }
-    m_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + where, values).toLongLong();
+    const PopCondition c = condition(s, today);
+    m_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + c.where, c.values).toLongLong();
 
     const QString sql = QStringLiteral(
                             "SELECT *, ") + db::fullNameSql() + QStringLiteral(" AS full_name, "
                             "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ? - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
                             "FROM pop_tran WHERE ")
-                        + where + QStringLiteral(" ORDER BY ") + orderSql(order);
+                        + c.where + QStringLiteral(" ORDER BY ") + orderSql(order);
     QSqlQuery q = db.prepareScrollable(sql);
-    q.addBindValue(be);
-    for (const QVariant &v : values)
+    q.addBindValue(today.year() + 543);
+    for (const QVariant &v : c.values)
         q.addBindValue(v);
     db::Database::run(q);
     m_model.setQuery(std::move(q));

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlQueryModel>
 #include <QString>
+#include <QVariantList>
 
 namespace tavek {
 
@@ -46,10 +47,19 @@ public:
     // The registered address: LAW_ADDRESS, "หมู่ที่ " + LAW_MOO_NO, subdistrict, district, province.
     QString fullLawAddress(int row) const;
     bool isDead(int row) const;
+    // Dead women (DEAD_FLAG "Y") in red; only the local register marks them.
+    void setDeadInRed(bool red);
 
 private:
     const db::AreaNameMap *m_areas;
     QString m_addressCaption;
+    bool m_deadInRed = false;
+};
+
+// The WHERE condition of a local or provincial search with its bound values.
+struct PopCondition {
+    QString where;
+    QVariantList values;
 };
 
 class PopulationLookup {
@@ -63,6 +73,9 @@ public:
     // Runs the search; the first rows are read at once, the rest as shown.
     void search(const PopSearch &search, PopOrder order, const QDate &today);
     qint64 count() const { return m_count; }
+    // The condition over pop_tran that search() uses (local and provincial). Name
+    // prefixes ignore Latin case as LIKE does and stay index ranges.
+    PopCondition condition(const PopSearch &search, const QDate &today) const;
 
     // The provincial filter lists of the unit's province (code, name).
     QList<std::pair<QString, QString>> districts() const;

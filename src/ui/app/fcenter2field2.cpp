@@ -31,6 +31,7 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
         m_edit->setMaxLength(editor.maxLength());
 
     QHBoxLayout *buttons = createEditButtons(m_buttons, m_keys);
+    m_keys.install(this);
     connect(m_buttons[Add], &QPushButton::clicked, this, &TfrCenter2field2::onAdd);
     connect(m_buttons[Edit], &QPushButton::clicked, this, &TfrCenter2field2::onEdit);
     connect(m_buttons[Delete], &QPushButton::clicked, this, &TfrCenter2field2::onDelete);
@@ -48,12 +49,6 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
     layout->addWidget(m_edit);
     layout->addLayout(buttons);
     showList();
-}
-
-void TfrCenter2field2::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_keys.handle(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 void TfrCenter2field2::showList()

@@ -28,9 +28,6 @@ public:
     QTableWidget *grid() const { return m_grid; }
     QLineEdit *edit() const { return m_edit; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void onAdd();
     void onEdit();

@@ -4,7 +4,7 @@
 
 namespace tavek::ui {
 
-ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QLineEdit(parent)
+ThaiDateEdit::ThaiDateEdit(QWidget *parent) : MaskedLineEdit(parent)
 {
     // Optional digits: leaving an incomplete or erased date still ends the edit.
     setInputMask(QStringLiteral("00/00/0000;_"));

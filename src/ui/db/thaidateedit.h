@@ -2,12 +2,13 @@
 // The shared date field: shows and takes "dd/mm/" + Buddhist-era year (a
 // Christian-era year is accepted on entry too).
 
+#include "ui/shared/maskededit.h"
+
 #include <QDate>
-#include <QLineEdit>
 
 namespace tavek::ui {
 
-class ThaiDateEdit final : public QLineEdit {
+class ThaiDateEdit final : public MaskedLineEdit {
     Q_OBJECT
 public:
     explicit ThaiDateEdit(QWidget *parent = nullptr);

@@ -1,9 +1,51 @@
 #include "ui/entry/functionkeys.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace tavek::ui {
+
+namespace {
+
+bool isEnter(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+// Sees the key presses of one window's controls ahead of them (an application
+// filter: a focused control gets its keys before any filter on the window).
+class KeyFilter final : public QObject {
+public:
+    KeyFilter(const FunctionKeys &keys, QWidget *window) : QObject(window), m_keys(keys), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *target = static_cast<QWidget *>(watched);
+        if (target->window() != m_window)
+            return false; // another window, or a drop-down list open over this one
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnter(key) && (qobject_cast<QPlainTextEdit *>(target) || qobject_cast<QTextEdit *>(target)))
+            return false;
+        return m_keys.handle(m_window, key);
+    }
+
+private:
+    const FunctionKeys &m_keys;
+    QWidget *m_window;
+};
+
+} // namespace
+
+FunctionKeys::~FunctionKeys() { delete m_filter; }
+
+void FunctionKeys::install(QWidget *window)
+{
+    delete m_filter;
+    m_filter = new KeyFilter(*this, window);
+    qApp->installEventFilter(m_filter);
+}
 
 bool FunctionKeys::handle(QWidget *window, QKeyEvent *event) const
 {
@@ -16,12 +58,14 @@ bool FunctionKeys::handle(QWidget *window, QKeyEvent *event) const
             button->click();
         return true;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (isEnter(event)) {
+        // On to the next field: buttons are pressed by their keys, not passed through.
         QWidget *from = window->focusWidget();
         if (!from)
             return false;
         for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
-            if (next->window() == window && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {
+            if (next->window() == window && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()
+                && !qobject_cast<QPushButton *>(next)) {
                 next->setFocus(Qt::TabFocusReason);
                 break;
             }

@@ -64,6 +64,7 @@ TFrinqname::TFrinqname(db::Database &db, QWidget *parent) : QDialog(parent), m_d
     // F4 confirms as OK does (only with a woman chosen: the caller reads her row); F5 cancels.
     m_keys.bind(Qt::Key_F4, ok);
     m_keys.bind(Qt::Key_F5, cancel);
+    m_keys.install(this);
 }
 
 void TFrinqname::search()
@@ -103,12 +104,6 @@ void TFrinqname::confirm()
     }
     ShowDlg1Button(QStringLiteral("ค้นหาชื่อ-นามสกุล"),
                    QStringLiteral("โปรดค้นหาชื่อหรือนามสกุล  และเลือกชื่อ-นามสกุลที่ต้องการ"), QStringLiteral("Red"), this);
-}
-
-void TFrinqname::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_keys.handle(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace tavek::ui

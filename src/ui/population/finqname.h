@@ -35,9 +35,6 @@ public:
     // The current row, after result 1.
     PersonChoice chosen() const;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void confirm();
 

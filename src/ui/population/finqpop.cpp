@@ -75,6 +75,7 @@ PopulationLookupWindow::PopulationLookupWindow(Tdm &dm, PopSource source, QWidge
             m_keys.bind(buttons[b].second, m_buttons[b]);
     }
     m_buttons[Provincial]->setVisible(source != PopSource::Provincial);
+    m_keys.install(this);
 
     auto *bar = new QGridLayout;
     bar->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), 0, 0);
@@ -215,12 +216,6 @@ void PopulationLookupWindow::openProvincial()
         return; // nothing picked there: stay here rather than hand back an empty number
     m_chosen = provincial.currentIdNo();
     done(1);
-}
-
-void PopulationLookupWindow::keyPressEvent(QKeyEvent *event)
-{
-    if (!m_keys.handle(this, event))
-        QDialog::keyPressEvent(event);
 }
 
 } // namespace tavek::ui

@@ -47,7 +47,6 @@ public:
 
 protected:
     PopulationLookupWindow(Tdm &dm, PopSource source, QWidget *parent);
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void confirm();

@@ -6,7 +6,7 @@
 
 namespace tavek::ui {
 
-IdNoEdit::IdNoEdit(QWidget *parent) : QLineEdit(parent)
+IdNoEdit::IdNoEdit(QWidget *parent) : MaskedLineEdit(parent)
 {
     // Optional digits: leaving an incomplete or erased number still ends the edit.
     setInputMask(QStringLiteral("0-0000-00000-00-0;_"));
@@ -44,7 +44,7 @@ void IdNoEdit::updateColour()
 
 void IdNoEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    MaskedLineEdit::focusOutEvent(event);
     if (!value().isEmpty() && !isValidNumber())
         emit leftWithInvalidNumber();
 }

@@ -3,11 +3,11 @@
 // the 13 digits without dashes, black when the number passes the check-digit
 // rule and red when it does not.
 
-#include <QLineEdit>
+#include "ui/shared/maskededit.h"
 
 namespace tavek::ui {
 
-class IdNoEdit final : public QLineEdit {
+class IdNoEdit final : public MaskedLineEdit {
     Q_OBJECT
 public:
     explicit IdNoEdit(QWidget *parent = nullptr);

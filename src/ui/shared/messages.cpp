@@ -16,10 +16,11 @@ namespace tavek::ui {
 
 namespace {
 
+// Enter presses the focused button, else the window's default one (its first).
 QPushButton *plainButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
-    b->setAutoDefault(false); // Enter moves on; it does not press the button
+    b->setAutoDefault(true);
     b->setMinimumWidth(110);
     return b;
 }
@@ -29,8 +30,6 @@ ModalRunner &currentRunner()
     static ModalRunner runner = [](QDialog &dialog) { return dialog.exec(); };
     return runner;
 }
-
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 } // namespace
 
@@ -64,18 +63,16 @@ TFr1button::TFr1button(const QString &caption, const QString &text, const QStrin
     layout->addWidget(m_label, 1);
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    m_ok->setDefault(true);
     m_ok->setFocus();
 }
 
 void TFr1button::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F1) {
+    if (event->key() == Qt::Key_F1)
         m_ok->click();
-    } else if (isEnter(event)) {
-        focusNextChild();
-    } else {
+    else
         QDialog::keyPressEvent(event);
-    }
 }
 
 TFr2button::TFr2button(const QString &caption, const QString &text, const QString &colour, QWidget *parent)
@@ -109,6 +106,7 @@ TFrmemo::TFrmemo(QWidget *parent) : QDialog(parent), m_memo(new QPlainTextEdit(t
     layout->addWidget(m_memo, 1);
     layout->addWidget(back, 0, Qt::AlignRight);
     connect(back, &QPushButton::clicked, this, [this] { done(kResultOk); });
+    back->setDefault(true);
 }
 
 void TFrmemo::setLines(const QStringList &lines) { m_memo->setPlainText(lines.join(u'\n')); }
@@ -129,6 +127,7 @@ Tfrguage::Tfrguage(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Processing ..."));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_stop->setAutoDefault(false); // a stray Enter must not stop the work
     m_gauge->setRange(0, 100);
     m_gauge->setValue(0);
     m_gauge->setMinimumWidth(360);

@@ -126,3 +126,28 @@ TEST(Lookups, AChangeOfAListReloadsOnlyTheListsShowingIt)
     f.dm.reloadLookups();
     EXPECT_EQ(titles.rowCount(), 1);
 }
+
+TEST(Lookups, RenamingAPositionReloadsEveryListShowingItsName)
+{
+    Folder f;
+    f.setupRow("PER_POS", "P1", "พยาบาลวิชาชีพ");
+    f.setupRow("PER_CODE", "S1", "สมศรี", "P1");
+    f.setupRow("LAB_CODE", "L1", "กมลา", "P1", "1");
+    f.setupRow("DOC_CODE", "D1", "สมชาย", "P1");
+    const Lookup staffLists[] = {Lookup::qIDPerform, Lookup::qidLab, Lookup::qIDDOCtor};
+    for (Lookup id : staffLists)
+        ASSERT_EQ(column(f.dm.lookup(id), "pos_desc"), QStringList{"พยาบาลวิชาชีพ"}) << lookupDefinition(id).name;
+    LookupModel &titles = f.dm.lookup(Lookup::qIdTitle);
+
+    f.dm.ExecSql(QStringLiteral("UPDATE id_setup SET ID_DESC = 'พยาบาลเทคนิค' WHERE ID_TYPE = 'PER_POS'"));
+    f.setupRow("TITLE", "01", "นาง");
+    f.dm.reloadLookupsOf(CodeTable::Setup, "PER_POS");
+    EXPECT_EQ(column(f.dm.lookup(Lookup::qidPerPos), "ID_DESC"), QStringList{"พยาบาลเทคนิค"});
+    for (Lookup id : staffLists)
+        EXPECT_EQ(column(f.dm.lookup(id), "pos_desc"), QStringList{"พยาบาลเทคนิค"}) << lookupDefinition(id).name;
+    EXPECT_EQ(titles.rowCount(), 0); // a list without positions is left alone
+    // The medical lists' table has no positions.
+    f.dm.ExecSql(QStringLiteral("UPDATE id_setup SET ID_DESC = 'x' WHERE ID_TYPE = 'PER_POS'"));
+    f.dm.reloadLookupsOf(CodeTable::Pap, "PER_POS");
+    EXPECT_EQ(column(f.dm.lookup(Lookup::qidLab), "pos_desc"), QStringList{"พยาบาลเทคนิค"});
+}

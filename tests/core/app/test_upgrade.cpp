@@ -217,3 +217,46 @@ TEST(Upgrade, AFailingStepIsUndoneAndStopsTheRestWithTheBackupKept)
     EXPECT_FALSE(f.columns("pap_tran").contains("VERSION"));
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = 'TREAT_FU' AND ID_CODE = '991'"), 0);
 }
+
+TEST(Upgrade, AHalfBuiltTableGetsTheColumnsItsIndexesAndTheViewNeed)
+{
+    Folder f;
+    // A creation of pap2_tran that stopped after two columns, and the view not yet made.
+    f.exec("DROP VIEW v_all_pt");
+    f.exec("DROP TABLE pap2_tran");
+    f.exec("CREATE TABLE pap2_tran (TR_NO TEXT, HOSPITAL_CODE TEXT)");
+    f.exec("DELETE FROM id_setup WHERE ID_TYPE = 'TREAT_FU' AND ID_CODE = '991'"); // a late step, 69
+    const UpgradeReport report = f.upgrade();
+    ASSERT_TRUE(report.completed) << report.error.toStdString();
+    EXPECT_TRUE(report.changes.contains("ขั้นที่ 36: pap.db: เพิ่มคอลัมน์ pap2_tran.ID_NO")) << report.changes.join('\n').toStdString();
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_pap2_tran_id_no'"), 1);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM v_all_pt"), 0);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = 'TREAT_FU' AND ID_CODE = '991'"), 1);
+    // The next start passes.
+    const UpgradeReport again = f.upgrade();
+    EXPECT_TRUE(again.completed) << again.error.toStdString();
+    EXPECT_EQ(again.changes, QStringList());
+}
+
+TEST(Upgrade, AnImageFolderThatCannotBeMadeIsReportedAndTheRestGoesOn)
+{
+    Folder f;
+    const QString image = f.dm->folder().imageFolder();
+    ASSERT_TRUE(QDir(image).removeRecursively());
+    QFile blocker(image); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.exec("DELETE FROM id_setup WHERE ID_TYPE = 'TREAT_FU' AND ID_CODE = '991'");
+    const UpgradeReport report = f.upgrade();
+    EXPECT_TRUE(report.completed) << report.error.toStdString();
+    EXPECT_EQ(report.failures, QStringList{QStringLiteral("ขั้นที่ 53: สร้าง Folder %1 ไม่ได้").arg(image)});
+    EXPECT_FALSE(report.changes.join('\n').contains("Folder"));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = 'TREAT_FU' AND ID_CODE = '991'"), 1);
+
+    // Once the file is gone, the folder is made and said so.
+    ASSERT_TRUE(QFile::remove(image));
+    const UpgradeReport again = f.upgrade();
+    EXPECT_TRUE(again.failures.isEmpty());
+    EXPECT_EQ(again.changes, QStringList{QStringLiteral("ขั้นที่ 53: สร้าง Folder %1").arg(image)});
+    EXPECT_TRUE(QFileInfo(image).isDir());
+}

@@ -48,23 +48,33 @@ TEST(Dates, AgesByCalendarAndFiscalYear)
     EXPECT_EQ(qageCalcFields(2553, 35), 2518);
 }
 
-TEST(Dates, ExactAge)
+TEST(Dates, ExactAgeBorrowsDaysAndMonths)
 {
     struct Case {
         QDate birth, visit;
         int years, months, days;
     };
     const Case cases[] = {
-        {{2000, 3, 15}, {2010, 4, 10}, 10, 1, 25},
-        {{2009, 12, 20}, {2010, 1, 5}, 0, 1, 15},
-        {{2010, 5, 1}, {2009, 6, 1}, 0, 0, 0},
-        {{2000, 4, 10}, {2010, 4, 10}, 10, 0, 0},
-        {{2000, 4, 11}, {2010, 4, 10}, 9, 0, 29},
+        {{2000, 3, 15}, {2010, 4, 10}, 10, 0, 26},  // 15 Mar .. 10 Apr: 16 + 10 days
+        {{2009, 12, 20}, {2010, 1, 5}, 0, 0, 16},   // across the new year, not a month yet
+        {{2000, 4, 11}, {2010, 4, 10}, 9, 11, 30},  // day before the birthday
+        {{2000, 4, 10}, {2010, 4, 10}, 10, 0, 0},   // on the birthday
+        {{2000, 4, 10}, {2010, 4, 9}, 9, 11, 30},   // 10 Mar .. 9 Apr is 30 days
+        {{2000, 4, 10}, {2010, 3, 9}, 9, 10, 27},   // borrows February (28 days)
+        {{2000, 4, 10}, {2012, 3, 9}, 11, 10, 28},  // borrows a leap February
+        {{2000, 1, 31}, {2001, 3, 1}, 1, 1, 1},     // 31 Jan + 1 month ends on 28 Feb
+        {{2000, 1, 31}, {2001, 3, 31}, 1, 2, 0},
+        {{2000, 2, 29}, {2001, 2, 28}, 1, 0, 0},    // leap-day birth: year ends on 28 Feb
+        {{2010, 1, 20}, {2010, 1, 19}, 0, 0, 0},    // visit before birth, same month
+        {{2010, 3, 15}, {2010, 1, 10}, 0, 0, 0},    // visit before birth, same year
+        {{2010, 5, 1}, {2009, 6, 1}, 0, 0, 0},      // visit before birth, earlier year
+        {{2010, 5, 1}, {2010, 5, 1}, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(age_real_year_to_date(c.birth, c.visit), c.years) << c.birth.toString().toStdString();
-        EXPECT_EQ(age_real_month_to_date(c.birth, c.visit), c.months) << c.birth.toString().toStdString();
-        EXPECT_EQ(age_real_day_to_date(c.birth, c.visit), c.days) << c.birth.toString().toStdString();
+        const std::string label = (c.birth.toString(Qt::ISODate) + " .. " + c.visit.toString(Qt::ISODate)).toStdString();
+        EXPECT_EQ(age_real_year_to_date(c.birth, c.visit), c.years) << label;
+        EXPECT_EQ(age_real_month_to_date(c.birth, c.visit), c.months) << label;
+        EXPECT_EQ(age_real_day_to_date(c.birth, c.visit), c.days) << label;
     }
 }
 

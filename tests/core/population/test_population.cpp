@@ -290,3 +290,94 @@ TEST(PersonQueries, PersonUnionGroupsEveryKnownWoman)
     EXPECT_EQ(ids({{}, {}, QStringLiteral("1000")}).size(), 0);
     EXPECT_EQ(ids({{}, QStringLiteral("สม"), QStringLiteral("ดี")}).size(), 1);
 }
+
+TEST(PopulationLookup, OnlyTheLocalRegisterShowsDeadWomenInRed)
+{
+    Folder f;
+    f.addPop(f.dm.main(), woman("1", "ก"), "Y");
+    f.addPop(f.dm.pop(), woman("1", "ก"), "Y");
+    for (PopSource source : {PopSource::Local, PopSource::Provincial}) {
+        PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), source);
+        lookup.search({}, PopOrder::Name, kToday);
+        ASSERT_EQ(ids(lookup), QStringList{"1"});
+        ASSERT_TRUE(lookup.model()->isDead(0));
+        const QVariant colour = lookup.model()->data(lookup.model()->index(0, 0), Qt::ForegroundRole);
+        if (source == PopSource::Local)
+            EXPECT_EQ(colour.value<QColor>(), QColor(Qt::red));
+        else
+            EXPECT_FALSE(colour.isValid()) << colour.value<QColor>().name().toStdString();
+    }
+}
+
+TEST(PopulationLookup, NamePrefixesIgnoreLatinCaseAndStayIndexRanges)
+{
+    Folder f;
+    const QStringList first = {"Mary", "MARTHA", "mariA", "Mbry", "Ma_y", "Maz", "มาลี", "Mary"};
+    for (int i = 0; i < first.size(); ++i)
+        for (db::Database *db : {&f.dm.main(), &f.dm.pop()})
+            f.addPop(*db, woman(QString::number(i + 1), first[i], i == 7 ? "o'neil" : "Smith"));
+    struct Case {
+        PopSearch search;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{.firstName = "mar"}, {"1", "2", "3", "8"}},
+        {{.firstName = "MAR"}, {"1", "2", "3", "8"}},
+        {{.firstName = "mArY"}, {"1", "8"}},
+        {{.firstName = "Ma_"}, {"5"}},   // the wildcard of LIKE is a plain character here
+        {{.firstName = "มา"}, {"7"}},
+        {{.firstName = "Z"}, {}},
+        {{.lastName = "O'N"}, {"8"}},
+        {{.lastName = "smith"}, {"1", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (PopSource source : {PopSource::Local, PopSource::Provincial}) {
+        PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), source);
+        db::Database &db = source == PopSource::Local ? f.dm.main() : f.dm.pop();
+        for (const Case &c : cases) {
+            SCOPED_TRACE((c.search.firstName + '/' + c.search.lastName).toStdString());
+            lookup.search(c.search, PopOrder::IdNo, kToday);
+            EXPECT_EQ(ids(lookup), c.expected);
+            EXPECT_EQ(lookup.count(), c.expected.size());
+            // The name condition is still a search of the name's index.
+            const PopCondition condition = lookup.condition(c.search, kToday);
+            QSqlQuery plan = db.exec("EXPLAIN QUERY PLAN SELECT * FROM pop_tran WHERE " + condition.where, condition.values);
+            QString detail;
+            while (plan.next())
+                detail += plan.value(3).toString() + '\n';
+            const QString index = c.search.firstName.isEmpty() ? "idx_pop_tran_last" : "idx_pop_tran_first";
+            EXPECT_TRUE(detail.contains("SEARCH pop_tran USING INDEX " + index)) << detail.toStdString();
+        }
+    }
+}
+
+TEST(PopulationLookup, BirthOrdersAreByBirthPartsAsNumbersAndByTheBirthText)
+{
+    Folder f;
+    // Same year; month 10 is later than month 9, day 10 later than day 2.
+    const struct {
+        const char *id, *first, *day, *month, *year, *text;
+    } women[] = {
+        {"1", "ก", "2", "10", "2518", "2 ต.ค 2518"},
+        {"2", "ข", "1", "9", "2518", "1 ก.ย. 2518"},
+        {"3", "ค", "10", "9", "2518", "10 ก.ย. 2518"},
+        {"4", "ง", "1", "1", "2520", "1 ม.ค. 2520"},
+    };
+    for (const auto &w : women) {
+        const QVariantList values = {w.id, w.first, w.day, w.month, w.year, w.text};
+        f.dm.ExecSql("INSERT INTO pop_tran (ID_NO, FIRST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING) "
+                     "VALUES (?, ?, ?, ?, ?, ?)", values);
+        f.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING) "
+                     "VALUES ('T' || ?, ?, ?, ?, ?, ?, ?)", QVariantList{w.id} + values);
+    }
+    for (PopSource source : {PopSource::Local, PopSource::SystemWide}) {
+        SCOPED_TRACE(int(source));
+        PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), source);
+        const auto run = [&](PopOrder order) {
+            lookup.search({}, order, kToday);
+            return ids(lookup);
+        };
+        EXPECT_EQ(run(PopOrder::Age), (QStringList{"2", "3", "1", "4"})); // oldest first
+        EXPECT_EQ(run(PopOrder::BirthString), (QStringList{"2", "4", "3", "1"}));
+        EXPECT_EQ(run(PopOrder::Name), (QStringList{"1", "2", "3", "4"}));
+    }
+}

@@ -6,6 +6,7 @@
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,6 +32,15 @@ CodeListRequest patents()
     r.title = QStringLiteral("สิทธิการรักษา");
     r.columnCaption = QStringLiteral("สิทธิการรักษา");
     return r;
+}
+
+// Typed text that QTest's key names do not cover (Thai), one key press a character.
+void type(QWidget *to, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(to, &press);
+    }
 }
 
 } // namespace
@@ -110,4 +120,88 @@ TEST(AreaWindow, ListsFollowTheChoiceAndOkHandsBackTheSubdistrict)
     EXPECT_EQ(choice->changwat, QStringLiteral("เชียงใหม่"));
     ModalRecorder cancel(QDialog::Rejected);
     EXPECT_FALSE(SelectArea(u.dm.main(), QStringLiteral("500101")).has_value());
+}
+
+// Both windows open within a 1366×768 screen less its title bar and task bar.
+TEST(CodeListWindows, FitAScreenOf1366By768)
+{
+    Unit u;
+    CodeListEditor editor(u.dm.main(), [&] { return u.dm.numbers().gen_SET_CODE(); }, patents());
+    TfrCenter2field2 codes(editor);
+    TfrSelArea area(u.dm.main(), QStringLiteral("500101"));
+    const QSize screen(1366, 740);
+    for (QDialog *w : std::initializer_list<QDialog *>{&codes, &area}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->show();
+        EXPECT_TRUE(screen.expandedTo(w->minimumSizeHint()) == screen) << w->minimumSizeHint().width() << "x" << w->minimumSizeHint().height();
+        EXPECT_TRUE(screen.expandedTo(w->minimumSize()) == screen);
+        EXPECT_TRUE(screen.expandedTo(w->size()) == screen) << w->width() << "x" << w->height();
+    }
+}
+
+TEST(CodeListWindow, WorksFromTheKeyboardAlone)
+{
+    Unit u;
+    CodeListEditor editor(u.dm.main(), [&] { return u.dm.numbers().gen_SET_CODE(); }, patents());
+    TfrCenter2field2 w(editor);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+    };
+    press(Qt::Key_F1);
+    EXPECT_EQ(QApplication::focusWidget(), w.edit());
+    type(w.edit(), QStringLiteral("ประกันสังคม"));
+    press(Qt::Key_Return); // nowhere else to go while the row is being added
+    press(Qt::Key_F4);
+    EXPECT_EQ(editor.state(), CodeListEditor::State::Browse);
+    ASSERT_EQ(w.grid()->rowCount(), 1);
+    EXPECT_EQ(w.grid()->item(0, 0)->text(), QStringLiteral("ประกันสังคม"));
+
+    press(Qt::Key_F2);
+    ASSERT_EQ(editor.state(), CodeListEditor::State::Edit);
+    EXPECT_EQ(QApplication::focusWidget(), w.edit());
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(w.edit(), QStringLiteral("บัตรทอง"));
+    press(Qt::Key_F4);
+    EXPECT_EQ(w.grid()->item(0, 0)->text(), QStringLiteral("บัตรทอง"));
+    press(Qt::Key_F10);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST(AreaWindow, WorksFromTheKeyboardAlone)
+{
+    Unit u;
+    TfrSelArea w(u.dm.main(), QStringLiteral("500101"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.list(AreaPicker::Group)->setFocus();
+    const auto press = [](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list(AreaPicker::Province));
+    press(Qt::Key_Down); // เชียงใหม่ → น่าน
+    EXPECT_EQ(w.list(AreaPicker::Province)->currentItem()->text(), QStringLiteral("น่าน"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list(AreaPicker::District));
+    // Down through the districts to one that has subdistricts (the seed list has
+    // districts without any).
+    for (int i = 0; i < 5 && w.list(AreaPicker::Subdistrict)->count() < 2; ++i)
+        press(Qt::Key_Down);
+    ASSERT_GE(w.list(AreaPicker::Subdistrict)->count(), 2);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list(AreaPicker::Subdistrict));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    ASSERT_TRUE(w.picker().choice().has_value());
+    EXPECT_TRUE(w.picker().choice()->areaCode.startsWith(QStringLiteral("55"))) << w.picker().choice()->areaCode.toStdString();
+    EXPECT_EQ(w.picker().choice()->areaCode, w.picker().items(AreaPicker::Subdistrict)[1].code);
 }

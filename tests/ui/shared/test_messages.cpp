@@ -45,15 +45,48 @@ TEST(MessageWindows, KeysGiveTheModalResults)
     }
 }
 
-TEST(MessageWindows, QuestionTakesItsButtonCaptionsAndEnterDoesNotAnswer)
+TEST(MessageWindows, QuestionTakesItsButtonCaptions)
 {
     TFr2button dlg(QStringLiteral("c"), QStringLiteral("t"), QString());
     dlg.setButtonCaptions(QStringLiteral("ลบ"), QStringLiteral("ไม่ลบ"));
     EXPECT_EQ(dlg.okButton()->text(), QStringLiteral("ลบ"));
     EXPECT_EQ(dlg.cancelButton()->text(), QStringLiteral("ไม่ลบ"));
-    dlg.show();
-    QTest::keyClick(&dlg, Qt::Key_Return);
-    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(MessageWindows, EnterPressesTheFirstButtonOrTheFocusedOne)
+{
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        TFr1button message(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("Red"));
+        message.show();
+        QTest::keyClick(&message, key);
+        EXPECT_EQ(message.result(), kResultOk);
+        EXPECT_FALSE(message.isVisible());
+
+        TFr2button question(QStringLiteral("c"), QStringLiteral("t"), QString());
+        question.show();
+        QTest::keyClick(&question, key);
+        EXPECT_EQ(question.result(), kResultOk);
+        EXPECT_FALSE(question.isVisible());
+
+        // Moved to Cancel, Enter answers Cancel.
+        TFr2button moved(QStringLiteral("c"), QStringLiteral("t"), QString());
+        moved.show();
+        moved.cancelButton()->setFocus();
+        QTest::keyClick(moved.cancelButton(), key);
+        EXPECT_EQ(moved.result(), kResultCancel);
+
+        TFrmemo memo;
+        memo.show();
+        QTest::keyClick(&memo, key);
+        EXPECT_EQ(memo.result(), kResultOk);
+        EXPECT_FALSE(memo.isVisible());
+    }
+    // The progress window has no default button: Enter does not stop the work.
+    Tfrguage gauge;
+    gauge.show();
+    QTest::keyClick(&gauge, Qt::Key_Return);
+    EXPECT_FALSE(gauge.stopRequested());
+    EXPECT_TRUE(gauge.isVisible());
 }
 
 TEST(MessageWindows, ShowFunctionsGoThroughTheModalRunner)

@@ -1,0 +1,106 @@
+#include "ui/entry/functionkeys.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tavek::ui;
+
+namespace {
+
+// A window as the entry windows build them: fields, a combo box, and buttons
+// bound to function keys, each button a default-capable dialog button.
+struct Window {
+    QDialog dialog;
+    QLineEdit *name = new QLineEdit;
+    QComboBox *list = new QComboBox;
+    QPushButton *find = new QPushButton("Find");
+    QPlainTextEdit *note = new QPlainTextEdit;
+    QLineEdit *phone = new QLineEdit;
+    QPushButton *save = new QPushButton("F4:Save");
+    FunctionKeys keys;
+    int saved = 0;
+    int found = 0;
+
+    Window()
+    {
+        list->addItems({"a", "b", "c"});
+        auto *layout = new QVBoxLayout(&dialog);
+        for (QWidget *w : std::initializer_list<QWidget *>{name, list, find, note, phone, save})
+            layout->addWidget(w);
+        save->setDefault(true);
+        QObject::connect(save, &QPushButton::clicked, [this] { ++saved; });
+        QObject::connect(find, &QPushButton::clicked, [this] { ++found; });
+        keys.bind(Qt::Key_F4, save);
+        keys.install(&dialog);
+        dialog.show();
+        dialog.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+};
+
+} // namespace
+
+TEST(FunctionKeys, ABoundKeyWinsOverTheFocusedControl)
+{
+    Window w;
+    w.list->setFocus();
+    QTest::keyClick(w.list, Qt::Key_F4); // Qt's own F4 would open the list
+    EXPECT_EQ(w.saved, 1);
+    EXPECT_FALSE(w.list->view()->isVisible());
+
+    // A key whose button is disabled does nothing, not even the control's own use.
+    w.save->setEnabled(false);
+    QTest::keyClick(w.list, Qt::Key_F4);
+    EXPECT_EQ(w.saved, 1);
+    EXPECT_FALSE(w.list->view()->isVisible());
+
+    // Keys of other windows are left alone.
+    QDialog other;
+    auto *otherList = new QComboBox(&other);
+    otherList->addItems({"x", "y"});
+    other.show();
+    otherList->setFocus();
+    w.save->setEnabled(true);
+    QTest::keyClick(otherList, Qt::Key_F4);
+    EXPECT_EQ(w.saved, 1);
+    otherList->hidePopup();
+}
+
+TEST(FunctionKeys, EnterMovesToTheNextFieldAndPressesNoButton)
+{
+    Window w;
+    w.name->setFocus();
+    QTest::keyClick(w.name, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.list);
+    QTest::keyClick(w.list, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), w.note); // the button in between is passed over
+    QTest::keyClick(w.note, Qt::Key_Return);          // a multi-line text keeps its Enter
+    EXPECT_EQ(QApplication::focusWidget(), w.note);
+    EXPECT_EQ(w.note->toPlainText(), QStringLiteral("\n"));
+    w.find->setFocus();
+    QTest::keyClick(w.find, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.note);
+    w.phone->setFocus();
+    QTest::keyClick(w.phone, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.name); // round to the first field
+    EXPECT_EQ(w.saved, 0); // the default button was never pressed
+    EXPECT_EQ(w.found, 0);
+
+    // Inside an open list Enter chooses the row and stays in the list's control.
+    w.list->setFocus();
+    w.list->showPopup();
+    ASSERT_TRUE(w.list->view()->isVisible());
+    w.list->view()->setCurrentIndex(w.list->model()->index(2, 0));
+    QTest::keyClick(w.list->view(), Qt::Key_Return);
+    EXPECT_EQ(w.list->currentIndex(), 2);
+    EXPECT_FALSE(w.list->view()->isVisible());
+    EXPECT_EQ(w.saved, 0);
+}
