@@ -15,6 +15,7 @@ EntryWindow::EntryWindow(EntryRecord &record, QWidget *parent) : QDialog(parent)
     // The whole screen: an entry page is long; on a small screen it scrolls.
     setWindowState(windowState() | Qt::WindowMaximized);
     setSizeGripEnabled(true);
+    m_keys.install(this);
 }
 
 void EntryWindow::act(const std::function<void()> &action)

@@ -1,12 +1,15 @@
 #include "ui/pap/fpap.h"
 
 #include "ui/app/fcenter2field2.h"
+#include "ui/db/combofilter.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/entry/recordbinder.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/population/addresspanel.h"
 #include "ui/population/fid_nocheck.h"
 #include "ui/population/personpanel.h"
+#include "ui/setup/fhoslocal.h"
+#include "ui/setup/fsetlist.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
@@ -192,6 +195,7 @@ QWidget *Tfrpap::buildVisit()
     m_binder->date(obtained, "OBTAIN_DATE");
     auto *unit = new QComboBox;
     m_binder->code(unit, "HOSPITAL_CODE", m_dm.lookup(Lookup::qIdPerformlocal), "CODE", "name_cw");
+    enableTypeToFilter(unit);
     auto *subUnit = new QComboBox;
     m_binder->code(subUnit, "UNIT_NAME", m_dm.lookup(Lookup::qidclinic), "ID_DESC", "ID_DESC");
     auto *explain = new QPushButton(QStringLiteral("อธิบาย"));
@@ -235,11 +239,18 @@ QWidget *Tfrpap::buildVisit()
     m_binder->code(lab, "LAB_SHORT", m_dm.lookup(Lookup::qIdLablocal));
     auto *user = new QComboBox;
     m_binder->code(user, "USER_UPDATE", m_dm.lookup(Lookup::qidkeyin));
-    // The staff and facility lists are kept by the set-up windows.
+    // The staff and facility lists are kept by the set-up windows; the shared
+    // lists show their changes when they close.
     auto *staffLists = new QHBoxLayout;
-    for (const char *caption : {"กำหนดผู้ทำสเมียร์", "กำหนดผู้บันทึก", "กำหนดหน่วยงาน"}) {
+    const std::pair<const char *, std::function<void()>> setups[] = {
+        {"กำหนดผู้ทำสเมียร์", [this] { ShowStaffEditor(m_dm, StaffList::Providers, this); }},
+        {"กำหนดผู้บันทึก", [this] { ShowStaffEditor(m_dm, StaffList::Recorders, this); }},
+        {"กำหนดหน่วยงาน", [this] { ShowFacilityList(m_dm, this); }},
+    };
+    for (const auto &[caption, open] : setups) {
         auto *b = new QPushButton(QString::fromUtf8(caption));
         b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, open] { act(open); });
         staffLists->addWidget(b);
     }
     g->addWidget(new QLabel(QStringLiteral("ผู้ทำสเมียร์")), 5, 0);
