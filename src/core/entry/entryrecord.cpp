@@ -115,6 +115,7 @@ bool EntryRecord::load(const QString &key)
 SaveOutcome EntryRecord::save()
 {
     SaveOutcome outcome;
+    m_fieldToCorrect.clear();
     if (!editing())
         return outcome;
     const QVariantMap before = m_values;
@@ -125,6 +126,7 @@ SaveOutcome EntryRecord::save()
     };
     if (!m_refused.empty()) {
         outcome.refusal = m_refused.front().second;
+        m_fieldToCorrect = m_refused.front().first;
         say(outcome.refusal->title, outcome.refusal->text, outcome.refusal->colour);
         return outcome;
     }
@@ -139,6 +141,7 @@ SaveOutcome EntryRecord::save()
     m_warnings = nullptr;
     if (outcome.refusal) {
         restore();
+        m_fieldToCorrect = outcome.refusal->field;
         say(outcome.refusal->title, outcome.refusal->text, outcome.refusal->colour);
         return outcome;
     }
@@ -175,7 +178,7 @@ SaveOutcome EntryRecord::save()
 
 void EntryRecord::warn(int row, const QString &title, const QString &text)
 {
-    const CheckMessage w{row, title, text, Colour::Red};
+    const CheckMessage w{row, title, text, Colour::Red, {}};
     if (m_warnings)
         m_warnings->push_back(w);
     say(w.title, w.text, w.colour);
@@ -219,7 +222,7 @@ void EntryRecord::refuseField(const QString &column, const QString &title, const
 {
     acceptField(column);
     if (editing())
-        m_refused.push_back({column, CheckMessage{0, title, message, Colour::Red}});
+        m_refused.push_back({column, CheckMessage{0, title, message, Colour::Red, column}});
 }
 
 void EntryRecord::acceptField(const QString &column)

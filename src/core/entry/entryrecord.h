@@ -54,6 +54,7 @@ struct CheckMessage {
     QString title;
     QString text;
     Colour colour = Colour::Red;
+    QString field; // the column (or detail set) to correct, when one is
 };
 
 struct SaveOutcome {
@@ -165,6 +166,8 @@ public:
     // A field whose text was refused (a date that is no date) keeps the record
     // out of a save, with its message, until it is corrected or cleared.
     void refuseField(const QString &column, const QString &title, const QString &message);
+    // The field the last refused save sends the user to (empty when none).
+    const QString &fieldToCorrect() const { return m_fieldToCorrect; }
     void acceptField(const QString &column);
 
     // --- detail sets
@@ -270,6 +273,7 @@ private:
     std::vector<QString> m_boxes;
     std::vector<CheckMessage> *m_warnings = nullptr;
     std::vector<std::pair<QString, CheckMessage>> m_refused;
+    QString m_fieldToCorrect;
 };
 
 } // namespace tavek

@@ -6,6 +6,8 @@
 #include "core/db/dates.h"
 #include "core/population/idnumber.h"
 
+#include <map>
+
 namespace tavek {
 
 namespace {
@@ -379,8 +381,19 @@ void PapVisit::choiceMade(int box, int item)
 std::optional<CheckMessage> PapVisit::check()
 {
     const auto empty = [this](const char *c) { return text(QString::fromLatin1(c)).trimmed().isEmpty(); };
+    // The field each refusal sends the user to.
+    static const std::map<int, const char *> fieldOfRow = {
+        {0, "BIRTH_DAY"},    {1, "HOSPITAL_CODE"}, {2, "LAW_ADDRESS"},   {3, "TITLE_CODE"},  {4, "ADDRESS"},
+        {5, "ID_NO"},        {6, "FIRST_NAME"},    {7, "LAST_NAME"},     {8, "AGE"},         {9, "AGE"},
+        {10, "BIRTH_YEAR"},  {11, "AGE"},          {12, "PATENT_CODE"},  {13, "ID_NO"},      {14, "CHECKUP_OTHER_CODE"},
+        {15, "CHECKUP_SCR"}, {16, "VIA_FLAG"},     {19, "VIA_YEAR"},     {20, "VIA_TREAT"},  {21, "PERFORM_CODE"},
+        {22, "PERFORM_CODE"}, {23, "USER_UPDATE"}, {24, "USER_UPDATE"},  {25, "LMP"},        {26, "LMP_YEAR"},
+        {27, "LMP"},         {28, "PREV_PAP_DATE"}, {29, "PREV_PAP_DATE"}, {30, "LAB_SHORT"}, {31, "SPECIMEN"},
+        {32, "SPECIMEN"},    {33, "TREAT"}};
     const auto refuse = [](int row, const QString &title, const QString &text, Colour colour = Colour::Red) {
-        return std::optional<CheckMessage>(CheckMessage{row, title, text, colour});
+        const auto field = fieldOfRow.find(row);
+        return std::optional<CheckMessage>(
+            CheckMessage{row, title, text, colour, field == fieldOfRow.end() ? QString() : QString::fromLatin1(field->second)});
     };
     if (!birthPartsValid())
         return refuse(0, QStringLiteral("วันเดือนปีเกิด"), QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ"));

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 
 namespace tavek::ui {
 
@@ -43,6 +44,19 @@ QPushButton *EntryWindow::makeButton(int id, const QString &caption, int key)
     if (key)
         m_keys.bind(key, b);
     return b;
+}
+
+void EntryWindow::showField(QWidget *field)
+{
+    if (!field)
+        return;
+    for (QWidget *w = field; w && w != this; w = w->parentWidget())
+        if (auto *pages = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            pages && pages->indexOf(w) >= 0)
+            pages->setCurrentWidget(w);
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *area = findChild<QScrollArea *>())
+        area->ensureWidgetVisible(field);
 }
 
 QScrollArea *EntryWindow::scrolling(QWidget *body)

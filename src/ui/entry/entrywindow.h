@@ -42,6 +42,9 @@ protected:
     // Registers a button made elsewhere (a panel's).
     void addButton(int id, QPushButton *button) { m_buttons[id] = button; }
     FunctionKeys &keys() { return m_keys; }
+    // Brings a control into sight (its page of a tab widget, the scrolled body)
+    // and gives it the focus: where a refused save sends the user.
+    void showField(QWidget *field);
     // The body in a scroll area, so the window fits small screens.
     static QScrollArea *scrolling(QWidget *body);
     void keyPressEvent(QKeyEvent *event) override;

@@ -131,8 +131,16 @@ QComboBox *RecordBinder::choice(int box)
             combo->setFocus(); // the text that is no item stays to be corrected
     });
     // The box is shown from the record's text; its column's code is stored only by the save.
-    m_bindings.push_back({combo, QString(), [this, combo, box] { combo->setEditText(m_record.boxText(box)); }});
+    m_bindings.push_back({combo, column, [this, combo, box] { combo->setEditText(m_record.boxText(box)); }});
     return combo;
+}
+
+QWidget *RecordBinder::widgetOf(const QString &column) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.column == column)
+            return b.widget;
+    return nullptr;
 }
 
 void RecordBinder::refresh()

@@ -47,6 +47,8 @@ public:
     void onChanged(std::function<void(const QString &column)> changed) { m_changed = std::move(changed); }
     // Shows every value of the record.
     void refresh();
+    // The control of a column; nullptr when none shows it.
+    QWidget *widgetOf(const QString &column) const;
     // Editable while the record is added or edited and the column is not
     // read-only; coloured accordingly.
     void applyState();

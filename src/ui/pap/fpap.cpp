@@ -7,6 +7,7 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/population/addresspanel.h"
 #include "ui/population/fid_nocheck.h"
+#include "ui/population/idnoedit.h"
 #include "ui/population/personpanel.h"
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
@@ -129,6 +130,13 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
         if (focusWidget())
             focusWidget()->clearFocus(); // the field being typed in is taken first
         act([this] { m_visit.save(); });
+        const QString field = m_visit.fieldToCorrect();
+        if (field == QLatin1String("ID_NO"))
+            showField(idNo());
+        else if (m_grids.count(field))
+            showField(m_grids.at(field));
+        else if (!field.isEmpty())
+            showField(m_binder->widgetOf(field));
     });
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
     connect(button(History), &QPushButton::clicked, this, [this] {

@@ -70,6 +70,25 @@ TEST(PapWindow, KeysFollowButtonsAndColoursFollowTheState)
         ASSERT_FALSE(messages.texts.isEmpty());
         EXPECT_EQ(messages.texts.last(), QStringLiteral("โปรดระบุที่อยู่ทะเบียนบ้าน"));
         EXPECT_EQ(w.visit().state(), EditState::Insert);
+        EXPECT_EQ(w.focusWidget(), w.field("LAW_ADDRESS")); // sent to the field to correct
+    }
+    {
+        // A field on a page not shown: its page comes up.
+        w.pages()->setCurrentIndex(3);
+        for (const char *c : {"LAW_AREA_CODE", "AREA_CODE", "TITLE_CODE", "FIRST_NAME", "LAST_NAME", "PATENT_CODE",
+                              "PERFORM_CODE", "USER_UPDATE"})
+            w.visit().set(c, "1");
+        w.visit().set("ID_NO", "1101700203476");
+        w.visit().set("BIRTH_YEAR", "2518");
+        w.visit().set("AGE", "35");
+        w.visit().set("PERFORM_ID_NO", "3500100012345");
+        w.visit().set("USER_ID_NO", "3500100012346");
+        ModalRecorder messages(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QStringLiteral("โปรดระบุจำนวนปีที่หมดประจำเดือนแล้ว")); // the LMP box reads "3"
+        EXPECT_EQ(w.pages()->currentIndex(), 0);
+        EXPECT_EQ(w.focusWidget(), w.field("LMP_YEAR"));
     }
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.visit().state(), EditState::Browse);
