@@ -9,7 +9,8 @@ ThaiDateEdit::ThaiDateEdit(QWidget *parent) : MaskedLineEdit(parent)
     // Optional digits: leaving an incomplete or erased date still ends the edit.
     setInputMask(QStringLiteral("00/00/0000;_"));
     setPlaceholderText(QStringLiteral("วว/ดด/ปปปป"));
-    setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    // Wide enough for a whole date, and no wider.
+    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
 }
 
 bool ThaiDateEdit::isEmpty() const

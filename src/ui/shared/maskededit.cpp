@@ -1,5 +1,6 @@
 #include "ui/shared/maskededit.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace tavek::ui {
@@ -16,6 +17,16 @@ void MaskedLineEdit::mousePressEvent(QMouseEvent *event)
     QLineEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton || hasSelectedText())
         return;
+    const int blank = firstBlank();
+    if (blank >= 0 && cursorPosition() > blank)
+        setCursorPosition(blank);
+}
+
+void MaskedLineEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason || hasSelectedText())
+        return; // a click places the cursor itself
     const int blank = firstBlank();
     if (blank >= 0 && cursorPosition() > blank)
         setCursorPosition(blank);

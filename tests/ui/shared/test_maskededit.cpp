@@ -3,6 +3,7 @@
 
 #include "support/testdata.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,4 +64,22 @@ TEST(MaskedFields, AClickWithinTheTypedDigitsIsKept)
     EXPECT_EQ(edit.cursorPosition(), 0);
     QTest::keyClicks(&edit, QStringLiteral("05"));
     EXPECT_EQ(edit.text(), QStringLiteral("05/12/2553"));
+}
+
+// Focus given by the program (a refused save sends the user to the field) after
+// the cursor was left at the end: typing still fills the field from its start.
+TEST(MaskedFields, FocusGivenByTheProgramTypesFromTheFirstBlank)
+{
+    QWidget window;
+    auto *other = new QLineEdit(&window);
+    auto *date = new ThaiDateEdit(&window);
+    date->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    date->setFocus();
+    date->setCursorPosition(date->displayText().size());
+    other->setFocus();
+    date->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(date, "01122553");
+    EXPECT_EQ(date->text(), QStringLiteral("01/12/2553"));
 }
