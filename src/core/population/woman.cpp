@@ -46,7 +46,9 @@ QString WomanRecord::newDetailNumber() { return m_dm.numbers().gen_trno(); }
 
 QDate WomanRecord::visitDate() const { return date(m_woman.dateColumn); }
 
-void WomanRecord::setDefaults()
+void WomanRecord::setDefaults() { forgetIdentity(); }
+
+void WomanRecord::forgetIdentity()
 {
     m_repeatIdNo.clear();
     m_checkedIdNo.clear();
@@ -59,7 +61,7 @@ void WomanRecord::loadedRecord()
     m_checkedIdNo = m_filledIdNo = text(QStringLiteral("ID_NO"));
 }
 
-void WomanRecord::cleared() { setDefaults(); }
+void WomanRecord::cleared() { forgetIdentity(); }
 
 void WomanRecord::saved()
 {

@@ -91,6 +91,7 @@ private:
     void refreshLocalRegister();
     void copyPersonTo(const QString &popRowId, bool insert, bool withAge);
     void forgetWoman();
+    void forgetIdentity();
 
     Tdm &m_dm;
     WomanSetup m_woman;

@@ -221,11 +221,11 @@ TEST(EntryRecord, CancelEditDeleteAndClosing)
     ASSERT_TRUE(f.record.edit());
     f.record.set("FIRST_NAME", "อื่น");
     f.record.tick("SPECIMEN", 0, false);
-    // Closing while editing asks; "stay" keeps the typed work.
-    f.screen.answer = false;
+    // Closing while editing asks; "stay" (the first button) keeps the typed work.
+    f.screen.answer = true;
     EXPECT_FALSE(f.record.mayClose("หน้าต่าง"));
     EXPECT_EQ(f.record.text("FIRST_NAME"), QStringLiteral("อื่น"));
-    f.screen.answer = true;
+    f.screen.answer = false;
     EXPECT_TRUE(f.record.mayClose("หน้าต่าง")); // given up: the stored record again
     EXPECT_EQ(f.record.state(), EditState::Browse);
     EXPECT_EQ(f.record.text("FIRST_NAME"), QStringLiteral("สมศรี"));

@@ -482,6 +482,8 @@ TEST(PapVisit, IdentityAgeAndRepeatOnEveryPath)
     EXPECT_EQ(u.visit.repeatIdNo(), kWoman);
     u.visit.cancel();
     EXPECT_TRUE(u.visit.repeatIdNo().isEmpty());
+    EXPECT_TRUE(u.visit.text("CLINICAL_DX").isEmpty()); // an empty window, not a new visit's defaults
+    EXPECT_TRUE(u.visit.text("OBTAIN_DATE").isEmpty());
     u.visit.addRepeat(kWoman);
     for (const auto &[c, v] : std::initializer_list<std::pair<const char *, const char *>>{
              {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},

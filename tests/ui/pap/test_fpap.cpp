@@ -135,14 +135,14 @@ TEST(PapWindow, ARefusedDateKeepsTheVisitFromSavingAndClosingAsksFirst)
         EXPECT_EQ(w.visit().state(), EditState::Insert);
     }
     {
-        ModalRecorder answers(kResultCancel); // "กลับไปบันทึกต่อ"
+        ModalRecorder answers(kResultOk); // "กลับไปบันทึกต่อ", the first button
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(answers.texts.size(), 1);
         EXPECT_EQ(w.visit().state(), EditState::Insert);
     }
     {
-        ModalRecorder answers(kResultOk); // "ออกโดยไม่เก็บข้อมูล"
+        ModalRecorder answers(kResultCancel); // "ออกโดยไม่เก็บข้อมูล"
         w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.visit().state(), EditState::Browse);
