@@ -245,3 +245,22 @@ TEST(EntryRecord, CancelEditDeleteAndClosing)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran") + f.count("SELECT COUNT(*) FROM via_tr"), 0);
     EXPECT_FALSE(f.record.loaded());
 }
+
+TEST(EntryRecord, TheButtonsFollowTheState)
+{
+    Fixture f;
+    const auto on = [&f] {
+        const EntryRecord::Buttons b = f.record.buttons();
+        return QString::fromLatin1("%1%2%3%4%5%6%7")
+            .arg(b.add).arg(b.edit).arg(b.remove).arg(b.save).arg(b.cancel).arg(b.browsing).arg(b.editing);
+    };
+    EXPECT_EQ(on(), QStringLiteral("1000010")); // nothing shown: add only
+    f.record.add();
+    EXPECT_EQ(on(), QStringLiteral("0001101"));
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", "H1");
+    ASSERT_TRUE(f.record.save().saved);
+    EXPECT_EQ(on(), QStringLiteral("1110010")); // a record shown: edit and delete too
+    ASSERT_TRUE(f.record.edit());
+    EXPECT_EQ(on(), QStringLiteral("0001101"));
+}

@@ -495,3 +495,16 @@ TEST(PapVisit, IdentityAgeAndRepeatOnEveryPath)
     ASSERT_TRUE(u.visit.save().saved);
     EXPECT_TRUE(u.visit.repeatIdNo().isEmpty());
 }
+
+TEST(PapVisit, TheRegistersAreOfferedOnANameOnlyWhileNoNumberIsGiven)
+{
+    Unit u;
+    EXPECT_FALSE(u.visit.wantsNameLookup(true)); // nothing being typed
+    u.visit.add();
+    EXPECT_FALSE(u.visit.wantsNameLookup(true)); // no name yet
+    u.visit.set("FIRST_NAME", "สม");
+    EXPECT_TRUE(u.visit.wantsNameLookup(true));
+    EXPECT_FALSE(u.visit.wantsNameLookup(false)); // the last name is still empty
+    u.visit.set("ID_NO", kWoman);
+    EXPECT_FALSE(u.visit.wantsNameLookup(true)); // the woman is known by her number
+}
