@@ -95,8 +95,7 @@ bool EntryRecord::mayClose(const QString &windowTitle)
     if (!editing())
         return true;
     // Staying is the first button: a stray Enter keeps the work.
-    if (m_services.ask(windowTitle, QStringLiteral("ข้อมูลที่กำลังบันทึกยังไม่ได้เก็บ ต้องการออกโดยไม่เก็บข้อมูลหรือไม่"),
-                       QStringLiteral("กลับไปบันทึกต่อ"), QStringLiteral("ออกโดยไม่เก็บข้อมูล")))
+    if (m_services.ask(windowTitle, kLeaveQuestion, kLeaveStay, kLeaveGo))
         return false;
     cancel();
     return true;

@@ -28,6 +28,12 @@ namespace tavek {
 
 enum class EditState { Browse, Insert, Edit };
 
+// The question before typed work is given up by closing its window; staying is
+// the first answer.
+inline const QString kLeaveQuestion = QStringLiteral("ข้อมูลที่กำลังบันทึกยังไม่ได้เก็บ ต้องการออกโดยไม่เก็บข้อมูลหรือไม่");
+inline const QString kLeaveStay = QStringLiteral("กลับไปบันทึกต่อ");
+inline const QString kLeaveGo = QStringLiteral("ออกโดยไม่เก็บข้อมูล");
+
 // Colours of the one-button messages.
 enum class Colour { Plain, Red, Blue, Maroon };
 

@@ -119,6 +119,16 @@ void TfrCenter2field2::onSave()
     showList();
 }
 
+void TfrCenter2field2::done(int result)
+{
+    const bool editing = m_editor.state() != CodeListEditor::State::Browse;
+    if (!mayCloseEditor(this, editing))
+        return;
+    if (editing)
+        m_editor.cancel();
+    QDialog::done(result);
+}
+
 void TfrCenter2field2::onCancel()
 {
     m_editor.cancel();

@@ -28,6 +28,9 @@ public:
     QTableWidget *grid() const { return m_grid; }
     QLineEdit *edit() const { return m_edit; }
 
+    // Closing while a row is typed asks first.
+    void done(int result) override;
+
 private:
     void onAdd();
     void onEdit();

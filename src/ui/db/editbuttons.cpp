@@ -1,5 +1,9 @@
 #include "ui/db/editbuttons.h"
 
+#include "ui/shared/messages.h"
+
+#include "core/entry/entryrecord.h"
+
 #include "ui/entry/functionkeys.h"
 
 #include <QHBoxLayout>
@@ -30,6 +34,13 @@ void showEditButtons(const EditButtonArray &buttons, bool editing, bool hasRow)
     buttons[EditClose]->setEnabled(!editing);
     buttons[EditSave]->setEnabled(editing);
     buttons[EditCancel]->setEnabled(editing);
+}
+
+bool mayCloseEditor(QWidget *window, bool editing)
+{
+    return !editing
+           || ShowDlg2ButtonCaption(window->windowTitle(), kLeaveQuestion, QStringLiteral("Blue"), kLeaveStay, kLeaveGo, window)
+                  != kResultOk;
 }
 
 } // namespace tavek::ui

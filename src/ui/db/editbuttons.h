@@ -5,6 +5,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QWidget;
 
 namespace tavek::ui {
 
@@ -16,5 +17,8 @@ using EditButtonArray = QPushButton *[EditButtonCount];
 // Creates the buttons with their captions and binds their keys.
 QHBoxLayout *createEditButtons(EditButtonArray &buttons, FunctionKeys &keys);
 void showEditButtons(const EditButtonArray &buttons, bool editing, bool hasRow);
+// Closing a list editor while a row is added or edited asks first; true when the
+// window may close (the typed row then given up by the caller).
+bool mayCloseEditor(QWidget *window, bool editing);
 
 } // namespace tavek::ui

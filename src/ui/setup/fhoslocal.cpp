@@ -78,6 +78,7 @@ Tfrhoslocal::Tfrhoslocal(Tdm &tdm, QWidget *parent)
         m_buttons[b]->setAutoDefault(false);
     }
     m_keys.bind(Qt::Key_F10, m_buttons[Close]);
+    m_keys.install(this);
 
     m_province->addItem(QString(), QString());
     for (const AreaEntry &p : m_list.provinces())

@@ -104,6 +104,7 @@ Tfrsetlist::Tfrsetlist(Tdm &tdm, StaffListEditor &editor, QWidget *parent)
     });
 
     QHBoxLayout *buttons = createEditButtons(m_buttons, m_keys);
+    m_keys.install(this);
     connect(m_buttons[EditAdd], &QPushButton::clicked, this, &Tfrsetlist::onAdd);
     connect(m_buttons[EditEdit], &QPushButton::clicked, this, &Tfrsetlist::onEdit);
     connect(m_buttons[EditDelete], &QPushButton::clicked, this, &Tfrsetlist::onDelete);
@@ -228,6 +229,16 @@ void Tfrsetlist::onSave()
         return;
     }
     showList();
+}
+
+void Tfrsetlist::done(int result)
+{
+    const bool editing = m_editor.list().state() != CodeListEditor::State::Browse;
+    if (!mayCloseEditor(this, editing))
+        return;
+    if (editing)
+        m_editor.list().cancel();
+    QDialog::done(result);
 }
 
 void Tfrsetlist::onCancel()

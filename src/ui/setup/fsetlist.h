@@ -40,6 +40,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
+    // Closing while a row is typed asks first.
+    void done(int result) override;
+
 private:
     void onAdd();
     void onEdit();

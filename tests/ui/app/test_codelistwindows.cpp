@@ -205,3 +205,26 @@ TEST(AreaWindow, WorksFromTheKeyboardAlone)
     EXPECT_TRUE(w.picker().choice()->areaCode.startsWith(QStringLiteral("55"))) << w.picker().choice()->areaCode.toStdString();
     EXPECT_EQ(w.picker().choice()->areaCode, w.picker().items(AreaPicker::Subdistrict)[1].code);
 }
+
+TEST(CodeListWindow, ClosingWhileARowIsTypedAsksFirst)
+{
+    Unit u;
+    CodeListEditor editor(u.dm.main(), [&] { return u.dm.numbers().gen_SET_CODE(); }, patents());
+    TfrCenter2field2 w(editor);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    type(w.edit(), QStringLiteral("บัตรทอง"));
+    {
+        ModalRecorder answers(kResultOk); // stay, the first button
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(answers.texts.size(), 1);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edit()->text(), QStringLiteral("บัตรทอง"));
+    }
+    {
+        ModalRecorder answers(kResultCancel); // leave without saving
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_EQ(u.dm.main().scalar("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = 'PATENT'").toInt(), 0);
+}
