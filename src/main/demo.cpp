@@ -72,7 +72,8 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
             "('CELL', 'C01', 'ห้องปฏิบัติการเซลล์วิทยา โรงพยาบาลนครพิงค์', NULL, NULL), "
             "('Clinic', 'CL01', 'คลินิกวางแผนครอบครัว', NULL, NULL)"));
         dm.ExecSql(QStringLiteral("INSERT INTO id_hospital_local (CODE, NAME, TITLE, AREA) "
-                                  "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE CODE IN (?, 'S5063', 'S5065', 'S5067')"),
+                                  "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE CODE IN (?, 'S5063', 'S5065', 'S5067') "
+                                  "AND CODE NOT IN (SELECT CODE FROM id_hospital_local)"),
                    {kUnit});
         tx.commit();
     }

@@ -79,6 +79,7 @@ TEST(Demo, ARegisterInUseInANewFolderOnly)
                         "AND d.TR_TYPE = 'SPECIMEN' AND d.SELECT_FLAG = 'Y')"),
                   30);
         EXPECT_GT(count("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM id_hospital_local"), count("SELECT COUNT(DISTINCT CODE) FROM id_hospital_local"));
     }
     EXPECT_THROW(runDemo(cl, out, err), Error);
 }
