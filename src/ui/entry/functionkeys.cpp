@@ -63,7 +63,15 @@ bool FunctionKeys::handle(QWidget *window, QKeyEvent *event) const
         QWidget *from = window->focusWidget();
         if (!from)
             return false;
+        // The field the focus is in on behalf of (an editable list's text field).
+        const auto owner = [](QWidget *w) {
+            while (w->focusProxy())
+                w = w->focusProxy();
+            return w;
+        };
         for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+            if (owner(next) == from || next->isAncestorOf(from) || from->isAncestorOf(next))
+                continue; // the same field again
             if (next->window() == window && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()
                 && !qobject_cast<QPushButton *>(next)) {
                 next->setFocus(Qt::TabFocusReason);

@@ -104,3 +104,15 @@ TEST(FunctionKeys, EnterMovesToTheNextFieldAndPressesNoButton)
     EXPECT_FALSE(w.list->view()->isVisible());
     EXPECT_EQ(w.saved, 0);
 }
+
+// A typed-into list (its text field holds the focus on its behalf) is left by
+// Enter like any field, not re-entered.
+TEST(FunctionKeys, EnterLeavesAnEditableList)
+{
+    Window w;
+    w.list->setEditable(true);
+    w.list->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "b");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.note);
+}
