@@ -32,6 +32,13 @@ const QString kPlace = QStringLiteral(
 
 } // namespace
 
+QString targetAgeSql(const QString &ageExpression)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM (SELECT %1 AS age) x JOIN pap_age b ON b.TR_TYPE = ? "
+                          "AND (x.age = b.FROM_AGE OR (b.FROM_AGE <= x.age AND x.age < b.TO_AGE)))")
+        .arg(ageExpression);
+}
+
 QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QString &lastPrefix, const QDate &today)
 {
     QSqlQuery q = db.prepareScrollable(

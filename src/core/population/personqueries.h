@@ -37,6 +37,11 @@ QString personOrderSql(PersonOrder order);
 // PAP_NO (count of rows), full_name and cal_age (age in the BE year of today).
 QSqlQuery query_qpopall(db::Database &db, const PersonFilter &filter, PersonOrder order, const QDate &today);
 
+// SQL true when an age lies in a target band of pap_age: it equals the band's
+// FROM_AGE or lies in [FROM_AGE, TO_AGE). The age expression's bound values come
+// first, then the band type ("PAP", "VIA").
+QString targetAgeSql(const QString &ageExpression);
+
 // The Pap smear visits of a number, each with its cytology reading: full_name,
 // full_pap (TR_NO and the manual number), is_pop, age_desc, changwat and result
 // (the reading's summary).

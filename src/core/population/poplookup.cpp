@@ -186,8 +186,7 @@ PopCondition PopulationLookup::condition(const PopSearch &s, const QDate &today)
     if (s.targetOnly) {
         c.where += QStringLiteral(" AND IFNULL(BIRTH_YEAR, '') <> ''");
         if (m_source == PopSource::Local) {
-            c.where += QStringLiteral(" AND ? - CAST(BIRTH_YEAR AS INTEGER) IN "
-                                      "(SELECT CAST(FROM_AGE AS INTEGER) FROM pap_age WHERE TR_TYPE = ?)");
+            c.where += QStringLiteral(" AND ") + targetAgeSql(QStringLiteral("? - CAST(BIRTH_YEAR AS INTEGER)"));
             c.values << be << (s.via ? QStringLiteral("VIA") : QStringLiteral("PAP"));
         } else {
             QStringList marks;

@@ -6,6 +6,7 @@
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
 #include "core/population/idnumber.h"
+#include "core/population/personqueries.h"
 
 namespace tavek {
 
@@ -210,10 +211,7 @@ void WomanRecord::clearWoman()
 
 bool WomanRecord::inTarget(int age)
 {
-    return db().scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pap_age WHERE TR_TYPE = ? AND "
-                                      "(? = FROM_AGE OR (FROM_AGE <= ? AND ? < TO_AGE)))"),
-                       {m_woman.targetType, age, age, age})
-        .toBool();
+    return db().scalar(QStringLiteral("SELECT ") + targetAgeSql(QStringLiteral("?")), {age, m_woman.targetType}).toBool();
 }
 
 void WomanRecord::setTarget(bool target)

@@ -172,7 +172,7 @@ TEST(PapVisit, AValidVisitIsWrittenWithItsRowsAndAFinalNumber)
     EXPECT_EQ(u.dm.main().scalar("SELECT ID_NO_VALID || PREV_PAP_CODE || CHECKUP_SCR || VIA_FLAG || LMP_CODE FROM pap_tran").toString(),
               QStringLiteral("YCSND"));
     EXPECT_EQ(u.dm.main().scalar("SELECT PERFORM_ID_NO FROM pap_tran").toString(), QStringLiteral("3500100012345"));
-    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = '" + trNo + "'"),
+    EXPECT_EQ(u.dm.main().scalar("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = ?", {trNo}).toInt(),
               u.count("SELECT COUNT(*) FROM id_pap WHERE ID_TYPE IN ('SPECIMEN', 'TREAT', 'CTRL_CH')"));
     EXPECT_EQ(u.dm.main().scalar("SELECT TR_NOTE FROM pap_tr WHERE SELECT_FLAG = 'Y'").toString(), QStringLiteral("ป้ายสองครั้ง"));
     EXPECT_EQ(u.screen.printed, QStringList{trNo});
@@ -187,7 +187,7 @@ TEST(PapVisit, AValidVisitIsWrittenWithItsRowsAndAFinalNumber)
 TEST(PapVisit, AFailingWriteLeavesNothingBehind)
 {
     Unit u;
-    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, FIRST_NAME) VALUES ('" + kWoman + "', 'S5063', 'เดิม')");
+    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, FIRST_NAME) VALUES (?, 'S5063', 'เดิม')", {kWoman});
     u.dm.ExecSql("CREATE TRIGGER refuse_visit BEFORE INSERT ON pap_tran BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     u.fillValid();
     EXPECT_THROW(u.visit.save(), Error);
@@ -250,7 +250,7 @@ TEST(PapVisit, ASecondVisitInTheYearAsksAndARepeatIsNotAskedAgain)
 {
     Unit u;
     u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_YEAR, PATENT_CODE) "
-                 "VALUES ('" + kWoman + "', 'S5063', '01', 'สมศรี', 'ใจดี', '2518', '01')");
+                 "VALUES (?, 'S5063', '01', 'สมศรี', 'ใจดี', '2518', '01')", {kWoman});
     u.fillValid();
     ASSERT_TRUE(u.visit.save().saved);
     const QString first = u.visit.text("TR_NO");
@@ -284,11 +284,11 @@ TEST(PapVisit, EarlierScreeningsAreOnlyThoseBeforeThisVisit)
 {
     Unit u;
     u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE, PAP_NO) VALUES "
-                 "('OLD', '" + kWoman + "', '2008-06-01 00:00:00', '77'), ('LATER', '" + kWoman + "', '2011-01-01 00:00:00', NULL)");
+                 "('OLD', ?, '2008-06-01 00:00:00', '77'), ('LATER', ?, '2011-01-01 00:00:00', NULL)", {kWoman, kWoman});
     u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, POS_NEG) VALUES ('OLD', '2')");
     u.dm.ExecSql("INSERT INTO pap_lab_sub (TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES ('OLD', 'CATE_2', '211', 'Y')");
     u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT, CRYO_DATE) VALUES "
-                 "('V1', '" + kWoman + "', '2009-04-02 00:00:00', '2', '2009-04-02 00:00:00')");
+                 "('V1', ?, '2009-04-02 00:00:00', '2', '2009-04-02 00:00:00')", {kWoman});
     u.visit.add();
     u.visit.set("ID_NO", kWoman);
     u.visit.identityExit();
@@ -321,7 +321,7 @@ TEST(PapVisit, EditAndDeleteRightsAndWhatADeleteTakes)
     u.fillValid();
     ASSERT_TRUE(u.visit.save().saved);
     const QString trNo = u.visit.text("TR_NO");
-    u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, RECEIVE_DATE) VALUES ('" + trNo + "', '2010-03-06 00:00:00')");
+    u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, RECEIVE_DATE) VALUES (?, '2010-03-06 00:00:00')", {trNo});
     // Another unit's visit: neither edited nor deleted here.
     u.dm.ExecSql("UPDATE pap_tran SET HOSPITAL_CODE = 'S0001'");
     ASSERT_TRUE(u.visit.load(trNo));
@@ -340,7 +340,7 @@ TEST(PapVisit, EditAndDeleteRightsAndWhatADeleteTakes)
     ASSERT_TRUE(u.visit.save().saved);
     const QString second = u.visit.text("TR_NO");
     u.dm.ExecSql("UPDATE pap_tran SET EXPORT_DATE = '2010-03-07 00:00:00', MANUAL_NO = 'M1'");
-    u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, REPORT_DATE) VALUES ('" + second + "', '2010-03-08 00:00:00')");
+    u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, REPORT_DATE) VALUES (?, '2010-03-08 00:00:00')", {second});
     ASSERT_TRUE(u.visit.load(second));
     u.screen.shown.clear();
     EXPECT_FALSE(u.visit.remove());
@@ -399,8 +399,8 @@ TEST(PapVisit, TheRegistersDataIsTakenAsItStandsAndBoxesKeepStrayText)
 {
     Unit u;
     u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, TITLE_NAME, FIRST_NAME, BIRTH_YEAR) "
-                 "VALUES ('" + kWoman + "', 'S5063', '099', 'ว่าที่ร.ต.หญิง', 'สมศรี', '2518')");
-    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT) VALUES ('LATER', '" + kWoman + "', '2010-03-06 00:00:00', '2')");
+                 "VALUES (?, 'S5063', '099', 'ว่าที่ร.ต.หญิง', 'สมศรี', '2518')", {kWoman});
+    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT) VALUES ('LATER', ?, '2010-03-06 00:00:00', '2')", {kWoman});
     u.visit.add();
     u.visit.set("ID_NO", kWoman);
     u.visit.identityExit();
@@ -420,9 +420,9 @@ TEST(PapVisit, ASecondWomanPickedReplacesTheFirstAndIsCheckedHerself)
     const QString second = QStringLiteral("3100100123456");
     u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, "
                  "BIRTH_YEAR, ADDRESS, PATENT_CODE) VALUES "
-                 "('" + kWoman + "', 'S5063', '01', 'สมศรี', 'ใจดี', '5', '10', '2518', '1', '01'), "
-                 "('" + second + "', 'S5063', '02', 'มาลี', 'สุขใจ', '1', '2', '2520', NULL, NULL)");
-    u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('EARLIER', '" + second + "', '2010-01-10 00:00:00')");
+                 "(?, 'S5063', '01', 'สมศรี', 'ใจดี', '5', '10', '2518', '1', '01'), "
+                 "(?, 'S5063', '02', 'มาลี', 'สุขใจ', '1', '2', '2520', NULL, NULL)", {kWoman, second});
+    u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('EARLIER', ?, '2010-01-10 00:00:00')", {second});
     u.visit.add();
     u.visit.pickWoman(kWoman);
     EXPECT_EQ(u.visit.text("FIRST_NAME"), QStringLiteral("สมศรี"));

@@ -202,18 +202,19 @@ TEST(PopulationLookup, LocalSearchPrefixesTargetsAndDeadRows)
     f.addPop(f.dm.main(), woman("1", "สมศรี", "ใจดี", "2518"));            // 35 in 2553
     f.addPop(f.dm.main(), woman("2", "ศรีสม", "ใจดี", "2523"), "Y");        // 30, dead
     f.addPop(f.dm.main(), woman("3", "สม'ใจ", "O'Neil", ""));
+    f.addPop(f.dm.main(), woman("4", "มาลี", "สุขใจ", "2516"));             // 37: inside the band 35 to 39
     PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), PopSource::Local);
     const auto run = [&](PopSearch s) {
         lookup.search(s, PopOrder::IdNo, kToday);
         return ids(lookup);
     };
-    EXPECT_EQ(run({}), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(lookup.count(), 3);
+    EXPECT_EQ(run({}), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(lookup.count(), 4);
     EXPECT_EQ(run({.firstName = "สม"}), (QStringList{"1", "3"})); // begins with, not contains
     EXPECT_EQ(run({.firstName = "สม'"}), QStringList{"3"});
     EXPECT_EQ(run({.lastName = "O'N"}), QStringList{"3"});
     EXPECT_EQ(run({.idNo = "2"}), QStringList{"2"});
-    EXPECT_EQ(run({.targetOnly = true}), QStringList{"1"});
+    EXPECT_EQ(run({.targetOnly = true}), (QStringList{"1", "4"})); // the band read as a range
     EXPECT_EQ(run({.targetOnly = true, .via = true}), QStringList{"2"});
     EXPECT_EQ(lookup.count(), 1);
     EXPECT_TRUE(lookup.model()->isDead(0));
