@@ -70,6 +70,9 @@ void createDatabases(const DataFolder &folder, const QString &provinceCode)
         throw Error(*message);
     if (QFile::exists(folder.papDb()))
         throw Error(QStringLiteral("มีฐานข้อมูล %1 อยู่แล้ว จึงไม่สร้างใหม่").arg(folder.papDb()));
+    // The pictures' folder first: a folder that cannot hold them gets no databases.
+    if (auto message = EnsureFolder(folder.imageFolder()))
+        throw Error(*message);
 
     buildFile(folder.papDb(), [&](Database &db) {
         db::createMainSchema(db);
@@ -90,7 +93,6 @@ void createDatabases(const DataFolder &folder, const QString &provinceCode)
             throw Error(report.error);
     });
     ensurePopulationDb(folder);
-    EnsureFolder(folder.imageFolder());
 }
 
 void ensurePopulationDb(const DataFolder &folder)

@@ -158,6 +158,9 @@ void Tfrpapmain::showEvent(QShowEvent *event)
         ShowDlg1Button(QStringLiteral("ข้อผิดพลาด"), report.error, QStringLiteral("Red"), this);
         upgraded = false;
     }
+    // What could not be done without stopping the upgrade (the Image folder) is said too.
+    if (upgraded && !report.failures.isEmpty())
+        ShowDlg1Button(QStringLiteral("ข้อผิดพลาด"), report.failures.join(u'\n'), QStringLiteral("Red"), this);
     if (upgraded)
         refreshUnit();
     emit firstShown();

@@ -86,6 +86,18 @@ TEST(DataModule, InitReportsAFolderThatCannotBeCreated)
     }
 }
 
+TEST(DataModule, InitRefusesAFolderWhosePicturesFolderCannotBeMade)
+{
+    test::TempDataFolder empty(true);
+    const DataFolder folder(empty.path());
+    QFile blocker(folder.imageFolder()); // a file where the pictures' folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(createDatabases(folder, QStringLiteral("50")), Error);
+    EXPECT_FALSE(QFile::exists(folder.papDb())); // nothing made
+    EXPECT_FALSE(QFile::exists(folder.popDb()));
+}
+
 TEST(DataModule, UnitValuesComeFromTheSettingsRow)
 {
     test::TempDataFolder folder;

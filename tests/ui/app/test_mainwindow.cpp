@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tavek;
@@ -72,6 +75,21 @@ TEST(MainWindow, FirstShowUpgradesOnceAndAFailedUpgradeLeavesTheUnitUnloaded)
         main.hide();
         main.show(); // shown again: no second upgrade
         EXPECT_FALSE(unit.dm.main().columnNames("pap_tran").contains("UNIT_NAME"));
+    }
+    {
+        // A step that cannot be done without stopping the upgrade is said; the unit loads.
+        const QString image = unit.dm.folder().imageFolder();
+        QDir(image).removeRecursively();
+        QFile blocker(image);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ModalRecorder said(kResultOk);
+        Tfrpapmain main(unit.dm);
+        main.show();
+        ASSERT_EQ(said.texts.size(), 1);
+        EXPECT_TRUE(said.texts[0].contains(QStringLiteral("สร้าง Folder")));
+        EXPECT_EQ(main.banner()->text(), unit.dm.banner());
+        QFile::remove(image);
     }
     unit.dm.ExecSql(QStringLiteral("ALTER TABLE pap_lab RENAME TO pap_lab_moved"));
     ModalRecorder error(kResultOk);
