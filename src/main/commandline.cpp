@@ -6,6 +6,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine cl;
     QStringList words;
+    bool printOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -23,6 +24,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (i + 1 >= arguments.size())
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
+        } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("%1 needs a value").arg(a));
+            const QString value = arguments[++i];
+            (a == QLatin1String("--visit") ? cl.visit : a == QLatin1String("--header") ? cl.header : cl.pdf) = value;
+            printOptions = true;
         } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
             words.prepend(QStringLiteral("version"));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -34,6 +41,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
     }
 
+    if (printOptions && words.value(0) != QLatin1String("print"))
+        return invalid(QStringLiteral("--visit, --header and --pdf belong to print request"));
     if (words.isEmpty()) {
         if (!cl.province.isEmpty())
             return invalid(QStringLiteral("--province belongs to init"));
@@ -89,9 +98,17 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else {
             return invalid(QStringLiteral("usage: tavek exchange dump FILE | tavek exchange pack TEXTFILE FILE"));
         }
+    } else if (verb == QLatin1String("print")) {
+        const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE");
+        if (words != QStringList{QStringLiteral("request")} || cl.pdf.isEmpty())
+            return invalid(usage);
+        if (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit"))
+            return invalid(usage);
+        cl.verb = Verb::PrintRequest;
     } else {
         return invalid(QStringLiteral("unknown command %1").arg(verb));
     }
+
     if (!cl.province.isEmpty())
         return invalid(QStringLiteral("--province belongs to init"));
     return cl;
@@ -115,8 +132,12 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap,\n"
+        "                                               paplookup, papprint,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
+        "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
+        "                                              write the Pap smear request form of a visit (blank\n"
+        "                                              without --visit) to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

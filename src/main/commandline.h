@@ -8,7 +8,8 @@ namespace tavek {
 
 struct CommandLine {
     enum class Verb {
-        Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack, Invalid
+        Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
+        PrintRequest, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -17,6 +18,9 @@ struct CommandLine {
     QString file;     // hospitals import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
     QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW
+    QString visit;    // print request --visit TR_NO (empty: the blank form)
+    QString header = QStringLiteral("programme"); // print request --header programme|unit
+    QString pdf;      // print request --pdf FILE
     QString error;    // what is wrong when verb is Invalid
 
     // Arguments without the program name.

@@ -8,6 +8,8 @@
 #include "core/db/database.h"
 #include "core/db/mdbreader.h"
 #include "core/exchange/textdump.h"
+#include "core/pap/requestform.h"
+#include "core/reports/painting.h"
 #include "core/db/referencedata.h"
 #include "core/population/popupgrade.h"
 
@@ -106,6 +108,16 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
     out << "Wrote " << cl.file << Qt::endl;
     if (replaced)
         out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
+    return 0;
+}
+
+int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const RequestForm form =
+        requestForm(dm, cl.visit, cl.header == QLatin1String("unit") ? FormHeader::Unit : FormHeader::Programme);
+    reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
     return 0;
 }
 

@@ -5,7 +5,9 @@
 #include "ui/app/fabout.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/app/fselarea.h"
+#include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpap.h"
+#include "ui/pap/fpapprint.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
 #include "ui/setup/fhoslocal.h"
@@ -19,6 +21,7 @@
 #include "core/app/newdatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -134,7 +137,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
-                                      QStringLiteral("pap"), QStringLiteral("setup"), QStringLiteral("hoslocal")};
+                                      QStringLiteral("pap"), QStringLiteral("setup"), QStringLiteral("hoslocal"),
+                                      QStringLiteral("paplookup")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -170,6 +174,14 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             pap->showRecord();
             pap->resize(1366, 728); // a 1366×768 screen less its task bar
             window = std::move(pap);
+        } else if (name == QLatin1String("paplookup")) {
+            auto lookup = std::make_unique<TFrinqpaptran>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
+        } else if (name == QLatin1String("papprint")) {
+            window = std::make_unique<Tfrpapprint>();
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 int main(int argc, char *argv[])
@@ -31,10 +33,20 @@ int main(int argc, char *argv[])
         {Verb::HospitalsImport, tavek::runHospitalsImport},
         {Verb::PopImport, tavek::runPopImport}, {Verb::Upgrade, tavek::runUpgrade},
         {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
+        {Verb::PrintRequest, tavek::runPrintRequest},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
-            QCoreApplication app(argc, argv);
+            // Printing measures and draws text: it needs the fonts of a GUI
+            // application, never a display.
+            std::unique_ptr<QCoreApplication> app;
+            if (verb == Verb::PrintRequest) {
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                app = std::make_unique<QGuiApplication>(argc, argv);
+            } else {
+                app = std::make_unique<QCoreApplication>(argc, argv);
+            }
             try {
                 return command(cl, out, err);
             } catch (const tavek::Error &e) {

@@ -45,6 +45,25 @@ TEST(CommandLine, VerbsAndOptions)
     }
 }
 
+TEST(CommandLine, PrintRequestTakesAVisitAHeaderAndAPdf)
+{
+    struct Case {
+        QStringList args;
+        QString visit, header, pdf;
+    };
+    const Case cases[] = {
+        {{"print", "request", "--pdf", "f.pdf"}, {}, "programme", "f.pdf"},
+        {{"--pdf", "f.pdf", "print", "request", "--visit", "S1-00000001-A", "--header", "unit"}, "S1-00000001-A", "unit", "f.pdf"},
+    };
+    for (const Case &c : cases) {
+        const CommandLine cl = CommandLine::parse(c.args);
+        ASSERT_EQ(cl.verb, Verb::PrintRequest) << cl.error.toStdString();
+        EXPECT_EQ(cl.visit, c.visit);
+        EXPECT_EQ(cl.header, c.header);
+        EXPECT_EQ(cl.pdf, c.pdf);
+    }
+}
+
 TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const QStringList bad[] = {
@@ -52,6 +71,9 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"hospitals", "export", "x"}, {"screenshot", "main"}, {"frobnicate"}, {"--colour"}, {"upgrade", "now"},
         {"--province", "50"}, {"exchange"}, {"exchange", "dump"}, {"exchange", "dump", "a", "b"},
         {"exchange", "pack", "in.txt"}, {"exchange", "unpack", "f"},
+        {"print", "request"}, {"print", "--pdf", "f.pdf"}, {"print", "result", "--pdf", "f.pdf"},
+        {"print", "request", "--pdf", "f.pdf", "--header", "logo"}, {"print", "request", "--pdf"},
+        {"upgrade", "--pdf", "f.pdf"}, {"--visit", "S1"},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);

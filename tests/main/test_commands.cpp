@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -28,4 +29,35 @@ TEST(Commands, UpgradeSaysWhenTheImageFolderCannotBeMade)
     EXPECT_TRUE(errText.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << errText.toStdString();
     EXPECT_FALSE(outText.contains("Folder")) << outText.toStdString();
     EXPECT_FALSE(outText.contains("up to date")) << outText.toStdString();
+}
+
+TEST(Commands, PrintRequestWritesTheFormOrSaysWhatIsMissing)
+{
+    test::TempDataFolder folder;
+    {
+        Tdm dm(folder.path());
+        dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
+                                  "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00')"));
+    }
+    const QString pdf = QDir(folder.path()).filePath("form.pdf");
+    auto run = [&](QStringList args, QString *errText) {
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM), QStringList{"print", "request", "--data", folder.path()} + args);
+        program.waitForFinished(60000);
+        *errText = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    };
+    QString errText;
+    EXPECT_EQ(run({"--visit", "S5063-00000001-A", "--pdf", pdf}, &errText), 0) << errText.toStdString();
+    EXPECT_TRUE(test::fileBytes(pdf).startsWith("%PDF"));
+    EXPECT_EQ(run({"--pdf", pdf, "--header", "unit"}, &errText), 0) << errText.toStdString(); // the blank form
+
+    ASSERT_TRUE(QFile::remove(pdf));
+    EXPECT_EQ(run({"--visit", "S5063-00000099-X", "--pdf", pdf}, &errText), 1);
+    EXPECT_TRUE(errText.contains("S5063-00000099-X")) << errText.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const QString unwritable = QDir(folder.path()).filePath("missing/form.pdf");
+    EXPECT_EQ(run({"--pdf", unwritable}, &errText), 1);
+    EXPECT_TRUE(errText.contains(unwritable)) << errText.toStdString();
 }

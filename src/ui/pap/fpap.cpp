@@ -1,5 +1,7 @@
 #include "ui/pap/fpap.h"
 
+#include "ui/pap/finqpaptran.h"
+#include "ui/pap/fpapprint.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/db/combofilter.h"
 #include "ui/entry/detailgrid.h"
@@ -53,7 +55,8 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
                      const int result = runModal(window);
                      *chosen = window.selectedTrNo();
                      return result;
-                 }),
+                 },
+                 [this](const QString &trNo) { PrintRequestForm(m_dm, trNo, this); }),
       m_visit(dm, m_services)
 {
     setWindowTitle(kTitle);
@@ -120,9 +123,26 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
             field("PAP_NO")->setFocus();
     });
     connect(button(Repeat), &QPushButton::clicked, this, [this] {
-        // Without a loaded woman the repeat needs the visit look-up, not available here yet.
-        if (!m_visit.text("ID_NO").isEmpty())
-            act([this] { m_visit.addRepeat(m_visit.text("ID_NO")); });
+        // Without a loaded woman, she is the woman of a visit picked in the look-up.
+        QString idNo = m_visit.text("ID_NO");
+        if (idNo.isEmpty()) {
+            TFrinqpaptran lookup(m_dm, this);
+            if (runModal(lookup) != kResultOk || lookup.selectedIdNo().isEmpty())
+                return;
+            idNo = lookup.selectedIdNo();
+        }
+        act([&] { m_visit.addRepeat(idNo); });
+    });
+    connect(button(Find), &QPushButton::clicked, this, [this] {
+        TFrinqpaptran lookup(m_dm, this);
+        if (runModal(lookup) != kResultOk || lookup.selectedTrNo().isEmpty())
+            return;
+        const QString trNo = lookup.selectedTrNo();
+        act([&] { m_visit.load(trNo); });
+    });
+    connect(button(Print), &QPushButton::clicked, this, [this] {
+        // The loaded visit's form, or the blank form when none is loaded.
+        PrintRequestForm(m_dm, m_visit.loaded() ? m_visit.text("TR_NO") : QString(), this);
     });
     connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_visit.edit(); }); });
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });

@@ -1,0 +1,203 @@
+#include "core/pap/paplookup.h"
+
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/persontext.h"
+
+namespace tavek {
+
+namespace {
+
+// What each column sorts by: fixed texts, never from data.
+QString orderBy(PapLookup::Column column)
+{
+    using C = PapLookup::Column;
+    switch (column) {
+    case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
+    case C::PapNo: return QStringLiteral("pap_tran.PAP_NO, pap_tran.TR_NO");
+    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Pop: return QStringLiteral("POP_ID_NO DESC, pap_tran.TR_NO");
+    case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
+    case C::ObtainDate: return QStringLiteral("pap_tran.OBTAIN_DATE, pap_tran.TR_NO");
+    case C::Address: return QStringLiteral("pap_tran.AREA_CODE, pap_tran.TR_NO");
+    case C::SubUnit: return QStringLiteral("pap_tran.UNIT_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Unit: return QStringLiteral("pap_tran.HOSPITAL_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::ReportDate: return QStringLiteral("pap_lab.REPORT_DATE, pap_tran.TR_NO");
+    case C::LabUnit: return QStringLiteral("pap_lab.HOSPITAL_LAB_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Result: return QStringLiteral("pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO");
+    case C::Count: break;
+    }
+    return QStringLiteral("pap_tran.TR_NO");
+}
+
+bool yes(const QVariant &v) { return v.toString() == QLatin1String("Y"); }
+
+} // namespace
+
+void PapLookupConditions::setReading(Reading chosen)
+{
+    reading = chosen;
+    if (chosen == Reading::NotReported)
+        result = Result::All;
+}
+
+QStringList PapLookup::columnTitles()
+{
+    return {QStringLiteral("Ref.Pap No"), QStringLiteral("Pap No"), QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("Pop"),
+            QStringLiteral("อายุ"), QStringLiteral("วันที่ป้าย"), QStringLiteral("ที่อยู่"), QStringLiteral("หน่วยงานย่อย"),
+            QStringLiteral("หน่วยป้าย"), QStringLiteral("วันที่ออกผล"), QStringLiteral("สถานที่ออกผล Lab"),
+            QStringLiteral("ผลการอ่านเซลล์")};
+}
+
+const QStringList &PapLookup::readingItems()
+{
+    static const QStringList items{QStringLiteral("ทั้งหมด"), QStringLiteral("เฉพาะที่ออกผลแล้ว"), QStringLiteral("เฉพาะที่ยังไม่ออกผล")};
+    return items;
+}
+
+const QStringList &PapLookup::targetItems()
+{
+    static const QStringList items{QStringLiteral("ทั้งหมด"), QStringLiteral("เฉพาะกลุ่มเป้าหมาย")};
+    return items;
+}
+
+const QStringList &PapLookup::resultItems()
+{
+    static const QStringList items{QStringLiteral("ทั้งหมด"), QStringLiteral("เฉพาะ Normal"), QStringLiteral("เฉพาะ Abnormal")};
+    return items;
+}
+
+PapLookupConditions PapLookup::opening(const QDate &today) const
+{
+    PapLookupConditions c;
+    c.from = c.to = today;
+    c.unitCode = m_dm.values().org_code;
+    return c;
+}
+
+PapLookupConditions PapLookup::abnormalReadingsOf(const QString &papNo) const
+{
+    PapLookupConditions c = opening(QDate::currentDate());
+    c.papNo = papNo;
+    c.allDates = true;
+    c.setReading(PapLookupConditions::Reading::Reported);
+    c.result = PapLookupConditions::Result::Abnormal;
+    return c;
+}
+
+PapLookupRow::Colour PapLookup::colourOf(const QString &adequacy, bool cate100, bool cate200, bool cate220, bool cate300)
+{
+    if (adequacy == QLatin1String("030"))
+        return PapLookupRow::Colour::Maroon;
+    if (cate200 || cate220 || cate300)
+        return PapLookupRow::Colour::Red;
+    if (cate100)
+        return PapLookupRow::Colour::Blue;
+    return PapLookupRow::Colour::Default;
+}
+
+QColor PapLookup::colour(PapLookupRow::Colour colour)
+{
+    switch (colour) {
+    case PapLookupRow::Colour::Maroon: return QColor(128, 0, 0);
+    case PapLookupRow::Colour::Red: return QColor(255, 0, 0);
+    case PapLookupRow::Colour::Blue: return QColor(0, 0, 255);
+    case PapLookupRow::Colour::Default: break;
+    }
+    return {};
+}
+
+QString PapLookup::resultText(bool cate100, bool cate200, bool cate220, bool cate300, const QStringList &findings)
+{
+    QString text;
+    if (cate100)
+        text = QStringLiteral("Negative for Intraepithelial Lesion or Malignancy");
+    if ((cate200 || cate220) && !text.isEmpty())
+        text += u',';
+    if (cate300 && !text.isEmpty())
+        text += u',';
+    if (!findings.isEmpty())
+        text += QStringLiteral(" : ") + findings.join(QStringLiteral(" ,"));
+    return text;
+}
+
+std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column order)
+{
+    using Reading = PapLookupConditions::Reading;
+    using Result = PapLookupConditions::Result;
+    QString where = QStringLiteral("1 = 1");
+    QVariantList values;
+    if (!c.allDates) {
+        where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
+        values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
+    }
+    const std::pair<const char *, const QString *> prefixes[] = {
+        {"pap_tran.PAP_NO", &c.papNo}, {"pap_tran.FIRST_NAME", &c.firstName}, {"pap_tran.LAST_NAME", &c.lastName}};
+    for (const auto &[column, prefix] : prefixes)
+        if (!prefix->isEmpty()) {
+            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
+            values << db::likeEscaped(*prefix) + u'%';
+        }
+    if (!c.unitCode.isEmpty()) {
+        where += QStringLiteral(" AND pap_tran.HOSPITAL_CODE = ?");
+        values << c.unitCode;
+    }
+    if (!c.subUnit.isEmpty()) {
+        where += QStringLiteral(" AND pap_tran.UNIT_NAME = ?");
+        values << c.subUnit;
+    }
+    if (c.reading == Reading::Reported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
+    else if (c.reading == Reading::NotReported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
+    if (c.target == PapLookupConditions::Target::TargetOnly)
+        where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
+    if (c.reading != Reading::NotReported) {
+        if (c.result == Result::Normal)
+            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
+        else if (c.result == Result::Abnormal)
+            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
+    }
+
+    QSqlQuery q = m_dm.main().exec(
+        QStringLiteral(
+            "SELECT pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
+            "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
+            "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
+            "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, "
+            "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
+            " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
+            " AND pap_lab_sub.CATE_TYPE = 'CATE_2' AND pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS, "
+            "(SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO "
+            "FROM pap_tran LEFT JOIN pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + orderBy(order),
+        values);
+    const db::AreaNameMap &areas = m_dm.areaNames();
+    std::vector<PapLookupRow> rows;
+    while (q.next()) {
+        PapLookupRow r;
+        r.trNo = q.value(0).toString();
+        r.idNo = q.value(1).toString();
+        const QString manual = q.value(2).toString();
+        r.fullPap = manual.isEmpty() ? r.trNo : r.trNo + QStringLiteral(" <") + manual + u'>';
+        r.papNo = q.value(3).toString();
+        r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+        r.isPop = yes(q.value(7)) ? QStringLiteral("Pop") : QString();
+        r.ageDesc = q.value(8).isNull() ? QString() : QString::number(q.value(8).toInt());
+        r.obtainDate = db::thaiDate(QDate::fromString(q.value(9).toString().left(10), Qt::ISODate));
+        r.changwat = areas.value(q.value(10).toString()).changwat;
+        r.unitName = q.value(11).toString();
+        r.hospitalName = q.value(12).toString();
+        r.reportDate = db::thaiDate(QDate::fromString(q.value(13).toString().left(10), Qt::ISODate));
+        r.labName = q.value(14).toString();
+        const bool c100 = yes(q.value(16)), c200 = yes(q.value(17)), c220 = yes(q.value(18)), c300 = yes(q.value(19));
+        const QString findings = q.value(20).toString();
+        r.result = resultText(c100, c200, c220, c300, findings.isEmpty() ? QStringList() : findings.split(u'\n'));
+        r.colour = colourOf(q.value(15).toString(), c100, c200, c220, c300);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+} // namespace tavek

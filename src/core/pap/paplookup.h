@@ -1,0 +1,85 @@
+#pragma once
+// The Pap look-up: a search over the smears taken here with their cytology
+// readings, by number, names, smear dates, units, reading state, target ages and
+// result, every condition a bound value; its rows with their computed texts and
+// colours.
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavek {
+
+class Tdm;
+
+struct PapLookupConditions {
+    // "การออกผลเซลล์วิทยา", "กลุ่มเป้าหมาย", "ผลการอ่านเซลล์วิทยา": each starts at its first item.
+    enum class Reading { All, Reported, NotReported };
+    enum class Target { All, TargetOnly };
+    enum class Result { All, Normal, Abnormal };
+
+    QString papNo, firstName, lastName; // prefixes
+    QDate from, to;                     // smear dates, both included
+    bool allDates = false;              // "ทุกวันที่"
+    QString subUnit;                    // UNIT_NAME as stored; empty for "<ทั้งหมด>"
+    QString unitCode;                   // HOSPITAL_CODE; empty for "<ทั้งหมด>"
+    Reading reading = Reading::All;
+    Target target = Target::All;
+    Result result = Result::All;
+
+    // Choosing "เฉพาะที่ยังไม่ออกผล" puts the result choice back to "ทั้งหมด":
+    // a smear without a reading has no result.
+    void setReading(Reading chosen);
+};
+
+struct PapLookupRow {
+    enum class Colour { Default, Maroon, Red, Blue };
+    QString trNo, idNo;
+    QString fullPap;    // "Ref.Pap No"
+    QString papNo;
+    QString fullName;
+    QString isPop;      // "Pop" for a woman of the local register
+    QString ageDesc;
+    QString obtainDate; // "dd mmm eeee"
+    QString changwat;
+    QString unitName, hospitalName;
+    QString reportDate;
+    QString labName;
+    QString result;
+    Colour colour = Colour::Default;
+};
+
+class PapLookup {
+public:
+    // The grid's columns, in order; a title click sorts by its column.
+    enum class Column { RefPapNo, PapNo, Name, Pop, Age, ObtainDate, Address, SubUnit, Unit, ReportDate, LabUnit, Result, Count };
+
+    static QStringList columnTitles();
+    static const QStringList &readingItems();
+    static const QStringList &targetItems();
+    static const QStringList &resultItems();
+
+    explicit PapLookup(Tdm &dm) : m_dm(dm) {}
+
+    // Both dates today, the local unit preset, every choice at its first item.
+    PapLookupConditions opening(const QDate &today) const;
+    // The activity window's preset: a Pap number, every date, reported and abnormal.
+    PapLookupConditions abnormalReadingsOf(const QString &papNo) const;
+
+    std::vector<PapLookupRow> search(const PapLookupConditions &conditions, Column order = Column::RefPapNo);
+
+    // The colour of a row from its reading.
+    static PapLookupRow::Colour colourOf(const QString &adequacy, bool cate100, bool cate200, bool cate220, bool cate300);
+    static QColor colour(PapLookupRow::Colour colour);
+    // The reading's text: "Negative for Intraepithelial Lesion or Malignancy", the
+    // separators of the other categories, then " : " and the ticked findings.
+    static QString resultText(bool cate100, bool cate200, bool cate220, bool cate300, const QStringList &findings);
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace tavek

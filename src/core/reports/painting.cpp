@@ -1,0 +1,101 @@
+#include "core/reports/painting.h"
+
+#include "core/error.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace tavek::reports {
+
+// PDFs are drawn at the resolution texts are measured at.
+constexpr int kPdfDpi = 720;
+
+QFont printFont(const TextStyle &style)
+{
+    QFont font(QString::fromLatin1(kPrintFontFamily));
+    font.setPointSizeF(style.points);
+    font.setBold(style.bold);
+    // Unhinted glyphs keep their widths in proportion at every resolution.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void paintPage(QPainter &painter, const Page &page)
+{
+    const double dotsPerMm = painter.device()->logicalDpiX() / kMmPerInch;
+    const double dotsPerMmY = painter.device()->logicalDpiY() / kMmPerInch;
+    auto toDevice = [&](const QRectF &r) {
+        return QRectF(r.left() * dotsPerMm, r.top() * dotsPerMmY, r.width() * dotsPerMm, r.height() * dotsPerMmY);
+    };
+    painter.save();
+    QPen pen(Qt::black);
+    pen.setWidthF(0.25 * dotsPerMm); // a quarter of a millimetre
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const Placed &p : page.items) {
+        const QRectF r = toDevice(p.rect);
+        switch (p.kind) {
+        case Placed::Kind::Text:
+            painter.setFont(printFont(p.style));
+            painter.drawText(r, int(p.style.align), p.text);
+            break;
+        case Placed::Kind::Line:
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case Placed::Kind::Box:
+            painter.drawRect(r);
+            break;
+        case Placed::Kind::Picture:
+            painter.drawImage(r, p.picture);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const Document &document, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Tavek"));
+        writer.setResolution(kPdfDpi);
+        const QSizeF portrait = document.landscape ? document.paper.transposed() : document.paper;
+        writer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                                         document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+        for (size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, document.pages[i]);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
+}
+
+QImage renderPage(const Document &document, int page, double dpi)
+{
+    const QSize size(int(document.paper.width() * dpi / kMmPerInch + 0.5), int(document.paper.height() * dpi / kMmPerInch + 0.5));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMetre = int(dpi / kMmPerInch * 1000.0 + 0.5);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintPage(painter, document.pages.at(size_t(page)));
+    return image;
+}
+
+} // namespace tavek::reports

@@ -1,0 +1,27 @@
+#pragma once
+// Draws laid-out pages with QPainter on any device: a PDF file, a picture, or
+// (in the windows) the print preview's printer.
+
+#include "core/reports/pagination.h"
+
+#include <QFont>
+
+class QPainter;
+
+namespace tavek::reports {
+
+// The printing font at a style's size and weight.
+QFont printFont(const TextStyle &style);
+
+// Draws one page; the painter's device gives the resolution.
+void paintPage(QPainter &painter, const Page &page);
+
+// Writes every page to a PDF file under a temporary name renamed into place, so
+// a failure leaves no partial file and an earlier file untouched. Throws Error
+// naming the file.
+void writePdf(const Document &document, const QString &path);
+
+// One page as a picture at a resolution (dots per inch), white behind.
+QImage renderPage(const Document &document, int page, double dpi);
+
+} // namespace tavek::reports

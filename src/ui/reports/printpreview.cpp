@@ -1,0 +1,38 @@
+#include "ui/reports/printpreview.h"
+
+#include "ui/shared/messages.h"
+
+#include "core/reports/painting.h"
+
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace tavek::ui {
+
+void PreviewReport(const reports::Layout &layout, const reports::ReportData &data, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(layout.title);
+    printer.setFullPage(true);
+    if (layout.page.paper == reports::PageSetup::Paper::A4)
+        printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(layout.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(layout.title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *device) {
+        // Laid out again on each request: the user may have changed the paper.
+        const reports::Document document =
+            reports::layOut(layout, data, device->pageLayout().fullRect(QPageLayout::Millimeter).size());
+        QPainter painter(device);
+        for (size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0)
+                device->newPage();
+            reports::paintPage(painter, document.pages[i]);
+        }
+    });
+    runModal(preview);
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,136 @@
+#include "core/app/datamod.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/pap/finqpaptran.h"
+#include "ui/pap/fpap.h"
+#include "ui/pap/fpapprint.h"
+
+#include "support/modalrecorder.h"
+#include "support/testdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+using test::ModalRecorder;
+
+namespace {
+
+// Three smears of this unit: today (read normal, read abnormal) and last year.
+struct Smears : test::RegisteredUnit {
+    Smears()
+    {
+        const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 10:00:00");
+        dm.main().exec("INSERT INTO pap_tran (TR_NO, PAP_NO, FIRST_NAME, LAST_NAME, ID_NO, HOSPITAL_CODE, OBTAIN_DATE) VALUES "
+                       "('V1', '1', 'มาลี', 'ใจดี', '1101700203476', 'S5063', ?), ('V2', '2', 'กาญจนา', 'สุขใจ', NULL, 'S5063', ?), "
+                       "('V3', '3', 'บุญมา', 'ทองคำ', NULL, 'S5063', '2001-01-01 00:00:00')",
+                       {today, today});
+        dm.ExecSql("INSERT INTO pap_lab (TR_NO, TRAN_NO, CATE_100, CATE_200) VALUES ('V1', 'L1', 'Y', NULL), ('V2', 'L2', NULL, 'Y')");
+    }
+};
+
+QStringList column(QTableWidget *grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->item(r, c)->text();
+    return out;
+}
+
+} // namespace
+
+TEST(PapLookupWindow, OpensOnTodaySearchesWithF6AndSortsByATitle)
+{
+    Smears s;
+    TFrinqpaptran w(s.dm);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("ค้นหารายการ"));
+    EXPECT_EQ(w.from()->date(), QDate::currentDate());
+    EXPECT_EQ(w.to()->date(), QDate::currentDate());
+    EXPECT_FALSE(w.allDates()->isChecked());
+    EXPECT_EQ(w.choice(TFrinqpaptran::Unit)->currentData().toString(), s.dm.values().org_code);
+
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V1", "V2"}));
+    EXPECT_EQ(w.footer()->text(), QStringLiteral("Pap No : 2"));
+    EXPECT_EQ(w.grid()->item(0, 0)->foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(w.grid()->item(1, 11)->foreground().color(), QColor(255, 0, 0));
+
+    w.grid()->horizontalHeader()->sectionClicked(2); // ชื่อ-นามสกุล
+    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V2", "V1"}));
+
+    w.allDates()->setChecked(true);
+    w.choice(TFrinqpaptran::Result)->setCurrentIndex(2);
+    w.choice(TFrinqpaptran::Reading)->setCurrentIndex(2); // no result without a reading
+    EXPECT_EQ(w.choice(TFrinqpaptran::Result)->currentIndex(), 0);
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
+
+    w.box(TFrinqpaptran::FirstName)->setText("บุญ");
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.box(TFrinqpaptran::FirstName)->text().isEmpty());
+    w.grid()->selectRow(0);
+    EXPECT_EQ(w.selectedTrNo(), "V3");
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(w.result(), kResultOk);
+}
+
+TEST(PapLookupWindow, ThePapWindowLoadsTheVisitPickedInTheLookUp)
+{
+    Smears s;
+    Tfrpap w(s.dm);
+    w.show();
+    ModalRunner previous = setModalRunner([](QDialog &d) {
+        auto *lookup = qobject_cast<TFrinqpaptran *>(&d);
+        if (!lookup)
+            return kResultCancel;
+        lookup->search();
+        lookup->grid()->selectRow(1);
+        return kResultOk;
+    });
+    w.button(Tfrpap::Find)->click();
+    setModalRunner(previous);
+    EXPECT_EQ(w.visit().text("TR_NO"), "V2");
+    EXPECT_EQ(w.visit().text("FIRST_NAME"), QStringLiteral("กาญจนา"));
+}
+
+TEST(PapLookupWindow, PrintingAsksTheHeaderThenPreviewsOrSaysTheVisitIsGone)
+{
+    Smears s;
+    Tfrpap w(s.dm);
+    w.show();
+    const QString choice = QStringLiteral("พิมพ์ฟอร์มใบ Request");
+    {
+        ModalRecorder windows(kResultCancel); // Cancel prints nothing
+        w.button(Tfrpap::Print)->click();
+        EXPECT_EQ(windows.titles, QStringList{choice});
+    }
+    {
+        ModalRecorder windows(kResultOk); // no visit loaded: the blank form
+        w.button(Tfrpap::Print)->click();
+        EXPECT_EQ(windows.titles, (QStringList{choice, QStringLiteral("Cytologic Request")}));
+    }
+    ASSERT_TRUE(w.visit().load("V1"));
+    s.dm.ExecSql("DELETE FROM pap_tran WHERE TR_NO = 'V1'");
+    {
+        ModalRecorder windows(kResultOk);
+        w.button(Tfrpap::Print)->click();
+        ASSERT_EQ(windows.titles.size(), 2);
+        EXPECT_EQ(windows.titles[1], QStringLiteral("ข้อผิดพลาด"));
+        ASSERT_EQ(windows.texts.size(), 1);
+        EXPECT_TRUE(windows.texts[0].contains("V1"));
+    }
+    Tfrpapprint dialog;
+    EXPECT_EQ(dialog.headerChoice()->count(), 2);
+    EXPECT_EQ(dialog.header(), FormHeader::Programme);
+    dialog.headerChoice()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.header(), FormHeader::Unit);
+}
