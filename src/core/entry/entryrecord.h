@@ -46,6 +46,8 @@ public:
     virtual void showHistory(const QString &idNo) { Q_UNUSED(idNo); }
     // The printed form of a saved record, when the form is available.
     virtual void printRequestForm(const QString &trNo) { Q_UNUSED(trNo); }
+    // The follow-up and referral entry for a woman, when that window is available.
+    virtual void referral(const QString &idNo) { Q_UNUSED(idNo); }
 };
 
 // A refusal or a warning of a check.

@@ -231,6 +231,16 @@ void PapVisit::saved()
         services().printRequestForm(text("TR_NO"));
 }
 
+void PapVisit::startFromVia(const QVariantMap &screening)
+{
+    setEmbedded(true);
+    add();
+    pickWoman(screening.value(QStringLiteral("ID_NO")).toString());
+    for (auto it = screening.begin(); it != screening.end(); ++it)
+        put(it.key(), it.value());
+    codeChanged("HOSPITAL_CODE"); // its name and area
+}
+
 // ---------------------------------------------------------------- earlier screenings
 
 void PapVisit::identityTaken()
@@ -298,30 +308,9 @@ void PapVisit::previousVia()
 
 bool PapVisit::viaPartsExit(bool yearLeft)
 {
-    const QString title = QStringLiteral("วันเดือนปีที่รับบริการ VIA");
-    const QString wrong = QStringLiteral("วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ");
-    db::BirthDateCheck result = db::BirthDateCheck::BadMonth;
-    try {
-        result = db::CheckBirthDate(text("VIA_DAY"), text("VIA_MONTH"), text("VIA_YEAR"));
-    } catch (const Error &) {
-    }
-    if (result == db::BirthDateCheck::BadDay) {
-        say(title, QStringLiteral("วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"));
-        return false;
-    }
-    if (result == db::BirthDateCheck::BadMonth) {
-        say(title, wrong);
-        return false;
-    }
-    const QDate smear = date("OBTAIN_DATE");
-    const int year = text("VIA_YEAR").toInt();
-    const int month = text("VIA_MONTH").toInt();
-    if (yearLeft && smear.isValid() && !text("VIA_YEAR").isEmpty()
-        && (year > smear.year() + 543 || (year == smear.year() + 543 && month > smear.month()))) {
-        say(title, wrong, Colour::Maroon);
-        return false;
-    }
-    return true;
+    return earlierDateExit({"VIA_DAY", "VIA_MONTH", "VIA_YEAR"}, yearLeft, QStringLiteral("วันเดือนปีที่รับบริการ VIA"),
+                           QStringLiteral("วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"),
+                           QStringLiteral("วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ"));
 }
 
 void PapVisit::dateExit(const QString &column)

@@ -331,6 +331,29 @@ void WomanRecord::ageTyped(int age)
     setTarget(false);
 }
 
+bool WomanRecord::earlierDateExit(const QStringList &parts, bool yearLeft, const QString &title, const QString &dayWrong,
+                                  const QString &wrong)
+{
+    db::BirthDateCheck result = db::BirthDateCheck::BadMonth;
+    try {
+        result = db::CheckBirthDate(text(parts[0]), text(parts[1]), text(parts[2]));
+    } catch (const Error &) {
+    }
+    if (result != db::BirthDateCheck::Valid) {
+        say(title, result == db::BirthDateCheck::BadDay ? dayWrong : wrong);
+        return false;
+    }
+    const QDate visit = visitDate();
+    const int year = text(parts[2]).toInt();
+    const int month = text(parts[1]).toInt();
+    if (yearLeft && visit.isValid() && !text(parts[2]).isEmpty()
+        && (year > visit.year() + 543 || (year == visit.year() + 543 && month > visit.month()))) {
+        say(title, wrong, Colour::Maroon);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- addresses and the register
 
 void WomanRecord::copyAddressToRegistered()

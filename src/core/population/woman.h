@@ -54,6 +54,13 @@ public:
     // An age lies in a target range of pap_age.
     bool inTarget(int age);
 
+    // Leaving a part of an earlier screening's date (day, month, year columns):
+    // the parts as a birth date, and once the year is left, not after the month
+    // of this visit (said in maroon). False with the message shown: dayWrong for
+    // a bad day, wrong otherwise.
+    bool earlierDateExit(const QStringList &parts, bool yearLeft, const QString &title, const QString &dayWrong,
+                         const QString &wrong);
+
     // --- addresses and the local register
     void copyAddressToRegistered();
     void copyRegisteredToAddress();
