@@ -11,6 +11,7 @@
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
+#include "ui/via/fvia.h"
 #include "ui/shared/messages.h"
 #include "ui/app/singleinstance.h"
 
@@ -134,7 +135,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
-                                      QStringLiteral("pap"), QStringLiteral("setup"), QStringLiteral("hoslocal")};
+                                      QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
+                                      QStringLiteral("hoslocal")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -170,6 +172,13 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             pap->showRecord();
             pap->resize(1366, 728); // a 1366×768 screen less its task bar
             window = std::move(pap);
+        } else if (name == QLatin1String("via")) {
+            auto via = std::make_unique<Tfrvia>(*dm);
+            via->screening().add();
+            via->showRecord();
+            via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
+            via->resize(1366, 728);                 // a 1366×768 screen less its task bar
+            window = std::move(via);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();
