@@ -10,49 +10,15 @@
 #include "core/app/newdatabase.h"
 #include "ui/pap/fpap.h"
 #include "core/pap/papvisit.h"
+#include "entrybench.h"
 
 #include <QApplication>
-#include <QSqlDriver>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-struct Quiet : tavek::EntryServices {
-    void message(const QString &, const QString &, tavek::Colour) override {}
-    bool ask(const QString &, const QString &, const QString &, const QString &) override { return false; }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Counts the commits of write transactions on a connection.
-int g_commits = 0;
-int countCommit(void *)
-{
-    ++g_commits;
-    return 0;
-}
-
-sqlite3 *nativeHandle(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
-QString idNo(qint64 n) { return QStringLiteral("%1").arg(3100000000000ll + n * 7919 % 99999999999ll, 13, 10, QChar(u'0')); }
-
-} // namespace
+using namespace bench;
 
 int main(int argc, char *argv[])
 {
@@ -98,7 +64,7 @@ int main(int argc, char *argv[])
 
         Quiet quiet;
         tavek::PapVisit visit(dm, quiet);
-        sqlite3_commit_hook(nativeHandle(dm.main().handle()), countCommit, nullptr);
+        countCommits(dm.main().handle());
         std::vector<double> adds, saves, wholes;
         int addCommits = 0, saveCommits = 0;
         const int made = 50;
@@ -129,7 +95,6 @@ int main(int argc, char *argv[])
             if (!outcome.saved)
                 throw tavek::Error(outcome.refusal ? outcome.refusal->text : QStringLiteral("not saved"));
         }
-        const auto worst = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
         out << "one visit with " << visit.detailSet("SPECIMEN")->rows.size() + visit.detailSet("TREAT")->rows.size()
                    + visit.detailSet("CTRL_CH")->rows.size()
             << " detail rows, made as a user does (median / worst):\n"

@@ -131,7 +131,7 @@ QString CommandLine::usage()
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
-        "                                               poplocal, popprov, popall, namesearch, pap,\n"
+        "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
         "                                               paplookup, papprint,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"

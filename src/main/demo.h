@@ -7,7 +7,10 @@
 namespace tavek {
 
 struct CommandLine;
+class Tdm;
 
 int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// Adds VIA screenings of women of the unit's register (demovia.cpp).
+void addViaScreenings(Tdm &dm, QTextStream &out);
 
 } // namespace tavek

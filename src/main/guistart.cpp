@@ -13,6 +13,7 @@
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
+#include "ui/via/fvia.h"
 #include "ui/shared/messages.h"
 #include "ui/app/singleinstance.h"
 
@@ -137,8 +138,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
-                                      QStringLiteral("pap"), QStringLiteral("setup"), QStringLiteral("hoslocal"),
-                                      QStringLiteral("paplookup")};
+                                      QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
+                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -182,6 +183,13 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             window = std::move(lookup);
         } else if (name == QLatin1String("papprint")) {
             window = std::make_unique<Tfrpapprint>();
+        } else if (name == QLatin1String("via")) {
+            auto via = std::make_unique<Tfrvia>(*dm);
+            via->screening().add();
+            via->showRecord();
+            via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
+            via->resize(1366, 728);                 // a 1366×768 screen less its task bar
+            window = std::move(via);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

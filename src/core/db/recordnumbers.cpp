@@ -123,12 +123,12 @@ QString RecordNumbers::generate(const char *counterColumn, std::initializer_list
     return candidate;
 }
 
-QString RecordNumbers::gen_trno()
+QString RecordNumbers::gen_trno(bool save)
 {
     return generate("ACTIVITY_NO",
                     {{"pap_lab_sub", "TRAN_NO"}, {"pap_tr", "TRAN_NO"}, {"refer_tran", "TR_NO"},
                      {"pap_activity", "TR_NO"}},
-                    true);
+                    save);
 }
 
 QString RecordNumbers::gen_PAPno(bool save) { return generate("PAP_NO", {{"pap_tran", "TR_NO"}}, save); }

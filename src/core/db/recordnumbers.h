@@ -34,7 +34,8 @@ public:
 
     QString GetTrNo() const;
 
-    QString gen_trno();
+    // save false: a provisional number, the counter only read.
+    QString gen_trno(bool save = true);
     QString gen_PAPno(bool save);
     QString gen_PAP2no(bool save);
     QString gen_colpono(bool save);

@@ -32,6 +32,15 @@ QString columnOrNull(const QString &column) { return column.isEmpty() ? QStringL
 
 } // namespace
 
+CodeNameSpec hospitalNames(const QString &codeColumn, const QString &nameColumn, const QString &areaColumn)
+{
+    CodeNameSpec spec{codeColumn, QStringLiteral("id_hospital"), {},
+                      {{QStringLiteral("COALESCE(TITLE, '') || ' ' || COALESCE(NAME, '')"), nameColumn}}};
+    if (!areaColumn.isEmpty())
+        spec.names.push_back({QStringLiteral("AREA"), areaColumn});
+    return spec;
+}
+
 EntryRecord::EntryRecord(db::Database &db, EntryServices &services, EntryDefinition definition)
     : m_db(db), m_services(services), m_def(std::move(definition)), m_boxes(m_def.choices.size())
 {
@@ -148,18 +157,13 @@ SaveOutcome EntryRecord::save()
     const bool insert = state() == EditState::Insert;
     try {
         db::Transaction transaction(m_db);
-        // A changed record is exported again.
-        for (const char *marker : {"EXPORT_DATE", "SELECT_FLAG"})
-            if (hasColumn(m_def.table, marker))
-                put(QString::fromLatin1(marker), QVariant());
         beforeWrite();
         const QString oldKey = text(m_def.key);
         if (insert)
             put(m_def.key, newKey(true));
         writeDetails();
         writeRelated(insert);
-        if (hasColumn(m_def.table, "LAST_UPDATE"))
-            put(QStringLiteral("LAST_UPDATE"), now());
+        stampChange();
         writeRow(insert, oldKey);
         transaction.commit();
     } catch (...) {
@@ -174,6 +178,61 @@ SaveOutcome EntryRecord::save()
     saved();
     m_embedded = false;
     return outcome;
+}
+
+// A changed record is exported again.
+void EntryRecord::stampChange()
+{
+    for (const char *marker : {"EXPORT_DATE", "SELECT_FLAG"})
+        if (hasColumn(m_def.table, marker))
+            put(QString::fromLatin1(marker), QVariant());
+    if (hasColumn(m_def.table, "LAST_UPDATE"))
+        put(QStringLiteral("LAST_UPDATE"), now());
+}
+
+void EntryRecord::writeAtOnce(const QVariantMap &changes)
+{
+    if (editing() || !loaded())
+        return;
+    const QVariantMap before = m_values;
+    try {
+        db::Transaction transaction(m_db);
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            put(it.key(), it.value());
+        stampChange();
+        writeRow(false, text(m_def.key));
+        transaction.commit();
+    } catch (...) {
+        m_values = before;
+        throw;
+    }
+}
+
+QString EntryRecord::timeText(const QString &column) const
+{
+    const QDateTime t = QDateTime::fromString(text(column).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t.isValid() ? db::thaiDateTime(t) : QString();
+}
+
+bool EntryRecord::fillPerformer(const QString &idNoColumn)
+{
+    const QStringList columns = {QStringLiteral("PERFORM_NAME"), QStringLiteral("PERFORM_POS"), QStringLiteral("PERFORM_POS_OTHER"),
+                                 idNoColumn};
+    const QString code = text(QStringLiteral("PERFORM_CODE"));
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT a.ID_DESC, a.ID_PARENT, COALESCE(NULLIF(a.ID_OTHER_DESC, ''), b.ID_DESC), a.ID_NO "
+                                           "FROM id_setup a LEFT JOIN id_setup b ON b.ID_CODE = a.ID_PARENT AND b.ID_TYPE = 'PER_POS' "
+                                           "WHERE a.ID_TYPE = 'PER_CODE' AND a.ID_CODE = ? LIMIT 1"),
+                            {code});
+    if (code.isEmpty()) {
+        for (const QString &c : columns)
+            put(c, QVariant());
+        return true;
+    }
+    if (!q.next())
+        return true; // a code outside the list keeps what it has
+    for (int i = 0; i < columns.size(); ++i)
+        put(columns[i], q.value(i));
+    return !q.value(3).toString().isEmpty();
 }
 
 void EntryRecord::warn(int row, const QString &title, const QString &text)
@@ -405,10 +464,20 @@ void EntryRecord::setBoxText(int box, const QString &text)
         applyChoice(box);
 }
 
+bool EntryRecord::boxValid(int box) const
+{
+    const QString &t = m_boxes.at(size_t(box));
+    if (choice(box).optional && t.trimmed().isEmpty())
+        return true;
+    return boxItem(box) >= 0 && choice(box).items.contains(t);
+}
+
 bool EntryRecord::leaveBox(int box)
 {
     const ChoiceSpec &c = choice(box);
     const QString t = m_boxes.at(size_t(box)).trimmed();
+    if (c.optional && t.isEmpty())
+        m_boxes[size_t(box)].clear();
     const int digit = t.size() == 1 ? t[0].digitValue() : -1;
     if (digit >= 1 && digit <= c.items.size())
         m_boxes[size_t(box)] = c.items[digit - 1];
@@ -423,21 +492,35 @@ bool EntryRecord::leaveBox(int box)
 
 void EntryRecord::applyChoice(int box)
 {
-    const int item = boxItem(box);
-    if (item < 0)
-        return;
     const ChoiceSpec &c = choice(box);
+    const int item = boxItem(box);
+    if (item < 0) {
+        if (c.optional && m_boxes.at(size_t(box)).trimmed().isEmpty()) {
+            put(c.column, QVariant());
+            choiceMade(box, -1);
+        }
+        return;
+    }
     if (size_t(item) < c.clears.size())
         for (const QString &column : c.clears[size_t(item)])
-            put(column, QVariant());
+            clearColumn(column);
     choiceMade(box, item);
+}
+
+void EntryRecord::clearColumn(const QString &column)
+{
+    put(column, QVariant());
+    for (size_t b = 0; b < m_def.choices.size(); ++b)
+        if (m_def.choices[b].column == column)
+            m_boxes[b].clear();
 }
 
 bool EntryRecord::storeChoice(int box)
 {
     if (!boxValid(box))
         return false;
-    put(choice(box).column, choice(box).codes.at(boxItem(box)));
+    const int item = boxItem(box);
+    put(choice(box).column, item < 0 ? QVariant() : QVariant(choice(box).codes.at(item)));
     return true;
 }
 
@@ -454,9 +537,14 @@ void EntryRecord::codeChanged(const QString &column)
             QStringList fields;
             for (const auto &name : spec.names)
                 fields << name.first;
-            row = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID_TYPE = ? AND ID_CODE = ? ORDER BY rowid LIMIT 1")
-                                .arg(fields.join(QStringLiteral(", ")), spec.codeTable),
-                            {spec.listType, code});
+            // Fields and tables are the definitions' own; the code is bound.
+            row = spec.listType.isEmpty()
+                      ? m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE CODE = ? ORDER BY rowid LIMIT 1")
+                                      .arg(fields.join(QStringLiteral(", ")), spec.codeTable),
+                                  {code})
+                      : m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID_TYPE = ? AND ID_CODE = ? ORDER BY rowid LIMIT 1")
+                                      .arg(fields.join(QStringLiteral(", ")), spec.codeTable),
+                                  {spec.listType, code});
             if (!row->next())
                 row.reset();
         }

@@ -52,6 +52,8 @@ public:
     virtual void showHistory(const QString &idNo) { Q_UNUSED(idNo); }
     // The printed form of a saved record, when the form is available.
     virtual void printRequestForm(const QString &trNo) { Q_UNUSED(trNo); }
+    // The follow-up and referral entry for a woman, when that window is available.
+    virtual void referral(const QString &idNo) { Q_UNUSED(idNo); }
 };
 
 // A refusal or a warning of a check.
@@ -113,18 +115,24 @@ struct ChoiceSpec {
     QString title, message;           // said when the text left is not an item
     std::vector<QStringList> clears;  // per item: the columns it empties when chosen
     // Columns read-only while the box shows one of the items (-1: a text that is
-    // not an item).
+    // not an item, or an empty optional box).
     std::vector<std::pair<QStringList, QList<int>>> readOnlyWhen;
+    // An empty text stands for no code: left without a message, stored as an
+    // empty column.
+    bool optional = false;
 };
 
 // A code column whose names follow it: on a change each name column takes its
 // field of the code's row in the code table (emptied for no code).
 struct CodeNameSpec {
     QString codeColumn;
-    QString codeTable; // id_setup or id_pap
+    QString codeTable; // id_setup or id_pap; or id_hospital (by CODE, no list type)
     QString listType;
     std::vector<std::pair<QString, QString>> names; // code table field → record column
 };
+
+// The names of a facility code: "title name" and its area.
+CodeNameSpec hospitalNames(const QString &codeColumn, const QString &nameColumn, const QString &areaColumn = {});
 
 struct EntryDefinition {
     QString table;
@@ -190,12 +198,15 @@ public:
     // Leaving the box: a bare digit becomes its item; a text that is no item is
     // said (the box's message) and stays; false then.
     bool leaveBox(int box);
-    bool boxValid(int box) const { return boxItem(box) >= 0 && choice(box).items.contains(m_boxes[size_t(box)]); }
+    bool boxValid(int box) const;
     // The item the box shows, a bare digit counting as its item; -1 for none.
     int boxItem(int box) const;
 
     // --- code columns: fills the names that follow a changed code.
     void codeChanged(const QString &column);
+
+    // A time stamp of the record as shown in the status bar ("dd mmm eeee hh:mm").
+    QString timeText(const QString &column) const;
 
     // Which buttons of the cycle work now; `browsing` for the window's other
     // actions (find, print, history, back), `editing` for those of a record
@@ -223,8 +234,19 @@ protected:
     void readBoxes();
     // Empties the record and its detail sets.
     void clearRecord();
-    // Applies what a box's current item does: its clears, then choiceMade.
+    // Applies what a box's current item does: its clears, then choiceMade
+    // (item -1 for an emptied optional box).
     void applyChoice(int box);
+    // Empties a column and any box that shows it.
+    void clearColumn(const QString &column);
+    // Writes columns of the loaded record (not being edited) at once, as a save
+    // would: in one transaction, the exchange markers cleared and LAST_UPDATE
+    // stamped, so the change travels in the next export.
+    void writeAtOnce(const QVariantMap &changes);
+    // The performer of a code of the staff list (PER_CODE): name, position,
+    // position text and citizen number into idNoColumn; emptied for no code.
+    // False when the performer has no citizen number.
+    bool fillPerformer(const QString &idNoColumn);
 
     // --- hooks
     // The record's number: provisional (nothing advanced) or final (in the save).
@@ -268,6 +290,7 @@ private:
     void newDetailRows();
     void loadDetails();
     void writeDetails();
+    void stampChange();
 
     db::Database &m_db;
     EntryServices &m_services;

@@ -89,6 +89,7 @@ EntryDefinition papDefinition()
         setup("PATENT_CODE", "PATENT", {{"ID_DESC", "PATENT_NAME"}}),
         setup("METHOD_CODE", "METHOD", {{"ID_DESC", "METHOD_NAME"}}),
         setup("CHECKUP_OTHER_CODE", "PAP_REA", {{"ID_DESC", "CHECKUP_OTHER_DESC"}}),
+        hospitalNames("HOSPITAL_CODE", "HOSPITAL_NAME", "HOS_AREA"),
     };
     return d;
 }
@@ -230,6 +231,16 @@ void PapVisit::saved()
         services().printRequestForm(text("TR_NO"));
 }
 
+void PapVisit::startFromVia(const QVariantMap &screening)
+{
+    setEmbedded(true);
+    add();
+    pickWoman(screening.value(QStringLiteral("ID_NO")).toString());
+    for (auto it = screening.begin(); it != screening.end(); ++it)
+        put(it.key(), it.value());
+    codeChanged("HOSPITAL_CODE"); // its name and area
+}
+
 // ---------------------------------------------------------------- earlier screenings
 
 void PapVisit::identityTaken()
@@ -297,30 +308,9 @@ void PapVisit::previousVia()
 
 bool PapVisit::viaPartsExit(bool yearLeft)
 {
-    const QString title = QStringLiteral("วันเดือนปีที่รับบริการ VIA");
-    const QString wrong = QStringLiteral("วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ");
-    db::BirthDateCheck result = db::BirthDateCheck::BadMonth;
-    try {
-        result = db::CheckBirthDate(text("VIA_DAY"), text("VIA_MONTH"), text("VIA_YEAR"));
-    } catch (const Error &) {
-    }
-    if (result == db::BirthDateCheck::BadDay) {
-        say(title, QStringLiteral("วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"));
-        return false;
-    }
-    if (result == db::BirthDateCheck::BadMonth) {
-        say(title, wrong);
-        return false;
-    }
-    const QDate smear = date("OBTAIN_DATE");
-    const int year = text("VIA_YEAR").toInt();
-    const int month = text("VIA_MONTH").toInt();
-    if (yearLeft && smear.isValid() && !text("VIA_YEAR").isEmpty()
-        && (year > smear.year() + 543 || (year == smear.year() + 543 && month > smear.month()))) {
-        say(title, wrong, Colour::Maroon);
-        return false;
-    }
-    return true;
+    return earlierDateExit({"VIA_DAY", "VIA_MONTH", "VIA_YEAR"}, yearLeft, QStringLiteral("วันเดือนปีที่รับบริการ VIA"),
+                           QStringLiteral("วันเดือนปีที่รับบริการ VIA  ไม่ถูกต้อง  โปรดตรวจสอบ"),
+                           QStringLiteral("วันเดือนปีที่รับบริการ VIA ไม่ถูกต้อง  โปรดตรวจสอบ"));
 }
 
 void PapVisit::dateExit(const QString &column)
@@ -338,29 +328,8 @@ void PapVisit::dateExit(const QString &column)
 
 void PapVisit::codeFilled(const QString &column)
 {
-    const QString code = text(column);
-    if (column == QLatin1String("HOSPITAL_CODE")) {
-        QSqlQuery q = db().exec(QStringLiteral("SELECT TITLE, NAME, AREA FROM id_hospital WHERE CODE = ?"), {code});
-        const bool found = !code.isEmpty() && q.next();
-        put("HOSPITAL_NAME", found ? q.value(0).toString() + u' ' + q.value(1).toString() : QString());
-        put("HOS_AREA", found ? q.value(2) : QVariant());
-    } else if (column == QLatin1String("PERFORM_CODE")) {
-        if (code.isEmpty()) {
-            for (const char *c : {"PERFORM_POS", "PERFORM_NAME", "PERFORM_ID_NO", "PERFORM_POS_OTHER"})
-                put(QString::fromLatin1(c), QVariant());
-            return;
-        }
-        QSqlQuery q = db().exec(QStringLiteral("SELECT a.ID_DESC, a.ID_PARENT, a.ID_OTHER_DESC, b.ID_DESC, a.ID_NO FROM id_setup a "
-                                               "LEFT JOIN id_setup b ON b.ID_CODE = a.ID_PARENT AND b.ID_TYPE = 'PER_POS' "
-                                               "WHERE a.ID_TYPE = 'PER_CODE' AND a.ID_CODE = ? LIMIT 1"),
-                                {code});
-        if (!q.next())
-            return;
-        put("PERFORM_NAME", q.value(0));
-        put("PERFORM_POS", q.value(1));
-        put("PERFORM_POS_OTHER", q.value(2).toString().isEmpty() ? q.value(3) : q.value(2));
-        put("PERFORM_ID_NO", q.value(4));
-        if (q.value(4).toString().isEmpty())
+    if (column == QLatin1String("PERFORM_CODE")) {
+        if (!fillPerformer("PERFORM_ID_NO"))
             say(QStringLiteral("ผู้ป้ายเสมียร์"), QStringLiteral("โปรดระบุเลขประจำตัวประชาชนและตำแหน่งของผู้ป้ายเสมียร์"));
     } else if (column == QLatin1String("USER_UPDATE")) {
         if (!text("USER_UPDATE_NAME").isEmpty() && text("USER_ID_NO").isEmpty())
@@ -503,13 +472,9 @@ QString PapVisit::hosNameCw() const
 
 QStringList PapVisit::statusTexts() const
 {
-    const auto stamp = [this](const char *c) {
-        const QDateTime t = QDateTime::fromString(text(QString::fromLatin1(c)).left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        return t.isValid() ? db::thaiDateTime(t) : QString();
-    };
     const QString manual = text("MANUAL_NO");
     return {QStringLiteral("Ref Pap No: ") + text("TR_NO") + (manual.isEmpty() ? QString() : QStringLiteral(" <") + manual + u'>'),
-            QStringLiteral("Create Date: ") + stamp("CREATE_DATE"), QStringLiteral("Last Updated: ") + stamp("LAST_UPDATE")};
+            QStringLiteral("Create Date: ") + timeText("CREATE_DATE"), QStringLiteral("Last Updated: ") + timeText("LAST_UPDATE")};
 }
 
 } // namespace tavek

@@ -24,6 +24,11 @@ public:
     // reported and kept.
     void dateExit(const QString &column);
 
+    // A smear taken at a VIA screening: a new visit in embedded mode for the
+    // woman of the screening (her own identity flow run), then the screening's
+    // columns given (VIA_TR_NO, unit, entitlement, addresses) taken as they are.
+    void startFromVia(const QVariantMap &screening);
+
     QString hosNameCw() const;
     QStringList statusTexts() const;
 

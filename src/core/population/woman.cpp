@@ -72,10 +72,17 @@ void WomanRecord::saved()
 
 void WomanRecord::addRepeat(const QString &idNo)
 {
+    if (m_inIdentityExit)
+        return;
+    startRepeat(idNo);
+}
+
+void WomanRecord::startRepeat(const QString &idNo)
+{
     add();
     m_repeatIdNo = idNo;
     put(QStringLiteral("ID_NO"), idNo);
-    identityExit();
+    runIdentityExit();
 }
 
 // ---------------------------------------------------------------- identity
@@ -90,19 +97,37 @@ bool WomanRecord::identityTyped(const QString &idNo)
     return true;
 }
 
+bool WomanRecord::knownBefore(const QString &idNo) { return otherVisitThisYear(idNo); }
+
 bool WomanRecord::otherVisitThisYear(const QString &idNo)
 {
     const db::DateRange year = db::yearRange(visitDate().isValid() ? visitDate() : services().now().date());
     const EntryDefinition &def = definition();
-    return db()
-        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE ID_NO = ? AND %2 <> ? AND %3 >= ? AND %3 < ?)")
-                    .arg(def.table, def.key, m_woman.dateColumn),
-                {idNo, text(def.key), year.from, year.to})
-        .toBool();
+    QString sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE ID_NO = ? AND %2 <> ? AND %3 >= ? AND %3 < ?")
+                      .arg(def.table, def.key, m_woman.dateColumn);
+    QVariantList values{idNo, text(def.key), year.from, year.to};
+    if (m_woman.duplicatesOfThisUnit) {
+        sql += QStringLiteral(" AND HOSPITAL_CODE = ?");
+        values << text(QStringLiteral("HOSPITAL_CODE"));
+    }
+    return db().scalar(sql + u')', values).toBool();
 }
 
 void WomanRecord::identityExit()
 {
+    if (m_inIdentityExit)
+        return; // left again while one of its windows is open
+    runIdentityExit();
+}
+
+void WomanRecord::runIdentityExit()
+{
+    struct Running {
+        bool &flag;
+        bool before;
+        explicit Running(bool &f) : flag(f), before(f) { flag = true; }
+        ~Running() { flag = before; }
+    } running(m_inIdentityExit);
     const QString idNo = text(QStringLiteral("ID_NO"));
     if (idNo.isEmpty() || !editing())
         return;
@@ -127,7 +152,7 @@ void WomanRecord::takeIdentity(const QString &idNo)
         forgetWoman();
     m_checkedIdNo = idNo;
     put(QStringLiteral("INAREA_HOS"), QVariant());
-    if (!otherVisitThisYear(idNo)) {
+    if (!knownBefore(idNo)) {
         QSqlQuery dead = db().exec(QStringLiteral("SELECT DEAD_DAY, DEAD_MONTH, DEAD_YEAR FROM pop_tran "
                                                   "WHERE ID_NO = ? AND DEAD_FLAG = 'Y' LIMIT 1"),
                                    {idNo});
@@ -145,10 +170,12 @@ void WomanRecord::takeIdentity(const QString &idNo)
             cancel();
             load(chosen);
             if (services().ask(m_woman.duplicateTitle, QStringLiteral("ท่านต้องการดำเนินต่ออย่างไร"),
-                               QStringLiteral("ยืนยันบันทึกเพิ่มเติม"), QStringLiteral("พบว่าซ้ำยกเลิก")))
-                addRepeat(text(QStringLiteral("ID_NO")));
-            else
+                               QStringLiteral("ยืนยันบันทึกเพิ่มเติม"), QStringLiteral("พบว่าซ้ำยกเลิก"))) {
+                startRepeat(text(QStringLiteral("ID_NO")));
+                repeatConfirmed();
+            } else {
                 add();
+            }
             return;
         }
         fillWoman();
@@ -189,6 +216,24 @@ void WomanRecord::fillWoman()
         birthYearExit();
         return;
     }
+}
+
+void WomanRecord::fillFromLatestRecord()
+{
+    const QString idNo = text(QStringLiteral("ID_NO"));
+    const EntryDefinition &def = definition();
+    QSqlQuery q = db().exec(QStringLiteral("SELECT * FROM %1 WHERE ID_NO = ? AND %2 <> ? ORDER BY %3 DESC, %2 DESC LIMIT 1")
+                                .arg(def.table, def.key, m_woman.dateColumn),
+                            {idNo, text(def.key)});
+    if (!q.next())
+        return;
+    for (const QString &c : kPersonColumns)
+        put(c, q.value(c));
+    const bool local = db().scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pop_tran WHERE ID_NO = ?)"), {idNo}).toBool();
+    put(QStringLiteral("INAREA_HOS"), local ? QVariant(kInRegisterMark) : QVariant());
+    m_filledIdNo = idNo;
+    codeChanged(QStringLiteral("PATENT_CODE"));
+    birthYearExit();
 }
 
 bool WomanRecord::wantsNameLookup(bool firstName) const
@@ -282,6 +327,29 @@ void WomanRecord::ageTyped(int age)
     put(QStringLiteral("BIRTH_YEAR"), QString::number(db::age_to_Budget(age, visitDate())));
     say(QStringLiteral("อายุผู้รับบริการ"), QStringLiteral("อายุไม่อยู่ในกลุ่มเป้าหมาย"));
     setTarget(false);
+}
+
+bool WomanRecord::earlierDateExit(const QStringList &parts, bool yearLeft, const QString &title, const QString &dayWrong,
+                                  const QString &wrong)
+{
+    db::BirthDateCheck result = db::BirthDateCheck::BadMonth;
+    try {
+        result = db::CheckBirthDate(text(parts[0]), text(parts[1]), text(parts[2]));
+    } catch (const Error &) {
+    }
+    if (result != db::BirthDateCheck::Valid) {
+        say(title, result == db::BirthDateCheck::BadDay ? dayWrong : wrong);
+        return false;
+    }
+    const QDate visit = visitDate();
+    const int year = text(parts[2]).toInt();
+    const int month = text(parts[1]).toInt();
+    if (yearLeft && visit.isValid() && !text(parts[2]).isEmpty()
+        && (year > visit.year() + 543 || (year == visit.year() + 543 && month > visit.month()))) {
+        say(title, wrong, Colour::Maroon);
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- addresses and the register

@@ -17,6 +17,7 @@ struct WomanSetup {
     QString targetType;     // pap_age TR_TYPE of the target ages
     QString windowTitle;    // title of the death warning
     QString duplicateTitle; // title of the question after a duplicate was shown
+    bool duplicatesOfThisUnit = false; // the same-year check counts only records of the record's unit
 };
 
 class WomanRecord : public EntryRecord {
@@ -53,6 +54,13 @@ public:
     // An age lies in a target range of pap_age.
     bool inTarget(int age);
 
+    // Leaving a part of an earlier screening's date (day, month, year columns):
+    // the parts as a birth date, and once the year is left, not after the month
+    // of this visit (said in maroon). False with the message shown: dayWrong for
+    // a bad day, wrong otherwise.
+    bool earlierDateExit(const QStringList &parts, bool yearLeft, const QString &title, const QString &dayWrong,
+                         const QString &wrong);
+
     // --- addresses and the local register
     void copyAddressToRegistered();
     void copyRegisteredToAddress();
@@ -79,12 +87,25 @@ protected:
     void writeRelated(bool insert) override;
     // After her identity was taken in a new record (earlier screenings).
     virtual void identityTaken() {}
+    // The number has records that make a new one a possible duplicate: the
+    // duplicate window is shown unless a repeat is being added. By default
+    // another record in the calendar year of this one.
+    virtual bool knownBefore(const QString &idNo);
+    // The user chose to add a repeat after the duplicate window: the new record
+    // holds her number and her register data.
+    virtual void repeatConfirmed() {}
+    // Her person columns from her latest other record of this table; whether
+    // she belongs to the local population from the local register.
+    void fillFromLatestRecord();
     // Another woman's data was cleared before a new identity is taken.
     virtual void womanForgotten() {}
     QDate visitDate() const;
 
-private:
     bool otherVisitThisYear(const QString &idNo);
+
+private:
+    void startRepeat(const QString &idNo);
+    void runIdentityExit();
     void takeIdentity(const QString &idNo);
     void fillWoman();
     void setTarget(bool target);
@@ -98,6 +119,7 @@ private:
     QString m_repeatIdNo;
     QString m_checkedIdNo; // the number whose same-year check ran
     QString m_filledIdNo;  // the number whose register data is shown
+    bool m_inIdentityExit = false; // its windows may make the field be left again
 };
 
 } // namespace tavek

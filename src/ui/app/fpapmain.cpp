@@ -4,6 +4,7 @@
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/popupgradeaction.h"
+#include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
 
 #include "core/app/datamod.h"
@@ -116,6 +117,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Pap:
         guarded(this, [this] {
             Tfrpap window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Via:
+        guarded(this, [this] {
+            Tfrvia window(m_dm, this);
             runModal(window);
         });
         break;

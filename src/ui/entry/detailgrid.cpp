@@ -34,6 +34,8 @@ DetailGrid::DetailGrid(EntryRecord &record, QString type, const QString &noteCap
     : QTableWidget(0, 3, parent), m_record(record), m_type(std::move(type))
 {
     setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("รายการ"), noteCaption});
+    if (noteCaption.isEmpty())
+        hideColumn(2); // a set without notes
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     verticalHeader()->hide();

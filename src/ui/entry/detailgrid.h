@@ -13,7 +13,8 @@ namespace tavek::ui {
 class DetailGrid final : public QTableWidget {
     Q_OBJECT
 public:
-    // noteWidth: the most characters a note takes (its column's width).
+    // noteWidth: the most characters a note takes (its column's width); no
+    // note column for an empty caption.
     DetailGrid(EntryRecord &record, QString type, const QString &noteCaption, int noteWidth, QWidget *parent = nullptr);
     const QString &type() const { return m_type; }
     // Shows the set's rows, editable while the record is edited.

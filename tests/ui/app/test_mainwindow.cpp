@@ -109,8 +109,10 @@ TEST(MainWindow, AboutOpensAndExitCloses)
     ModalRecorder modal(QDialog::Accepted);
     main.button(MainButton::About)->click();
     main.button(MainButton::Pap)->click();
-    main.button(MainButton::Via)->click(); // not built yet: nothing opens
-    EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("About ..."), QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear")}));
+    main.button(MainButton::Via)->click();
+    main.button(MainButton::Colposcopy)->click(); // not built yet: nothing opens
+    EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("About ..."), QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
+                                         QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA")}));
     main.button(MainButton::Exit)->click();
     EXPECT_FALSE(main.isVisible());
 }

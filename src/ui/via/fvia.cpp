@@ -1,0 +1,405 @@
+#include "ui/via/fvia.h"
+
+#include "ui/db/combofilter.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/entry/detailgrid.h"
+#include "ui/entry/recordbinder.h"
+#include "ui/pap/fpap.h"
+#include "ui/population/addresspanel.h"
+#include "ui/population/fid_nocheck.h"
+#include "ui/population/idnoedit.h"
+#include "ui/population/personpanel.h"
+#include "ui/setup/fsetlist.h"
+#include "ui/shared/messages.h"
+
+#include "core/app/datamod.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA");
+using Box = ViaScreening::Box;
+
+} // namespace
+
+Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
+    : EntryWindow(m_screening, parent), m_dm(dm),
+      m_services(this,
+                 [this](const QString &idNo, QString *chosen) {
+                     Tfrid_nocheck_via window(m_dm.main(), idNo, this);
+                     const int result = runModal(window);
+                     *chosen = window.selectedTrNo();
+                     return result;
+                 }),
+      m_screening(dm, m_services)
+{
+    setWindowTitle(kTitle);
+    m_binder = new RecordBinder(m_screening, this);
+    m_binder->onChanged([this](const QString &column) { changed(column); });
+
+    auto *cycle = new QHBoxLayout;
+    for (QPushButton *b : {makeButton(Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1), makeButton(Repeat, QStringLiteral("เพิ่ม Repeat")),
+                           makeButton(Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2), makeButton(Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3),
+                           makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4), makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5),
+                           makeButton(Find, QStringLiteral("ค้นหารายการ")), makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม")),
+                           makeButton(History, QStringLiteral("ประวัติรับบริการ")), makeButton(Refer, QStringLiteral("ส่งต่อ (Refer)"))})
+        cycle->addWidget(b);
+    cycle->addStretch();
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10));
+
+    m_person = new PersonPanel(dm, m_screening, *m_binder, *this);
+    m_address = new AddressPanel(dm, m_screening, *m_binder, *this);
+    const std::pair<Button, QPushButton *> panelButtons[] = {
+        {SetPop, m_person->button(PersonPanel::SetPop)},         {PopLocal, m_person->button(PersonPanel::PopLocal)},
+        {PopProvince, m_person->button(PersonPanel::PopProvince)}, {ClearName, m_person->button(PersonPanel::ClearName)},
+        {AreaPick, m_address->button(AddressPanel::AreaPick)},   {LawAreaPick, m_address->button(AddressPanel::LawAreaPick)},
+        {CopyToLaw, m_address->button(AddressPanel::CopyToLaw)}, {CopyFromLaw, m_address->button(AddressPanel::CopyFromLaw)}};
+    for (const auto &[id, b] : panelButtons)
+        addButton(id, b);
+
+    // Three columns: who and where; the earlier smear and the examination; the
+    // outcome, problems and the pictures.
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildScreening());
+    left->addWidget(m_person);
+    left->addWidget(m_address);
+    left->addStretch();
+    auto *middle = new QVBoxLayout;
+    middle->addWidget(buildPreviousPap());
+    middle->addWidget(buildExamination());
+    middle->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(buildSummary());
+    auto *problems = new QGroupBox(QStringLiteral("ปัญหาทางนรีเวช/ปัญหาอื่น"));
+    auto *problemLayout = new QVBoxLayout(problems);
+    m_problems = new DetailGrid(m_screening, QStringLiteral("VIA_P"), QString(), 0);
+    m_problems->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("ปัญหา"), QString()});
+    m_problems->setMinimumHeight(150);
+    problemLayout->addWidget(m_problems);
+    right->addWidget(problems);
+    right->addWidget(buildPictures());
+    right->addStretch();
+    auto *body = new QWidget;
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addLayout(left, 4);
+    columns->addLayout(middle, 3);
+    columns->addLayout(right, 3);
+
+    auto *status = new QHBoxLayout;
+    for (QLabel *&l : m_status) {
+        l = new QLabel;
+        status->addWidget(l);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(cycle);
+    layout->addWidget(scrolling(body), 1);
+    layout->addLayout(status);
+
+    connect(button(Add), &QPushButton::clicked, this, [this] {
+        act([this] { m_screening.add(); });
+        field("VIA_NO")->setFocus();
+    });
+    connect(button(Repeat), &QPushButton::clicked, this, [this] {
+        // Without a loaded woman the repeat needs the VIA look-up, not available here yet.
+        if (!m_screening.text("ID_NO").isEmpty())
+            act([this] { m_screening.addRepeat(m_screening.text("ID_NO")); });
+    });
+    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_screening.edit(); }); });
+    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_screening.remove(); }); });
+    connect(button(Save), &QPushButton::clicked, this, &Tfrvia::save);
+    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_screening.cancel(); }); });
+    connect(button(Refer), &QPushButton::clicked, this, [this] { act([this] { m_screening.refer(); }); });
+    connect(button(History), &QPushButton::clicked, this, [this] {
+        if (m_screening.text("ID_NO").isEmpty())
+            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+    });
+    connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
+    showRecord();
+}
+
+Tfrvia::~Tfrvia() = default;
+
+IdNoEdit *Tfrvia::idNo() const { return m_person->idNo(); }
+
+QLineEdit *Tfrvia::field(const QString &column) const
+{
+    const auto it = m_fields.find(column);
+    if (it != m_fields.end())
+        return it->second;
+    if (QLineEdit *e = m_person->field(column))
+        return e;
+    return m_address->field(column);
+}
+
+QComboBox *Tfrvia::codeBox(const QString &column, Lookup list, const QString &stored, const QString &shown)
+{
+    auto *box = new QComboBox;
+    m_binder->code(box, column, m_dm.lookup(list), stored, shown);
+    enableTypeToFilter(box);
+    return box;
+}
+
+QWidget *Tfrvia::buildScreening()
+{
+    auto *group = new QGroupBox(QStringLiteral("การรับบริการ"));
+    auto *g = new QGridLayout(group);
+    m_fields["VIA_NO"] = m_binder->line("VIA_NO");
+    auto *served = new ThaiDateEdit;
+    m_binder->date(served, "TR_DATE");
+    auto *explain = new QPushButton(QStringLiteral("?"));
+    explain->setAutoDefault(false);
+    explain->setToolTip(QStringLiteral("คำอธิบายหน่วยงานย่อย"));
+    connect(explain, &QPushButton::clicked, this, [this] {
+        TFrmemo memo(this);
+        memo.setWindowTitle(QStringLiteral("คำอธิบายหน่วยงานย่อย"));
+        memo.setLines({QStringLiteral("หน่วยงานย่อย ใช้ในกรณีรพ.หรือสถานพยาบาลที่มีการทำ VIA"),
+                       QStringLiteral("มากกว่าหนึ่งหน่วย  ภายในรพ.หรือสถานพยาบาลเดียวกัน")});
+        runModal(memo);
+    });
+    auto *unit = new QHBoxLayout;
+    unit->addWidget(codeBox("UNIT_NAME", Lookup::qidclinic, "ID_DESC"), 1);
+    unit->addWidget(explain);
+    g->addWidget(new QLabel(QStringLiteral("เลขที่เอกสาร")), 0, 0);
+    g->addWidget(m_fields["VIA_NO"], 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("วันที่รับบริการ")), 0, 2);
+    g->addWidget(served, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("หน่วยบริการ")), 1, 0);
+    g->addWidget(codeBox("HOSPITAL_CODE", Lookup::qIdPerformlocal, "CODE", "name_cw"), 1, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("หน่วยงานย่อย")), 2, 0);
+    g->addLayout(unit, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("สถานะ")), 3, 0);
+    g->addWidget(codeBox("VIA_STATUS", Lookup::qidvia_status), 3, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("ความเสี่ยง")), 4, 0);
+    g->addWidget(codeBox("RISK_CODE", Lookup::qidrisk), 4, 1, 1, 3);
+    return group;
+}
+
+QWidget *Tfrvia::buildPreviousPap()
+{
+    auto *group = new QGroupBox(QStringLiteral("ผู้รับบริการเคยได้รับการคัดกรองด้วยวิธี Papsmear"));
+    auto *g = new QGridLayout(group);
+    m_boxes[Box::PapEver] = m_binder->choice(Box::PapEver);
+    auto *date = new QHBoxLayout;
+    for (const char *c : {"PAP_DAY", "PAP_MONTH", "PAP_YEAR"}) {
+        m_fields[c] = m_binder->line(c);
+        date->addWidget(m_fields[c]);
+        const bool year = QLatin1String(c) == QLatin1String("PAP_YEAR");
+        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c, year] {
+            if (m_showing || !m_screening.editing() || m_fields[c]->text().isEmpty())
+                return;
+            bool ok = true;
+            act([&] { ok = m_screening.papPartsExit(year); });
+            if (!ok)
+                m_fields[c]->setFocus();
+        });
+    }
+    m_boxes[Box::PapResult] = m_binder->choice(Box::PapResult);
+    g->addWidget(m_boxes[Box::PapEver], 0, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("วันที่ตรวจ (วว/ดด/ปปปป)")), 1, 0);
+    g->addLayout(date, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("ผลการตรวจ")), 2, 0);
+    g->addWidget(m_boxes[Box::PapResult], 2, 1);
+    g->addWidget(codeBox("PAP_RESULT_CODE", Lookup::qidpapofvia), 3, 1);
+    return group;
+}
+
+QWidget *Tfrvia::buildExamination()
+{
+    auto *group = new QGroupBox(QStringLiteral("ผลการตรวจ"));
+    auto *g = new QGridLayout(group);
+    const std::pair<Box, const char *> rows[] = {{Box::Pv, "ผลการตรวจภายใน"},   {Box::DbtCancer, "สงสัยมะเร็ง"},
+                                                 {Box::Scj, "การเห็น SCJ"},      {Box::PapCont, "ทำ Papsmear  "},
+                                                 {Box::Result, "ผลการตรวจ VIA"}, {Box::Lesion, "ขนาดรอยโรค"}};
+    int row = 0;
+    for (const auto &[box, caption] : rows) {
+        m_boxes[box] = m_binder->choice(box);
+        auto *label = new QLabel(QString::fromUtf8(caption));
+        g->addWidget(label, row, 0);
+        g->addWidget(m_boxes[box], row, 1);
+        if (box == Box::PapCont) {
+            // Shown while the junction is not fully seen.
+            auto *papRow = new QWidget;
+            auto *l = new QHBoxLayout(papRow);
+            l->setContentsMargins(0, 0, 0, 0);
+            label->setParent(nullptr);
+            l->addWidget(label);
+            l->addWidget(m_boxes[box], 1);
+            g->addWidget(papRow, row, 0, 1, 2);
+            m_papChoice = papRow;
+        }
+        ++row;
+    }
+
+    m_cryo = new QGroupBox(QStringLiteral("การจี้เย็น (Cryotherapy)"));
+    auto *c = new QGridLayout(m_cryo);
+    m_boxes[Box::Cryo] = m_binder->choice(Box::Cryo);
+    auto *appoint = new ThaiDateEdit;
+    m_binder->date(appoint, "APPOINT_CRYO_DATE");
+    auto *done = new ThaiDateEdit;
+    m_binder->date(done, "CRYO_DATE");
+    c->addWidget(m_boxes[Box::Cryo], 0, 0, 1, 2);
+    c->addWidget(new QLabel(QStringLiteral("วันที่เลื่อนนัด")), 1, 0);
+    c->addWidget(appoint, 1, 1);
+    c->addWidget(new QLabel(QStringLiteral("วันที่จี้เย็น")), 2, 0);
+    c->addWidget(done, 2, 1);
+    c->addWidget(new QLabel(QStringLiteral("สถานที่จี้เย็น")), 3, 0);
+    c->addWidget(codeBox("HOSPITAL_CRYO", Lookup::qIdhoslocal, "CODE", "name_cw"), 3, 1);
+    c->addWidget(new QLabel(QStringLiteral("ผู้จี้เย็น")), 4, 0);
+    c->addWidget(codeBox("CRYO_PERFORM_CODE", Lookup::qIDPerform), 4, 1);
+    g->addWidget(m_cryo, row, 0, 1, 2);
+    return group;
+}
+
+QWidget *Tfrvia::buildSummary()
+{
+    auto *group = new QGroupBox(QStringLiteral("สรุป"));
+    auto *g = new QGridLayout(group);
+    int row = 0;
+    for (const char *column : {"VIA_SUM", "VIA_SUM_2", "VIA_SUM_3"}) {
+        g->addWidget(new QLabel(row == 0 ? QStringLiteral("สรุป") : QString()), row, 0);
+        g->addWidget(codeBox(column, Lookup::qidvia_sum), row++, 1, 1, 3);
+    }
+    auto *next = new ThaiDateEdit;
+    m_binder->date(next, "NEXT_APPOINT_DATE");
+    g->addWidget(new QLabel(QStringLiteral("นัดครั้งต่อไป")), row, 0);
+    g->addWidget(next, row++, 1);
+    g->addWidget(new QLabel(QStringLiteral("การวินิจฉัยโรค")), row, 0);
+    g->addWidget(codeBox("DIAG_CODE", Lookup::qidicdv), row++, 1, 1, 3);
+    auto *diagDate = new ThaiDateEdit;
+    m_binder->date(diagDate, "DIAG_DATE");
+    g->addWidget(new QLabel(QStringLiteral("วันที่วินิจฉัย")), row, 0);
+    g->addWidget(diagDate, row, 1);
+    g->addWidget(codeBox("DIAG_HOS", Lookup::qIdhoslocal, "CODE", "name_cw"), row++, 2, 1, 2);
+    auto *referDate = new ThaiDateEdit;
+    m_binder->date(referDate, "REFER_TO_HOS_DATE");
+    g->addWidget(new QLabel(QStringLiteral("ส่งต่อไปที่")), row, 0);
+    g->addWidget(codeBox("REFER_TO_HOS", Lookup::qIdhoslocal, "CODE", "name_cw"), row, 1, 1, 2);
+    g->addWidget(referDate, row++, 3);
+    m_referDesc = new QLabel;
+    g->addWidget(m_referDesc, row++, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("ผู้ให้บริการ")), row, 0);
+    g->addWidget(codeBox("PERFORM_CODE", Lookup::qIDPerform), row, 1);
+    g->addWidget(new QLabel(QStringLiteral("ผู้บันทึก")), row, 2);
+    g->addWidget(codeBox("USER_UPDATE", Lookup::qidkeyin), row++, 3);
+    auto *staff = new QHBoxLayout;
+    const std::pair<const char *, StaffList> lists[] = {{"กำหนดรายชื่อผู้ให้บริการ", StaffList::Providers},
+                                                        {"กำหนดผู้บันทึก", StaffList::Recorders}};
+    for (const auto &[caption, list] : lists) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, list] { act([this, list] { ShowStaffEditor(m_dm, list, this); }); });
+        staff->addWidget(b);
+    }
+    g->addLayout(staff, row, 0, 1, 4);
+    return group;
+}
+
+QWidget *Tfrvia::buildPictures()
+{
+    m_pictures = new QGroupBox(QStringLiteral("ภาพวาดปากมดลูกและภาพถ่าย"));
+    auto *p = new QVBoxLayout(m_pictures);
+    auto *place = new QLabel(QStringLiteral("ภาพวาดปากมดลูก และภาพถ่ายไม่เกิน 4 ภาพ"));
+    place->setAlignment(Qt::AlignCenter);
+    place->setMinimumHeight(120);
+    place->setFrameShape(QFrame::StyledPanel);
+    p->addWidget(place);
+    auto *memo = new QPlainTextEdit;
+    memo->setMaximumHeight(60);
+    m_binder->memo(memo, "VIA_MEMO");
+    p->addWidget(new QLabel(QStringLiteral("บันทึกประกอบภาพ")));
+    p->addWidget(memo);
+    return m_pictures;
+}
+
+void Tfrvia::changed(const QString &column)
+{
+    for (int b = 0; b < ViaScreening::BoxCount; ++b)
+        if (column == m_screening.choice(b).column) {
+            showRecord(); // what the box fills, clears and locks
+            return;
+        }
+    static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "PERFORM_CODE", "USER_UPDATE", "PATENT_CODE", "VIA_STATUS",
+                                      "RISK_CODE", "PAP_RESULT_CODE", "VIA_SUM", "VIA_SUM_2", "VIA_SUM_3", "DIAG_CODE",
+                                      "HOSPITAL_CRYO", "CRYO_PERFORM_CODE", "REFER_TO_HOS", "DIAG_HOS"};
+    if (codes.contains(column))
+        act([this, column] { m_screening.codeChanged(column); });
+}
+
+void Tfrvia::save()
+{
+    if (focusWidget())
+        focusWidget()->clearFocus(); // the field being typed in is taken first
+    act([this] { m_screening.save(); });
+    const QString field = m_screening.fieldToCorrect();
+    if (field == QLatin1String("ID_NO"))
+        showField(idNo());
+    else if (!field.isEmpty())
+        showField(m_binder->widgetOf(field));
+    else if (!m_screening.editing())
+        handOverPap();
+}
+
+void Tfrvia::handOverPap()
+{
+    std::optional<ViaScreening::PapHandOver> handOver;
+    guarded(this, [&] { handOver = m_screening.papHandOver(); });
+    if (!handOver)
+        return;
+    Tfrpap pap(m_dm, this);
+    guarded(&pap, [&] {
+        if (!handOver->existingTrNo.isEmpty())
+            pap.visit().load(handOver->existingTrNo);
+        else
+            pap.visit().startFromVia(handOver->values);
+    });
+    pap.showRecord();
+    runModal(pap);
+    // A smear of this visit registered: the screening is done with.
+    if (handOver->existingTrNo.isEmpty())
+        accept();
+}
+
+void Tfrvia::showRecord()
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    m_binder->refresh();
+    m_binder->applyState();
+    m_person->showRecord();
+    m_address->showRecord();
+    m_problems->showRows();
+    m_cryo->setVisible(m_screening.cryoShown());
+    m_papChoice->setVisible(m_screening.papChoiceShown());
+    m_referDesc->setText(m_screening.text("REFER_TO_HOS").isEmpty() ? QString() : m_screening.referDesc());
+    const EntryRecord::Buttons on = m_screening.buttons();
+    button(Add)->setEnabled(on.add);
+    button(Edit)->setEnabled(on.edit);
+    button(Delete)->setEnabled(on.remove);
+    button(Save)->setEnabled(on.save);
+    button(Cancel)->setEnabled(on.cancel);
+    button(Refer)->setEnabled(on.add);
+    for (Button b : {Repeat, Find, Print, History, Back})
+        button(b)->setEnabled(on.browsing);
+    const QStringList status = m_screening.statusTexts();
+    for (int i = 0; i < 2; ++i)
+        m_status[i]->setText(status.value(i));
+    m_showing = false;
+}
+
+QStringList Tfrvia::statusTexts() const { return {m_status[0]->text(), m_status[1]->text()}; }
+
+} // namespace tavek::ui

@@ -1,0 +1,82 @@
+#pragma once
+// The VIA screening window: shows a ViaScreening and forwards the user's
+// actions to it.
+
+#include "ui/entry/entrywindow.h"
+#include "ui/entry/windowservices.h"
+
+#include "core/app/lookups.h"
+#include "core/via/viascreening.h"
+
+#include <map>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace tavek {
+class Tdm;
+}
+
+namespace tavek::ui {
+
+class AddressPanel;
+class DetailGrid;
+class IdNoEdit;
+class PersonPanel;
+class RecordBinder;
+
+class Tfrvia final : public EntryWindow {
+    Q_OBJECT
+public:
+    enum Button {
+        Add, Repeat, Edit, Delete, Save, Cancel, Find, Print, History, Refer, SetPop, PopLocal, PopProvince, ClearName,
+        CopyToLaw, CopyFromLaw, AreaPick, LawAreaPick, Back, ButtonCount
+    };
+
+    explicit Tfrvia(Tdm &dm, QWidget *parent = nullptr);
+    ~Tfrvia() override;
+
+    ViaScreening &screening() { return m_screening; }
+    QPushButton *button(Button b) const { return EntryWindow::button(b); }
+    IdNoEdit *idNo() const;
+    QLineEdit *field(const QString &column) const;
+    QComboBox *box(ViaScreening::Box b) const { return m_boxes[b]; }
+    DetailGrid *problems() const { return m_problems; }
+    QGroupBox *cryotherapy() const { return m_cryo; }
+    // The place kept for the cervix diagram and the photographs.
+    QGroupBox *pictures() const { return m_pictures; }
+    QStringList statusTexts() const;
+    void showRecord() override;
+
+private:
+    QWidget *buildScreening();
+    QWidget *buildPreviousPap();
+    QWidget *buildExamination();
+    QWidget *buildSummary();
+    QWidget *buildPictures();
+    QComboBox *codeBox(const QString &column, Lookup list, const QString &stored = QStringLiteral("ID_CODE"),
+                       const QString &shown = QStringLiteral("ID_DESC"));
+    void changed(const QString &column);
+    void save();
+    void handOverPap();
+
+    Tdm &m_dm;
+    WindowServices m_services;
+    ViaScreening m_screening;
+    RecordBinder *m_binder;
+    PersonPanel *m_person = nullptr;
+    AddressPanel *m_address = nullptr;
+    DetailGrid *m_problems = nullptr;
+    QGroupBox *m_cryo = nullptr;
+    QGroupBox *m_pictures = nullptr;
+    QWidget *m_papChoice = nullptr;
+    QLabel *m_referDesc = nullptr;
+    std::map<QString, QLineEdit *> m_fields;
+    QComboBox *m_boxes[ViaScreening::BoxCount] = {};
+    QLabel *m_status[2] = {};
+    bool m_showing = false;
+};
+
+} // namespace tavek::ui

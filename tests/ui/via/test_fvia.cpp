@@ -1,0 +1,110 @@
+#include "core/app/datamod.h"
+#include "ui/app/fpapmain.h"
+#include "ui/entry/detailgrid.h"
+#include "ui/population/idnoedit.h"
+#include "ui/via/fvia.h"
+
+#include "support/modalrecorder.h"
+#include "support/testdata.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+using test::ModalRecorder;
+using Box = ViaScreening::Box;
+
+TEST(ViaWindow, KeysBoxesAndPanelsFollowTheScreening)
+{
+    test::RegisteredUnit unit;
+    Tfrvia w(unit.dm);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA"));
+    EXPECT_FALSE(w.button(Tfrvia::Save)->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F4); // disabled: nothing
+    EXPECT_EQ(w.screening().state(), EditState::Browse);
+
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(w.screening().state(), EditState::Insert);
+    EXPECT_EQ(w.focusWidget(), w.field("VIA_NO"));
+    EXPECT_TRUE(w.button(Tfrvia::Save)->isEnabled());
+    EXPECT_FALSE(w.button(Tfrvia::Refer)->isEnabled());
+    EXPECT_EQ(w.box(Box::PapEver)->currentText(), ViaScreening::boxItems(Box::PapEver)[0]);
+    EXPECT_EQ(w.problems()->rowCount(), unit.dm.lookup(Lookup::qidViaProblem).rowCount());
+    EXPECT_TRUE(w.problems()->isColumnHidden(2));
+    EXPECT_TRUE(w.field("PAP_YEAR")->isReadOnly()); // never had a smear
+    EXPECT_TRUE(w.statusTexts()[0].startsWith("Create Date: "));
+
+    // A digit typed in a box and left becomes its item; what it shows follows.
+    EXPECT_FALSE(w.cryotherapy()->isVisibleTo(&w));
+    QComboBox *result = w.box(Box::Result);
+    result->setFocus();
+    result->lineEdit()->setText("2");
+    emit result->lineEdit()->editingFinished();
+    EXPECT_EQ(result->currentText(), ViaScreening::boxItems(Box::Result)[1]);
+    EXPECT_EQ(w.screening().text("VIA_RESULT"), QStringLiteral("2"));
+    EXPECT_TRUE(w.cryotherapy()->isVisibleTo(&w));
+    w.box(Box::Scj)->setCurrentIndex(2); // not seen: VIA not done
+    EXPECT_EQ(result->currentText(), ViaScreening::boxItems(Box::Result)[2]);
+    EXPECT_FALSE(result->isEnabled());
+    EXPECT_FALSE(w.cryotherapy()->isVisibleTo(&w));
+    EXPECT_TRUE(w.box(Box::PapCont)->isVisibleTo(&w));
+
+    {
+        ModalRecorder messages(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QStringLiteral("โปรดระบุผลการตรวจภายใน "));
+        EXPECT_EQ(w.focusWidget(), w.box(Box::Pv)); // sent to the field to correct
+    }
+    EXPECT_NE(w.pictures(), nullptr);
+    {
+        QTest::keyClick(&w, Qt::Key_F10); // back to the main window only while browsing
+        EXPECT_TRUE(w.isVisible());
+        ModalRecorder answers(kResultCancel); // "ออกโดยไม่เก็บข้อมูล"
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.screening().state(), EditState::Browse);
+    }
+}
+
+TEST(ViaWindow, FitsASmallScreenWithoutSidewaysScrolling)
+{
+    test::RegisteredUnit unit;
+    Tfrvia w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728); // a 1366×768 screen less its task bar
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    auto *page = w.findChild<QScrollArea *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+    // The pictures' place below the fold is scrolled into view.
+    page->ensureWidgetVisible(w.pictures());
+    EXPECT_GT(w.pictures()->visibleRegion().boundingRect().height(), 0);
+}
+
+TEST(ViaWindow, TheMainWindowsViaButtonOpensIt)
+{
+    test::RegisteredUnit unit;
+    Tfrpapmain main(unit.dm);
+    QStringList opened;
+    const ModalRunner previous = setModalRunner([&](QDialog &d) {
+        opened << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (QPushButton *b : main.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("บันทึกผลการคัดกรอง\nด้วยวิธี VIA [V]"))
+            b->click();
+    setModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{"แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA"});
+}
