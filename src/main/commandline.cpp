@@ -132,7 +132,7 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap,\n"
-        "                                               paplookup, papprint,\n"
+        "                                               paplookup, papprint, showpap,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
