@@ -2,11 +2,18 @@
 
 namespace tavek {
 
+namespace {
+
+constexpr int kMostDemoWomen = 100000;
+
+} // namespace
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine cl;
     QStringList words;
     bool printOptions = false;
+    bool demoOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -30,6 +37,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             const QString value = arguments[++i];
             (a == QLatin1String("--visit") ? cl.visit : a == QLatin1String("--header") ? cl.header : cl.pdf) = value;
             printOptions = true;
+        } else if (a == QLatin1String("--women")) {
+            bool number = false;
+            cl.women = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
+            if (!number || cl.women < 1 || cl.women > kMostDemoWomen)
+                return invalid(QStringLiteral("--women needs a number of women from 1 to %1").arg(kMostDemoWomen));
+            demoOptions = true;
         } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
             words.prepend(QStringLiteral("version"));
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -43,6 +56,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
     if (printOptions && words.value(0) != QLatin1String("print"))
         return invalid(QStringLiteral("--visit, --header and --pdf belong to print request"));
+    if (demoOptions && words.value(0) != QLatin1String("demo"))
+        return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
         if (!cl.province.isEmpty())
             return invalid(QStringLiteral("--province belongs to init"));
@@ -62,7 +77,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return cl;
     } else if (verb == QLatin1String("demo")) {
         if (!words.isEmpty())
-            return invalid(QStringLiteral("usage: tavek demo [--data DIR]"));
+            return invalid(QStringLiteral("usage: tavek demo [--women N] [--data DIR]"));
         cl.verb = Verb::Demo;
     } else if (verb == QLatin1String("hospitals")) {
         if (words.size() != 2 || words[0] != QLatin1String("import"))
@@ -122,7 +137,8 @@ QString CommandLine::usage()
         "  tavek --version                             print the version\n"
         "  tavek --help                                print this help\n"
         "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
-        "  tavek demo [--data DIR]                     create a new data folder filled as a health centre in use\n"
+        "  tavek demo [--women N] [--data DIR]         fill a data folder without visits as a hospital in use:\n"
+        "                                              N women (60) in the local register, visits of half of them\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"
         "                                              replace the facility list by a national list\n"
         "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"
@@ -132,7 +148,7 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
-        "                                               paplookup, papprint,\n"
+        "                                               paplookup, papprint, showpap,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"

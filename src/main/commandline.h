@@ -21,6 +21,7 @@ struct CommandLine {
     QString visit;    // print request --visit TR_NO (empty: the blank form)
     QString header = QStringLiteral("programme"); // print request --header programme|unit
     QString pdf;      // print request --pdf FILE
+    int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 
     // Arguments without the program name.

@@ -5,18 +5,21 @@
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
+#include "core/app/upgrade.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/pap/papvisit.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace tavek {
 
 namespace {
 
-const QString kUnit = QStringLiteral("S5066"); // the health-promoting hospital of ศรีภูมิ in the sample list
+// Tables of visits: a folder holding rows in any of them is in use.
+const char *const kVisitTables[] = {"pap_tran", "pap2_tran", "pap_lab", "via_tran", "cpl_mas", "pap_activity", "refer_tran"};
 
 const char *const kFirstNames[] = {"สมศรี", "มาลี", "บุญมา", "จันทร์เพ็ญ", "สุดา", "พรทิพย์", "วันดี", "ศรีนวล",
                                    "อำไพ", "บัวผัน", "ประภา", "กาญจนา", "นงลักษณ์", "ทองใบ", "สมหญิง", "รัตนา"};
@@ -49,32 +52,95 @@ struct Woman {
     QString idNo, title, first, last, day, month, year, address, moo, area;
 };
 
+// An existing folder is filled only while it holds no visit; it is brought up
+// to date first.
+void refuseFolderInUse(Tdm &dm, const QString &path)
+{
+    for (const char *table : kVisitTables) {
+        const QString name = QString::fromLatin1(table);
+        if (dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {name}).toInt()
+            && dm.main().scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(name)).toBool())
+            throw Error(QStringLiteral("%1 มีข้อมูลการตรวจอยู่แล้ว: ข้อมูลตัวอย่างสร้างได้ในโฟลเดอร์ที่ยังไม่มีข้อมูลการตรวจเท่านั้น").arg(path));
+    }
+    const UpgradeReport report = dm.upgradeSchema();
+    if (!report.completed)
+        throw Error(report.error);
+}
+
+// The hospital of the province that takes smears, reads them and coordinates
+// no area: the unit for which every window of the main window is enabled.
+QString provincialHospital(Tdm &dm)
+{
+    const QString province = dm.values().area_code.left(2);
+    const QString code = dm.main()
+                             .scalar(QStringLiteral("SELECT CODE FROM id_hospital WHERE AREA LIKE ? ESCAPE '\\' "
+                                                    "AND ORG_PERFORM = 'Y' AND ORG_LAB = 'Y' AND COALESCE(ORG_CW, '') <> 'Y' "
+                                                    "AND COALESCE(ORG_AMP, '') <> 'Y' AND COALESCE(ORG_CUP, '') <> 'Y' "
+                                                    "ORDER BY AREA, CODE LIMIT 1"),
+                                     {db::likeEscaped(province) + u'%'})
+                             .toString();
+    if (code.isEmpty())
+        throw Error(QStringLiteral("ไม่พบโรงพยาบาลที่อ่านผลเซลล์วิทยาในจังหวัด %1").arg(province));
+    return code;
+}
+
+// The district of a unit (a unit of the province's own area: the province's
+// first district) and up to four of its subdistricts, where the women live.
+QString districtOf(const QString &area)
+{
+    return area.mid(2, 2) == QLatin1String("00") ? area.left(2) + QStringLiteral("01") : area.left(4);
+}
+
+QStringList subdistricts(Tdm &dm, const QString &district)
+{
+    QSqlQuery q = dm.main().exec(QStringLiteral("SELECT AREA_CODE FROM id_area WHERE AREA_CODE LIKE ? ESCAPE '\\' "
+                                                "AND AREA_CODE NOT LIKE '%00' AND COALESCE(STATUS, '') = '' "
+                                                "ORDER BY AREA_CODE LIMIT 4"),
+                                 {db::likeEscaped(district) + u'%'});
+    QStringList areas;
+    while (q.next())
+        areas << q.value(0).toString();
+    if (areas.isEmpty())
+        throw Error(QStringLiteral("ไม่พบตำบลของอำเภอ %1").arg(district));
+    return areas;
+}
+
 } // namespace
 
 int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
-    if (QFile::exists(folder.papDb()))
-        throw Error(QStringLiteral("%1 มีฐานข้อมูลอยู่แล้ว: ข้อมูลตัวอย่างสร้างได้ในโฟลเดอร์ใหม่เท่านั้น").arg(folder.path()));
-    createDatabases(folder, QStringLiteral("50"));
+    const bool existed = QFile::exists(folder.papDb());
+    if (!existed)
+        createDatabases(folder, QStringLiteral("50"));
     Tdm dm(folder.path());
-    FirstRun(dm).registerUnit(kUnit);
+    if (existed)
+        refuseFolderInUse(dm, folder.path());
+    if (!dm.isRegistered())
+        FirstRun(dm).registerUnit(provincialHospital(dm));
+    const QString unit = dm.values().org_code;
+    const QString district = districtOf(dm.values().area_code);
+    const QStringList areas = subdistricts(dm, district);
     QRandomGenerator random(2553);
 
-    // Staff, the cytology unit, a clinic, and the facilities in contact.
+    // Staff, the unit's cytology laboratory, a clinic, and the facilities in contact.
     {
         db::Transaction tx(dm.main());
+        // A code the folder already lists keeps its row.
         dm.ExecSql(QStringLiteral(
-            "INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO) VALUES "
+            "INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO) SELECT * FROM (VALUES "
             "('PER_CODE', 'N01', 'สมใจ รักษ์สุข', '2', '3500100012345'), "
             "('PER_CODE', 'N02', 'วิไล ดวงแก้ว', '3', '3500100023459'), "
             "('KEYIN', 'K01', 'อรุณี บันทึกดี', NULL, '3500100034563'), "
-            "('CELL', 'C01', 'ห้องปฏิบัติการเซลล์วิทยา โรงพยาบาลนครพิงค์', NULL, NULL), "
-            "('Clinic', 'CL01', 'คลินิกวางแผนครอบครัว', NULL, NULL)"));
+            "('CELL', 'C01', ?, NULL, NULL), "
+            "('Clinic', 'CL01', 'คลินิกวางแผนครอบครัว', NULL, NULL)) AS v "
+            "WHERE NOT EXISTS (SELECT 1 FROM id_setup s WHERE s.ID_TYPE = v.column1 AND s.ID_CODE = v.column2)"),
+            {QStringLiteral("ห้องปฏิบัติการเซลล์วิทยา ") + dm.values().org_name});
         dm.ExecSql(QStringLiteral("INSERT INTO id_hospital_local (CODE, NAME, TITLE, AREA) "
-                                  "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE CODE IN (?, 'S5063', 'S5065', 'S5067') "
-                                  "AND CODE NOT IN (SELECT CODE FROM id_hospital_local)"),
-                   {kUnit});
+                                  "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE AREA LIKE ? ESCAPE '\\' "
+                                  "AND ORG_PERFORM = 'Y' AND CODE <> ? AND CODE NOT IN (SELECT CODE FROM id_hospital_local) "
+                                  "ORDER BY CODE LIMIT 3"),
+                   {db::likeEscaped(district) + u'%', unit});
         tx.commit();
     }
     dm.reloadLookups();
@@ -84,9 +150,13 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     std::vector<Woman> women;
     {
         db::Transaction tx(dm.main());
-        for (int i = 0; i < 60; ++i) {
+        QSet<QString> numbers;
+        for (int i = 0; i < cl.women; ++i) {
             Woman w;
-            w.idNo = identityNumber(random);
+            do
+                w.idNo = identityNumber(random);
+            while (numbers.contains(w.idNo));
+            numbers.insert(w.idNo);
             w.title = random.bounded(5) == 0 ? QStringLiteral("02") : QStringLiteral("01");
             w.first = QString::fromUtf8(kFirstNames[random.bounded(int(std::size(kFirstNames)))]);
             w.last = QString::fromUtf8(kLastNames[random.bounded(int(std::size(kLastNames)))]);
@@ -95,14 +165,14 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
             w.year = QString::number(today.year() + 543 - 30 - random.bounded(31));
             w.address = QString::number(1 + random.bounded(250));
             w.moo = QString::number(1 + random.bounded(9));
-            w.area = QStringLiteral("50010%1").arg(1 + random.bounded(4));
+            w.area = areas[random.bounded(int(areas.size()))];
             const bool dead = i % 29 == 28;
             dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, HOSPITAL_CODE, ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, "
                                       "BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING, ADDRESS, MOO_NO, AREA_CODE, LAW_ADDRESS, "
                                       "LAW_MOO_NO, LAW_AREA_CODE, PATENT_CODE, DEAD_FLAG, DEAD_DAY, DEAD_MONTH, DEAD_YEAR, CREATE_DATE, "
                                       "MACHINE_KEY) VALUES (?, ?, ?, ?, (SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'TITLE' AND ID_CODE = ?), "
                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '01', ?, ?, ?, ?, ?, ?)"),
-                       {dm.numbers().gen_PoPno(), kUnit, w.idNo, w.title, w.title, w.first, w.last, w.day, w.month, w.year,
+                       {dm.numbers().gen_PoPno(), unit, w.idNo, w.title, w.title, w.first, w.last, w.day, w.month, w.year,
                         db::map_birthstring(w.day, w.month, w.year), w.address, w.moo, w.area, w.address, w.moo, w.area,
                         dead ? QVariant(QStringLiteral("Y")) : QVariant(), dead ? QVariant(QStringLiteral("1")) : QVariant(),
                         dead ? QVariant(QStringLiteral("6")) : QVariant(),
@@ -114,11 +184,14 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
         tx.commit();
     }
 
-    // Pap smear visits of the last months, made through the registration's rules.
+    // Pap smear visits of half the women, one every six days back from today
+    // (a larger register reaches back over years), made through the
+    // registration's rules.
     Nurse nurse;
     PapVisit visit(dm, nurse);
     int saved = 0;
-    for (size_t i = 0; i < 30 && i < women.size(); ++i) {
+    const size_t visits = std::min(women.size(), size_t(cl.women + 1) / 2);
+    for (size_t i = 0; i < visits; ++i) {
         const Woman &w = women[i];
         nurse.clock = QDateTime(today.addDays(-int(i) * 6 - 3), QTime(9 + int(i % 6), 15));
         visit.add();
@@ -145,7 +218,8 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
             throw Error(QStringLiteral("ข้อมูลตัวอย่างบันทึกไม่ได้: %1").arg(outcome.refusal ? outcome.refusal->text : QString()));
         ++saved;
     }
-    out << "Created a demonstration register in " << folder.path() << ": unit " << kUnit << ", "
+    out << "Created a demonstration register in " << folder.path() << ": unit " << unit << " " << dm.values().org_title << u' '
+        << dm.values().org_name << ", "
         << women.size() << " women in the local register (and "
         << dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'")).toInt() << " dead), " << saved
         << " Pap smear visits" << Qt::endl;

@@ -1,6 +1,6 @@
 #pragma once
-// `tavek demo`: a new data folder filled as a health centre in use, so that a
-// new user sees a populated register.
+// `tavek demo`: a data folder without visits filled as a hospital in use (every
+// window enabled), so that a new user sees a populated register.
 
 #include <QTextStream>
 

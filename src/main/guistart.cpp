@@ -8,6 +8,7 @@
 #include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapprint.h"
+#include "ui/pap/fshowpap.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
 #include "ui/setup/fhoslocal.h"
@@ -139,7 +140,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
                                       QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
-                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup")};
+                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -181,6 +182,13 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             lookup->search();
             lookup->resize(1366, 728);
             window = std::move(lookup);
+        } else if (name == QLatin1String("showpap")) {
+            // The latest visit, both pages.
+            const QString trNo =
+                dm->main().scalar(QStringLiteral("SELECT TR_NO FROM pap_tran ORDER BY OBTAIN_DATE DESC, TR_NO DESC LIMIT 1")).toString();
+            if (trNo.isEmpty())
+                throw Error(QStringLiteral("no Pap smear visit in %1: run tavek demo first").arg(folder.path()));
+            window = std::make_unique<Tfrshowpap>(papView(*dm, trNo), Tfrshowpap::Pages::All);
         } else if (name == QLatin1String("papprint")) {
             window = std::make_unique<Tfrpapprint>();
         } else if (name == QLatin1String("via")) {

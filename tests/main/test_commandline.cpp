@@ -1,6 +1,8 @@
 #include "main/commandline.h"
 #include "main/demo.h"
+#include "core/app/datafolder.h"
 #include "core/app/datamod.h"
+#include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/error.h"
 
@@ -26,6 +28,7 @@ TEST(CommandLine, VerbsAndOptions)
         {{"--help"}, Verb::Help, {}, {}, {}, {}},
         {{"init", "--province", "50", "--data", "/d"}, Verb::Init, "/d", "50", {}, {}},
         {{"demo", "--data", "/d"}, Verb::Demo, "/d", {}, {}, {}},
+        {{"demo", "--women", "500"}, Verb::Demo, {}, {}, {}, {}},
         {{"--data", "/d", "hospitals", "import", "h.csv"}, Verb::HospitalsImport, "/d", {}, "h.csv", {}},
         {{"screenshot", "main", "m.png"}, Verb::Screenshot, {}, {}, "m.png", "main"},
         {{"upgrade", "--data", "/d"}, Verb::Upgrade, "/d", {}, {}, {}},
@@ -43,6 +46,13 @@ TEST(CommandLine, VerbsAndOptions)
         EXPECT_EQ(cl.window, c.window);
         EXPECT_EQ(cl.textFile, c.textFile);
     }
+}
+
+TEST(CommandLine, DemoTakesANumberOfWomen)
+{
+    EXPECT_EQ(CommandLine::parse({"demo"}).women, 60);
+    EXPECT_EQ(CommandLine::parse({"demo", "--women", "500"}).women, 500);
+    EXPECT_EQ(CommandLine::parse({"--women", "1", "demo"}).women, 1);
 }
 
 TEST(CommandLine, PrintRequestTakesAVisitAHeaderAndAPdf)
@@ -74,6 +84,8 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"print", "request"}, {"print", "--pdf", "f.pdf"}, {"print", "result", "--pdf", "f.pdf"},
         {"print", "request", "--pdf", "f.pdf", "--header", "logo"}, {"print", "request", "--pdf"},
         {"upgrade", "--pdf", "f.pdf"}, {"--visit", "S1"},
+        {"demo", "--women"}, {"demo", "--women", "0"}, {"demo", "--women", "ten"}, {"demo", "--women", "100001"},
+        {"upgrade", "--women", "5"},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);
@@ -82,26 +94,73 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
     }
 }
 
-TEST(Demo, ARegisterInUseInANewFolderOnly)
+namespace {
+
+int demo(const QString &folder, int women = 60)
 {
-    QTemporaryDir dir;
     CommandLine cl;
-    cl.dataDir = dir.path();
+    cl.dataDir = folder;
+    cl.women = women;
     QString shown;
     QTextStream out(&shown), err(&shown);
-    ASSERT_EQ(runDemo(cl, out, err), 0);
+    return runDemo(cl, out, err);
+}
+
+} // namespace
+
+TEST(Demo, AHospitalInUseThatEnablesEveryWindowInAFolderWithoutVisitsOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(demo(dir.path()), 0);
     {
         Tdm dm(dir.path());
         EXPECT_TRUE(dm.isRegistered());
+        EXPECT_TRUE(dm.specialistButtonsEnabled()); // cytology and colposcopy
         const auto count = [&](const char *sql) { return dm.main().scalar(QString::fromLatin1(sql)).toInt(); };
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pop_tran"), 60);
         EXPECT_EQ(count("SELECT COUNT(*) FROM pap_tran"), 30);
-        // Every visit is whole: its woman registered here, a specimen ticked, a reader and a recorder named.
-        EXPECT_EQ(count("SELECT COUNT(*) FROM pap_tran t WHERE t.INAREA_HOS = 'Y' AND t.PERFORM_ID_NO IS NOT NULL "
-                        "AND t.USER_ID_NO IS NOT NULL AND EXISTS (SELECT 1 FROM pap_tr d WHERE d.TR_NO = t.TR_NO "
-                        "AND d.TR_TYPE = 'SPECIMEN' AND d.SELECT_FLAG = 'Y')"),
+        // Every visit is whole: taken here by its woman registered here, a specimen ticked, a reader and a recorder named.
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM pap_tran t WHERE t.INAREA_HOS = 'Y' AND t.PERFORM_ID_NO IS NOT NULL "
+                                   "AND t.USER_ID_NO IS NOT NULL AND t.HOSPITAL_CODE = ? AND EXISTS (SELECT 1 FROM pap_tr d "
+                                   "WHERE d.TR_NO = t.TR_NO AND d.TR_TYPE = 'SPECIMEN' AND d.SELECT_FLAG = 'Y')",
+                                   {dm.values().org_code})
+                      .toInt(),
                   30);
+        EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM pop_tran WHERE HOSPITAL_CODE = ?", {dm.values().org_code}).toInt(), 60);
         EXPECT_GT(count("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM id_hospital_local"), count("SELECT COUNT(DISTINCT CODE) FROM id_hospital_local"));
+        EXPECT_GT(count("SELECT COUNT(*) FROM id_hospital_local"), 1);
     }
-    EXPECT_THROW(runDemo(cl, out, err), Error);
+    EXPECT_THROW(demo(dir.path()), Error); // it holds visits now
+}
+
+TEST(Demo, FillsAnUnregisteredFolderAsAHospitalOfItsProvinceWithTheWomenAsked)
+{
+    QTemporaryDir dir;
+    createDatabases(DataFolder(dir.path()), QStringLiteral("10"));
+    ASSERT_EQ(demo(dir.path(), 7), 0);
+    Tdm dm(dir.path());
+    EXPECT_TRUE(dm.specialistButtonsEnabled());
+    EXPECT_EQ(dm.values().area_code.left(2), "10");
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM pop_tran").toInt(), 7);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM pap_tran").toInt(), 4);
+    // The women live in the province, the visits' units are the registered one.
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(*) FROM pop_tran WHERE AREA_CODE NOT LIKE '10%'").toInt(), 0);
+    EXPECT_EQ(dm.main().scalar("SELECT COUNT(DISTINCT HOSPITAL_CODE) FROM pap_tran").toInt(), 1);
+}
+
+TEST(Demo, TheSameSeedGivesTheSameRegister)
+{
+    QStringList registers;
+    for (int run = 0; run < 2; ++run) {
+        QTemporaryDir dir;
+        ASSERT_EQ(demo(dir.path(), 12), 0);
+        Tdm dm(dir.path());
+        registers << dm.main()
+                         .scalar("SELECT GROUP_CONCAT(ID_NO || FIRST_NAME || LAST_NAME || BIRTH_STRING || AREA_CODE, ',') "
+                                 "FROM (SELECT * FROM pop_tran ORDER BY ID_NO)")
+                         .toString();
+    }
+    EXPECT_FALSE(registers[0].isEmpty());
+    EXPECT_EQ(registers[0], registers[1]);
 }

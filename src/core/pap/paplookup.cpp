@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
+#include "core/pap/paptexts.h"
 
 namespace tavek {
 
@@ -179,8 +180,7 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
         PapLookupRow r;
         r.trNo = q.value(0).toString();
         r.idNo = q.value(1).toString();
-        const QString manual = q.value(2).toString();
-        r.fullPap = manual.isEmpty() ? r.trNo : r.trNo + QStringLiteral(" <") + manual + u'>';
+        r.fullPap = numberWithReference(r.trNo, q.value(2).toString());
         r.papNo = q.value(3).toString();
         r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
         r.isPop = yes(q.value(7)) ? QStringLiteral("Pop") : QString();

@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
+#include "core/pap/paptexts.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -242,16 +243,7 @@ Row requestFormRow(Tdm &dm, const QString &trNo)
                     : lmp == QLatin1String("Y") ? QStringLiteral("หมดประจำเดือนแล้ว ") + t("LMP_YEAR") + QStringLiteral(" ปี")
                                                 : QString());
 
-    const QString prev = t("PREV_PAP_CODE");
-    QString lastPap = prev == QLatin1String("C")   ? QStringLiteral("มีผล Cytological")
-                      : prev == QLatin1String("S") ? QStringLiteral("มีผล Surgical Pathology Report")
-                      : prev == QLatin1String("N") ? QStringLiteral("ไม่มี")
-                                                   : QString();
-    if (!t("PREV_PAP_DATE").isEmpty())
-        lastPap += QStringLiteral(" ตรวจเมื่อวันที่ ") + dateText(t("PREV_PAP_DATE"));
-    if (!t("PREV_PAP_NO").isEmpty())
-        lastPap += QStringLiteral(" เบอร์เก่า ") + t("PREV_PAP_NO");
-    set("last_pap", lastPap);
+    set("last_pap", previousPapText(t("PREV_PAP_CODE"), t("PREV_PAP_DATE"), t("PREV_PAP_NO"), PreviousPapWording::Form));
 
     const QString hospitalArea =
         dm.main().scalar(QStringLiteral("SELECT AREA FROM id_hospital WHERE CODE = ?"), {t("HOSPITAL_CODE")}).toString();

@@ -2,6 +2,7 @@
 
 #include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpapprint.h"
+#include "ui/pap/fshowpap.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/db/combofilter.h"
 #include "ui/entry/detailgrid.h"
@@ -162,6 +163,14 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     connect(button(History), &QPushButton::clicked, this, [this] {
         if (m_visit.text("ID_NO").isEmpty())
             ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+    });
+    connect(button(CytoView), &QPushButton::clicked, this, [this] {
+        // The reading of the loaded visit; its page stays empty until the smear is read.
+        if (!m_visit.loaded())
+            ShowDlg1Button(QStringLiteral("ดูผลเซลล์"), QStringLiteral("โปรดเลือกข้อมูลพื้นฐานการตรวจ Pap smear ที่ต้องการดูผลเซลล์ "),
+                           QStringLiteral("Red"), this);
+        else
+            Tfrshowpap::show_only_lab(m_dm, m_visit.text("TR_NO"), this);
     });
     connect(button(CytoSelf), &QPushButton::clicked, this, [this] {
         if (!m_visit.loaded())
