@@ -22,6 +22,9 @@ AddressPanel::AddressPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, E
 {
     for (const char *c : {"ADDRESS", "MOO_NO", "LAW_ADDRESS", "LAW_MOO_NO"})
         m_fields[c] = binder.line(c);
+    // Area names wrap rather than widen the page.
+    m_address->setWordWrap(true);
+    m_lawAddress->setWordWrap(true);
     const auto makeButton = [this](Button b, const QString &caption) {
         auto *button = new QPushButton(caption);
         button->setAutoDefault(false);

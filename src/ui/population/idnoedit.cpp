@@ -10,6 +10,8 @@ IdNoEdit::IdNoEdit(QWidget *parent) : MaskedLineEdit(parent)
 {
     // Optional digits: leaving an incomplete or erased number still ends the edit.
     setInputMask(QStringLiteral("0-0000-00000-00-0;_"));
+    // Never narrower than a whole number.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0-0000-00000-00-00")) + 16);
     connect(this, &QLineEdit::textChanged, this, &IdNoEdit::updateColour);
     updateColour();
 }

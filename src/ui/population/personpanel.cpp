@@ -42,6 +42,9 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE"})
         m_fields[c] = binder.line(c);
     m_fields["AGE"]->setMaxLength(3);
+    // The birth parts show their digits whole.
+    for (const auto &[column, digits] : {std::pair{"BIRTH_DAY", "000"}, std::pair{"BIRTH_MONTH", "000"}, std::pair{"BIRTH_YEAR", "00000"}})
+        m_fields[column]->setMinimumWidth(m_fields[column]->fontMetrics().horizontalAdvance(QString::fromLatin1(digits)) + 12);
     connect(m_fields["FIRST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(true); });
     connect(m_fields["LAST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(false); });
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"})
@@ -62,6 +65,9 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     auto *patent = new QComboBox;
     binder.code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
     m_inArea->setStyleSheet(QStringLiteral("color: blue"));
+    // Texts that come with the woman wrap rather than widen the page.
+    m_target->setWordWrap(true);
+    m_inArea->setWordWrap(true);
 
     const auto makeButton = [this](Button b, const QString &caption) {
         auto *button = new QPushButton(caption);
@@ -70,7 +76,13 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
         return button;
     };
     auto *g = m_grid;
-    g->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), 0, 0);
+    // Captions wrap, so the panel fits a narrow column of a small screen.
+    const auto caption = [](const QString &text) {
+        auto *label = new QLabel(text);
+        label->setWordWrap(true);
+        return label;
+    };
+    g->addWidget(caption(QStringLiteral("เลขประจำตัวประชาชน")), 0, 0);
     g->addWidget(m_idNo, 0, 1);
     g->addWidget(makeButton(PopLocal, QStringLiteral("ค้นหาประชากรในพื้นที่")), 0, 2);
     g->addWidget(makeButton(PopProvince, QStringLiteral("ค้นหาประชากรในจังหวัด")), 0, 3);
@@ -89,7 +101,7 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     auto *birth = new QHBoxLayout;
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
         birth->addWidget(m_fields[c]);
-    g->addWidget(new QLabel(QStringLiteral("วันเดือนปีเกิด (วว/ดด/ปปปป)")), 4, 0);
+    g->addWidget(caption(QStringLiteral("วันเดือนปีเกิด (วว/ดด/ปปปป)")), 4, 0);
     g->addLayout(birth, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("อายุ")), 4, 2);
     g->addWidget(m_fields["AGE"], 4, 3);

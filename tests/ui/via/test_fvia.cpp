@@ -7,6 +7,7 @@
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -87,6 +88,18 @@ TEST(ViaWindow, FitsASmallScreenWithoutSidewaysScrolling)
     EXPECT_LE(w.minimumSizeHint().height(), 728);
     auto *page = w.findChild<QScrollArea *>();
     ASSERT_NE(page, nullptr);
+    EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+    // A woman's data shown does not widen the page either.
+    unit.dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, HOSPITAL_CODE, ID_NO, TITLE_CODE, TITLE_NAME, FIRST_NAME, "
+                                   "LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, ADDRESS, MOO_NO, AREA_CODE, LAW_ADDRESS, "
+                                   "LAW_MOO_NO, LAW_AREA_CODE, PATENT_CODE) VALUES ('P1', 'S5063', '1101700203476', '01', 'นาง', "
+                                   "'จันทร์เพ็ญ', 'ปัญญา', '2', '6', '2535', '52', '9', '500104', '52', '9', '500104', '01')"));
+    {
+        ModalRecorder any(kResultOk);
+        w.screening().pickWoman(QStringLiteral("1101700203476"));
+        w.showRecord();
+    }
+    QApplication::processEvents();
     EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
     // The pictures' place below the fold is scrolled into view.
     page->ensureWidgetVisible(w.pictures());
