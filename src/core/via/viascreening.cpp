@@ -7,6 +7,7 @@
 #include "core/population/idnumber.h"
 
 #include <map>
+#include <set>
 
 namespace tavek {
 
@@ -485,6 +486,40 @@ std::optional<ViaScreening::PapHandOver> ViaScreening::papHandOver()
 }
 
 // ---------------------------------------------------------------- shown texts
+
+int ViaScreening::addMissingProblems()
+{
+    DetailSet *set = detailSet(QStringLiteral("VIA_P"));
+    if (!set || (!editing() && !loaded()))
+        return 0;
+    std::set<QString> present;
+    for (const DetailRow &r : set->rows)
+        present.insert(r.code);
+    std::vector<DetailRow> added;
+    QSqlQuery q = db().exec(QStringLiteral("SELECT ID_CODE, ID_DESC, ID_CRITERIA FROM id_pap WHERE ID_TYPE = 'VIA_P' ORDER BY ID_CODE"));
+    while (q.next()) {
+        if (present.count(q.value(0).toString()))
+            continue;
+        DetailRow row;
+        row.code = q.value(0).toString();
+        row.desc = q.value(1).toString();
+        row.lockNote = q.value(2).toString() == QLatin1String("LockNote");
+        added.push_back(row);
+    }
+    if (!editing() && !added.empty()) {
+        // A shown screening gets its rows now; an edited one with its save.
+        db::Transaction transaction(db());
+        for (DetailRow &r : added) {
+            r.tranNo = newDetailNumber();
+            db().exec(QStringLiteral("INSERT INTO via_tr (TRAN_NO, TR_NO, TR_TYPE, TR_CODE, TR_NAME) VALUES (?, ?, 'VIA_P', ?, ?)"),
+                      {r.tranNo, text("TR_NO"), r.code, db::textOrNull(r.desc)});
+            r.stored = true;
+        }
+        transaction.commit();
+    }
+    set->rows.insert(set->rows.end(), added.begin(), added.end());
+    return int(added.size());
+}
 
 QStringList ViaScreening::statusTexts() const
 {

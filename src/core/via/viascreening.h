@@ -45,6 +45,11 @@ public:
 
     QStringList statusTexts() const;
 
+    // After the problem list is edited: a row for every problem code the
+    // screening lacks, pending while it is edited, written at once while it is
+    // only shown. The number of rows added.
+    int addMissingProblems();
+
 protected:
     QString newKey(bool final) override;
     void setDefaults() override;

@@ -11,10 +11,13 @@
 #include "ui/population/personpanel.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/shared/messages.h"
+#include "ui/via/finqvia.h"
+#include "ui/app/fcenter2field2.h"
 
 #include "core/app/datamod.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,6 +71,9 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
         {CopyToLaw, m_address->button(AddressPanel::CopyToLaw)}, {CopyFromLaw, m_address->button(AddressPanel::CopyFromLaw)}};
     for (const auto &[id, b] : panelButtons)
         addButton(id, b);
+    m_person->grid()->addWidget(listButton(PatentList, CodeTable::Setup, "PATENT", CodeOrder::Desc, QStringLiteral("สิทธิการรักษา"),
+                                           QStringLiteral("กำหนดสิทธิการรักษา")),
+                                6, 2);
 
     // Three columns: who and where; the earlier smear and the examination; the
     // outcome, problems and the pictures.
@@ -88,6 +94,11 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     m_problems->setHorizontalHeaderLabels({QStringLiteral("เลือก"), QStringLiteral("ปัญหา"), QString()});
     m_problems->setMinimumHeight(150);
     problemLayout->addWidget(m_problems);
+    problemLayout->addWidget(listButton(ProblemList, CodeTable::Pap, "VIA_P", CodeOrder::Stored, QStringLiteral("ปัญหา"),
+                                        QStringLiteral("ปัญหาทางนรีเวช/ปัญหาอื่น")),
+                             0, Qt::AlignRight);
+    // A problem code added to the list gets its row in the screening shown.
+    connect(button(ProblemList), &QPushButton::clicked, this, [this] { act([this] { m_screening.addMissingProblems(); }); });
     right->addWidget(problems);
     right->addWidget(buildPictures());
     right->addStretch();
@@ -113,9 +124,22 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
         field("VIA_NO")->setFocus();
     });
     connect(button(Repeat), &QPushButton::clicked, this, [this] {
-        // Without a loaded woman the repeat needs the VIA look-up, not available here yet.
-        if (!m_screening.text("ID_NO").isEmpty())
-            act([this] { m_screening.addRepeat(m_screening.text("ID_NO")); });
+        // Without a loaded woman, she is the woman of a screening picked in the look-up.
+        QString idNo = m_screening.text("ID_NO");
+        if (idNo.isEmpty()) {
+            TFrinqVIA lookup(m_dm, this);
+            if (runModal(lookup) != kResultOk || lookup.selectedIdNo().isEmpty())
+                return;
+            idNo = lookup.selectedIdNo();
+        }
+        act([&] { m_screening.addRepeat(idNo); });
+    });
+    connect(button(Find), &QPushButton::clicked, this, [this] {
+        TFrinqVIA lookup(m_dm, this);
+        if (runModal(lookup) != kResultOk || lookup.selectedTrNo().isEmpty())
+            return;
+        const QString trNo = lookup.selectedTrNo();
+        act([&] { m_screening.load(trNo); });
     });
     connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_screening.edit(); }); });
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_screening.remove(); }); });
@@ -142,6 +166,35 @@ QLineEdit *Tfrvia::field(const QString &column) const
     if (QLineEdit *e = m_person->field(column))
         return e;
     return m_address->field(column);
+}
+
+QPushButton *Tfrvia::listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
+                                const QString &columnCaption)
+{
+    auto *b = new QPushButton(QStringLiteral("..."));
+    b->setAutoDefault(false);
+    b->setToolTip(columnCaption);
+    b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    connect(b, &QPushButton::clicked, this, [=, this] {
+        CodeListRequest request;
+        request.table = table;
+        request.listType = type;
+        request.order = order;
+        request.title = title;
+        request.columnCaption = columnCaption;
+        act([&] { ShowCodeListEditor(m_dm, request, this); });
+    });
+    addButton(id, b);
+    return b;
+}
+
+QPushButton *Tfrvia::staffButton(Button id, const QString &caption, StaffList list)
+{
+    auto *b = new QPushButton(caption);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, list] { act([this, list] { ShowStaffEditor(m_dm, list, this); }); });
+    addButton(id, b);
+    return b;
 }
 
 QComboBox *Tfrvia::codeBox(const QString &column, Lookup list, const QString &stored, const QString &shown)
@@ -171,6 +224,8 @@ QWidget *Tfrvia::buildScreening()
     });
     auto *unit = new QHBoxLayout;
     unit->addWidget(codeBox("UNIT_NAME", Lookup::qidclinic, "ID_DESC"), 1);
+    unit->addWidget(listButton(ClinicList, CodeTable::Setup, "Clinic", CodeOrder::Desc, QStringLiteral("คลีนิก"),
+                               QStringLiteral("กำหนดชื่อคลีนิก")));
     unit->addWidget(explain);
     g->addWidget(new QLabel(QStringLiteral("เลขที่เอกสาร")), 0, 0);
     g->addWidget(m_fields["VIA_NO"], 0, 1);
@@ -181,9 +236,15 @@ QWidget *Tfrvia::buildScreening()
     g->addWidget(new QLabel(QStringLiteral("หน่วยงานย่อย")), 2, 0);
     g->addLayout(unit, 2, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("สถานะ")), 3, 0);
-    g->addWidget(codeBox("VIA_STATUS", Lookup::qidvia_status), 3, 1, 1, 3);
+    g->addWidget(codeBox("VIA_STATUS", Lookup::qidvia_status), 3, 1, 1, 2);
+    g->addWidget(listButton(StatusList, CodeTable::Pap, "VIA_STATUS", CodeOrder::Stored, QStringLiteral("สถานะ"),
+                            QStringLiteral("กำหนดสถานะการมาตรวจ VIA")),
+                 3, 3);
     g->addWidget(new QLabel(QStringLiteral("ความเสี่ยง")), 4, 0);
-    g->addWidget(codeBox("RISK_CODE", Lookup::qidrisk), 4, 1, 1, 3);
+    g->addWidget(codeBox("RISK_CODE", Lookup::qidrisk), 4, 1, 1, 2);
+    g->addWidget(listButton(RiskList, CodeTable::Pap, "RISK_V", CodeOrder::Code, QStringLiteral("ความเสี่ยง"),
+                            QStringLiteral("กำหนดความเสี่ยง")),
+                 4, 3);
     return group;
 }
 
@@ -270,14 +331,22 @@ QWidget *Tfrvia::buildSummary()
     int row = 0;
     for (const char *column : {"VIA_SUM", "VIA_SUM_2", "VIA_SUM_3"}) {
         g->addWidget(new QLabel(row == 0 ? QStringLiteral("สรุป") : QString()), row, 0);
-        g->addWidget(codeBox(column, Lookup::qidvia_sum), row++, 1, 1, 3);
+        g->addWidget(codeBox(column, Lookup::qidvia_sum), row, 1, 1, 2);
+        if (row == 0)
+            g->addWidget(listButton(SummaryList, CodeTable::Pap, "VIA_SUM", CodeOrder::Code, QStringLiteral("สรุป"),
+                                    QStringLiteral("กำหนดสรุป")),
+                         row, 3);
+        ++row;
     }
     auto *next = new ThaiDateEdit;
     m_binder->date(next, "NEXT_APPOINT_DATE");
     g->addWidget(new QLabel(QStringLiteral("นัดครั้งต่อไป")), row, 0);
     g->addWidget(next, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("การวินิจฉัยโรค")), row, 0);
-    g->addWidget(codeBox("DIAG_CODE", Lookup::qidicdv), row++, 1, 1, 3);
+    g->addWidget(codeBox("DIAG_CODE", Lookup::qidicdv), row, 1, 1, 2);
+    g->addWidget(listButton(DiagnosisList, CodeTable::Setup, "ICDV", CodeOrder::Code, QStringLiteral("การวินิจฉัยโรค"),
+                            QStringLiteral("กำหนดสรุปการวินิจฉัยโรคของ VIA")),
+                 row++, 3);
     auto *diagDate = new ThaiDateEdit;
     m_binder->date(diagDate, "DIAG_DATE");
     g->addWidget(new QLabel(QStringLiteral("วันที่วินิจฉัย")), row, 0);
@@ -295,14 +364,8 @@ QWidget *Tfrvia::buildSummary()
     g->addWidget(new QLabel(QStringLiteral("ผู้บันทึก")), row, 2);
     g->addWidget(codeBox("USER_UPDATE", Lookup::qidkeyin), row++, 3);
     auto *staff = new QHBoxLayout;
-    const std::pair<const char *, StaffList> lists[] = {{"กำหนดรายชื่อผู้ให้บริการ", StaffList::Providers},
-                                                        {"กำหนดผู้บันทึก", StaffList::Recorders}};
-    for (const auto &[caption, list] : lists) {
-        auto *b = new QPushButton(QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, list] { act([this, list] { ShowStaffEditor(m_dm, list, this); }); });
-        staff->addWidget(b);
-    }
+    staff->addWidget(staffButton(ProviderList, QStringLiteral("กำหนดรายชื่อผู้ให้บริการ"), StaffList::Providers));
+    staff->addWidget(staffButton(RecorderList, QStringLiteral("กำหนดผู้บันทึก"), StaffList::Recorders));
     g->addLayout(staff, row, 0, 1, 4);
     return group;
 }

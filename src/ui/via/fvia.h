@@ -6,6 +6,7 @@
 #include "ui/entry/windowservices.h"
 
 #include "core/app/lookups.h"
+#include "core/setup/setuplists.h"
 #include "core/via/viascreening.h"
 
 #include <map>
@@ -32,7 +33,10 @@ class Tfrvia final : public EntryWindow {
 public:
     enum Button {
         Add, Repeat, Edit, Delete, Save, Cancel, Find, Print, History, Refer, SetPop, PopLocal, PopProvince, ClearName,
-        CopyToLaw, CopyFromLaw, AreaPick, LawAreaPick, Back, ButtonCount
+        CopyToLaw, CopyFromLaw, AreaPick, LawAreaPick, Back,
+        // Keeping the code and staff lists the boxes offer.
+        PatentList, StatusList, ProblemList, SummaryList, DiagnosisList, ClinicList, RiskList, ProviderList, RecorderList,
+        ButtonCount
     };
 
     explicit Tfrvia(Tdm &dm, QWidget *parent = nullptr);
@@ -58,6 +62,9 @@ private:
     QWidget *buildPictures();
     QComboBox *codeBox(const QString &column, Lookup list, const QString &stored = QStringLiteral("ID_CODE"),
                        const QString &shown = QStringLiteral("ID_DESC"));
+    QPushButton *listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
+                            const QString &columnCaption);
+    QPushButton *staffButton(Button id, const QString &caption, StaffList list);
     void changed(const QString &column);
     void save();
     void handOverPap();

@@ -602,3 +602,43 @@ TEST(ViaScreening, EarlierPapDatePartsAreChecked)
         EXPECT_EQ(u.screen.shown, *c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
     }
 }
+
+TEST(ViaScreening, ProblemCodesAddedToTheListGetTheirRows)
+{
+    Unit u;
+    u.fillValid();
+    u.via.tick("VIA_P", 0, true);
+    const int before = int(u.via.detailSet("VIA_P")->rows.size());
+    EXPECT_EQ(u.via.addMissingProblems(), 0); // every code has its row already
+
+    // While edited: the new code's row is pending, the ticked row kept, and the save writes both.
+    u.dm.ExecSql("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC) VALUES ('VIA_P', '06', 'ซีสต์')");
+    EXPECT_EQ(u.via.addMissingProblems(), 1);
+    const auto &rows = u.via.detailSet("VIA_P")->rows;
+    ASSERT_EQ(int(rows.size()), before + 1);
+    EXPECT_TRUE(rows[0].selected);
+    EXPECT_EQ(rows.back().code, QStringLiteral("06"));
+    EXPECT_FALSE(rows.back().stored);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tr"), 0);
+    ASSERT_TRUE(u.via.save().saved);
+    const QString trNo = u.via.text("TR_NO");
+    EXPECT_EQ(u.one("SELECT TR_NAME FROM via_tr WHERE TR_NO = '" + trNo + "' AND TR_CODE = '06'"), QStringLiteral("ซีสต์"));
+
+    // While only shown: written at once with a number of its own, once.
+    u.dm.ExecSql("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC) VALUES ('VIA_P', '07', 'ติ่งเนื้อ'), ('VIA_STATUS', '07', 'ไม่ใช่ปัญหา')");
+    EXPECT_EQ(u.via.addMissingProblems(), 1);
+    EXPECT_EQ(u.via.addMissingProblems(), 0);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tr WHERE TR_NO = '" + trNo + "' AND TR_TYPE = 'VIA_P' AND TR_CODE = '07' "
+                      "AND TR_NAME = 'ติ่งเนื้อ' AND TRAN_NO IS NOT NULL"),
+              1);
+    EXPECT_EQ(u.count("SELECT COUNT(DISTINCT TRAN_NO) FROM via_tr"), u.count("SELECT COUNT(*) FROM via_tr"));
+    ASSERT_TRUE(u.via.load(trNo));
+    EXPECT_EQ(int(u.via.detailSet("VIA_P")->rows.size()), before + 2);
+    EXPECT_TRUE(u.via.detailSet("VIA_P")->rows[0].selected);
+
+    // No screening shown: nothing to add to.
+    ASSERT_TRUE(u.via.remove());
+    u.dm.ExecSql("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC) VALUES ('VIA_P', '08', 'อื่น')");
+    EXPECT_EQ(u.via.addMissingProblems(), 0);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tr WHERE TR_CODE = '08'"), 0);
+}

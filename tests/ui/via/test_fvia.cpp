@@ -1,4 +1,5 @@
 #include "core/app/datamod.h"
+#include "ui/app/fcenter2field2.h"
 #include "ui/app/fpapmain.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/population/idnoedit.h"
@@ -120,4 +121,63 @@ TEST(ViaWindow, TheMainWindowsViaButtonOpensIt)
             b->click();
     setModalRunner(previous);
     EXPECT_EQ(opened, QStringList{"แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA"});
+}
+
+TEST(ViaWindow, ListButtonsOpenTheirListsAndNewProblemsGetRows)
+{
+    test::RegisteredUnit unit;
+    Tfrvia w(unit.dm);
+    w.show();
+    struct Case {
+        Tfrvia::Button button;
+        const char *caption;
+        const char *shownRow; // a row of its list as shipped
+    };
+    const Case cases[] = {
+        {Tfrvia::PatentList, "กำหนดข้อมูลสิทธิการรักษา", "สิทธิว่าง"},
+        {Tfrvia::StatusList, "กำหนดข้อมูลสถานะ", "มาตรวจซ้ำ"},
+        {Tfrvia::ProblemList, "กำหนดข้อมูลปัญหา", "MYOMA"},
+        {Tfrvia::SummaryList, "กำหนดข้อมูลสรุป", "นัด Followup 5 ปี"},
+        {Tfrvia::DiagnosisList, "กำหนดข้อมูลการวินิจฉัยโรค", "VIA Positive"},
+        {Tfrvia::ClinicList, "กำหนดข้อมูลคลีนิก", nullptr},
+        {Tfrvia::RiskList, "กำหนดข้อมูลความเสี่ยง", "สูบบุหรี่"},
+    };
+    for (const Case &c : cases) {
+        QString title, header;
+        QStringList rows;
+        const ModalRunner previous = setModalRunner([&](QDialog &d) {
+            title = d.windowTitle();
+            if (auto *editor = qobject_cast<TfrCenter2field2 *>(&d)) {
+                header = editor->grid()->horizontalHeaderItem(0)->text();
+                for (int r = 0; r < editor->grid()->rowCount(); ++r)
+                    rows << editor->grid()->item(r, 0)->text();
+            }
+            return kResultCancel;
+        });
+        w.button(c.button)->click();
+        setModalRunner(previous);
+        EXPECT_EQ(title, QString::fromUtf8(c.caption));
+        EXPECT_EQ(header, w.button(c.button)->toolTip()) << c.caption;
+        if (c.shownRow)
+            EXPECT_TRUE(rows.contains(QString::fromUtf8(c.shownRow))) << c.caption << " " << rows.join('|').toStdString();
+    }
+    // The staff lists' own windows.
+    for (const auto &[b, caption] : {std::pair{Tfrvia::ProviderList, "กำหนดรายชื่อผู้ป้ายสเมียร์"},
+                                     std::pair{Tfrvia::RecorderList, "กำหนดรายชื่อผู้บันทึก"}}) {
+        ModalRecorder opened(kResultCancel);
+        w.button(b)->click();
+        EXPECT_EQ(opened.titles, QStringList{QString::fromUtf8(caption)});
+    }
+
+    // A problem added in its list gets a row in the screening being added.
+    QTest::keyClick(&w, Qt::Key_F1);
+    const int before = w.problems()->rowCount();
+    const ModalRunner previous = setModalRunner([&](QDialog &) {
+        unit.dm.ExecSql("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC) VALUES ('VIA_P', '06', 'ซีสต์')");
+        return kResultCancel;
+    });
+    w.button(Tfrvia::ProblemList)->click();
+    setModalRunner(previous);
+    ASSERT_EQ(w.problems()->rowCount(), before + 1);
+    EXPECT_EQ(w.problems()->item(before, 1)->text(), QStringLiteral("ซีสต์"));
 }

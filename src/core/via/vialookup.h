@@ -1,0 +1,51 @@
+#pragma once
+// The VIA look-up: screenings by date of service, document number and name
+// prefixes, every condition a bound value; its rows with the texts of the grid.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavek {
+
+class Tdm;
+
+struct ViaLookupConditions {
+    QDate from, to;        // dates of service, both included
+    bool allDates = false; // "ทุกวันที่"
+    QString viaNo;         // the document number, whole
+    QString firstName, lastName; // prefixes
+};
+
+struct ViaLookupRow {
+    QString trNo, idNo;
+    QString viaNo;
+    QString fullName;
+    QString age;
+    QString trDate;   // "dd mmm eeee"
+    QString changwat; // the province of her address
+    QString status;   // VIA_STATUS_NAME
+    QString result;   // the description of VIA_RESULT
+    QString summary;  // via_sum_det
+};
+
+class ViaLookup {
+public:
+    static QStringList columnTitles();
+    // The summary as the grid shows it: the first, then each further one after " , ".
+    static QString summaryText(const QString &first, const QString &second, const QString &third);
+
+    explicit ViaLookup(Tdm &dm) : m_dm(dm) {}
+
+    // Both dates today, the texts empty.
+    static ViaLookupConditions opening(const QDate &today);
+    // By date of service, then number.
+    std::vector<ViaLookupRow> search(const ViaLookupConditions &conditions);
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace tavek
