@@ -260,11 +260,13 @@ void Tfrsetlist::onPositions()
     showList();
 }
 
-void ShowStaffEditor(Tdm &tdm, StaffList list, QWidget *parent)
+void ShowStaffEditor(Tdm &tdm, StaffList list, QWidget *parent, const QString &caption)
 {
     guarded(parent, [&] {
         StaffListEditor editor(tdm, list);
         Tfrsetlist window(tdm, editor, parent);
+        if (!caption.isEmpty())
+            window.setWindowTitle(caption);
         runModal(window);
     });
 }

@@ -70,6 +70,7 @@ private:
 
 // Opens the editor of a list; every save and delete reaches the shared
 // look-up lists at once, so the calling window sees it when the editor closes.
-void ShowStaffEditor(Tdm &tdm, StaffList list, QWidget *parent = nullptr);
+// caption: the calling window's own caption for the list, when it has one.
+void ShowStaffEditor(Tdm &tdm, StaffList list, QWidget *parent = nullptr, const QString &caption = {});
 
 } // namespace tavek::ui

@@ -192,7 +192,10 @@ QPushButton *Tfrvia::staffButton(Button id, const QString &caption, StaffList li
 {
     auto *b = new QPushButton(caption);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, list] { act([this, list] { ShowStaffEditor(m_dm, list, this); }); });
+    // The performers' list is captioned as this window calls them.
+    const QString title = list == StaffList::Providers ? QStringLiteral("กำหนดรายชื่อผู้ให้บริการ") : QString();
+    connect(b, &QPushButton::clicked, this,
+            [this, list, title] { act([this, list, title] { ShowStaffEditor(m_dm, list, this, title); }); });
     addButton(id, b);
     return b;
 }

@@ -162,7 +162,7 @@ TEST(ViaWindow, ListButtonsOpenTheirListsAndNewProblemsGetRows)
             EXPECT_TRUE(rows.contains(QString::fromUtf8(c.shownRow))) << c.caption << " " << rows.join('|').toStdString();
     }
     // The staff lists' own windows.
-    for (const auto &[b, caption] : {std::pair{Tfrvia::ProviderList, "กำหนดรายชื่อผู้ป้ายสเมียร์"},
+    for (const auto &[b, caption] : {std::pair{Tfrvia::ProviderList, "กำหนดรายชื่อผู้ให้บริการ"},
                                      std::pair{Tfrvia::RecorderList, "กำหนดรายชื่อผู้บันทึก"}}) {
         ModalRecorder opened(kResultCancel);
         w.button(b)->click();
