@@ -15,6 +15,8 @@
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
+
+#include <QPushButton>
 #include "ui/shared/messages.h"
 #include "ui/app/singleinstance.h"
 
@@ -195,6 +197,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto via = std::make_unique<Tfrvia>(*dm);
             via->screening().add();
             via->showRecord();
+            via->button(Tfrvia::TakeAbnormal)->click(); // a diagram to see
             via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
             via->resize(1366, 728);                 // a 1366×768 screen less its task bar
             window = std::move(via);

@@ -11,6 +11,7 @@
 #include "ui/population/personpanel.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/shared/messages.h"
+#include "ui/via/cervixplateview.h"
 #include "ui/via/finqvia.h"
 #include "ui/app/fcenter2field2.h"
 
@@ -26,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -377,17 +380,92 @@ QWidget *Tfrvia::buildPictures()
 {
     m_pictures = new QGroupBox(QStringLiteral("ภาพวาดปากมดลูกและภาพถ่าย"));
     auto *p = new QVBoxLayout(m_pictures);
-    auto *place = new QLabel(QStringLiteral("ภาพวาดปากมดลูก และภาพถ่ายไม่เกิน 4 ภาพ"));
-    place->setAlignment(Qt::AlignCenter);
-    place->setMinimumHeight(120);
-    place->setFrameShape(QFrame::StyledPanel);
-    p->addWidget(place);
+    auto *tabs = new QTabWidget;
+    tabs->addTab(buildDiagram(), QStringLiteral("แผนภาพ"));
+    auto *photos = new QLabel(QStringLiteral("ภาพถ่ายไม่เกิน 4 ภาพ"));
+    photos->setAlignment(Qt::AlignCenter);
+    tabs->addTab(photos, QStringLiteral("รูปถ่าย"));
+    p->addWidget(tabs);
+    return m_pictures;
+}
+
+QWidget *Tfrvia::buildDiagram()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(new QLabel(QStringLiteral("ระบุตำแหน่งของปากมดลูกหลังป้ายน้ำส้มสายชู 1 นาที")));
+    m_plate = new CervixPlateView;
+    v->addWidget(m_plate, 0, Qt::AlignHCenter);
+    auto *g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("ตำแหน่ง (นาฬิกา)")), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("ระยะ")), 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("ขนาด")), 0, 4);
+    for (CervixMarker m : kCervixMarkers) {
+        const int row = int(m) + 1;
+        const CervixMarkerInfo &info = markerInfo(m);
+        auto *icon = new QLabel;
+        icon->setPixmap(markerIcon(m, 20));
+        g->addWidget(icon, row, 0);
+        g->addWidget(new QLabel(info.label), row, 1);
+        const char *columns[3] = {info.clockColumn, info.distanceColumn, info.sizeColumn};
+        for (int part = 0; part < 3; ++part) {
+            auto *spin = new QSpinBox;
+            spin->setRange(part == Clock ? 1 : 0, part == Clock ? 12 : 99);
+            const QString column = QString::fromLatin1(columns[part]);
+            m_spins[int(m)][part] = spin;
+            g->addWidget(spin, row, 2 + part);
+            connect(spin, &QSpinBox::valueChanged, this, [this, column](int value) {
+                if (m_showing || !m_screening.editing())
+                    return;
+                m_screening.set(column, double(value));
+                m_plate->setDiagram(shownDiagram(), false);
+            });
+        }
+    }
+    v->addLayout(g);
+    QPushButton *abnormal = makeButton(TakeAbnormal, QStringLiteral("ดึงค่าผลผิดปกติ"));
+    connect(abnormal, &QPushButton::clicked, this, [this] {
+        const QVariantMap columns = diagramColumns(abnormalDiagram());
+        for (auto it = columns.begin(); it != columns.end(); ++it)
+            m_screening.set(it.key(), it.value());
+        m_diagramOf = {};
+        showRecord();
+    });
+    v->addWidget(abnormal, 0, Qt::AlignLeft);
     auto *memo = new QPlainTextEdit;
     memo->setMaximumHeight(60);
     m_binder->memo(memo, "VIA_MEMO");
-    p->addWidget(new QLabel(QStringLiteral("บันทึกประกอบภาพ")));
-    p->addWidget(memo);
-    return m_pictures;
+    v->addWidget(new QLabel(QStringLiteral("อธิบายภาพเพิ่มเติม")));
+    v->addWidget(memo);
+    return page;
+}
+
+CervixDiagram Tfrvia::shownDiagram() const
+{
+    QVariantMap columns;
+    for (const QString &column : diagramColumns({}).keys())
+        columns.insert(column, m_screening.value(column));
+    return diagramOf(columns);
+}
+
+// The spin boxes and the plate from the record's columns.
+void Tfrvia::showDiagram()
+{
+    const std::pair<QString, EditState> shown{m_screening.text("TR_NO"), m_screening.state()};
+    const bool justLoaded = shown != m_diagramOf;
+    m_diagramOf = shown;
+    const CervixDiagram diagram = shownDiagram();
+    const bool editing = m_screening.editing();
+    for (CervixMarker m : kCervixMarkers)
+        for (int part = 0; part < 3; ++part) {
+            const MarkerSpot &spot = diagram[int(m)];
+            QSpinBox *spin = m_spins[int(m)][part];
+            spin->setValue(part == Clock ? spot.clock : part == Distance ? spot.distance : spot.size);
+            spin->setEnabled(editing);
+        }
+    // Anything but a spin box changing the columns (a load, Add, the abnormal values) shows them as read.
+    m_plate->setDiagram(diagram, justLoaded || !(diagram == m_plate->diagram()) || m_plate->justLoaded());
+    button(TakeAbnormal)->setEnabled(editing);
 }
 
 void Tfrvia::changed(const QString &column)
@@ -451,6 +529,7 @@ void Tfrvia::showRecord()
     m_cryo->setVisible(m_screening.cryoShown());
     m_papChoice->setVisible(m_screening.papChoiceShown());
     m_referDesc->setText(m_screening.text("REFER_TO_HOS").isEmpty() ? QString() : m_screening.referDesc());
+    showDiagram();
     const EntryRecord::Buttons on = m_screening.buttons();
     button(Add)->setEnabled(on.add);
     button(Edit)->setEnabled(on.edit);

@@ -7,6 +7,7 @@
 
 #include "core/app/lookups.h"
 #include "core/setup/setuplists.h"
+#include "core/via/cervixplate.h"
 #include "core/via/viascreening.h"
 
 #include <map>
@@ -15,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 namespace tavek {
 class Tdm;
@@ -23,6 +25,7 @@ class Tdm;
 namespace tavek::ui {
 
 class AddressPanel;
+class CervixPlateView;
 class DetailGrid;
 class IdNoEdit;
 class PersonPanel;
@@ -36,6 +39,8 @@ public:
         CopyToLaw, CopyFromLaw, AreaPick, LawAreaPick, Back,
         // Keeping the code and staff lists the boxes offer.
         PatentList, StatusList, ProblemList, SummaryList, DiagnosisList, ClinicList, RiskList, ProviderList, RecorderList,
+        // "ดึงค่าผลผิดปกติ": the diagram of an abnormal finding.
+        TakeAbnormal,
         ButtonCount
     };
 
@@ -49,8 +54,11 @@ public:
     QComboBox *box(ViaScreening::Box b) const { return m_boxes[b]; }
     DetailGrid *problems() const { return m_problems; }
     QGroupBox *cryotherapy() const { return m_cryo; }
-    // The place kept for the cervix diagram and the photographs.
+    // The cervix diagram and the photographs.
     QGroupBox *pictures() const { return m_pictures; }
+    enum MarkerPart { Clock, Distance, Size };
+    QSpinBox *markerSpin(CervixMarker marker, MarkerPart part) const { return m_spins[int(marker)][part]; }
+    CervixPlateView *plate() const { return m_plate; }
     QStringList statusTexts() const;
     void showRecord() override;
 
@@ -60,6 +68,9 @@ private:
     QWidget *buildExamination();
     QWidget *buildSummary();
     QWidget *buildPictures();
+    QWidget *buildDiagram();
+    void showDiagram();
+    CervixDiagram shownDiagram() const;
     QComboBox *codeBox(const QString &column, Lookup list, const QString &stored = QStringLiteral("ID_CODE"),
                        const QString &shown = QStringLiteral("ID_DESC"));
     QPushButton *listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
@@ -80,6 +91,10 @@ private:
     QGroupBox *m_pictures = nullptr;
     QWidget *m_papChoice = nullptr;
     QLabel *m_referDesc = nullptr;
+    CervixPlateView *m_plate = nullptr;
+    QSpinBox *m_spins[kCervixMarkerCount][3] = {};
+    // The record and state last shown: a new one shows its markers as read.
+    std::pair<QString, EditState> m_diagramOf;
     std::map<QString, QLineEdit *> m_fields;
     QComboBox *m_boxes[ViaScreening::BoxCount] = {};
     QLabel *m_status[2] = {};

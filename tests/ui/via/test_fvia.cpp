@@ -3,6 +3,7 @@
 #include "ui/app/fpapmain.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/population/idnoedit.h"
+#include "ui/via/cervixplateview.h"
 #include "ui/via/fvia.h"
 
 #include "support/modalrecorder.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,4 +182,46 @@ TEST(ViaWindow, ListButtonsOpenTheirListsAndNewProblemsGetRows)
     setModalRunner(previous);
     ASSERT_EQ(w.problems()->rowCount(), before + 1);
     EXPECT_EQ(w.problems()->item(before, 1)->text(), QStringLiteral("ซีสต์"));
+}
+
+// The twelve spin boxes write their columns and redraw the plate; a size of 0
+// hides a marker after a change, and the record read again shows it.
+TEST(ViaWindow, DiagramSpinBoxesAndAbnormalValuesRedrawThePlate)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO via_tran (TR_NO, IMG_L_WHITE, IMG_W_WHITE, IMG_T_WHITE) VALUES ('V1', 4, 3, 2)");
+    Tfrvia w(unit.dm);
+    w.show();
+    ASSERT_TRUE(w.screening().load("V1"));
+    w.showRecord();
+    const auto white = [&] { return w.plate()->diagram()[int(CervixMarker::White)]; };
+    EXPECT_EQ(white(), (MarkerSpot{4, 3, 2}));
+    EXPECT_EQ(w.markerSpin(CervixMarker::White, Tfrvia::Distance)->value(), 3);
+    EXPECT_FALSE(w.markerSpin(CervixMarker::White, Tfrvia::Size)->isEnabled());
+    EXPECT_FALSE(w.button(Tfrvia::TakeAbnormal)->isEnabled());
+
+    ModalRecorder answers(kResultOk);
+    QTest::keyClick(&w, Qt::Key_F2);
+    ASSERT_TRUE(w.screening().editing());
+    w.markerSpin(CervixMarker::White, Tfrvia::Size)->setValue(0);
+    EXPECT_EQ(w.screening().value("IMG_T_WHITE").toDouble(), 0.0);
+    EXPECT_EQ(white().size, 0);
+    EXPECT_FALSE(markerShown(white(), w.plate()->justLoaded()));
+    w.showRecord(); // shown again for another reason: still the user's change
+    EXPECT_FALSE(markerShown(white(), w.plate()->justLoaded()));
+
+    w.button(Tfrvia::TakeAbnormal)->click();
+    EXPECT_EQ(w.plate()->diagram(), abnormalDiagram());
+    EXPECT_EQ(w.markerSpin(CervixMarker::Scj, Tfrvia::Size)->value(), 8);
+    EXPECT_EQ(w.screening().value("IMG_L_CANCER").toDouble(), 6.0);
+
+    QTest::keyClick(&w, Qt::Key_F5); // cancel: the record as read
+    EXPECT_EQ(white(), (MarkerSpot{4, 3, 2}));
+    w.markerSpin(CervixMarker::White, Tfrvia::Size)->setValue(0); // not editing: ignored
+    EXPECT_EQ(w.screening().value("IMG_T_WHITE").toDouble(), 2.0);
+
+    unit.dm.ExecSql("UPDATE via_tran SET IMG_T_WHITE = 0 WHERE TR_NO = 'V1'");
+    ASSERT_TRUE(w.screening().load("V1"));
+    w.showRecord();
+    EXPECT_TRUE(markerShown(white(), w.plate()->justLoaded())); // read: clock and distance above 0
 }
