@@ -168,6 +168,7 @@ SaveOutcome EntryRecord::save()
         transaction.commit();
     } catch (...) {
         restore();
+        saveFailed();
         throw;
     }
     for (DetailSet &set : m_details)

@@ -273,6 +273,8 @@ protected:
     virtual void writeRelated(bool insert) { Q_UNUSED(insert); }
     // After a save, back in browse.
     virtual void saved() {}
+    // After a save failed (its transaction undone, the record restored).
+    virtual void saveFailed() {}
     // After a record was read, and after the record was emptied.
     virtual void loadedRecord() {}
     virtual void cleared() {}

@@ -1,5 +1,7 @@
 #include "core/exchange/sections.h"
 
+#include "core/db/plainname.h"
+
 #include "core/exchange/values.h"
 
 #include <QDir>
@@ -209,24 +211,10 @@ const std::vector<DataSetInfo> kDataSets = {
     {DataSet::Colposcopy, 'L', 8, QStringLiteral("ข้อมูล Colposcopy"), {S::CplMas, S::CplTran}},
 };
 
-// Letters, digits, '.', '_' and '-' only: nothing that leaves the folder.
-bool isPlainName(QStringView name)
-{
-    if (name.isEmpty() || name == QLatin1StringView(".") || name == QLatin1StringView(".."))
-        return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-                        u == '.' || u == '_' || u == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 QString plainCode(const QString &code, const char *what)
 {
-    if (!isPlainName(code))
+    if (!db::isPlainFileName(code))
         throw Error(QStringLiteral("The %1 \"%2\" cannot be part of a file name").arg(QLatin1StringView(what), code));
     return code;
 }

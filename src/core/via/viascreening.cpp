@@ -114,7 +114,8 @@ EntryDefinition viaDefinition()
 
 ViaScreening::ViaScreening(Tdm &dm, EntryServices &services)
     : WomanRecord(dm, services, viaDefinition(),
-                  {QStringLiteral("TR_DATE"), QStringLiteral("VIA"), QStringLiteral("บันทึก VIA"), QStringLiteral("บันทึกรายการ VIA"), true})
+                  {QStringLiteral("TR_DATE"), QStringLiteral("VIA"), QStringLiteral("บันทึก VIA"), QStringLiteral("บันทึกรายการ VIA"), true}),
+      m_pictures(dm.folder().imageFolder())
 {
 }
 
@@ -129,6 +130,7 @@ QString ViaScreening::newKey(bool final) { return dm().numbers().gen_trno(final)
 void ViaScreening::setDefaults()
 {
     WomanRecord::setDefaults();
+    m_pictures.forgetAll();
     const RunTimeValues &unit = dm().values();
     const QDateTime now = services().now();
     put("TR_DATE", db::isoDate(now.date()));
@@ -180,11 +182,52 @@ void ViaScreening::writeRelated(bool insert)
 {
     WomanRecord::writeRelated(insert);
     put("VERSION", versionLabel());
+    // The chosen pictures under the final number: written now, in place after the commit.
+    for (const auto &[column, name] : m_pictures.writeStaged(text("TR_NO")))
+        put(column, name);
 }
+
+void ViaScreening::saveFailed()
+{
+    WomanRecord::saveFailed();
+    m_pictures.rollback();
+}
+
+void ViaScreening::loadedRecord()
+{
+    WomanRecord::loadedRecord();
+    m_pictures.forgetAll();
+}
+
+void ViaScreening::cleared()
+{
+    WomanRecord::cleared();
+    m_pictures.forgetAll();
+}
+
+void ViaScreening::choosePicture(int n, const QString &path)
+{
+    if (!editing())
+        return;
+    m_pictures.choose(n, path);
+    // Named after the record's number; a new record's is renamed by the save.
+    put(ViaPictures::column(n), ViaPictures::fileName(text("TR_NO"), n));
+}
+
+void ViaScreening::clearPicture(int n)
+{
+    if (!editing())
+        return;
+    m_pictures.forget(n);
+    put(ViaPictures::column(n), QVariant()); // the file stays in the folder
+}
+
+QString ViaScreening::picturePath(int n) const { return m_pictures.pathOf(text(ViaPictures::column(n))); }
 
 void ViaScreening::saved()
 {
     WomanRecord::saved();
+    m_pictures.commit();
     if (text("VIA_RESULT") != QLatin1String("3"))
         services().printRequestForm(text("TR_NO"));
 }

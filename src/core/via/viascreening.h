@@ -3,6 +3,7 @@
 // with a row per gynaecological-problem code in via_tr.
 
 #include "core/population/woman.h"
+#include "core/via/viapictures.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -45,6 +46,15 @@ public:
 
     QStringList statusTexts() const;
 
+    // --- photographs ("รูปถ่าย"), written only by the save
+    // A chosen JPEG for picture n (1 … 4); an Error says why a file is refused.
+    void choosePicture(int n, const QString &path);
+    void clearPicture(int n);
+    // What the viewer of n shows: the chosen picture not yet saved, else the
+    // stored file (empty for none; an Error for a name that is not plain).
+    std::optional<QByteArray> chosenPicture(int n) const { return m_pictures.staged(n); }
+    QString picturePath(int n) const;
+
     // After the problem list is edited: a row for every problem code the
     // screening lacks, pending while it is edited, written at once while it is
     // only shown. The number of rows added.
@@ -60,6 +70,9 @@ protected:
     void beforeWrite() override;
     void writeRelated(bool insert) override;
     void saved() override;
+    void saveFailed() override;
+    void loadedRecord() override;
+    void cleared() override;
     void choiceMade(int box, int item) override;
     void codeFilled(const QString &column) override;
     void identityTaken() override;
@@ -72,6 +85,8 @@ private:
     void lastSmear();
     void summaryChosen(const QString &column);
     void defaultSummary(const char *code);
+
+    ViaPictures m_pictures;
 };
 
 } // namespace tavek

@@ -1,4 +1,5 @@
 #include "ui/via/fvia.h"
+#include "ui/via/viaphotos.h"
 
 #include "ui/db/combofilter.h"
 #include "ui/db/thaidateedit.h"
@@ -382,9 +383,8 @@ QWidget *Tfrvia::buildPictures()
     auto *p = new QVBoxLayout(m_pictures);
     auto *tabs = new QTabWidget;
     tabs->addTab(buildDiagram(), QStringLiteral("แผนภาพ"));
-    auto *photos = new QLabel(QStringLiteral("ภาพถ่ายไม่เกิน 4 ภาพ"));
-    photos->setAlignment(Qt::AlignCenter);
-    tabs->addTab(photos, QStringLiteral("รูปถ่าย"));
+    m_photos = new ViaPhotos(m_screening, *this);
+    tabs->addTab(m_photos, QStringLiteral("รูปถ่าย"));
     p->addWidget(tabs);
     return m_pictures;
 }
@@ -530,6 +530,7 @@ void Tfrvia::showRecord()
     m_papChoice->setVisible(m_screening.papChoiceShown());
     m_referDesc->setText(m_screening.text("REFER_TO_HOS").isEmpty() ? QString() : m_screening.referDesc());
     showDiagram();
+    m_photos->showRecord();
     const EntryRecord::Buttons on = m_screening.buttons();
     button(Add)->setEnabled(on.add);
     button(Edit)->setEnabled(on.edit);

@@ -26,6 +26,7 @@ namespace tavek::ui {
 
 class AddressPanel;
 class CervixPlateView;
+class ViaPhotos;
 class DetailGrid;
 class IdNoEdit;
 class PersonPanel;
@@ -59,6 +60,7 @@ public:
     enum MarkerPart { Clock, Distance, Size };
     QSpinBox *markerSpin(CervixMarker marker, MarkerPart part) const { return m_spins[int(marker)][part]; }
     CervixPlateView *plate() const { return m_plate; }
+    ViaPhotos *photos() const { return m_photos; }
     QStringList statusTexts() const;
     void showRecord() override;
 
@@ -92,6 +94,7 @@ private:
     QWidget *m_papChoice = nullptr;
     QLabel *m_referDesc = nullptr;
     CervixPlateView *m_plate = nullptr;
+    ViaPhotos *m_photos = nullptr;
     QSpinBox *m_spins[kCervixMarkerCount][3] = {};
     // The record and state last shown: a new one shows its markers as read.
     std::pair<QString, EditState> m_diagramOf;

@@ -2,8 +2,15 @@
 #include "core/pap/papvisit.h"
 #include "core/population/idnumber.h"
 #include "core/via/viascreening.h"
+#include "core/via/viapictures.h"
 
 #include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -641,4 +648,99 @@ TEST(ViaScreening, ProblemCodesAddedToTheListGetTheirRows)
     u.dm.ExecSql("INSERT INTO id_pap (ID_TYPE, ID_CODE, ID_DESC) VALUES ('VIA_P', '08', 'อื่น')");
     EXPECT_EQ(u.via.addMissingProblems(), 0);
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tr WHERE TR_CODE = '08'"), 0);
+}
+
+namespace {
+
+// A small JPEG of one colour, written to a file of the test's own.
+QString jpegFile(const QTemporaryDir &dir, const char *name, Qt::GlobalColor colour)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(image.save(path, "JPEG"));
+    return path;
+}
+
+// Every file of the pictures' folder with its bytes.
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        out.insert(f.fileName(), test::fileBytes(f.filePath()));
+    return out;
+}
+
+} // namespace
+
+TEST(ViaPictures, AChosenPictureIsWrittenOnlyByTheSave)
+{
+    Unit u;
+    QTemporaryDir chosen;
+    const QString red = jpegFile(chosen, "red.jpg", Qt::red), blue = jpegFile(chosen, "blue.jpg", Qt::blue);
+    const QString folder = u.dm.folder().imageFolder();
+
+    // A new screening: chosen twice, saved once — one file, the second picture,
+    // named after the final number.
+    u.fillValid();
+    u.via.choosePicture(2, red);
+    u.via.choosePicture(2, blue);
+    EXPECT_TRUE(folderContents(folder).isEmpty()); // nothing written while typing
+    ASSERT_TRUE(u.via.save().saved);
+    const QString name = ViaPictures::fileName(u.via.text("TR_NO"), 2);
+    EXPECT_EQ(u.one("SELECT IMG2 FROM via_tran"), name);
+    EXPECT_EQ(folderContents(folder).keys(), QStringList{name});
+    EXPECT_EQ(test::fileBytes(QDir(folder).filePath(name)), test::fileBytes(blue));
+    EXPECT_EQ(u.via.picturePath(2), QDir(folder).filePath(name));
+
+    // Chosen again and cancelled: the folder as it was, byte for byte.
+    const auto before = folderContents(folder);
+    ASSERT_TRUE(u.via.edit());
+    u.via.choosePicture(2, red);
+    u.via.choosePicture(3, red);
+    u.via.cancel();
+    EXPECT_EQ(folderContents(folder), before);
+    EXPECT_FALSE(u.via.chosenPicture(2).has_value());
+
+    // A save that fails: the folder as it was, no temporary file left, the
+    // chosen picture still there to be saved.
+    ASSERT_TRUE(u.via.edit());
+    u.via.choosePicture(2, red);
+    u.dm.ExecSql("CREATE TRIGGER refuse BEFORE UPDATE ON via_tran BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_THROW(u.via.save(), Error);
+    EXPECT_EQ(folderContents(folder), before);
+    EXPECT_TRUE(u.via.chosenPicture(2).has_value());
+    u.dm.ExecSql("DROP TRIGGER refuse");
+    ASSERT_TRUE(u.via.save().saved);
+    EXPECT_EQ(test::fileBytes(QDir(folder).filePath(name)), test::fileBytes(red));
+
+    // Cleared: the column empties, the file stays.
+    ASSERT_TRUE(u.via.edit());
+    u.via.clearPicture(2);
+    ASSERT_TRUE(u.via.save().saved);
+    EXPECT_TRUE(u.one("SELECT IMG2 FROM via_tran").isEmpty());
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(name)));
+    EXPECT_TRUE(u.via.picturePath(2).isEmpty());
+}
+
+TEST(ViaPictures, FilesThatAreNoPictureAndNamesThatLeaveTheFolderAreRefused)
+{
+    Unit u;
+    QTemporaryDir chosen;
+    u.fillValid();
+    QFile text(chosen.filePath("note.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    for (const QString &path : {text.fileName(), chosen.path(), chosen.filePath("missing.jpg")}) {
+        EXPECT_THROW(u.via.choosePicture(1, path), Error) << path.toStdString();
+        EXPECT_TRUE(u.via.text("IMG1").isEmpty());
+        EXPECT_FALSE(u.via.chosenPicture(1).has_value());
+    }
+    // A name that came in a record: only a plain file name is read.
+    ViaPictures pictures(u.dm.folder().imageFolder());
+    for (const char *hostile : {"../pap.db", "a/b.jpeg", "..", "C:\\x.jpeg", "x y.jpeg"})
+        EXPECT_THROW(pictures.pathOf(QString::fromLatin1(hostile)), Error) << hostile;
+    EXPECT_EQ(pictures.pathOf("S5063-00000001-abcdefghi_1.jpeg"),
+              QDir(u.dm.folder().imageFolder()).filePath("S5063-00000001-abcdefghi_1.jpeg"));
 }

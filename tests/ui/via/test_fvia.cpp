@@ -5,12 +5,17 @@
 #include "ui/population/idnoedit.h"
 #include "ui/via/cervixplateview.h"
 #include "ui/via/fvia.h"
+#include "ui/via/viaphotos.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,4 +229,42 @@ TEST(ViaWindow, DiagramSpinBoxesAndAbnormalValuesRedrawThePlate)
     ASSERT_TRUE(w.screening().load("V1"));
     w.showRecord();
     EXPECT_TRUE(markerShown(white(), w.plate()->justLoaded())); // read: clock and distance above 0
+}
+
+TEST(ViaWindow, PhotographsShowWhenChosenAndAMissingFileIsAQuietNote)
+{
+    test::RegisteredUnit unit;
+    QTemporaryDir dir;
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString chosen = dir.filePath(QStringLiteral("cervix.jpg"));
+    ASSERT_TRUE(image.save(chosen, "JPEG"));
+    const ViaPhotos::Chooser previous = ViaPhotos::setChooser([&](QWidget *) { return chosen; });
+
+    Tfrvia w(unit.dm);
+    w.show();
+    EXPECT_FALSE(w.photos()->loadButton(1)->isEnabled()); // nothing being typed
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_TRUE(w.photos()->loadButton(1)->isEnabled());
+    w.photos()->loadButton(1)->click();
+    EXPECT_FALSE(w.photos()->viewer(1)->pixmap().isNull()); // shown before it is saved
+    EXPECT_FALSE(w.screening().text("IMG1").isEmpty());
+    w.photos()->clearButton(1)->click();
+    EXPECT_TRUE(w.photos()->viewer(1)->pixmap().isNull());
+    EXPECT_TRUE(w.screening().text("IMG1").isEmpty());
+    {
+        ModalRecorder leave(kResultCancel);
+        QTest::keyClick(&w, Qt::Key_F5);
+    }
+
+    // A stored screening naming a picture that is not in the folder (an import
+    // without its pictures): an empty viewer with a note, no error.
+    unit.dm.ExecSql(QStringLiteral("INSERT INTO via_tran (TR_NO, HOSPITAL_CODE, TR_DATE, IMG1) "
+                                   "VALUES ('V-1', 'S5063', '2010-03-05 00:00:00', 'V-1_1.jpeg')"));
+    ModalRecorder none(kResultOk);
+    w.act([&] { w.screening().load(QStringLiteral("V-1")); });
+    EXPECT_TRUE(none.texts.isEmpty());
+    EXPECT_TRUE(w.photos()->viewer(1)->pixmap().isNull());
+    EXPECT_EQ(w.photos()->note(1)->text(), QStringLiteral("ไม่พบแฟ้มรูป V-1_1.jpeg"));
+    ViaPhotos::setChooser(previous);
 }
