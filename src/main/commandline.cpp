@@ -13,6 +13,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     CommandLine cl;
     QStringList words;
     bool printOptions = false;
+    bool headerGiven = false;
     bool demoOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
@@ -31,12 +32,17 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (i + 1 >= arguments.size())
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
-        } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")) {
+        } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
+                   || a == QLatin1String("--screening")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
-            (a == QLatin1String("--visit") ? cl.visit : a == QLatin1String("--header") ? cl.header : cl.pdf) = value;
+            (a == QLatin1String("--visit")    ? cl.visit
+             : a == QLatin1String("--header") ? cl.header
+             : a == QLatin1String("--pdf")    ? cl.pdf
+                                              : cl.screening) = value;
             printOptions = true;
+            headerGiven |= a == QLatin1String("--header");
         } else if (a == QLatin1String("--women")) {
             bool number = false;
             cl.women = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
@@ -55,7 +61,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
 
     if (printOptions && words.value(0) != QLatin1String("print"))
-        return invalid(QStringLiteral("--visit, --header and --pdf belong to print request"));
+        return invalid(QStringLiteral("--visit, --header, --screening and --pdf belong to print"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
@@ -114,12 +120,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("usage: tavek exchange dump FILE | tavek exchange pack TEXTFILE FILE"));
         }
     } else if (verb == QLatin1String("print")) {
-        const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE");
-        if (words != QStringList{QStringLiteral("request")} || cl.pdf.isEmpty())
+        const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
+                                             " | tavek print via --screening TR_NO --pdf FILE");
+        const QString what = words.size() == 1 ? words[0] : QString();
+        if (cl.pdf.isEmpty())
             return invalid(usage);
-        if (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit"))
+        if (what == QLatin1String("request")) {
+            if (!cl.screening.isEmpty() || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
+                return invalid(usage);
+            cl.verb = Verb::PrintRequest;
+        } else if (what == QLatin1String("via")) {
+            if (cl.screening.isEmpty() || !cl.visit.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintVia;
+        } else {
             return invalid(usage);
-        cl.verb = Verb::PrintRequest;
+        }
     } else {
         return invalid(QStringLiteral("unknown command %1").arg(verb));
     }
@@ -154,6 +170,8 @@ QString CommandLine::usage()
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
+        "  tavek print via --screening TR_NO --pdf FILE [--data DIR]\n"
+        "                                              write the VIA form of a screening to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

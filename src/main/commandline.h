@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, Invalid
+        PrintRequest, PrintVia, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -20,7 +20,8 @@ struct CommandLine {
     QString window;   // screenshot WINDOW
     QString visit;    // print request --visit TR_NO (empty: the blank form)
     QString header = QStringLiteral("programme"); // print request --header programme|unit
-    QString pdf;      // print request --pdf FILE
+    QString pdf;      // print request|via --pdf FILE
+    QString screening; // print via --screening TR_NO
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

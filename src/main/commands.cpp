@@ -12,6 +12,7 @@
 #include "core/reports/painting.h"
 #include "core/db/referencedata.h"
 #include "core/population/popupgrade.h"
+#include "core/via/viaform.h"
 
 #include <QFile>
 
@@ -116,6 +117,15 @@ int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &)
     Tdm dm(DataFolder::resolve(cl.dataDir));
     const RequestForm form =
         requestForm(dm, cl.visit, cl.header == QLatin1String("unit") ? FormHeader::Unit : FormHeader::Programme);
+    reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const ViaForm form = viaForm(dm, cl.screening);
     reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
     out << "Wrote " << cl.pdf << Qt::endl;
     return 0;

@@ -74,6 +74,17 @@ TEST(CommandLine, PrintRequestTakesAVisitAHeaderAndAPdf)
     }
 }
 
+TEST(CommandLine, PrintViaTakesAScreeningAndAPdf)
+{
+    for (const QStringList &args : {QStringList{"print", "via", "--screening", "S1-00000001-A", "--pdf", "f.pdf"},
+                                    QStringList{"--pdf", "f.pdf", "--screening", "S1-00000001-A", "print", "via"}}) {
+        const CommandLine cl = CommandLine::parse(args);
+        ASSERT_EQ(cl.verb, Verb::PrintVia) << cl.error.toStdString();
+        EXPECT_EQ(cl.screening, "S1-00000001-A");
+        EXPECT_EQ(cl.pdf, "f.pdf");
+    }
+}
+
 TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const QStringList bad[] = {
@@ -84,6 +95,10 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"print", "request"}, {"print", "--pdf", "f.pdf"}, {"print", "result", "--pdf", "f.pdf"},
         {"print", "request", "--pdf", "f.pdf", "--header", "logo"}, {"print", "request", "--pdf"},
         {"upgrade", "--pdf", "f.pdf"}, {"--visit", "S1"},
+        {"print", "via", "--pdf", "f.pdf"}, {"print", "via", "--screening", "S1"}, {"print", "via", "--screening"},
+        {"print", "via", "--screening", "S1", "--pdf", "f.pdf", "--header", "unit"},
+        {"print", "via", "--screening", "S1", "--pdf", "f.pdf", "--visit", "S2"},
+        {"print", "request", "--screening", "S1", "--pdf", "f.pdf"}, {"demo", "--screening", "S1"},
         {"demo", "--women"}, {"demo", "--women", "0"}, {"demo", "--women", "ten"}, {"demo", "--women", "100001"},
         {"upgrade", "--women", "5"},
     };

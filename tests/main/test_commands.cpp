@@ -61,3 +61,31 @@ TEST(Commands, PrintRequestWritesTheFormOrSaysWhatIsMissing)
     EXPECT_EQ(run({"--pdf", unwritable}, &errText), 1);
     EXPECT_TRUE(errText.contains(unwritable)) << errText.toStdString();
 }
+
+TEST(Commands, PrintViaWritesTheFormOrNamesTheMissingScreening)
+{
+    test::TempDataFolder folder;
+    {
+        Tdm dm(folder.path());
+        dm.ExecSql(QStringLiteral("INSERT INTO via_tran (TR_NO, FIRST_NAME, LAST_NAME, TR_DATE, IMG_L_SCJ, IMG_W_SCJ, IMG_T_SCJ) VALUES "
+                                  "('V5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00', 3, 0, 8)"));
+    }
+    const QString pdf = QDir(folder.path()).filePath("via.pdf");
+    auto run = [&](const QString &screening, QString *errText) {
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM),
+                      {"print", "via", "--screening", screening, "--pdf", pdf, "--data", folder.path()});
+        program.waitForFinished(60000);
+        *errText = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    };
+    QString errText;
+    EXPECT_EQ(run("V5063-00000001-A", &errText), 0) << errText.toStdString();
+    const QByteArray written = test::fileBytes(pdf);
+    EXPECT_TRUE(written.startsWith("%PDF"));
+
+    // A screening that is not there: named, and the earlier file left as it was.
+    EXPECT_EQ(run("V5063-00000099-X", &errText), 1);
+    EXPECT_TRUE(errText.contains("V5063-00000099-X")) << errText.toStdString();
+    EXPECT_EQ(test::fileBytes(pdf), written);
+}

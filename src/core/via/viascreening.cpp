@@ -426,10 +426,11 @@ void ViaScreening::refer()
     writeAtOnce(referral);
 }
 
-QString ViaScreening::referDesc() const
+QString ViaScreening::referDesc() const { return referText(text("REFER_TO_HOS_NAME"), date("REFER_TO_HOS_DATE")); }
+
+QString ViaScreening::referText(const QString &hospitalName, const QDate &day)
 {
-    const QDate day = date("REFER_TO_HOS_DATE");
-    return QStringLiteral("ส่งต่อไปที่") + text("REFER_TO_HOS_NAME") + (day.isValid() ? QStringLiteral(" วันที่ ") + db::thaiDate(day) : QString());
+    return QStringLiteral("ส่งต่อไปที่") + hospitalName + (day.isValid() ? QStringLiteral(" วันที่ ") + db::thaiDate(day) : QString());
 }
 
 bool ViaScreening::cryoShown() const { return boxItem(Result) == 1; }

@@ -5,6 +5,7 @@
 #include "core/population/woman.h"
 #include "core/via/viapictures.h"
 
+#include <QDate>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -30,6 +31,8 @@ public:
     // then her first referral on or after the screening names the hospital.
     void refer();
     QString referDesc() const;
+    // "ส่งต่อไปที่" the hospital, with the day when given.
+    static QString referText(const QString &hospitalName, const QDate &day);
     // What the window shows: the cryotherapy for a positive result, the Pap
     // smear choice while the junction is not fully seen.
     bool cryoShown() const;

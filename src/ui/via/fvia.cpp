@@ -14,6 +14,7 @@
 #include "ui/shared/messages.h"
 #include "ui/via/cervixplateview.h"
 #include "ui/via/finqvia.h"
+#include "ui/via/viaprint.h"
 #include "ui/app/fcenter2field2.h"
 
 #include "core/app/datamod.h"
@@ -49,7 +50,8 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
                      const int result = runModal(window);
                      *chosen = window.selectedTrNo();
                      return result;
-                 }),
+                 },
+                 [this](const QString &trNo) { PrintViaForm(m_dm, trNo, this); }),
       m_screening(dm, m_services)
 {
     setWindowTitle(kTitle);
@@ -144,6 +146,10 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
             return;
         const QString trNo = lookup.selectedTrNo();
         act([&] { m_screening.load(trNo); });
+    });
+    connect(button(Print), &QPushButton::clicked, this, [this] {
+        if (m_screening.loaded())
+            PrintViaForm(m_dm, m_screening.text("TR_NO"), this);
     });
     connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_screening.edit(); }); });
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_screening.remove(); }); });

@@ -267,4 +267,30 @@ TEST(ViaWindow, PhotographsShowWhenChosenAndAMissingFileIsAQuietNote)
     EXPECT_TRUE(w.photos()->viewer(1)->pixmap().isNull());
     EXPECT_EQ(w.photos()->note(1)->text(), QStringLiteral("ไม่พบแฟ้มรูป V-1_1.jpeg"));
     ViaPhotos::setChooser(previous);
+
+TEST(ViaWindow, PrintPreviewsTheLoadedScreeningOrSaysItIsGone)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO via_tran (TR_NO, FIRST_NAME) VALUES ('V1', 'สมศรี')");
+    Tfrvia w(unit.dm);
+    w.show();
+    {
+        ModalRecorder windows(kResultOk); // nothing loaded: nothing to print
+        w.button(Tfrvia::Print)->click();
+        EXPECT_TRUE(windows.titles.isEmpty());
+    }
+    ASSERT_TRUE(w.screening().load("V1"));
+    w.showRecord();
+    {
+        ModalRecorder windows(kResultOk);
+        w.button(Tfrvia::Print)->click();
+        EXPECT_EQ(windows.titles, QStringList{"VIA"});
+    }
+    unit.dm.ExecSql("DELETE FROM via_tran WHERE TR_NO = 'V1'");
+    {
+        ModalRecorder windows(kResultOk);
+        w.button(Tfrvia::Print)->click();
+        ASSERT_EQ(windows.texts.size(), 1);
+        EXPECT_TRUE(windows.texts[0].contains("V1"));
+    }
 }
