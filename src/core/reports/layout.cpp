@@ -1,9 +1,12 @@
 #include "core/reports/layout.h"
 
+#include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/error.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlRecord>
 
 #include <cmath>
 
@@ -68,6 +71,19 @@ QString formatValue(const QVariant &value, Format format)
         return numbers.toString(value.toDouble(), 'f', 2);
     }
     return value.toString();
+}
+
+Row recordRow(db::Database &db, const QString &table, const QString &key, const QString &id, const QString &missing)
+{
+    // Table and key are the caller's own names, never data.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {id});
+    if (!q.next())
+        throw Error(missing);
+    Row r;
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        r.insert(record.fieldName(i).toUpper(), q.value(i));
+    return r;
 }
 
 } // namespace tavek::reports

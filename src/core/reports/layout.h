@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace tavek::db {
+class Database;
+}
+
 namespace tavek::reports {
 
 // The one family of every printed text (fonts-thai-tlwg), so that previews, PDFs
@@ -92,6 +96,10 @@ struct Layout {
 };
 
 using Row = QVariantMap;
+
+// The one row of `SELECT * FROM table WHERE key = ?` as a report row (column
+// names in capitals); an Error with `missing` when there is none.
+Row recordRow(db::Database &db, const QString &table, const QString &key, const QString &id, const QString &missing);
 
 struct ReportData {
     std::vector<Row> rows;

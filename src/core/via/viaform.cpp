@@ -85,13 +85,8 @@ QImage markerPicture(CervixMarker marker)
 
 Row viaFormRow(Tdm &dm, const QString &trNo)
 {
-    QSqlQuery q = dm.main().exec(QStringLiteral("SELECT * FROM via_tran WHERE TR_NO = ?"), {trNo});
-    if (!q.next())
-        throw Error(QStringLiteral("ไม่พบรายการ VIA เลขที่ %1 (อาจถูกลบไปแล้ว)").arg(trNo));
-    Row r;
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        r.insert(record.fieldName(i).toUpper(), q.value(i));
+    Row r = recordRow(dm.main(), QStringLiteral("via_tran"), QStringLiteral("TR_NO"), trNo,
+                      QStringLiteral("ไม่พบรายการ VIA เลขที่ %1 (อาจถูกลบไปแล้ว)").arg(trNo));
     auto t = [&r](const char *column) { return r.value(QString::fromLatin1(column)).toString().trimmed(); };
     auto set = [&r](const char *column, const QString &value) { r.insert(QString::fromLatin1(column), value); };
 

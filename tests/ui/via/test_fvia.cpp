@@ -267,6 +267,7 @@ TEST(ViaWindow, PhotographsShowWhenChosenAndAMissingFileIsAQuietNote)
     EXPECT_TRUE(w.photos()->viewer(1)->pixmap().isNull());
     EXPECT_EQ(w.photos()->note(1)->text(), QStringLiteral("ไม่พบแฟ้มรูป V-1_1.jpeg"));
     ViaPhotos::setChooser(previous);
+}
 
 TEST(ViaWindow, PrintPreviewsTheLoadedScreeningOrSaysItIsGone)
 {
