@@ -1,5 +1,7 @@
 #include "ui/app/fcenter2field2.h"
 
+#include "ui/entry/entrywindow.h"
+
 #include "ui/shared/messages.h"
 #include "ui/db/editcolor.h"
 
@@ -141,6 +143,22 @@ void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *paren
     TfrCenter2field2 window(editor, parent);
     runModal(window);
     tdm.reloadLookupsOf(request.table, request.listType);
+}
+
+QPushButton *CodeListButton(Tdm &tdm, const QString &caption, CodeTable table, const QString &listType, CodeOrder order,
+                            const QString &title, const QString &columnCaption, EntryWindow &window)
+{
+    CodeListRequest request;
+    request.table = table;
+    request.listType = listType;
+    request.order = order;
+    request.title = title;
+    request.columnCaption = columnCaption;
+    auto *button = new QPushButton(caption);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, &window,
+                     [&tdm, &window, request] { window.act([&] { ShowCodeListEditor(tdm, request, &window); }); });
+    return button;
 }
 
 } // namespace tavek::ui

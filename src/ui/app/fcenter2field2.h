@@ -18,6 +18,8 @@ class Tdm;
 
 namespace tavek::ui {
 
+class EntryWindow;
+
 class TfrCenter2field2 final : public QDialog {
     Q_OBJECT
 public:
@@ -50,5 +52,10 @@ private:
 // Opens the editor on one list; afterwards the data module's lists of that
 // type are re-read so every window shows the change.
 void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *parent = nullptr);
+
+// A button of an entry window that opens the code-list editor of one list; the
+// window shows its record again afterwards (its lists re-read).
+QPushButton *CodeListButton(Tdm &tdm, const QString &caption, CodeTable table, const QString &listType, CodeOrder order,
+                            const QString &title, const QString &columnCaption, EntryWindow &window);
 
 } // namespace tavek::ui

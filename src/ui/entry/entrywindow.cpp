@@ -1,5 +1,6 @@
 #include "ui/entry/entrywindow.h"
 
+#include "ui/entry/recordbinder.h"
 #include "ui/shared/messages.h"
 
 #include "core/entry/entryrecord.h"
@@ -44,6 +45,20 @@ QPushButton *EntryWindow::makeButton(int id, const QString &caption, int key)
     if (key)
         m_keys.bind(key, b);
     return b;
+}
+
+bool EntryWindow::saveRecord()
+{
+    if (focusWidget())
+        focusWidget()->clearFocus(); // the field being typed in is taken first
+    act([this] { m_record.save(); });
+    const QString column = m_record.fieldToCorrect();
+    if (!column.isEmpty()) {
+        const auto known = m_fields.find(column);
+        const RecordBinder *binder = findChild<RecordBinder *>();
+        showField(known != m_fields.end() ? known->second : binder ? binder->widgetOf(column) : nullptr);
+    }
+    return !m_record.editing();
 }
 
 void EntryWindow::showField(QWidget *field)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+#include <QString>
+
 class QPushButton;
 class QScrollArea;
 
@@ -36,6 +38,13 @@ public:
     // is typed asks first.
     void done(int result) override;
 
+    // The save (F4): the field being typed in is taken first; a refusal brings
+    // the field to correct into sight. True when the record was saved.
+    bool saveRecord();
+    // A control the record's binder does not know (the identity field, a detail
+    // grid) that a refused save may send the user to.
+    void addField(const QString &column, QWidget *field) { m_fields[column] = field; }
+
 protected:
     // A button of the window; a key works it while it is enabled.
     QPushButton *makeButton(int id, const QString &caption, int key = 0);
@@ -54,6 +63,7 @@ private:
     EntryRecord &m_record;
     FunctionKeys m_keys;
     std::map<int, QPushButton *> m_buttons;
+    std::map<QString, QWidget *> m_fields;
 };
 
 } // namespace tavek::ui

@@ -52,10 +52,7 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     : EntryWindow(m_visit, parent), m_dm(dm),
       m_services(this,
                  [this](const QString &idNo, QString *chosen) {
-                     Tfrid_nocheck window(m_dm.main(), idNo, this);
-                     const int result = runModal(window);
-                     *chosen = window.selectedTrNo();
-                     return result;
+                     return ShowDuplicates<Tfrid_nocheck>(m_dm.main(), idNo, this, chosen);
                  },
                  [this](const QString &trNo) { PrintRequestForm(m_dm, trNo, this); }),
       m_visit(dm, m_services)
@@ -147,18 +144,7 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     });
     connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_visit.edit(); }); });
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, [this] {
-        if (focusWidget())
-            focusWidget()->clearFocus(); // the field being typed in is taken first
-        act([this] { m_visit.save(); });
-        const QString field = m_visit.fieldToCorrect();
-        if (field == QLatin1String("ID_NO"))
-            showField(idNo());
-        else if (m_grids.count(field))
-            showField(m_grids.at(field));
-        else if (!field.isEmpty())
-            showField(m_binder->widgetOf(field));
-    });
+    connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
     connect(button(History), &QPushButton::clicked, this, [this] {
         if (m_visit.text("ID_NO").isEmpty())
@@ -186,18 +172,7 @@ Tfrpap::~Tfrpap() = default;
 QPushButton *Tfrpap::listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order,
                                 const QString &title, const QString &column)
 {
-    auto *button = new QPushButton(caption);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [=, this] {
-        CodeListRequest request;
-        request.table = table;
-        request.listType = type;
-        request.order = order;
-        request.title = title;
-        request.columnCaption = column;
-        act([&] { ShowCodeListEditor(m_dm, request, this); });
-    });
-    return button;
+    return CodeListButton(m_dm, caption, table, type, order, title, column, *this);
 }
 
 IdNoEdit *Tfrpap::idNo() const { return m_person->idNo(); }
@@ -220,6 +195,7 @@ DetailGrid *Tfrpap::makeGrid(const QString &type, const QString &noteCaption)
 {
     auto *grid = new DetailGrid(m_visit, type, noteCaption, db::maxLength(u"pap_tr", u"TR_NOTE"));
     m_grids[type] = grid;
+    addField(type, grid);
     return grid;
 }
 

@@ -3,6 +3,8 @@
 // visits (Tfrid_nocheck) or the VIA screenings (Tfrid_nocheck_via) of that
 // number. Result 1: show the selected record; 2: not a duplicate, go on.
 
+#include "ui/shared/messages.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -51,5 +53,16 @@ class Tfrid_nocheck_via final : public DuplicateIdWindow {
 public:
     Tfrid_nocheck_via(db::Database &db, const QString &idNo, QWidget *parent = nullptr);
 };
+
+// The earlier records of a number in one of the windows above, as the entry
+// rules ask for them: its result, and the chosen record's number.
+template <class Window>
+int ShowDuplicates(db::Database &db, const QString &idNo, QWidget *parent, QString *chosenTrNo)
+{
+    Window window(db, idNo, parent);
+    const int result = runModal(window);
+    *chosenTrNo = window.selectedTrNo();
+    return result;
+}
 
 } // namespace tavek::ui

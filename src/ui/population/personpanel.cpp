@@ -37,6 +37,7 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
       m_idNo(new IdNoEdit), m_target(new QLabel), m_inArea(new QLabel(QStringLiteral("*เป็นประชากรในพื้นที่*")))
 {
     connect(m_idNo, &QLineEdit::editingFinished, this, &PersonPanel::identityLeft);
+    window.addField(QStringLiteral("ID_NO"), m_idNo);
     auto *title = new QComboBox;
     binder.code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
     for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE"})

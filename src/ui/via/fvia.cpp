@@ -46,10 +46,7 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     : EntryWindow(m_screening, parent), m_dm(dm),
       m_services(this,
                  [this](const QString &idNo, QString *chosen) {
-                     Tfrid_nocheck_via window(m_dm.main(), idNo, this);
-                     const int result = runModal(window);
-                     *chosen = window.selectedTrNo();
-                     return result;
+                     return ShowDuplicates<Tfrid_nocheck_via>(m_dm.main(), idNo, this, chosen);
                  },
                  [this](const QString &trNo) { PrintViaForm(m_dm, trNo, this); }),
       m_screening(dm, m_services)
@@ -181,19 +178,9 @@ QLineEdit *Tfrvia::field(const QString &column) const
 QPushButton *Tfrvia::listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                                 const QString &columnCaption)
 {
-    auto *b = new QPushButton(QStringLiteral("..."));
-    b->setAutoDefault(false);
+    QPushButton *b = CodeListButton(m_dm, QStringLiteral("..."), table, type, order, title, columnCaption, *this);
     b->setToolTip(columnCaption);
     b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
-    connect(b, &QPushButton::clicked, this, [=, this] {
-        CodeListRequest request;
-        request.table = table;
-        request.listType = type;
-        request.order = order;
-        request.title = title;
-        request.columnCaption = columnCaption;
-        act([&] { ShowCodeListEditor(m_dm, request, this); });
-    });
     addButton(id, b);
     return b;
 }
@@ -490,15 +477,7 @@ void Tfrvia::changed(const QString &column)
 
 void Tfrvia::save()
 {
-    if (focusWidget())
-        focusWidget()->clearFocus(); // the field being typed in is taken first
-    act([this] { m_screening.save(); });
-    const QString field = m_screening.fieldToCorrect();
-    if (field == QLatin1String("ID_NO"))
-        showField(idNo());
-    else if (!field.isEmpty())
-        showField(m_binder->widgetOf(field));
-    else if (!m_screening.editing())
+    if (saveRecord())
         handOverPap();
 }
 
