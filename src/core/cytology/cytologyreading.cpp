@@ -396,6 +396,14 @@ void CytologyReading::writeRelated(bool)
     put("VERSION", versionLabel());
 }
 
+void CytologyReading::saved()
+{
+    // The report is offered after the save; a reading entered for the unit
+    // that took the smear goes back to it instead.
+    if (!embedded())
+        services().printRequestForm(text("TR_NO"));
+}
+
 void CytologyReading::loadedRecord()
 {
     if (smearText("TR_NO") != text("TR_NO"))

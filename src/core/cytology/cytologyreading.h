@@ -85,6 +85,7 @@ protected:
     std::optional<CheckMessage> check() override;
     void beforeWrite() override;
     void writeRelated(bool insert) override;
+    void saved() override;
     void loadedRecord() override;
     void cleared() override;
     void choiceMade(int box, int item) override;

@@ -200,7 +200,7 @@ Layout cytologyReportLayout(FormHeader header)
         {{0, 22, 168, "ที่อยู่ถาวร", "full_addr"}},
         {{0, 30, 160, "ที่อยู่ทะเบียนบ้าน", "full_law_addr"}},
         {{0, 12, 178, "สิทธิฯ", "PATENT_NAME"}},
-        {{0, 32, 90, "Type of Specimen :", "specimen"}, {124, 16, 50, "Method :", "METHOD_NAME"}},
+        {{0, 32, 66, "Type of Specimen :", "specimen"}, {100, 16, 74, "Method :", "METHOD_NAME"}},
         {{46, 11, 24, "Para.", "para"}, {82, 34, 12, "ตั้งครรภ์ครั้งสุดท้าย", "LAST_CHILD_YR"}, {128, 22, 40, "Yrs.  L.M.P", "lmp_str"}},
         {{4, 26, 160, "การคุมกำเนิด", "ctrl_ch"}},
         {{4, 36, 150, "Previous treatment :", "treatment"}},
@@ -224,10 +224,10 @@ Layout cytologyReportLayout(FormHeader header)
     items.push_back(text({0, y + 1, kWidth, 6}, QStringLiteral("The Bethesda 2001 Cytologic Report"), style(11, true, Qt::AlignCenter)));
     y += 8;
     entry(0, y, 36, 150, QStringLiteral("Specimen Adequacy :"), QStringLiteral("adequacy_text"));
-    items.push_back(memo({0, y + 5, kWidth, 4.5}, QStringLiteral("adequacy_lines"), style(9)));
+    items.push_back(memo({6, y + 5, kWidth - 6, 4.5}, QStringLiteral("adequacy_lines"), style(9)));
     y += 10.5;
     entry(0, y, 42, 146, QStringLiteral("General Categorization : "), QStringLiteral("cate_text"));
-    items.push_back(memo({0, y + 5, kWidth, 4.5}, QStringLiteral("category_lines"), style(9)));
+    items.push_back(memo({6, y + 5, kWidth - 6, 4.5}, QStringLiteral("category_lines"), style(9)));
     y += 10.5;
     entry(0, y, 26, 60, QStringLiteral("Report Date :"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
     y += 5;
@@ -251,11 +251,11 @@ Layout cytologyReportLayout(FormHeader header)
     y += 15;
     entry(0, y, 26, 80, QStringLiteral("ผู้บันทึกข้อมูล"), QStringLiteral("LAB_USER_UPDATE_NAME"));
     y += 5.5;
-    entry(0, y, 16, 30, QStringLiteral("วันที่ป้าย"), QStringLiteral("OBTAIN_DATE"), Format::ThaiDate);
-    entry(48, y, 34, 30, QStringLiteral("วันที่หน่วยอ่านได้รับ"), QStringLiteral("RECEIVE_DATE"), Format::ThaiDate);
-    entry(114, y, 20, 28, QStringLiteral("วันที่อ่านผล"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
-    entry(150, y, 26, 8, QStringLiteral("ระยะเวลาทั้งหมด"), QStringLiteral("days"));
-    caption(184, y, 6, QStringLiteral("วัน"));
+    entry(0, y, 14, 26, QStringLiteral("วันที่ป้าย"), QStringLiteral("OBTAIN_DATE"), Format::ThaiDate);
+    entry(42, y, 32, 26, QStringLiteral("วันที่หน่วยอ่านได้รับ"), QStringLiteral("RECEIVE_DATE"), Format::ThaiDate);
+    entry(102, y, 18, 26, QStringLiteral("วันที่อ่านผล"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
+    entry(148, y, 26, 8, QStringLiteral("ระยะเวลาทั้งหมด"), QStringLiteral("days"));
+    caption(183, y, 7, QStringLiteral("วัน"));
     y += 6;
 
     // The advice, the same on every report.

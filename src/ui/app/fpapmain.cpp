@@ -4,6 +4,7 @@
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/popupgradeaction.h"
+#include "ui/cytology/fpaplab.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
 
@@ -117,6 +118,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Pap:
         guarded(this, [this] {
             Tfrpap window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Cytology:
+        guarded(this, [this] {
+            Tfrpaplab window(m_dm, this);
             runModal(window);
         });
         break;
