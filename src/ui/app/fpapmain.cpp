@@ -124,6 +124,16 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Cytology:
         guarded(this, [this] {
             Tfrpaplab window(m_dm, this);
+            window.setSmearRegistration([this, &window](const QString &manualNo) {
+                // A smear registered here in the Pap window's embedded mode.
+                Tfrpap pap(m_dm, &window);
+                pap.setEmbedded(true);
+                pap.visit().add();
+                pap.visit().set("MANUAL_NO", manualNo);
+                pap.showRecord();
+                runModal(pap);
+                return pap.visit().loaded() && !pap.visit().editing() ? pap.visit().text("TR_NO") : QString();
+            });
             runModal(window);
         });
         break;

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,6 +110,7 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
             ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"),
                            this);
     });
+    connect(button(AddPap), &QPushButton::clicked, this, [this] { guarded(this, [this] { registerSmear(); }); });
     connect(button(Recommend), &QPushButton::clicked, this, [this] { act([this] { m_reading.recommendByGuideline(); }); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     showRecord();
@@ -273,6 +275,8 @@ QWidget *Tfrpaplab::buildFindings()
     auto *r = new QGridLayout(recommend);
     auto *recommendList = new QComboBox;
     m_binder->code(recommendList, QStringLiteral("RECOMMEND"), m_dm.lookup(Lookup::qidrecom));
+    m_recommend = recommendList;
+    recommendList->installEventFilter(this); // entered while empty: the guideline's choice
     makeButton(Recommend, QStringLiteral("เลือกคำแนะนำตามแนวทาง"));
     auto *comment = new QPlainTextEdit;
     m_binder->memo(comment, QStringLiteral("COMMENT_DESC"));
@@ -353,6 +357,33 @@ void Tfrpaplab::findSmear(const CytologyLookupConditions &conditions, bool showA
     openSmear(trNo);
 }
 
+void Tfrpaplab::registerSmear()
+{
+    if (!m_registration)
+        return;
+    QString reference;
+    if (ShowDlg2ButtonCaption(QStringLiteral("บันทึกการตรวจ Pap Smear เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
+                              QStringLiteral("ทราบ Ref.Pap No. ของหน่วยป้ายหรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
+                              QStringLiteral("Blue"), QStringLiteral("ทราบ"), QStringLiteral("ไม่ทราบ"), this)
+        == kResultOk) {
+        QInputDialog input(this);
+        input.setWindowTitle(QStringLiteral("บันทึกการตรวจ Pap Smear เอง"));
+        input.setLabelText(QStringLiteral("Ref.Pap No.ของหน่วยป้าย"));
+        if (runModal(input) != QDialog::Accepted || input.textValue().trimmed().isEmpty())
+            return;
+        reference = input.textValue().trimmed();
+    } else {
+        reference = QStringLiteral("M") + m_dm.numbers().gen_exportno();
+    }
+    // The smear saved there is opened here by its own number (the reference is
+    // its paper number, not its number).
+    const QString trNo = m_registration(reference);
+    if (trNo.isEmpty())
+        return;
+    m_papBox->setText(trNo);
+    findSmear(CytologyLookup::forSmear(trNo), false);
+}
+
 void Tfrpaplab::save()
 {
     const bool embedded = m_reading.embedded();
@@ -386,6 +417,9 @@ void Tfrpaplab::changed(const QString &column)
 
 bool Tfrpaplab::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_recommend && event->type() == QEvent::FocusIn && m_reading.editing()
+        && m_reading.text(QStringLiteral("RECOMMEND")).isEmpty() && !m_showing)
+        act([this] { m_reading.recommendByGuideline(); });
     // Leaving a grid of findings refreshes the summary.
     if (event->type() == QEvent::FocusOut && m_reading.editing() && !m_showing)
         for (size_t i = 1; i < m_grids.size(); ++i)
@@ -430,8 +464,9 @@ void Tfrpaplab::showRecord()
     button(Delete)->setEnabled(on.remove);
     button(Save)->setEnabled(on.save);
     button(Cancel)->setEnabled(on.cancel);
-    for (Button b : {Find, AddPap, Request, Print, History, Back})
+    for (Button b : {Find, Request, Print, History, Back})
         button(b)->setEnabled(on.browsing);
+    button(AddPap)->setEnabled(on.browsing && m_registration);
     for (Button b : {Recommend, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
         button(b)->setEnabled(on.editing);
     const QStringList status = m_reading.statusTexts();

@@ -8,6 +8,7 @@
 
 #include "core/cytology/cytologyreading.h"
 
+#include <functional>
 #include <map>
 
 class QComboBox;
@@ -57,6 +58,14 @@ public:
     // The look-up with these conditions: one row found is taken at once,
     // otherwise the window is shown for a choice.
     void findSmear(const CytologyLookupConditions &conditions, bool showAlways);
+    // "บันทึก Pap เอง": the registration of a smear at this unit, given by the
+    // window that opens this one; it returns the smear's number once saved.
+    using SmearRegistration = std::function<QString(const QString &manualNo)>;
+    void setSmearRegistration(SmearRegistration registration)
+    {
+        m_registration = std::move(registration);
+        showRecord();
+    }
     void showRecord() override;
 
 protected:
@@ -70,6 +79,7 @@ private:
     void changed(const QString &column);
     void save();
     void cancel();
+    void registerSmear();
 
     Tdm &m_dm;
     WindowServices m_services;
@@ -79,6 +89,8 @@ private:
     QLineEdit *m_nameBox = nullptr;
     std::map<QString, QLabel *> m_smearLabels;
     QComboBox *m_boxes[CytologyReading::BoxCount] = {};
+    QComboBox *m_recommend = nullptr;
+    SmearRegistration m_registration;
     std::vector<DetailGrid *> m_grids; // the limitations, then the four groups
     QTabWidget *m_findings = nullptr;
     QPlainTextEdit *m_summary = nullptr;
