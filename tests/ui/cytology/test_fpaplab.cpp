@@ -31,8 +31,8 @@ struct Lab : test::RegisteredUnit {
     Lab()
     {
         dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, OBTAIN_DATE, HOSPITAL_CODE, "
-                   "HOSPITAL_NAME, LAB_SHORT, LAB_HOSPITAL_NAME) VALUES (?, '1101700203476', 'นาง', 'สมศรี', 'ใจดี', "
-                   "'2010-03-01 00:00:00', 'S5063', 'รพ.ทดสอบ', 'C1', 'หน่วยเซลล์วิทยา')",
+                   "HOSPITAL_NAME, LAB_SHORT, LAB_HOSPITAL_NAME, MANUAL_NO) VALUES (?, '1101700203476', 'นาง', 'สมศรี', 'ใจดี', "
+                   "'2010-03-01 00:00:00', 'S5063', 'รพ.ทดสอบ', 'C1', 'หน่วยเซลล์วิทยา', 'P-12')",
                    {kSmear});
     }
 };
@@ -53,7 +53,7 @@ TEST(CytologyWindow, ASmearNumberFoundOnceOpensItsNewReading)
         EXPECT_TRUE(none.titles.isEmpty()); // one row: the look-up is not shown
     }
     EXPECT_EQ(w.reading().state(), EditState::Insert);
-    EXPECT_EQ(w.statusTexts()[0], QStringLiteral("Ref.Pap No: ") + kSmear);
+    EXPECT_EQ(w.statusTexts()[0], QStringLiteral("Ref.Pap No: ") + kSmear + QStringLiteral(" <P-12>"));
     EXPECT_TRUE(w.button(Tfrpaplab::Save)->isEnabled());
     EXPECT_TRUE(w.button(Tfrpaplab::ClearSquamous)->isEnabled());
     EXPECT_FALSE(w.button(Tfrpaplab::Print)->isEnabled());
@@ -136,8 +136,8 @@ TEST(CytologyLookupWindow, SearchesShowsRowsAndClears)
     w.box(TFrinqpaplab::FirstName)->setText(QStringLiteral("สม"));
     QTest::keyClick(&w, Qt::Key_F6);
     EXPECT_EQ(w.rowCount(), 1);
-    EXPECT_EQ(w.selectedTrNo(), kSmear);
-    EXPECT_EQ(w.grid()->item(0, 1)->text(), kSmear);
+    EXPECT_EQ(w.selectedTrNo(), kSmear); // the smear's number, never its paper number
+    EXPECT_EQ(w.grid()->item(0, 1)->text(), kSmear + QStringLiteral(" <P-12>"));
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_TRUE(w.box(TFrinqpaplab::FirstName)->text().isEmpty());
     ModalRecorder none(kResultOk);
