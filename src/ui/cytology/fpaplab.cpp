@@ -129,11 +129,11 @@ QWidget *Tfrpaplab::buildSmear()
     addButton(FindPap, smallButton(QStringLiteral("ค้นหา")));
     addButton(FindName, smallButton(QStringLiteral("ค้นหา")));
     g->addWidget(new QLabel(QStringLiteral("Ref.Pap No")), 0, 0);
-    g->addWidget(m_papBox, 0, 1);
-    g->addWidget(button(FindPap), 0, 2);
+    g->addWidget(m_papBox, 0, 1, 1, 2);
+    g->addWidget(button(FindPap), 0, 3);
     g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
-    g->addWidget(m_nameBox, 1, 1);
-    g->addWidget(button(FindName), 1, 2);
+    g->addWidget(m_nameBox, 1, 1, 1, 2);
+    g->addWidget(button(FindName), 1, 3);
     const auto byNumber = [this] {
         if (!m_papBox->text().trimmed().isEmpty())
             findSmear(CytologyLookup::forSmear(m_papBox->text().trimmed()), false);
@@ -159,13 +159,17 @@ QWidget *Tfrpaplab::buildSmear()
     const std::pair<const char *, const char *> shown[] = {
         {"full_pap", "Ref.Pap No"}, {"full_name", "ชื่อ-นามสกุล"}, {"ID_NO", "เลขประจำตัวประชาชน"}, {"AGE", "อายุ"},
         {"PAP_NO", "Pap No"},       {"OBTAIN_DATE", "วันที่ป้ายเสมียร์"}, {"full_hospital_name", "หน่วยป้ายเสมียร์"}};
-    int row = 2;
+    // Two to a line; the smear-taking unit alone on the last.
+    int i = 0;
     for (const auto &[column, caption] : shown) {
         auto *value = new QLabel;
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_smearLabels[QString::fromLatin1(column)] = value;
-        g->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
-        g->addWidget(value, row++, 1, 1, 2);
+        const int row = 2 + i / 2, column0 = (i % 2) * 2;
+        const bool last = i == int(std::size(shown)) - 1;
+        g->addWidget(new QLabel(QString::fromUtf8(caption)), row, column0);
+        g->addWidget(value, row, column0 + 1, 1, last ? 3 : 1);
+        ++i;
     }
     return group;
 }
