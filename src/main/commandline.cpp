@@ -33,13 +33,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
-                   || a == QLatin1String("--screening")) {
+                   || a == QLatin1String("--screening") || a == QLatin1String("--reading")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
             (a == QLatin1String("--visit")    ? cl.visit
              : a == QLatin1String("--header") ? cl.header
              : a == QLatin1String("--pdf")    ? cl.pdf
+             : a == QLatin1String("--reading") ? cl.reading
                                               : cl.screening) = value;
             printOptions = true;
             headerGiven |= a == QLatin1String("--header");
@@ -61,7 +62,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
 
     if (printOptions && words.value(0) != QLatin1String("print"))
-        return invalid(QStringLiteral("--visit, --header, --screening and --pdf belong to print"));
+        return invalid(QStringLiteral("--visit, --header, --screening, --reading and --pdf belong to print"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
@@ -121,18 +122,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
-                                             " | tavek print via --screening TR_NO --pdf FILE");
+                                             " | tavek print via --screening TR_NO --pdf FILE"
+                                             " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
         if (what == QLatin1String("request")) {
-            if (!cl.screening.isEmpty() || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
+            if (!cl.screening.isEmpty() || !cl.reading.isEmpty() || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
                 return invalid(usage);
             cl.verb = Verb::PrintRequest;
         } else if (what == QLatin1String("via")) {
-            if (cl.screening.isEmpty() || !cl.visit.isEmpty() || headerGiven)
+            if (cl.screening.isEmpty() || !cl.visit.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
             cl.verb = Verb::PrintVia;
+        } else if (what == QLatin1String("cytology")) {
+            if (cl.reading.isEmpty() || !cl.visit.isEmpty() || !cl.screening.isEmpty()
+                || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
+                return invalid(usage);
+            cl.verb = Verb::PrintCytology;
         } else {
             return invalid(usage);
         }
@@ -164,7 +171,8 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
-        "                                               paplookup, papprint, showpap,\n"
+        "                                               paplookup, papprint, showpap, paplab,\n"
+        "                                               paplablookup, paplabprint,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
@@ -172,6 +180,8 @@ QString CommandLine::usage()
         "                                              without --visit) to a PDF file\n"
         "  tavek print via --screening TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the VIA form of a screening to a PDF file\n"
+        "  tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE [--data DIR]\n"
+        "                                              write the cytologic report of a reading to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, Invalid
+        PrintRequest, PrintVia, PrintCytology, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -22,6 +22,7 @@ struct CommandLine {
     QString header = QStringLiteral("programme"); // print request --header programme|unit
     QString pdf;      // print request|via --pdf FILE
     QString screening; // print via --screening TR_NO
+    QString reading;   // print cytology --reading TRAN_NO
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

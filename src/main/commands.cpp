@@ -12,6 +12,7 @@
 #include "core/reports/painting.h"
 #include "core/db/referencedata.h"
 #include "core/population/popupgrade.h"
+#include "core/cytology/cytologyreport.h"
 #include "core/via/viaform.h"
 
 #include <QFile>
@@ -118,6 +119,16 @@ int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &)
     const RequestForm form =
         requestForm(dm, cl.visit, cl.header == QLatin1String("unit") ? FormHeader::Unit : FormHeader::Programme);
     reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const CytologyReport report =
+        cytologyReport(dm, smearOfReading(dm, cl.reading), cl.header == QLatin1String("unit") ? FormHeader::Unit : FormHeader::Programme);
+    reports::writePdf(reports::layOut(report.layout, report.data), cl.pdf);
     out << "Wrote " << cl.pdf << Qt::endl;
     return 0;
 }

@@ -223,6 +223,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
         << women.size() << " women in the local register (and "
         << dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'")).toInt() << " dead), " << saved
         << " Pap smear visits" << Qt::endl;
+    addCytologyReadings(dm, out);
     addViaScreenings(dm, out);
     return 0;
 }

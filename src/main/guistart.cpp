@@ -5,6 +5,8 @@
 #include "ui/app/fabout.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/app/fselarea.h"
+#include "ui/cytology/finqpaplab.h"
+#include "ui/cytology/fpaplab.h"
 #include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapprint.h"
@@ -142,7 +144,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
                                       QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
-                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap")};
+                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
+                                      QStringLiteral("paplab"), QStringLiteral("paplablookup")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -191,6 +194,30 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             if (trNo.isEmpty())
                 throw Error(QStringLiteral("no Pap smear visit in %1: run tavek demo first").arg(folder.path()));
             window = std::make_unique<Tfrshowpap>(papView(*dm, trNo), Tfrshowpap::Pages::All);
+        } else if (name == QLatin1String("paplab")) {
+            // The latest abnormal reading, else the latest smear.
+            const QString trNo = dm->main()
+                                     .scalar(QStringLiteral("SELECT pap_tran.TR_NO FROM pap_tran LEFT JOIN pap_lab ON pap_lab.TR_NO = pap_tran.TR_NO "
+                                                            "ORDER BY pap_lab.POS_NEG = '2' DESC, pap_tran.OBTAIN_DATE DESC LIMIT 1"))
+                                     .toString();
+            if (trNo.isEmpty())
+                throw Error(QStringLiteral("no Pap smear visit in %1: run tavek demo first").arg(folder.path()));
+            auto lab = std::make_unique<Tfrpaplab>(*dm);
+            lab->openSmear(trNo);
+            lab->reading().edit();
+            lab->showRecord();
+            lab->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
+            lab->resize(1366, 728);                 // a 1366×768 screen less its task bar
+            window = std::move(lab);
+        } else if (name == QLatin1String("paplablookup")) {
+            auto lookup = std::make_unique<TFrinqpaplab>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->allDates(true)->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
+        } else if (name == QLatin1String("paplabprint")) {
+            window = std::make_unique<Tfrpapprint>(nullptr, QStringLiteral("พิมพ์ Cytologic Report"));
         } else if (name == QLatin1String("papprint")) {
             window = std::make_unique<Tfrpapprint>();
         } else if (name == QLatin1String("via")) {

@@ -85,6 +85,19 @@ TEST(CommandLine, PrintViaTakesAScreeningAndAPdf)
     }
 }
 
+TEST(CommandLine, PrintCytologyTakesAReadingAHeaderAndAPdf)
+{
+    const CommandLine cl = CommandLine::parse({"print", "cytology", "--reading", "S1-00000001-C", "--header", "unit", "--pdf", "f.pdf"});
+    ASSERT_EQ(cl.verb, Verb::PrintCytology) << cl.error.toStdString();
+    EXPECT_EQ(cl.reading, "S1-00000001-C");
+    EXPECT_EQ(cl.header, "unit");
+    for (const QStringList &bad : {QStringList{"print", "cytology", "--pdf", "f.pdf"},
+                                   QStringList{"print", "cytology", "--reading", "C1", "--pdf", "f.pdf", "--screening", "S1"},
+                                   QStringList{"print", "via", "--screening", "S1", "--reading", "C1", "--pdf", "f.pdf"},
+                                   QStringList{"upgrade", "--reading", "C1"}})
+        EXPECT_EQ(CommandLine::parse(bad).verb, Verb::Invalid) << bad.join(u' ').toStdString();
+}
+
 TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const QStringList bad[] = {

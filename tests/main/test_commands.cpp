@@ -89,3 +89,31 @@ TEST(Commands, PrintViaWritesTheFormOrNamesTheMissingScreening)
     EXPECT_TRUE(errText.contains("V5063-00000099-X")) << errText.toStdString();
     EXPECT_EQ(test::fileBytes(pdf), written);
 }
+
+TEST(Commands, PrintCytologyWritesTheReportOrNamesTheMissingReading)
+{
+    test::TempDataFolder folder;
+    {
+        Tdm dm(folder.path());
+        dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
+                                  "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')"));
+        dm.ExecSql(QStringLiteral("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE, CATE_100, REPORT_DATE) VALUES "
+                                  "('S5063-00000001-A', 'S5063-00000001-C', '010', '100', 'Y', '2010-03-04 00:00:00')"));
+    }
+    const QString pdf = QDir(folder.path()).filePath("cytology.pdf");
+    auto run = [&](const QString &reading, QString *errText) {
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM),
+                      {"print", "cytology", "--reading", reading, "--header", "unit", "--pdf", pdf, "--data", folder.path()});
+        program.waitForFinished(60000);
+        *errText = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    };
+    QString errText;
+    EXPECT_EQ(run("S5063-00000001-C", &errText), 0) << errText.toStdString();
+    const QByteArray written = test::fileBytes(pdf);
+    EXPECT_TRUE(written.startsWith("%PDF"));
+    EXPECT_EQ(run("S5063-00000099-C", &errText), 1);
+    EXPECT_TRUE(errText.contains("S5063-00000099-C")) << errText.toStdString();
+    EXPECT_EQ(test::fileBytes(pdf), written);
+}

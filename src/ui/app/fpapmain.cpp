@@ -4,6 +4,7 @@
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/popupgradeaction.h"
+#include "ui/cytology/fpaplab.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
 
@@ -117,6 +118,22 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Pap:
         guarded(this, [this] {
             Tfrpap window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Cytology:
+        guarded(this, [this] {
+            Tfrpaplab window(m_dm, this);
+            window.setSmearRegistration([this, &window](const QString &manualNo) {
+                // A smear registered here in the Pap window's embedded mode.
+                Tfrpap pap(m_dm, &window);
+                pap.setEmbedded(true);
+                pap.visit().add();
+                pap.visit().set("MANUAL_NO", manualNo);
+                pap.showRecord();
+                runModal(pap);
+                return pap.visit().loaded() && !pap.visit().editing() ? pap.visit().text("TR_NO") : QString();
+            });
             runModal(window);
         });
         break;

@@ -43,21 +43,34 @@ DetailGrid::DetailGrid(EntryRecord &record, QString type, const QString &noteCap
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_showing)
             return;
+        const int row = item->row() < int(m_rows.size()) ? m_rows[size_t(item->row())] : -1;
         if (item->column() == 0)
-            m_record.tick(m_type, item->row(), item->checkState() == Qt::Checked);
+            m_record.tick(m_type, row, item->checkState() == Qt::Checked);
         else if (item->column() == 2)
-            m_record.setNote(m_type, item->row(), item->text());
+            m_record.setNote(m_type, row, item->text());
     });
+}
+
+void DetailGrid::showOnly(std::function<std::vector<int>()> rows, std::function<bool()> editable)
+{
+    m_subset = std::move(rows);
+    m_editable = std::move(editable);
 }
 
 void DetailGrid::showRows()
 {
     const DetailSet *set = m_record.detailSet(m_type);
-    const bool editing = m_record.editing();
+    const bool editing = m_record.editing() && (!m_editable || m_editable());
     m_showing = true;
-    setRowCount(set ? int(set->rows.size()) : 0);
+    m_rows.clear();
+    if (m_subset)
+        m_rows = m_subset();
+    else
+        for (size_t i = 0; set && i < set->rows.size(); ++i)
+            m_rows.push_back(int(i));
+    setRowCount(set ? int(m_rows.size()) : 0);
     for (int r = 0; r < rowCount(); ++r) {
-        const DetailRow &row = set->rows[size_t(r)];
+        const DetailRow &row = set->rows[size_t(m_rows[size_t(r)])];
         auto *tick = new QTableWidgetItem;
         tick->setFlags(editing ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsEnabled);
         tick->setCheckState(row.selected ? Qt::Checked : Qt::Unchecked);

@@ -4,6 +4,9 @@
 
 #include <QTableWidget>
 
+#include <functional>
+#include <vector>
+
 namespace tavek {
 class EntryRecord;
 }
@@ -19,10 +22,16 @@ public:
     const QString &type() const { return m_type; }
     // Shows the set's rows, editable while the record is edited.
     void showRows();
+    // Shows only some rows of the set (indexes into it, in the order given);
+    // ticks and notes are editable only while `editable` says so.
+    void showOnly(std::function<std::vector<int>()> rows, std::function<bool()> editable = {});
 
 private:
     EntryRecord &m_record;
     QString m_type;
+    std::function<std::vector<int>()> m_subset;
+    std::function<bool()> m_editable;
+    std::vector<int> m_rows; // the set's row of each grid row
     bool m_showing = false;
 };
 

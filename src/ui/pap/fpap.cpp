@@ -1,5 +1,6 @@
 #include "ui/pap/fpap.h"
 
+#include "ui/cytology/fpaplab.h"
 #include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpapprint.h"
 #include "ui/pap/fshowpap.h"
@@ -24,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,15 +161,48 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
             Tfrshowpap::show_only_lab(m_dm, m_visit.text("TR_NO"), this);
     });
     connect(button(CytoSelf), &QPushButton::clicked, this, [this] {
-        if (!m_visit.loaded())
+        if (!m_visit.loaded()) {
             ShowDlg1Button(QStringLiteral("บันทึกการอ่านผลเซลล์เอง"),
                            QStringLiteral("โปรดเลือกข้อมูลพื้นฐานการตรวจ Pap smear ที่ต้องการบันทึกการอ่านผลเซลล์เอง "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] { enterReading(); });
     });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     showRecord();
 }
 
 Tfrpap::~Tfrpap() = default;
+
+// A reading entered here, at the unit that took the smear: an existing one
+// opens as it is; a new one needs the reader's reference, typed or made.
+void Tfrpap::enterReading()
+{
+    const QString trNo = m_visit.text("TR_NO");
+    Tfrpaplab lab(m_dm, this);
+    if (m_dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pap_lab WHERE TR_NO = ?"), {trNo}).toInt()) {
+        if (lab.openSmear(trNo))
+            runModal(lab);
+        return;
+    }
+    QString reference;
+    if (ShowDlg2ButtonCaption(QStringLiteral("บันทึกการอ่านผลเซลล์เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
+                              QStringLiteral("ทราบ Ref.Cyto No.ของหน่วยอ่านเซลล์หรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
+                              QStringLiteral("Blue"), QStringLiteral("ทราบ"), QStringLiteral("ไม่ทราบ"), this)
+        == kResultOk) {
+        QInputDialog input(this);
+        input.setWindowTitle(QStringLiteral("บันทึกการอ่านผลเซลล์เองของ") + m_visit.fullName());
+        input.setLabelText(QStringLiteral("Ref.Cyto No.ของหน่วยอ่าน"));
+        input.setTextEchoMode(QLineEdit::Normal);
+        if (runModal(input) != QDialog::Accepted || input.textValue().trimmed().isEmpty())
+            return;
+        reference = input.textValue().trimmed();
+    } else {
+        reference = QStringLiteral("M") + m_dm.numbers().gen_exportno();
+    }
+    if (lab.openEmbedded(trNo, reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME")))
+        runModal(lab);
+}
 
 QPushButton *Tfrpap::listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order,
                                 const QString &title, const QString &column)

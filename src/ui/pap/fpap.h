@@ -57,6 +57,7 @@ private:
     QPushButton *listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                             const QString &column);
     void changed(const QString &column);
+    void enterReading();
 
     Tdm &m_dm;
     WindowServices m_services;

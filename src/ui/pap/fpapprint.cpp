@@ -12,9 +12,9 @@
 
 namespace tavek::ui {
 
-Tfrpapprint::Tfrpapprint(QWidget *parent) : QDialog(parent), m_header(new QComboBox)
+Tfrpapprint::Tfrpapprint(QWidget *parent, const QString &caption) : QDialog(parent), m_header(new QComboBox)
 {
-    setWindowTitle(QStringLiteral("พิมพ์ฟอร์มใบ Request"));
+    setWindowTitle(caption);
     m_header->addItems({programmeHeaderChoice(), QStringLiteral("แสดงชื่อสถานพยาบาลของท่าน")});
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("ข้อความหัวกระดาษ"), m_header);

@@ -13,7 +13,8 @@ namespace tavek::ui {
 class Tfrpapprint final : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrpapprint(QWidget *parent = nullptr);
+    // The caption names what is printed; the request form's by default.
+    explicit Tfrpapprint(QWidget *parent = nullptr, const QString &caption = QStringLiteral("พิมพ์ฟอร์มใบ Request"));
     QComboBox *headerChoice() const { return m_header; }
     FormHeader header() const;
 

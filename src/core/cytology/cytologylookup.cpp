@@ -1,0 +1,154 @@
+#include "core/cytology/cytologylookup.h"
+
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/persontext.h"
+#include "core/pap/paptexts.h"
+
+namespace tavek {
+
+namespace {
+
+// What each column sorts by: fixed texts, never from data. The computed
+// columns sort by the columns they are made of.
+QString orderBy(CytologyLookup::Column column)
+{
+    using C = CytologyLookup::Column;
+    switch (column) {
+    case C::RefCytoNo: return QStringLiteral("pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO");
+    case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
+    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
+    case C::ReportDate: return QStringLiteral("pap_lab.REPORT_DATE, pap_tran.TR_NO");
+    case C::Result: return QStringLiteral("pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO");
+    case C::ObtainDate: return QStringLiteral("pap_tran.OBTAIN_DATE, pap_tran.TR_NO");
+    case C::Unit: return QStringLiteral("pap_tran.HOSPITAL_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::LabUnit: return QStringLiteral("pap_lab.HOSPITAL_LAB_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Count: break;
+    }
+    return QStringLiteral("pap_lab.TRAN_NO, pap_tran.TR_NO");
+}
+
+bool yes(const QVariant &v) { return v.toString() == QLatin1String("Y"); }
+
+QString dateText(const QVariant &v) { return db::thaiDate(QDate::fromString(v.toString().left(10), Qt::ISODate)); }
+
+} // namespace
+
+void CytologyLookupConditions::setReading(Reading chosen)
+{
+    reading = chosen;
+    if (chosen == Reading::NotReported)
+        result = Result::All;
+}
+
+QStringList CytologyLookup::columnTitles()
+{
+    return {QStringLiteral("Ref.Cyto No"),    QStringLiteral("Ref.Pap No"),     QStringLiteral("ชื่อ-นามสกุล"),
+            QStringLiteral("อายุ"),           QStringLiteral("วันที่ออกผล"),     QStringLiteral("ผลการอ่านเซลล์"),
+            QStringLiteral("วันที่ป้าย"),       QStringLiteral("หน่วยป้ายเสมียร์"), QStringLiteral("หน่วยออกผล Lab")};
+}
+
+CytologyLookupConditions CytologyLookup::opening(const QDate &today)
+{
+    CytologyLookupConditions c;
+    c.from = c.to = c.reportFrom = c.reportTo = today;
+    return c;
+}
+
+CytologyLookupConditions CytologyLookup::forSmear(const QString &trNo)
+{
+    CytologyLookupConditions c = opening(QDate::currentDate());
+    c.trNo = trNo;
+    c.allDates = c.allReportDates = true;
+    return c;
+}
+
+CytologyLookupConditions CytologyLookup::forFirstName(const QString &firstName)
+{
+    CytologyLookupConditions c = opening(QDate::currentDate());
+    c.firstName = firstName;
+    c.allDates = c.allReportDates = true;
+    return c;
+}
+
+std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupConditions &c, Column order)
+{
+    using Reading = CytologyLookupConditions::Reading;
+    using Result = CytologyLookupConditions::Result;
+    QString where = QStringLiteral("1 = 1");
+    QVariantList values;
+    if (!c.allDates) {
+        where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
+        values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
+    }
+    if (!c.allReportDates) {
+        where += QStringLiteral(" AND pap_lab.REPORT_DATE >= ? AND pap_lab.REPORT_DATE < ?");
+        values << db::SqlDate(c.reportFrom) << db::SqlDate(c.reportTo.addDays(1));
+    }
+    if (!c.trNo.isEmpty()) {
+        where += QStringLiteral(" AND pap_tran.TR_NO = ?");
+        values << c.trNo;
+    }
+    const std::pair<const char *, const QString *> prefixes[] = {{"pap_tran.PAP_NO", &c.papNo},
+                                                                 {"pap_lab.CYTO_NO", &c.cytoNo},
+                                                                 {"pap_tran.FIRST_NAME", &c.firstName},
+                                                                 {"pap_tran.LAST_NAME", &c.lastName}};
+    for (const auto &[column, prefix] : prefixes)
+        if (!prefix->isEmpty()) {
+            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
+            values << db::likeEscaped(*prefix) + u'%';
+        }
+    if (!c.unitCode.isEmpty()) {
+        where += QStringLiteral(" AND pap_tran.HOSPITAL_CODE = ?");
+        values << c.unitCode;
+    }
+    if (c.reading == Reading::Reported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
+    else if (c.reading == Reading::NotReported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
+    if (c.reading != Reading::NotReported) {
+        if (c.result == Result::Normal)
+            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
+        else if (c.result == Result::Abnormal)
+            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
+    }
+    if (c.target == CytologyLookupConditions::Target::TargetOnly)
+        where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
+
+    QSqlQuery q = m_dm.main().exec(
+        QStringLiteral(
+            "SELECT pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
+            "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
+            "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, pap_lab.CATE_200, "
+            "pap_lab.CATE_220, pap_lab.CATE_300, "
+            "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
+            " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
+            " AND pap_lab_sub.CATE_TYPE = 'CATE_2' AND pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS "
+            "FROM pap_tran LEFT JOIN pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + orderBy(order),
+        values);
+    std::vector<CytologyLookupRow> rows;
+    while (q.next()) {
+        CytologyLookupRow r;
+        r.trNo = q.value(0).toString();
+        r.tranNo = q.value(1).toString();
+        r.fullCyto = numberWithReference(r.tranNo, q.value(2).toString());
+        r.fullPap = numberWithReference(r.trNo, q.value(3).toString());
+        r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+        r.ageDesc = q.value(7).isNull() ? QString() : QString::number(q.value(7).toInt());
+        r.reportDate = dateText(q.value(8));
+        r.obtainDate = dateText(q.value(9));
+        r.hospitalName = q.value(10).toString();
+        r.labName = q.value(11).toString();
+        const bool c100 = yes(q.value(13)), c200 = yes(q.value(14)), c220 = yes(q.value(15)), c300 = yes(q.value(16));
+        const QString findings = q.value(17).toString();
+        r.result = PapLookup::resultText(c100, c200, c220, c300, findings.isEmpty() ? QStringList() : findings.split(u'\n'));
+        r.colour = PapLookup::colourOf(q.value(12).toString(), c100, c200, c220, c300);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+} // namespace tavek

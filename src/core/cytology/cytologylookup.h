@@ -1,0 +1,74 @@
+#pragma once
+// The cytology look-up: the smears taken here with their readings, by smear
+// and report dates, numbers, names, smear-taking unit, reading state, target
+// ages and result, every condition a bound value; its rows with their computed
+// texts and colours.
+
+#include "core/pap/paplookup.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavek {
+
+class Tdm;
+
+struct CytologyLookupConditions {
+    using Reading = PapLookupConditions::Reading;
+    using Target = PapLookupConditions::Target;
+    using Result = PapLookupConditions::Result;
+
+    QString unitCode;                     // HOSPITAL_CODE of the smear; empty for all
+    QString firstName, lastName;          // prefixes
+    QString papNo, cytoNo;                // prefixes
+    QString trNo;                         // a smear's whole number (the cytology window's find)
+    QDate from, to;                       // smear dates, both included
+    bool allDates = false;                // its "ทุกวันที่"
+    QDate reportFrom, reportTo;           // report dates, both included
+    bool allReportDates = false;          // its "ทุกวันที่"
+    Reading reading = Reading::All;
+    Target target = Target::All;
+    Result result = Result::All;
+
+    // As in the Pap look-up: a smear without a reading has no result.
+    void setReading(Reading chosen);
+};
+
+struct CytologyLookupRow {
+    QString trNo, tranNo;
+    QString fullCyto;   // "Ref.Cyto No"
+    QString fullPap;    // "Ref.Pap No"
+    QString fullName;
+    QString ageDesc;
+    QString reportDate; // "dd mmm eeee"
+    QString result;
+    QString obtainDate;
+    QString hospitalName, labName;
+    PapLookupRow::Colour colour = PapLookupRow::Colour::Default;
+};
+
+class CytologyLookup {
+public:
+    // The grid's columns, in order; a title click sorts by its column.
+    enum class Column { RefCytoNo, RefPapNo, Name, Age, ReportDate, Result, ObtainDate, Unit, LabUnit, Count };
+
+    static QStringList columnTitles();
+
+    explicit CytologyLookup(Tdm &dm) : m_dm(dm) {}
+
+    // All four dates today, every choice at its first item.
+    static CytologyLookupConditions opening(const QDate &today);
+    // The find by a smear's number or by a first name: every date.
+    static CytologyLookupConditions forSmear(const QString &trNo);
+    static CytologyLookupConditions forFirstName(const QString &firstName);
+
+    std::vector<CytologyLookupRow> search(const CytologyLookupConditions &conditions, Column order = Column::RefCytoNo);
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace tavek

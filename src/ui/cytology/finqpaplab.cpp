@@ -1,0 +1,196 @@
+#include "ui/cytology/finqpaplab.h"
+
+#include "ui/db/thaidateedit.h"
+#include "ui/shared/messages.h"
+
+#include "core/app/datamod.h"
+#include "core/app/lookups.h"
+#include "core/db/catalogue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
+    : QDialog(parent), m_lookup(dm), m_grid(new QTableWidget(0, int(CytologyLookup::Column::Count))), m_footer(new QLabel)
+{
+    setWindowTitle(QStringLiteral("ค้นหารายการผล Lab"));
+    for (QLineEdit *&b : m_boxes)
+        b = new QLineEdit;
+    m_boxes[PapNo]->setMaxLength(db::maxLength(u"pap_tran", u"PAP_NO"));
+    m_boxes[CytoNo]->setMaxLength(db::maxLength(u"pap_lab", u"CYTO_NO"));
+    for (QComboBox *&c : m_choices)
+        c = new QComboBox;
+    m_choices[Unit]->addItem(QStringLiteral("<ทั้งหมด>"), QString());
+    LookupModel &units = dm.lookup(Lookup::qIdhoslocal);
+    for (int r = 0; r < units.rowCount(); ++r)
+        m_choices[Unit]->addItem(units.value(r, QStringLiteral("NAME")).toString() + u' ' + units.value(r, QStringLiteral("TITLE")).toString(),
+                                 units.value(r, QStringLiteral("CODE")));
+    m_choices[Reading]->addItems(PapLookup::readingItems());
+    m_choices[Target]->addItems(PapLookup::targetItems());
+    m_choices[Result]->addItems(PapLookup::resultItems());
+    connect(m_choices[Reading], &QComboBox::currentIndexChanged, this, [this](int item) {
+        CytologyLookupConditions c;
+        c.result = CytologyLookupConditions::Result(m_choices[Result]->currentIndex());
+        c.setReading(CytologyLookupConditions::Reading(item));
+        m_choices[Result]->setCurrentIndex(int(c.result));
+    });
+    for (ThaiDateEdit *&d : m_dates)
+        d = new ThaiDateEdit;
+    for (QCheckBox *&a : m_all)
+        a = new QCheckBox(QStringLiteral("ทุกวันที่"));
+
+    auto *boxes = new QGridLayout;
+    auto place = [boxes](int row, int column, const QString &caption, QWidget *w) {
+        boxes->addWidget(new QLabel(caption), row, column * 2);
+        boxes->addWidget(w, row, column * 2 + 1);
+    };
+    place(0, 0, QStringLiteral("หน่วยป้ายเสมียร์"), m_choices[Unit]);
+    place(0, 1, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
+    place(0, 2, QStringLiteral("นามสกุล"), m_boxes[LastName]);
+    place(1, 0, QStringLiteral("Pap No"), m_boxes[PapNo]);
+    place(1, 1, QStringLiteral("Cyto No"), m_boxes[CytoNo]);
+    place(2, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_dates[0]);
+    place(2, 1, QStringLiteral("ถึงวันที่"), m_dates[1]);
+    boxes->addWidget(m_all[0], 2, 4);
+    place(3, 0, QStringLiteral("วันที่ออกผล"), m_dates[2]);
+    place(3, 1, QStringLiteral("ถึงวันที่"), m_dates[3]);
+    boxes->addWidget(m_all[1], 3, 4);
+    place(4, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
+    place(4, 1, QStringLiteral("กลุ่มเป้าหมาย"), m_choices[Target]);
+    place(4, 2, QStringLiteral("ผลการอ่านเซลล์วิทยา"), m_choices[Result]);
+
+    const char *captions[] = {"ค้นหา", "ล้างข้อความ", "F4:OK", "F5:กลับหน้าจอหลัก"};
+    auto *commands = new QHBoxLayout;
+    for (int b = 0; b < ButtonCount; ++b) {
+        m_buttons[b] = new QPushButton(QString::fromUtf8(captions[b]));
+        m_buttons[b]->setAutoDefault(false);
+        commands->addWidget(m_buttons[b]);
+    }
+    commands->addStretch();
+
+    m_grid->setHorizontalHeaderLabels(CytologyLookup::columnTitles());
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addLayout(commands);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+
+    connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
+    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] {
+        for (Box b : {PapNo, FirstName, LastName})
+            m_boxes[b]->clear();
+    });
+    connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
+    connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_order = CytologyLookup::Column(column);
+        search();
+    });
+    m_keys.bind(Qt::Key_F6, m_buttons[Search]);
+    m_keys.bind(Qt::Key_F2, m_buttons[Clear]);
+    m_keys.bind(Qt::Key_F4, m_buttons[Ok]);
+    m_keys.bind(Qt::Key_F5, m_buttons[Back]);
+    m_keys.install(this);
+
+    setConditions(CytologyLookup::opening(QDate::currentDate()));
+    resize(1200, 640);
+}
+
+CytologyLookupConditions TFrinqpaplab::conditions() const
+{
+    CytologyLookupConditions c;
+    c.unitCode = m_choices[Unit]->currentData().toString();
+    c.firstName = m_boxes[FirstName]->text().trimmed();
+    c.lastName = m_boxes[LastName]->text().trimmed();
+    c.papNo = m_boxes[PapNo]->text().trimmed();
+    c.cytoNo = m_boxes[CytoNo]->text().trimmed();
+    c.trNo = m_trNo;
+    c.allDates = m_all[0]->isChecked();
+    c.allReportDates = m_all[1]->isChecked();
+    c.from = m_dates[0]->date();
+    c.to = m_dates[1]->date();
+    c.reportFrom = m_dates[2]->date();
+    c.reportTo = m_dates[3]->date();
+    c.reading = CytologyLookupConditions::Reading(m_choices[Reading]->currentIndex());
+    c.target = CytologyLookupConditions::Target(m_choices[Target]->currentIndex());
+    c.result = CytologyLookupConditions::Result(m_choices[Result]->currentIndex());
+    return c;
+}
+
+void TFrinqpaplab::setConditions(const CytologyLookupConditions &c)
+{
+    m_choices[Unit]->setCurrentIndex(std::max(0, m_choices[Unit]->findData(c.unitCode)));
+    m_boxes[FirstName]->setText(c.firstName);
+    m_boxes[LastName]->setText(c.lastName);
+    m_boxes[PapNo]->setText(c.papNo);
+    m_boxes[CytoNo]->setText(c.cytoNo);
+    m_trNo = c.trNo;
+    m_dates[0]->setDate(c.from);
+    m_dates[1]->setDate(c.to);
+    m_dates[2]->setDate(c.reportFrom);
+    m_dates[3]->setDate(c.reportTo);
+    m_all[0]->setChecked(c.allDates);
+    m_all[1]->setChecked(c.allReportDates);
+    m_choices[Reading]->setCurrentIndex(int(c.reading));
+    m_choices[Target]->setCurrentIndex(int(c.target));
+    m_choices[Result]->setCurrentIndex(int(c.result));
+}
+
+void TFrinqpaplab::search()
+{
+    const CytologyLookupConditions c = conditions();
+    const bool datesOk = (c.allDates || (c.from.isValid() && c.to.isValid()))
+                         && (c.allReportDates || (c.reportFrom.isValid() && c.reportTo.isValid()));
+    if (!datesOk) {
+        ShowDlg1Button(windowTitle(), QStringLiteral("โปรดระบุวันที่ให้ถูกต้อง"), QStringLiteral("Red"), this);
+        return;
+    }
+    guarded(this, [&] { m_rows = m_lookup.search(c, m_order); });
+    showRows();
+}
+
+void TFrinqpaplab::showRows()
+{
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const CytologyLookupRow &row = m_rows[size_t(r)];
+        const QString cells[] = {row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate,
+                                 row.result, row.obtainDate, row.hospitalName, row.labName};
+        const QColor colour = PapLookup::colour(row.colour);
+        for (int c = 0; c < int(std::size(cells)); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (colour.isValid())
+                item->setForeground(colour);
+            m_grid->setItem(r, c, item);
+        }
+    }
+    m_grid->resizeColumnsToContents();
+    if (!m_rows.empty())
+        m_grid->selectRow(0);
+    m_footer->setText(QStringLiteral("จำนวน : %1").arg(m_rows.size()));
+}
+
+QString TFrinqpaplab::selectedTrNo() const
+{
+    const int r = m_grid->currentRow();
+    return r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].trNo : QString();
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,169 @@
+#include "core/app/datamod.h"
+#include "core/cytology/cytologylookup.h"
+#include "core/cytology/cytologyreport.h"
+#include "core/db/database.h"
+#include "core/reports/pagination.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::reports;
+
+namespace {
+
+// Three smears: one read negative, one read abnormal (glandular) with a paper
+// number, one not read.
+struct Register : test::RegisteredUnit {
+    Register()
+    {
+        smear("T-1", "สมศรี", "2010-03-01 00:00:00", 35, "S5063", "12");
+        smear("T-2", "มาลี", "2010-03-03 00:00:00", 41, "S0001", "34");
+        smear("T-3", "บุญมา", "2010-03-04 00:00:00", 50, "S5063", "56");
+        reading("T-1", "C-1", "120", "", "2010-03-01", "2010-03-01", {{"CATE_100", "Y"}, {"ADEQUACY_PRESENCE", "011"}});
+        reading("T-2", "C-2", "250", "M9", "2010-03-04", "2010-03-06",
+                {{"CATE_220", "Y"}, {"ADEQUACY_REJECT", "031"}, {"ADEQUACY_PRESENCE", "011"}});
+        finding("T-2", "CATE_2", "211", "200");
+        finding("T-2", "CATE_2", "263", "220");
+        finding("T-2", "ADEQ_LIM", "029", "", "เลือดมาก");
+    }
+    void smear(const char *trNo, const char *first, const char *obtained, int age, const char *unit, const char *papNo)
+    {
+        dm.main().exec("INSERT INTO pap_tran (TR_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, OBTAIN_DATE, AGE, HOSPITAL_CODE, "
+                       "HOSPITAL_NAME, PAP_NO) VALUES (?, 'นาง', ?, 'ใจดี', ?, ?, ?, ?, ?)",
+                       {trNo, QString::fromUtf8(first), obtained, age, unit, QStringLiteral("หน่วย ") + unit, papNo});
+    }
+    void reading(const char *trNo, const char *tranNo, const char *cytoNo, const char *manual, const char *received,
+                 const char *reported, const QVariantMap &more)
+    {
+        QVariantMap all{{"TR_NO", trNo}, {"TRAN_NO", tranNo}, {"CYTO_NO", cytoNo}, {"LAB_MANUAL_NO", db::textOrNull(manual)},
+                        {"RECEIVE_DATE", QString::fromLatin1(received) + " 00:00:00"},
+                        {"REPORT_DATE", QString::fromLatin1(reported) + " 00:00:00"}, {"ADEQUACY", "010"},
+                        {"CATE_100", "N"}, {"CATE_200", "N"}, {"CATE_220", "N"}, {"CATE_300", "N"},
+                        {"HOSPITAL_LAB_NAME", "ห้องปฏิบัติการ"}, {"RECOMMEND", "08"}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            all.insert(it.key(), it.value());
+        dm.main().exec(db::insertSql("pap_lab", all.keys()), all.values());
+    }
+    void finding(const char *trNo, const char *type, const char *code, const char *parent, const char *note = "")
+    {
+        dm.main().exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, TR_PARENT, SELECT_FLAG, CATE_OTHER) "
+                       "VALUES (?, ?, ?, ?, ?, 'Y', ?)",
+                       {QString::fromLatin1(trNo) + code, trNo, type, code, db::textOrNull(parent),
+                        db::textOrNull(QString::fromUtf8(note))});
+    }
+    QStringList found(const CytologyLookupConditions &c, CytologyLookup::Column order = CytologyLookup::Column::RefPapNo)
+    {
+        QStringList trNos;
+        for (const CytologyLookupRow &r : CytologyLookup(dm).search(c, order))
+            trNos << r.trNo;
+        return trNos;
+    }
+};
+
+CytologyLookupConditions all()
+{
+    CytologyLookupConditions c;
+    c.allDates = c.allReportDates = true;
+    return c;
+}
+
+} // namespace
+
+TEST(CytologyLookup, EachConditionNarrowsTheSmears)
+{
+    Register r;
+    using C = CytologyLookupConditions;
+    const std::vector<std::pair<std::function<void(C &)>, QStringList>> cases = {
+        {[](C &) {}, {"T-1", "T-2", "T-3"}},
+        {[](C &c) { c.cytoNo = "12"; }, {"T-1"}},
+        {[](C &c) { c.papNo = "3"; }, {"T-2"}},
+        {[](C &c) { c.trNo = "T-3"; }, {"T-3"}},
+        {[](C &c) { c.firstName = "มา"; }, {"T-2"}},
+        {[](C &c) { c.unitCode = "S5063"; }, {"T-1", "T-3"}},
+        {[](C &c) { c.allDates = false; c.from = QDate(2010, 3, 2); c.to = QDate(2010, 3, 3); }, {"T-2"}},
+        {[](C &c) { c.allReportDates = false; c.reportFrom = c.reportTo = QDate(2010, 3, 6); }, {"T-2"}},
+        {[](C &c) { c.setReading(C::Reading::NotReported); }, {"T-3"}},
+        {[](C &c) { c.result = C::Result::Abnormal; }, {"T-2"}},
+        {[](C &c) { c.result = C::Result::Normal; }, {"T-1"}},
+        {[](C &c) { c.cytoNo = "1%"; }, {}}, // a typed % is a character, not a pattern
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        C c = all();
+        cases[i].first(c);
+        EXPECT_EQ(r.found(c), cases[i].second) << i;
+    }
+}
+
+TEST(CytologyLookup, RowsCarryTheirTextsAndEveryColumnSorts)
+{
+    Register r;
+    const std::vector<CytologyLookupRow> rows = CytologyLookup(r.dm).search(all(), CytologyLookup::Column::RefPapNo);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].fullCyto, QStringLiteral("C-2 <M9>")); // the paper number of the reading
+    EXPECT_EQ(rows[0].fullCyto, QStringLiteral("C-1"));
+    EXPECT_EQ(rows[2].fullCyto, QString());
+    EXPECT_EQ(rows[1].result, QStringLiteral(" : ASC-US ,Atypical glandular cells (NOS)"));
+    EXPECT_EQ(rows[1].colour, PapLookupRow::Colour::Red);
+    EXPECT_EQ(rows[0].colour, PapLookupRow::Colour::Blue);
+    EXPECT_EQ(rows[1].ageDesc, QStringLiteral("41"));
+    for (int column = 0; column < int(CytologyLookup::Column::Count); ++column)
+        EXPECT_EQ(r.found(all(), CytologyLookup::Column(column)).size(), 3) << column;
+    EXPECT_EQ(r.found(all(), CytologyLookup::Column::Age), (QStringList{"T-1", "T-2", "T-3"}));
+    EXPECT_EQ(r.found(all(), CytologyLookup::Column::RefCytoNo), (QStringList{"T-3", "T-1", "T-2"}));
+    EXPECT_EQ(CytologyLookup::columnTitles().size(), int(CytologyLookup::Column::Count));
+}
+
+TEST(CytologyReport, ComputedTextsFollowTheReading)
+{
+    Register r;
+    const Row negative = cytologyReportRow(r.dm, "T-1");
+    EXPECT_EQ(negative.value("days").toString(), QStringLiteral("1")); // read on the day it was taken
+    EXPECT_EQ(negative.value("adequacy_text").toString(), QStringLiteral("Satisfactory for evaluation"));
+    EXPECT_EQ(negative.value("adequacy_lines").toString(),
+              QStringLiteral("     Presence of endocervical/transformation zone component"));
+    EXPECT_EQ(negative.value("category_lines").toString(), QStringLiteral("100 : Negative for Intraepithelial Lesion or Malignancy "));
+
+    const Row glandular = cytologyReportRow(r.dm, "T-2");
+    EXPECT_EQ(glandular.value("days").toString(), QStringLiteral("3"));
+    // The reject text, not the presence one; then the limitation with its note.
+    EXPECT_EQ(glandular.value("adequacy_lines").toString(),
+              QStringLiteral("     Specimen reject/ not processed (See comment)\n     Other (specify) : เลือดมาก   "));
+    // CATE_220 prints its heading and the glandular finding; the squamous one
+    // is ticked but CATE_200 is not set.
+    EXPECT_EQ(glandular.value("category_lines").toString(),
+              QStringLiteral("200 : Epithelial cells abnormalities \n"
+                             "     Glandular cell : Atypical glandular cells, not otherwise specified (NOS)   "));
+    EXPECT_EQ(glandular.value("recommend_text").toString().left(28), QStringLiteral("ผล Atypical glandular cell แ"));
+    EXPECT_EQ(glandular.value("smear_unit").toString(), QStringLiteral("หน่วย S0001"));
+
+    const Row unread = cytologyReportRow(r.dm, "T-3");
+    EXPECT_EQ(unread.value("days").toString(), QString());
+    EXPECT_EQ(unread.value("category_lines").toString(), QString());
+    EXPECT_THROW(cytologyReportRow(r.dm, "NO-SUCH"), Error);
+    EXPECT_EQ(smearOfReading(r.dm, "C-2"), QStringLiteral("T-2"));
+    EXPECT_THROW(smearOfReading(r.dm, "C-9"), Error);
+}
+
+TEST(CytologyReport, OnePageWithTheAdviceUnderEitherHeader)
+{
+    Register r;
+    for (FormHeader header : {FormHeader::Programme, FormHeader::Unit}) {
+        const CytologyReport report = cytologyReport(r.dm, "T-2", header);
+        const Document doc = layOut(report.layout, report.data);
+        ASSERT_EQ(doc.pages.size(), 1u);
+        QStringList texts;
+        int pictures = 0;
+        for (const Placed &p : doc.pages[0].items) {
+            if (p.kind == Placed::Kind::Text)
+                texts << p.text;
+            pictures += p.kind == Placed::Kind::Picture;
+        }
+        EXPECT_EQ(pictures, header == FormHeader::Programme ? 2 : 0);
+        EXPECT_TRUE(texts.contains(cytologyAdvice().last()));
+        EXPECT_TRUE(texts.contains(QStringLiteral("C-2")));
+        EXPECT_TRUE(texts.contains(QStringLiteral(" Cytologic Report ")));
+        EXPECT_FALSE(texts.contains(cutMark()));
+    }
+}

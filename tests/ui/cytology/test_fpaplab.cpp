@@ -1,0 +1,146 @@
+#include "core/app/datamod.h"
+#include "ui/app/fpapmain.h"
+#include "ui/cytology/finqpaplab.h"
+#include "ui/cytology/fpaplab.h"
+#include "ui/pap/fpap.h"
+
+#include "support/modalrecorder.h"
+#include "support/testdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+using test::ModalRecorder;
+
+namespace {
+
+const QString kSmear = QStringLiteral("S5063-00000007-abc");
+
+struct Lab : test::RegisteredUnit {
+    Lab()
+    {
+        dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, OBTAIN_DATE, HOSPITAL_CODE, "
+                   "HOSPITAL_NAME, LAB_SHORT, LAB_HOSPITAL_NAME, MANUAL_NO) VALUES (?, '1101700203476', 'นาง', 'สมศรี', 'ใจดี', "
+                   "'2010-03-01 00:00:00', 'S5063', 'รพ.ทดสอบ', 'C1', 'หน่วยเซลล์วิทยา', 'P-12')",
+                   {kSmear});
+    }
+};
+
+} // namespace
+
+TEST(CytologyWindow, ASmearNumberFoundOnceOpensItsNewReading)
+{
+    Lab unit;
+    Tfrpaplab w(unit.dm);
+    w.show();
+    EXPECT_FALSE(w.button(Tfrpaplab::Read)->isEnabled()); // no smear yet
+    {
+        ModalRecorder none(kResultOk);
+        w.papBox()->setFocus();
+        QTest::keyClicks(w.papBox(), kSmear);
+        emit w.papBox()->editingFinished();
+        EXPECT_TRUE(none.titles.isEmpty()); // one row: the look-up is not shown
+    }
+    EXPECT_EQ(w.reading().state(), EditState::Insert);
+    EXPECT_EQ(w.statusTexts()[0], QStringLiteral("Ref.Pap No: ") + kSmear + QStringLiteral(" <P-12>"));
+    EXPECT_TRUE(w.button(Tfrpaplab::Save)->isEnabled());
+    EXPECT_TRUE(w.button(Tfrpaplab::ClearSquamous)->isEnabled());
+    EXPECT_FALSE(w.button(Tfrpaplab::Print)->isEnabled());
+    EXPECT_EQ(w.limitations()->rowCount(), 4);
+    EXPECT_EQ(w.grid(CytologyReading::Group::Negative)->rowCount(), 11);
+    // Abnormal shows the abnormal pages with the squamous one in front.
+    EXPECT_FALSE(w.findings()->isTabVisible(1));
+    w.box(CytologyReading::Adequacy)->setCurrentIndex(0);
+    w.box(CytologyReading::PosNeg)->setCurrentIndex(1);
+    EXPECT_TRUE(w.findings()->isTabVisible(1));
+    EXPECT_EQ(w.findings()->currentIndex(), 1);
+    EXPECT_EQ(w.grid(CytologyReading::Group::Squamous)->rowCount(), 9);
+    // A tick in a page's grid goes to its finding.
+    QTableWidget *squamous = w.grid(CytologyReading::Group::Squamous);
+    squamous->item(0, 0)->setCheckState(Qt::Checked);
+    w.reading().summarise();
+    w.showRecord();
+    EXPECT_EQ(w.summary()->toPlainText(), QStringLiteral("1:ASC-US"));
+    {
+        ModalRecorder messages(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QStringLiteral("กรุณาบันทึก วันที่หน่วยอ่านฯได้รับเซลล์ "));
+    }
+    EXPECT_EQ(w.reading().state(), EditState::Insert);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(w.reading().state(), EditState::Browse);
+    EXPECT_TRUE(w.papBox()->text().isEmpty());
+    EXPECT_TRUE(w.button(Tfrpaplab::Read)->isEnabled()); // the smear stays: F1 reads it again
+}
+
+TEST(CytologyWindow, FitsASmallScreenWithoutSidewaysScrolling)
+{
+    Lab unit;
+    Tfrpaplab w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728);
+    w.show();
+    w.openSmear(kSmear);
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 728);
+    auto *page = w.findChild<QScrollArea *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+}
+
+TEST(CytologyWindow, TheMainWindowAndThePapWindowOpenIt)
+{
+    Lab unit;
+    Tfrpapmain main(unit.dm);
+    main.show();
+    {
+        ModalRecorder modal(QDialog::Accepted);
+        main.button(MainButton::Cytology)->click();
+        EXPECT_EQ(modal.titles, QStringList{QStringLiteral("Cytologic Report")});
+    }
+
+    // A smear without a reading: the reader's reference is asked for; not
+    // known, one is made and the window opens on a new reading.
+    Tfrpap pap(unit.dm);
+    ASSERT_TRUE(pap.visit().load(kSmear));
+    pap.showRecord();
+    {
+        ModalRecorder modal(kResultCancel);
+        pap.button(Tfrpap::CytoSelf)->click();
+        EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("บันทึกการอ่านผลเซลล์เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
+                                             QStringLiteral("Cytologic Report")}));
+    }
+    EXPECT_EQ(unit.dm.main().scalar("SELECT COUNT(*) FROM pap_lab").toInt(), 0); // nothing saved, nothing written
+}
+
+TEST(CytologyLookupWindow, SearchesShowsRowsAndClears)
+{
+    Lab unit;
+    TFrinqpaplab w(unit.dm);
+    w.show();
+    w.allDates()->setChecked(true);
+    w.allDates(true)->setChecked(true);
+    w.box(TFrinqpaplab::FirstName)->setText(QStringLiteral("สม"));
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(w.rowCount(), 1);
+    EXPECT_EQ(w.selectedTrNo(), kSmear); // the smear's number, never its paper number
+    EXPECT_EQ(w.grid()->item(0, 1)->text(), kSmear + QStringLiteral(" <P-12>"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_TRUE(w.box(TFrinqpaplab::FirstName)->text().isEmpty());
+    ModalRecorder none(kResultOk);
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(w.result(), kResultOk);
+}
