@@ -46,11 +46,12 @@ public:
 
     // --- birth and age
     bool birthPartsValid() const;
-    // Leaving a birth part; false with the message shown.
-    bool birthPartsExit();
-    void birthYearExit();
+    // Leaving a birth part; false with the message shown. A record whose age
+    // counts otherwise (the exact age of a colposcopy visit) overrides these.
+    virtual bool birthPartsExit();
+    virtual void birthYearExit();
     // An age typed; the same age again changes nothing.
-    void ageTyped(int age);
+    virtual void ageTyped(int age);
     // An age lies in a target range of pap_age.
     bool inTarget(int age);
 
