@@ -121,7 +121,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         }
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
-                                             " | tavek print via --screening TR_NO --pdf FILE");
+                                             " | tavek print via --screening TR_NO --pdf FILE"
+                                             " | tavek print colposcopy --visit TR_NO --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
@@ -133,6 +134,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (cl.screening.isEmpty() || !cl.visit.isEmpty() || headerGiven)
                 return invalid(usage);
             cl.verb = Verb::PrintVia;
+        } else if (what == QLatin1String("colposcopy")) {
+            if (cl.visit.isEmpty() || !cl.screening.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintColposcopy;
         } else {
             return invalid(usage);
         }
@@ -164,7 +169,9 @@ QString CommandLine::usage()
         "                                              (WINDOW: main, first, province, about, message,\n"
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
-        "                                               paplookup, papprint, showpap,\n"
+        "                                               paplookup, papprint, showpap, colpol, colpolhistory,\n"
+        "                                               colpolrisk, colpolfindings, colpolprocedure,\n"
+        "                                               colpolremarks, colpolcytology, cplid,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
@@ -172,6 +179,8 @@ QString CommandLine::usage()
         "                                              without --visit) to a PDF file\n"
         "  tavek print via --screening TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the VIA form of a screening to a PDF file\n"
+        "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
+        "                                              write the colposcopy record of a visit to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -13,6 +13,7 @@
 #include "core/db/referencedata.h"
 #include "core/population/popupgrade.h"
 #include "core/via/viaform.h"
+#include "core/colposcopy/colposcopyform.h"
 
 #include <QFile>
 
@@ -126,6 +127,15 @@ int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     Tdm dm(DataFolder::resolve(cl.dataDir));
     const ViaForm form = viaForm(dm, cl.screening);
+    reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const ColposcopyForm form = colposcopyForm(dm, cl.visit);
     reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
     out << "Wrote " << cl.pdf << Qt::endl;
     return 0;

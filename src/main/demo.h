@@ -12,5 +12,7 @@ class Tdm;
 int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // Adds VIA screenings of women of the unit's register (demovia.cpp).
 void addViaScreenings(Tdm &dm, QTextStream &out);
+// Adds colposcopy visits of women with Pap smears here (democolposcopy.cpp).
+void addColposcopyVisits(Tdm &dm, QTextStream &out);
 
 } // namespace tavek

@@ -100,21 +100,18 @@ Layout colposcopyFormLayout()
     f.items.push_back(picture({kWidth - 18, 0, 18, 18}, laboratoryLogo()));
     f.items.push_back(field({20, 1, kWidth - 40, 6}, QStringLiteral("unit_line"), Format::Plain, style(12, true, Qt::AlignCenter)));
     f.items.push_back(text({20, 8, kWidth - 40, 7}, QStringLiteral(" COLPOSCOPY RECORD FORM : CERVIX "), style(14, true, Qt::AlignCenter)));
-    f.entry(100, 16, 34, 56, QStringLiteral("Ref.Colposcopy No"), QStringLiteral("TR_NO"));
+    f.entry(100, 19, 34, 56, QStringLiteral("Ref.Colposcopy No"), QStringLiteral("TR_NO"));
 
-    double y = 23;
+    double y = 26;
     f.heading(y, QStringLiteral("Patient"));
     y += 8;
     const auto pair = [&](const char *leftLabel, const char *leftColumn, const char *rightLabel, const char *rightColumn,
-                          Format leftFormat = Format::Plain) {
-        f.entry(0, y, 34, 60, QString::fromUtf8(leftLabel), QString::fromLatin1(leftColumn), leftFormat);
-        if (rightLabel)
-            f.entry(100, y, 36, 54, QString::fromUtf8(rightLabel), QString::fromLatin1(rightColumn));
+                          Format rightFormat = Format::Plain) {
+        f.entry(0, y, 34, 60, QString::fromUtf8(leftLabel), QString::fromLatin1(leftColumn));
+        f.entry(100, y, 36, 54, QString::fromUtf8(rightLabel), QString::fromLatin1(rightColumn), rightFormat);
         y += kRow;
     };
-    pair("Patient's Name", "full_name", "Visit Date", "VISIT_DATE");
-    // The visit date as a date, not a column text.
-    f.items.back().format = Format::ThaiDate;
+    pair("Patient's Name", "full_name", "Visit Date", "VISIT_DATE", Format::ThaiDate);
     pair("ID No", "ID_NO", "Birth Day", "BIRTH_STRING");
     pair("Age at Visit", "AGE", "HN", "HN_NO");
     f.caption(0, y, 34, QStringLiteral("Patient City"));

@@ -642,6 +642,13 @@ void ColposcopyVisit::beforeWrite()
                      .toString();
 }
 
+// Computed: the summary, the score and the exact age's parts.
+bool ColposcopyVisit::readOnlyRule(const QString &column) const
+{
+    static const QStringList computed = {"RESULT_TEXT", "COL_SCORE", "COL_SCORE_NAME", "AGE_MONTH", "AGE_DAY"};
+    return computed.contains(column);
+}
+
 // A visit carries no address: the local register is left as it is.
 void ColposcopyVisit::writeRelated(bool) {}
 

@@ -93,6 +93,7 @@ protected:
     void identityTaken() override;
     bool knownBefore(const QString &idNo) override;
     void repeatConfirmed() override;
+    bool readOnlyRule(const QString &column) const override;
 
 private:
     void computeAge();
