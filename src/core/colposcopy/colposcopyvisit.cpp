@@ -181,6 +181,7 @@ QString ColposcopyVisit::newKey(bool final) { return dm().numbers().gen_colpono(
 void ColposcopyVisit::setDefaults()
 {
     WomanRecord::setDefaults();
+    m_referralFilled.clear();
     const RunTimeValues &unit = dm().values();
     const QDateTime now = services().now();
     put("VISIT_DATE", db::isoDate(now.date()));
@@ -253,8 +254,19 @@ void ColposcopyVisit::repeatConfirmed() { fillFromLatestRecord(); }
 
 void ColposcopyVisit::identityTaken() { referredFrom(); }
 
+void ColposcopyVisit::loadedRecord()
+{
+    WomanRecord::loadedRecord();
+    m_referralFilled.clear();
+}
+
+
 void ColposcopyVisit::referredFrom()
 {
+    // Another woman's number: what the former one's referral filled goes with her.
+    for (const QString &c : std::as_const(m_referralFilled))
+        put(c, QVariant());
+    m_referralFilled.clear();
     const QString idNo = text("ID_NO");
     if (!text("REFER_HOSPITAL_CODE").isEmpty()
         || db().scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM cpl_mas WHERE ID_NO = ? AND TR_NO <> ?)"), {idNo, text("TR_NO")})
@@ -269,9 +281,11 @@ void ColposcopyVisit::referredFrom()
         return;
     put("REFER_HOSPITAL_CODE", q.value(0));
     put("REFER_HOSPITAL_NAME", q.value(1));
+    m_referralFilled = QStringList{"REFER_HOSPITAL_CODE", "REFER_HOSPITAL_NAME"};
     if (text("ICD_CODE").isEmpty()) {
         put("ICD_CODE", q.value(2));
         put("ICD_NAME", q.value(3));
+        m_referralFilled << "ICD_CODE" << "ICD_NAME";
     }
 }
 

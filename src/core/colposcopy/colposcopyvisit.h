@@ -93,6 +93,7 @@ protected:
     void identityTaken() override;
     bool knownBefore(const QString &idNo) override;
     void repeatConfirmed() override;
+    void loadedRecord() override;
     bool readOnlyRule(const QString &column) const override;
 
 private:
@@ -100,6 +101,8 @@ private:
     void cytologySwitched(bool on);
     void setGroupFlags();
     void referredFrom();
+
+    QStringList m_referralFilled; // the columns her referral filled, not typed
 };
 
 } // namespace tavek

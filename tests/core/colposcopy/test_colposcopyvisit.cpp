@@ -322,6 +322,11 @@ TEST(ColposcopyVisit, ReferredFromTheLatestActivityOnHerFirstVisitOnly)
     EXPECT_EQ(u.visit.text("REFER_HOSPITAL_CODE"), "H0002");
     EXPECT_EQ(u.visit.text("REFER_HOSPITAL_NAME"), "รพ.H0002");
     EXPECT_EQ(u.visit.text("ICD_CODE"), "231");
+    // Another woman's number: the former one's referral goes with her.
+    u.visit.set("ID_NO", "3500100012345");
+    u.visit.identityExit();
+    EXPECT_TRUE(u.visit.text("REFER_HOSPITAL_CODE").isEmpty());
+    EXPECT_TRUE(u.visit.text("ICD_CODE").isEmpty());
 
     // A woman seen before: nothing is filled.
     Unit v;
