@@ -332,12 +332,19 @@ QWidget *Tfrcolpol::buildHistoryPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    v->addWidget(new QLabel(QStringLiteral("Sexually Transmitted Disease")));
+    // The two lists side by side, so the page fits a small screen.
+    auto *lists = new QHBoxLayout;
+    auto *diseases = new QVBoxLayout;
+    diseases->addWidget(new QLabel(QStringLiteral("Sexually Transmitted Disease")));
     m_diseases = new AnswerGrid(m_visit, QStringLiteral("DISEASE"));
-    v->addWidget(m_diseases, 1);
-    v->addWidget(new QLabel(QStringLiteral("PreviousTreatment")));
+    diseases->addWidget(m_diseases, 1);
+    auto *treatments = new QVBoxLayout;
+    treatments->addWidget(new QLabel(QStringLiteral("PreviousTreatment")));
     m_treatments = new DetailGrid(m_visit, QStringLiteral("TREAT"), QStringLiteral("หมายเหตุ"), 80);
-    v->addWidget(m_treatments, 1);
+    treatments->addWidget(m_treatments, 1);
+    lists->addLayout(diseases, 1);
+    lists->addLayout(treatments, 1);
+    v->addLayout(lists, 1);
     auto *other = new QHBoxLayout;
     other->addWidget(new QLabel(QStringLiteral("Other STD")));
     m_fields["OTHER_STD"] = m_binder->line("OTHER_STD");

@@ -130,6 +130,8 @@ TEST(ColposcopyWindow, FitsASmallScreenWithoutSidewaysScrolling)
         auto *scroll = w.findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width()) << page;
+        // Every page fits the height too: no scrolling to reach its foot.
+        EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height()) << page;
     }
 }
 
