@@ -18,6 +18,9 @@ struct WomanSetup {
     QString windowTitle;    // title of the death warning
     QString duplicateTitle; // title of the question after a duplicate was shown
     bool duplicatesOfThisUnit = false; // the same-year check counts only records of the record's unit
+    // An earlier record chosen in the duplicate window is shown instead of the
+    // new one, without the question whether to add a repeat.
+    bool duplicateIsShown = false;
 };
 
 class WomanRecord : public EntryRecord {

@@ -21,6 +21,8 @@ struct Screen : EntryServices {
     QStringList shown;
     QStringList asked;
     bool answer = true;
+    int duplicateAnswer = 2;
+    QString duplicateChoice;
     QDateTime now() const override { return clock; }
     void message(const QString &, const QString &text, Colour) override { shown << text; }
     bool ask(const QString &, const QString &text, const QString &, const QString &) override
@@ -28,7 +30,12 @@ struct Screen : EntryServices {
         asked << text;
         return answer;
     }
-    int duplicates(const QString &, QString *) override { return 2; }
+    int duplicates(const QString &, QString *chosen) override
+    {
+        asked << QStringLiteral("duplicates");
+        *chosen = duplicateChoice;
+        return duplicateAnswer;
+    }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -412,4 +419,28 @@ TEST(ColposcopyVisit, PregnancyTemplatesAndDelete)
     u.screen.answer = true;
     EXPECT_TRUE(u.visit.remove());
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM cpl_mas") + u.count("SELECT COUNT(*) FROM cpl_tran"), 0);
+}
+
+TEST(ColposcopyVisit, AnEarlierVisitOfTheUnitIsOfferedAndTheChosenOneShown)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO cpl_mas (TR_NO, ID_NO, HOSPITAL_CODE, VISIT_DATE, FIRST_NAME) VALUES "
+                 "('C1', ?, 'X0001', '2009-01-01 00:00:00', 'ที่อื่น')",
+                 {kWoman});
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    EXPECT_TRUE(u.screen.asked.isEmpty()); // a visit at another unit is not one of this unit's
+    u.dm.ExecSql("INSERT INTO cpl_mas (TR_NO, ID_NO, HOSPITAL_CODE, VISIT_DATE, FIRST_NAME) VALUES "
+                 "('C2', ?, 'S5063', '2008-01-01 00:00:00', 'สมศรี')",
+                 {kWoman});
+    u.screen.duplicateAnswer = 1;
+    u.screen.duplicateChoice = "C2";
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    EXPECT_EQ(u.screen.asked, QStringList{"duplicates"}); // shown at once, no question after it
+    EXPECT_EQ(u.visit.state(), EditState::Browse);
+    EXPECT_EQ(u.visit.text("TR_NO"), "C2");
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM cpl_mas"), 2);
 }
