@@ -123,7 +123,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
-                                             " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE");
+                                             " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE"
+                                             " | tavek print colposcopy --visit TR_NO --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
@@ -140,6 +141,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
                 return invalid(usage);
             cl.verb = Verb::PrintCytology;
+        } else if (what == QLatin1String("colposcopy")) {
+            if (cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintColposcopy;
         } else {
             return invalid(usage);
         }
@@ -172,7 +177,9 @@ QString CommandLine::usage()
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
         "                                               paplookup, papprint, showpap, paplab,\n"
-        "                                               paplablookup, paplabprint,\n"
+        "                                               paplablookup, paplabprint, colpol, colpolhistory,\n"
+        "                                               colpolrisk, colpolfindings, colpolprocedure,\n"
+        "                                               colpolremarks, colpolcytology, cplid,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
@@ -182,6 +189,8 @@ QString CommandLine::usage()
         "                                              write the VIA form of a screening to a PDF file\n"
         "  tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the cytologic report of a reading to a PDF file\n"
+        "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
+        "                                              write the colposcopy record of a visit to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -19,5 +19,6 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

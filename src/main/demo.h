@@ -14,5 +14,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &err);
 void addViaScreenings(Tdm &dm, QTextStream &out);
 // Adds readings of most of the register's smears (democytology.cpp).
 void addCytologyReadings(Tdm &dm, QTextStream &out);
+// Adds colposcopy visits of women with Pap smears here (democolposcopy.cpp).
+void addColposcopyVisits(Tdm &dm, QTextStream &out);
 
 } // namespace tavek

@@ -17,6 +17,8 @@
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
+#include "ui/colposcopy/fcolpol.h"
+#include "ui/colposcopy/fcplid.h"
 
 #include <QPushButton>
 #include "ui/shared/messages.h"
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -138,6 +141,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         {QStringLiteral("setperform"), StaffList::Providers}, {QStringLiteral("setkeyin"), StaffList::Recorders},
         {QStringLiteral("setcyto"), StaffList::Screeners},    {QStringLiteral("setdoctor"), StaffList::Doctors},
         {QStringLiteral("setimpress"), StaffList::Impressions}, {QStringLiteral("sethistology"), StaffList::Histologies}};
+    // The colposcopy window by its pages.
+    const std::map<QString, Tfrcolpol::Page> colposcopyPages = {
+        {QStringLiteral("colpol"), Tfrcolpol::ReferPage},          {QStringLiteral("colpolhistory"), Tfrcolpol::HistoryPage},
+        {QStringLiteral("colpolrisk"), Tfrcolpol::RiskPage},       {QStringLiteral("colpolfindings"), Tfrcolpol::ColposcopyPage},
+        {QStringLiteral("colpolprocedure"), Tfrcolpol::ProcedurePage}, {QStringLiteral("colpolremarks"), Tfrcolpol::RemarksPage},
+        {QStringLiteral("colpolcytology"), Tfrcolpol::CytologyPage}};
     std::unique_ptr<QWidget> window;
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
@@ -146,7 +155,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
                                       QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
                                       QStringLiteral("paplab"), QStringLiteral("paplablookup")};
-        if (needData.contains(name) || staffWindows.count(name))
+        if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid"))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -228,6 +237,28 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
             via->resize(1366, 728);                 // a 1366×768 screen less its task bar
             window = std::move(via);
+        } else if (colposcopyPages.count(name)) {
+            auto colpol = std::make_unique<Tfrcolpol>(*dm);
+            // The latest visit (with a cytology part, when one has it), else a new one.
+            const QString trNo = dm->main()
+                                     .scalar(QStringLiteral("SELECT TR_NO FROM cpl_mas ORDER BY CYTO_FLAG = 'Y' DESC, VISIT_DATE DESC, "
+                                                            "TR_NO DESC LIMIT 1"))
+                                     .toString();
+            if (trNo.isEmpty())
+                colpol->visit().add();
+            else
+                colpol->visit().load(trNo);
+            colpol->showRecord();
+            colpol->pages()->setCurrentIndex(colposcopyPages.at(name));
+            colpol->setWindowState(Qt::WindowNoState);
+            colpol->resize(1366, 728);
+            window = std::move(colpol);
+        } else if (name == QLatin1String("cplid")) {
+            auto lookup = std::make_unique<Tfrcplid>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

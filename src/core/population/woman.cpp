@@ -169,6 +169,8 @@ void WomanRecord::takeIdentity(const QString &idNo)
         if (services().duplicates(idNo, &chosen) == 1 && !chosen.isEmpty()) {
             cancel();
             load(chosen);
+            if (m_woman.duplicateIsShown)
+                return;
             if (services().ask(m_woman.duplicateTitle, QStringLiteral("ท่านต้องการดำเนินต่ออย่างไร"),
                                QStringLiteral("ยืนยันบันทึกเพิ่มเติม"), QStringLiteral("พบว่าซ้ำยกเลิก"))) {
                 startRepeat(text(QStringLiteral("ID_NO")));

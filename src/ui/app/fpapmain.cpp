@@ -5,6 +5,7 @@
 #include "ui/pap/fpap.h"
 #include "ui/population/popupgradeaction.h"
 #include "ui/cytology/fpaplab.h"
+#include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
 
@@ -140,6 +141,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Via:
         guarded(this, [this] {
             Tfrvia window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Colposcopy:
+        guarded(this, [this] {
+            Tfrcolpol window(m_dm, this);
             runModal(window);
         });
         break;

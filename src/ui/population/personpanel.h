@@ -52,6 +52,7 @@ private:
     QLabel *m_inArea;
     std::map<QString, QLineEdit *> m_fields;
     std::map<Button, QPushButton *> m_buttons;
+    bool m_register = true; // the record keeps the local register's columns
 };
 
 } // namespace tavek::ui
