@@ -18,6 +18,9 @@ struct WomanSetup {
     QString windowTitle;    // title of the death warning
     QString duplicateTitle; // title of the question after a duplicate was shown
     bool duplicatesOfThisUnit = false; // the same-year check counts only records of the record's unit
+    // An earlier record opens the duplicate window; without it an earlier record
+    // only spares the death warning and her data is filled as for a new woman.
+    bool askDuplicates = true;
 };
 
 class WomanRecord : public EntryRecord {
