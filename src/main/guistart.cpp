@@ -9,6 +9,8 @@
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapprint.h"
 #include "ui/pap/fshowpap.h"
+#include "ui/pap/finqpaptran2.h"
+#include "ui/pap/fpapOTH.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
 #include "ui/setup/fhoslocal.h"
@@ -142,7 +144,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
                                       QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
-                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap")};
+                                      QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
+                                      QStringLiteral("papother"), QStringLiteral("papotherlookup")};
         if (needData.contains(name) || staffWindows.count(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
@@ -180,6 +183,23 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             window = std::move(pap);
         } else if (name == QLatin1String("paplookup")) {
             auto lookup = std::make_unique<TFrinqpaptran>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
+        } else if (name == QLatin1String("papother")) {
+            // The latest smear taken elsewhere, or a new one.
+            auto other = std::make_unique<TfrpapOTH>(*dm);
+            const QString trNo =
+                dm->main().scalar(QStringLiteral("SELECT TR_NO FROM pap2_tran ORDER BY OBTAIN_DATE DESC, TR_NO DESC LIMIT 1")).toString();
+            if (trNo.isEmpty() || !other->smear().load(trNo))
+                other->smear().add();
+            other->showRecord();
+            other->setWindowState(Qt::WindowNoState);
+            other->resize(1366, 728); // a 1366×768 screen less its task bar
+            window = std::move(other);
+        } else if (name == QLatin1String("papotherlookup")) {
+            auto lookup = std::make_unique<TFrinqpaptran2>(*dm);
             lookup->allDates()->setChecked(true);
             lookup->search();
             lookup->resize(1366, 728);

@@ -3,6 +3,7 @@
 #include "ui/app/fabout.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
+#include "ui/pap/fpapOTH.h"
 #include "ui/population/popupgradeaction.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
@@ -117,6 +118,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Pap:
         guarded(this, [this] {
             Tfrpap window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::PapElsewhere:
+        guarded(this, [this] {
+            TfrpapOTH window(m_dm, this);
             runModal(window);
         });
         break;

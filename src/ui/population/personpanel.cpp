@@ -95,7 +95,8 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     g->addWidget(m_fields["FIRST_NAME"], 2, 1);
     g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 2, 2);
     g->addWidget(m_fields["LAST_NAME"], 2, 3);
-    g->addWidget(new QLabel(QStringLiteral("HN")), 3, 0);
+    m_hnLabel = new QLabel(QStringLiteral("HN"));
+    g->addWidget(m_hnLabel, 3, 0);
     g->addWidget(m_fields["HN_NO"], 3, 1);
     g->addWidget(new QLabel(QStringLiteral("โทรศัพท์")), 3, 2);
     g->addWidget(m_fields["TEL_NO"], 3, 3);
@@ -128,6 +129,14 @@ QLineEdit *PersonPanel::field(const QString &column) const
     return it == m_fields.end() ? nullptr : it->second;
 }
 
+void PersonPanel::leaveOutHospitalNumberAndTarget()
+{
+    m_hnLabel->hide();
+    m_fields["HN_NO"]->hide();
+    m_showsTarget = false;
+    m_target->clear();
+}
+
 void PersonPanel::showRecord()
 {
     const bool editing = m_record.editing();
@@ -137,7 +146,9 @@ void PersonPanel::showRecord()
     for (Button b : {PopLocal, PopProvince, ClearName})
         m_buttons[b]->setEnabled(editing);
     m_inArea->setVisible(m_record.inLocalRegister());
-    m_target->setText(m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty() ? QString() : m_record.targetName());
+    m_target->setText(!m_showsTarget || (m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty())
+                          ? QString()
+                          : m_record.targetName());
 }
 
 void PersonPanel::identityLeft()
@@ -178,7 +189,7 @@ void PersonPanel::nameLeft(bool first)
             if (chosen.isEmpty())
                 return;
             m_record.pickWoman(chosen);
-            m_fields["HN_NO"]->setFocus();
+            (m_fields["HN_NO"]->isHidden() ? m_fields["TEL_NO"] : m_fields["HN_NO"])->setFocus();
             return;
         }
     });

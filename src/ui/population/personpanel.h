@@ -37,6 +37,8 @@ public:
     // Rows of the window's own below the panel's.
     QGridLayout *grid() const { return m_grid; }
     void showRecord();
+    // A record that keeps neither (a smear taken elsewhere).
+    void leaveOutHospitalNumberAndTarget();
 
 private:
     void identityLeft();
@@ -50,6 +52,8 @@ private:
     IdNoEdit *m_idNo;
     QLabel *m_target;
     QLabel *m_inArea;
+    QLabel *m_hnLabel = nullptr;
+    bool m_showsTarget = true;
     std::map<QString, QLineEdit *> m_fields;
     std::map<Button, QPushButton *> m_buttons;
 };
