@@ -165,7 +165,7 @@ QString CommandLine::usage()
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
         "                                               paplookup, papprint, showpap,\n"
-        "                                               papother, papotherlookup,\n"
+        "                                               papother, papotherlookup, popregister, popperson,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"

@@ -224,6 +224,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
         << dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'")).toInt() << " dead), " << saved
         << " Pap smear visits" << Qt::endl;
     addViaScreenings(dm, out);
+    addPopulationDemo(dm, out);
     return 0;
 }
 

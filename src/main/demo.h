@@ -12,5 +12,7 @@ class Tdm;
 int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // Adds VIA screenings of women of the unit's register (demovia.cpp).
 void addViaScreenings(Tdm &dm, QTextStream &out);
+// Fills the provincial register and adds moved women and smears taken elsewhere (demopop.cpp).
+void addPopulationDemo(Tdm &dm, QTextStream &out);
 
 } // namespace tavek

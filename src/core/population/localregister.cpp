@@ -167,6 +167,9 @@ QVariant LocalListModel::data(const QModelIndex &index, int role) const
         const QColor c = colour(colourOf(index.row()));
         return c.isValid() ? QVariant(c) : QVariant();
     }
+    // A history longer than its cell is read whole in its tip.
+    if (role == Qt::ToolTipRole && (index.column() == Pap || index.column() == Via || index.column() == Address))
+        return text(index.row(), Column(index.column()));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return text(index.row(), Column(index.column()));

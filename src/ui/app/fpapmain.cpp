@@ -4,6 +4,7 @@
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapOTH.h"
+#include "ui/population/fpoplocal.h"
 #include "ui/population/popupgradeaction.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
@@ -138,6 +139,12 @@ void Tfrpapmain::onButton(MainButton which)
         runModal(setup);
         break;
     }
+    case MainButton::Population:
+        guarded(this, [this] {
+            Tfrpoplocal window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
         break;
