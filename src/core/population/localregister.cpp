@@ -215,6 +215,7 @@ bool LocalRegister::searchProvince(const RegisterArea &area)
 {
     db::Database &pop = m_dm.pop();
     m_provincialWhere = provincialCondition(area);
+    m_provincialWholeProvince = area.district.isEmpty() && area.subdistrict.isEmpty();
     m_provincialCount = pop.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + m_provincialWhere.where,
                                    m_provincialWhere.values)
                             .toLongLong();
@@ -269,9 +270,13 @@ RegisterCopyReport LocalRegister::copyListed(std::optional<int> targetYear, bool
         c.values << *targetYear;
         c.values += ages;
     }
-    const qint64 total = pop.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + c.where, c.values).toLongLong();
-    QSqlQuery source = pop.prepare(QStringLiteral("SELECT ") + kCopiedColumns.join(QStringLiteral(", ")) + u','
-                                   + kHasBirthYear + QStringLiteral(" FROM pop_tran WHERE ") + c.where);
+    // The whole province is read in stored order: a walk of the area index would
+    // visit every row out of order, several times slower.
+    const QString from = m_provincialWholeProvince ? QStringLiteral(" FROM pop_tran NOT INDEXED WHERE ")
+                                                   : QStringLiteral(" FROM pop_tran WHERE ");
+    const qint64 total = pop.scalar(QStringLiteral("SELECT COUNT(*)") + from + c.where, c.values).toLongLong();
+    QSqlQuery source = pop.prepare(QStringLiteral("SELECT ") + kCopiedColumns.join(QStringLiteral(", ")) + u',' + kHasBirthYear + from
+                                   + c.where);
     for (const QVariant &v : c.values)
         source.addBindValue(v);
     source.setForwardOnly(true);
@@ -283,6 +288,15 @@ RegisterCopyReport LocalRegister::copyListed(std::optional<int> targetYear, bool
         while (q.next())
             local.insert(q.value(0).toString());
     }
+    // The register's indexes take rows in no order of theirs: a larger page cache
+    // for the length of the copy keeps them from being read again and again.
+    const QVariant cacheBefore = main.scalar(QStringLiteral("PRAGMA cache_size"));
+    main.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    struct RestoreCache {
+        db::Database &db;
+        QVariant size;
+        ~RestoreCache() { db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(size.toLongLong())); }
+    } restoreCache{main, cacheBefore};
     QStringList columns = kCopiedColumns;
     columns << QStringLiteral("HOSPITAL_CODE") << QStringLiteral("CREATE_DATE") << QStringLiteral("LAST_UPDATE");
     QSqlQuery insert = main.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));

@@ -150,6 +150,7 @@ private:
     PopCondition m_provincialWhere;
     qint64 m_provincialCount = 0;
     bool m_provincialListed = false;
+    bool m_provincialWholeProvince = false;
     LocalListModel m_local;
     LocalSearch m_lastSearch;
     RegisterCounts m_counts;
