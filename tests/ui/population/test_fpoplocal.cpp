@@ -4,6 +4,8 @@
 #include "ui/population/fpoplocal.h"
 #include "ui/population/idnoedit.h"
 
+#include "core/reports/pagination.h"
+
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
@@ -100,6 +102,23 @@ TEST(LocalRegisterWindow, CopiesATargetGroupAndDeletesAllOnlyAfterAsking)
     EXPECT_EQ(u.dm.main().scalar("SELECT GROUP_CONCAT(FIRST_NAME) FROM pop_tran").toString(), QStringLiteral("ก"));
     EXPECT_EQ(answers.titles.last(), QStringLiteral("ลบข้อมูลประชากรในพื้นที่")); // the refusal, listed
     EXPECT_EQ(w.localFooters()[0], QStringLiteral("1 ราย"));
+
+    // The printed list lays out on pages with the counts under its title.
+    answers.titles.clear();
+    w.group()->setCurrentIndex(1);
+    w.targetYear()->setValue(be);
+    w.button(Tfrpoplocal::LocalSearchButton)->click();
+    w.button(Tfrpoplocal::PrintList)->click();
+    EXPECT_EQ(answers.titles, QStringList{QStringLiteral("รายงานรายชื่อประชากรในพื้นที่:กลุ่มเป้าหมาย Papsmear ในปี %1")
+                                              .arg(w.targetYear()->value())});
+    const auto [layout, data] = w.reg().printedList(true, QString(), QDateTime::currentDateTime());
+    const reports::Document printed = reports::layOut(layout, data);
+    ASSERT_EQ(printed.pages.size(), 1u);
+    QStringList texts;
+    for (const reports::Placed &t : printed.pages[0].items)
+        texts << t.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("1 ราย  คงเหลือ 1"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("การตรวจ Papsmear")));
 }
 
 TEST(LocalRegisterWindow, UpdateOpensThePersonInEditAndTheMainWindowOpensTheRegister)
