@@ -180,6 +180,7 @@ QString CommandLine::usage()
         "                                               paplablookup, paplabprint, colpol, colpolhistory,\n"
         "                                               colpolrisk, colpolfindings, colpolprocedure,\n"
         "                                               colpolremarks, colpolcytology, cplid,\n"
+        "                                               papother, papotherlookup, popregister, popperson,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"

@@ -226,6 +226,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     addCytologyReadings(dm, out);
     addViaScreenings(dm, out);
     addColposcopyVisits(dm, out);
+    addPopulationDemo(dm, out);
     return 0;
 }
 

@@ -162,7 +162,7 @@ void WomanRecord::takeIdentity(const QString &idNo)
                     + db::map_birthstring(dead.value(0).toString(), dead.value(1).toString(), dead.value(2).toString())
                     + QStringLiteral("  โปรดตรวจสอบ"));
         fillWoman();
-    } else if (!m_repeatIdNo.isEmpty()) {
+    } else if (!m_repeatIdNo.isEmpty() || !m_woman.askDuplicates) {
         fillWoman();
     } else {
         QString chosen;

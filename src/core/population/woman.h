@@ -21,6 +21,9 @@ struct WomanSetup {
     // An earlier record chosen in the duplicate window is shown instead of the
     // new one, without the question whether to add a repeat.
     bool duplicateIsShown = false;
+    // An earlier record opens the duplicate window; without it an earlier record
+    // only spares the death warning and her data is filled as for a new woman.
+    bool askDuplicates = true;
 };
 
 class WomanRecord : public EntryRecord {

@@ -3,6 +3,8 @@
 #include "ui/app/fabout.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
+#include "ui/pap/fpapOTH.h"
+#include "ui/population/fpoplocal.h"
 #include "ui/population/popupgradeaction.h"
 #include "ui/cytology/fpaplab.h"
 #include "ui/colposcopy/fcolpol.h"
@@ -138,6 +140,12 @@ void Tfrpapmain::onButton(MainButton which)
             runModal(window);
         });
         break;
+    case MainButton::PapElsewhere:
+        guarded(this, [this] {
+            TfrpapOTH window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::Via:
         guarded(this, [this] {
             Tfrvia window(m_dm, this);
@@ -155,6 +163,12 @@ void Tfrpapmain::onButton(MainButton which)
         runModal(setup);
         break;
     }
+    case MainButton::Population:
+        guarded(this, [this] {
+            Tfrpoplocal window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
         break;

@@ -96,7 +96,8 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     g->addWidget(m_fields["FIRST_NAME"], 2, 1);
     g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 2, 2);
     g->addWidget(m_fields["LAST_NAME"], 2, 3);
-    g->addWidget(new QLabel(QStringLiteral("HN")), 3, 0);
+    m_hnLabel = new QLabel(QStringLiteral("HN"));
+    g->addWidget(m_hnLabel, 3, 0);
     g->addWidget(m_fields["HN_NO"], 3, 1);
     auto *telCaption = new QLabel(QStringLiteral("โทรศัพท์"));
     g->addWidget(telCaption, 3, 2);
@@ -114,14 +115,18 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     g->addWidget(patentCaption, 6, 0);
     g->addWidget(patent, 6, 1);
 
-    // A record without the register's columns (a colposcopy visit) shows no
-    // telephone, entitlement, target or enrolment.
+    // A record without the register's columns (a colposcopy visit, a smear taken
+    // elsewhere) shows no hospital number, telephone, entitlement, target or enrolment
+    // that it cannot keep.
     const db::Table *table = db::findTable(record.table());
     const auto has = [table](const char *column) {
         return std::any_of(table->columns.begin(), table->columns.end(), [column](const db::Column &c) { return qstrcmp(c.name, column) == 0; });
     };
     m_register = has("INAREA_HOS") && has("AREA_CODE");
-    m_target->setVisible(has("TARGET_FLAG"));
+    m_showsTarget = has("TARGET_FLAG");
+    m_target->setVisible(m_showsTarget);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fields["HN_NO"], m_hnLabel})
+        w->setVisible(has("HN_NO"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_fields["TEL_NO"], telCaption})
         w->setVisible(has("TEL_NO"));
     for (QWidget *w : std::initializer_list<QWidget *>{patent, patentCaption})
@@ -153,7 +158,9 @@ void PersonPanel::showRecord()
     for (Button b : {PopLocal, PopProvince, ClearName})
         m_buttons[b]->setEnabled(editing);
     m_inArea->setVisible(m_register && m_record.inLocalRegister());
-    m_target->setText(m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty() ? QString() : m_record.targetName());
+    m_target->setText(!m_showsTarget || (m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty())
+                          ? QString()
+                          : m_record.targetName());
 }
 
 void PersonPanel::identityLeft()
@@ -194,7 +201,7 @@ void PersonPanel::nameLeft(bool first)
             if (chosen.isEmpty())
                 return;
             m_record.pickWoman(chosen);
-            m_fields["HN_NO"]->setFocus();
+            (m_fields["HN_NO"]->isHidden() ? m_fields["TEL_NO"] : m_fields["HN_NO"])->setFocus();
             return;
         }
     });
