@@ -32,22 +32,42 @@ void RecordBinder::text(QLineEdit *edit, const QString &column)
         m_record.set(column, t);
         changed(column);
     });
-    m_bindings.push_back({edit, column, [this, edit, column] {
-                              const QVariant v = m_record.value(column);
-                              // Whole numbers stored as REAL show without ".0".
-                              edit->setText(v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble()))
-                                                ? QString::number(qint64(v.toDouble()))
-                                                : v.toString());
-                          }});
+    m_bindings.push_back({edit, column, [this, edit, column] { edit->setText(shown(column)); }});
 }
 
-QLineEdit *RecordBinder::line(const QString &column)
+QString RecordBinder::shown(const QString &column) const
+{
+    const QVariant v = m_record.value(column);
+    // Whole numbers stored as REAL show without ".0".
+    return v.typeId() == QMetaType::Double && v.toDouble() == double(qint64(v.toDouble())) ? QString::number(qint64(v.toDouble()))
+                                                                                          : v.toString();
+}
+
+QLineEdit *RecordBinder::newLine(const QString &column) const
 {
     auto *e = new QLineEdit;
     const int width = std::max(db::maxLength(m_record.table(), column), db::maxLength(u"pop_tran", column));
     if (width > 0)
         e->setMaxLength(width);
+    return e;
+}
+
+QLineEdit *RecordBinder::line(const QString &column)
+{
+    QLineEdit *e = newLine(column);
     text(e, column);
+    return e;
+}
+
+QLineEdit *RecordBinder::lineTakenOnLeave(const QString &column, std::function<void(const QString &)> left)
+{
+    QLineEdit *e = newLine(column);
+    connect(e, &QLineEdit::editingFinished, this, [this, e, column, left = std::move(left)] {
+        if (m_refreshing || !m_record.editing() || e->text() == shown(column))
+            return;
+        left(e->text());
+    });
+    m_bindings.push_back({e, column, [this, e, column] { e->setText(shown(column)); }});
     return e;
 }
 

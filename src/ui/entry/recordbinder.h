@@ -33,6 +33,10 @@ public:
     // A new line edit bound to a column, taking at most the column's width (or
     // the population register's, when wider: values copied from it stay whole).
     QLineEdit *line(const QString &column);
+    // A line edit whose typing is kept in the box until it is left: `left` gets a
+    // text that differs from the record's, so a rule can compare what was typed
+    // with what the field held on entering (a typed age resets the birth date).
+    QLineEdit *lineTakenOnLeave(const QString &column, std::function<void(const QString &)> left);
     void memo(QPlainTextEdit *edit, const QString &column);
     void date(ThaiDateEdit *edit, const QString &column);
     // A list of codes: shows `shown` of the list, stores `stored` in the column.
@@ -61,6 +65,8 @@ private:
         std::function<void()> show;
     };
     void changed(const QString &column);
+    QString shown(const QString &column) const;
+    QLineEdit *newLine(const QString &column) const;
 
     EntryRecord &m_record;
     QWidget *m_window;

@@ -56,9 +56,17 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
 
     addField(QStringLiteral("ID_NO"), m_idNo);
     connect(m_idNo, &QLineEdit::editingFinished, this, &TFRPOP::identityLeft);
-    for (const char *c : {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE", "INFO_ADDED", "DEAD_DAY",
+    for (const char *c : {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "INFO_ADDED", "DEAD_DAY",
                           "DEAD_MONTH", "DEAD_YEAR", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO"})
         m_fields[c] = m_binder->line(c);
+    // A typed age counts when the box is left with another number than it held.
+    m_fields["AGE"] = m_binder->lineTakenOnLeave(QStringLiteral("AGE"), [this](const QString &typed) {
+        if (m_showing)
+            return;
+        bool ok = false;
+        const int years = typed.trimmed().toInt(&ok);
+        act([&] { ok ? m_person.ageTyped(years) : m_person.set(QStringLiteral("AGE"), typed); });
+    });
     m_fields["AGE"]->setMaxLength(3);
     for (const char *c : {"LAW_AREA_CODE", "AREA_CODE"})
         m_fields[c]->setReadOnly(true); // chosen with the area picker
@@ -84,12 +92,6 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
     connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
         if (!m_showing && m_person.editing())
             act([this] { m_person.birthYearExit(); });
-    });
-    connect(m_fields["AGE"], &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const int years = m_fields["AGE"]->text().toInt(&ok);
-        if (ok && !m_showing && m_person.editing())
-            act([this, years] { m_person.ageTyped(years); });
     });
     for (const char *c : {"DEAD_DAY", "DEAD_MONTH", "DEAD_YEAR"})
         connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c] {

@@ -41,8 +41,14 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     window.addField(QStringLiteral("ID_NO"), m_idNo);
     auto *title = new QComboBox;
     binder.code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
-    for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE"})
+    for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
         m_fields[c] = binder.line(c);
+    // A typed age counts when the box is left with another number than it held.
+    m_fields["AGE"] = binder.lineTakenOnLeave(QStringLiteral("AGE"), [this](const QString &typed) {
+        bool ok = false;
+        const int years = typed.trimmed().toInt(&ok);
+        m_window.act([&] { ok ? m_record.ageTyped(years) : m_record.set(QStringLiteral("AGE"), typed); });
+    });
     m_fields["AGE"]->setMaxLength(3);
     // The birth parts show their digits whole.
     for (const auto &[column, digits] : {std::pair{"BIRTH_DAY", "000"}, std::pair{"BIRTH_MONTH", "000"}, std::pair{"BIRTH_YEAR", "00000"}})
@@ -57,12 +63,6 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
         if (m_record.editing())
             m_window.act([this] { m_record.birthYearExit(); });
-    });
-    connect(m_fields["AGE"], &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const int years = m_fields["AGE"]->text().toInt(&ok);
-        if (ok && m_record.editing())
-            m_window.act([this, years] { m_record.ageTyped(years); });
     });
     auto *patent = new QComboBox;
     binder.code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));

@@ -107,3 +107,23 @@ TEST(PapElsewhereLookUp, FindLoadsTheChosenRecord)
     EXPECT_EQ(w.smear().text("TR_NO"), QStringLiteral("T1"));
     EXPECT_EQ(w.field("FIRST_NAME")->text(), QStringLiteral("สมศรี"));
 }
+
+// The person panel takes a typed age when its box is left: the birth date it
+// came from gives way to a birth year of that age.
+TEST(PapElsewhereWindow, ATypedAgeSetsTheBirthYearWhenTheBoxIsLeft)
+{
+    test::RegisteredUnit unit;
+    TfrpapOTH w(unit.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QLineEdit *age = w.field("AGE");
+    age->setFocus();
+    QTest::keyClicks(age, "41");
+    EXPECT_TRUE(w.smear().text("BIRTH_YEAR").isEmpty()); // nothing taken while typing
+    QTest::keyClick(age, Qt::Key_Return); // Enter moves on: the box is left
+    EXPECT_EQ(w.smear().text("AGE").toInt(), 41);
+    EXPECT_FALSE(w.smear().text("BIRTH_YEAR").isEmpty());
+    EXPECT_TRUE(w.smear().text("BIRTH_DAY").isEmpty());
+}

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QDate>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,4 +181,27 @@ TEST(PersonEntryWindow, KeysDeathTickAndTheAgeBox)
     w.showRecord();
     w.button(TFRPOP::History)->click();
     EXPECT_TRUE(modal.titles.isEmpty());
+}
+
+// A typed age counts when the box is left with another number than it held:
+// day and month go, the year becomes this year's less the age.
+TEST(PersonEntryWindow, ChangingTheTypedAgeResetsTheBirthDate)
+{
+    test::RegisteredUnit unit;
+    TFRPOP w(unit.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QTest::keyClicks(w.field("BIRTH_DAY"), "5");
+    QTest::keyClicks(w.field("BIRTH_MONTH"), "6");
+    QLineEdit *age = w.field("AGE");
+    age->setFocus();
+    QTest::keyClicks(age, "41");
+    QTest::keyClick(age, Qt::Key_Return); // Enter moves on: the box is left
+    const int thisYearBE = QDate::currentDate().year() + 543;
+    EXPECT_EQ(w.person().text("BIRTH_YEAR"), QString::number(thisYearBE - 41));
+    EXPECT_TRUE(w.person().text("BIRTH_DAY").isEmpty());
+    EXPECT_TRUE(w.person().text("BIRTH_MONTH").isEmpty());
+    EXPECT_EQ(w.field("BIRTH_YEAR")->text(), QString::number(thisYearBE - 41));
 }
