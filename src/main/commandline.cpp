@@ -27,6 +27,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = arguments[++i];
         } else if (a.startsWith(QLatin1String("--data="))) {
+            if (a.size() == 7)
+                return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = a.mid(7);
         } else if (a == QLatin1String("--province")) {
             if (i + 1 >= arguments.size())

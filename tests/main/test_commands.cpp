@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +91,82 @@ TEST(Commands, PrintViaWritesTheFormOrNamesTheMissingScreening)
     EXPECT_EQ(run("V5063-00000099-X", &errText), 1);
     EXPECT_TRUE(errText.contains("V5063-00000099-X")) << errText.toStdString();
     EXPECT_EQ(test::fileBytes(pdf), written);
+}
+
+namespace {
+
+struct ProcessRun {
+    int code;
+    QByteArray out, err;
+};
+
+ProcessRun runTavek(const QList<QByteArray> &arguments, const QString &workingFolder = {})
+{
+    // Arguments as bytes: QProcess would re-encode them.
+    QStringList args;
+    for (const QByteArray &a : arguments)
+        args << QString::fromLatin1(a);
+    QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral(TAVEK_PROGRAM), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+// A file name that is not UTF-8 cannot be held as text here: it is refused by
+// its bytes instead of being taken for another (missing) name.
+TEST(Commands, ArgumentsOutsideTheFileNameEncodingAreRefusedByTheirBytes)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // sh passes the byte 0xE9 as it is.
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf x > \"$(printf 'caf\\351.txt')\" && "
+                                                                         "exec \"$0\" exchange dump \"$(printf 'caf\\351.txt')\""),
+                                   QStringLiteral(TAVEK_PROGRAM)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("caf\\xe9.txt"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("No such file"))) << err.toStdString();
+}
+
+// Devices and pipes are neither read whole nor replaced by a written file;
+// each verb ends with a message and exit code 1, never an abort.
+TEST(Commands, SpecialFilesAreRefusedByEveryVerbThatReadsOrWritesAFile)
+{
+    test::TempDataFolder folder;
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray text = QFile::encodeName(dir.filePath("in.txt"));
+    QFile in(QString::fromUtf8(text));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("[EXPORT_TABLE_NAME] = VIA_TR\n[RECORD_COUNT] = 0\nTRAN_NO,\n");
+    in.close();
+    const QByteArray data = QFile::encodeName(folder.path());
+    const QList<QList<QByteArray>> runs = {
+        {"hospitals", "import", "/dev/zero"},
+        {"hospitals", "import", fifo},
+        {"exchange", "dump", "/dev/zero"},
+        {"exchange", "dump", fifo},
+        {"exchange", "pack", "/dev/zero", QFile::encodeName(dir.filePath("out.Tavek10"))},
+        {"exchange", "pack", text, fifo},
+        {"exchange", "pack", text, "/dev/full"},
+        {"pop", "import", fifo},
+    };
+    for (QList<QByteArray> args : runs) {
+        args << "--data" << data;
+        const ProcessRun run = runTavek(args);
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.out.contains("Wrote")) << args.join(' ').toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.Tavek10")));
 }

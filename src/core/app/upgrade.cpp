@@ -1,5 +1,7 @@
 #include "core/app/upgrade.h"
 
+#include "core/files/safefile.h"
+
 #include "core/app/lookups.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
@@ -634,10 +636,21 @@ UpgradeReport SchemaUpgrade::run()
     bool mainSaved = !m_backups;
     bool popSaved = !m_backups || !m_pop;
     const auto backup = [&](Database &db) {
-        const QString target = backupPath(db.path(), m_clock());
-        QFile::remove(target);
-        if (!QFile::copy(db.path(), target))
-            throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไปที่ %2 ไม่ได้").arg(db.path(), target));
+        // A backup is never replaced: a second one in the same second takes
+        // the next free name.
+        const QString target = files::unusedName(backupPath(db.path(), m_clock()));
+        try {
+            files::writeThroughTemporary(
+                target,
+                [&](const QString &partial) {
+                    QFile::remove(partial);
+                    if (!QFile::copy(db.path(), partial))
+                        throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไปที่ %2 ไม่ได้").arg(db.path(), target));
+                },
+                true);
+        } catch (const files::FileError &e) {
+            throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไม่ได้: %2").arg(db.path(), e.message()));
+        }
         report.backups << target;
     };
     for (const Step &step : steps()) {

@@ -40,8 +40,27 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// How long a statement waits for another program's lock before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool isBusy(const QSqlError &error)
+{
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended codes.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+QString busyText()
+{
+    return QStringLiteral("ฐานข้อมูลกำลังถูกใช้งานโดยโปรแกรมอื่น (รอแล้ว %1 วินาที): ปิดโปรแกรมนั้นแล้วลองใหม่")
+        .arg(kBusyTimeoutMs / 1000);
+}
+
 QString errorText(const QSqlError &error)
 {
+    if (isBusy(error))
+        return busyText();
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
@@ -59,6 +78,7 @@ Database::Database(const QString &path, Mode mode)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
         db = QSqlDatabase();
@@ -83,6 +103,8 @@ Database::Database(const QString &path, Mode mode)
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
+        if (e.message() == busyText())
+            throw DbError(QStringLiteral("แฟ้ม %1: %2").arg(path, e.message()));
         throw DbError(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลที่อ่านได้: %2").arg(path, e.message()));
     }
 }

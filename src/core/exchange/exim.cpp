@@ -107,17 +107,23 @@ int SaveDsToFile(const TransferTable &table, const QString &sectionName, const Q
     return replaced;
 }
 
-QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName)
+namespace {
+
+// The section walk: every line in turn, collecting the column line of the
+// first section named sectionName and the record lines of all of them.
+template <typename Line, typename Next>
+QList<Line> collectLines(Next next, QByteArrayView sectionName)
 {
     const QByteArray marker = latin1(kSectionMarker) + sectionName.toByteArray();
     enum class State { Searching, FirstCount, FirstColumns, Collecting, LaterCount, LaterColumns };
     State state = State::Searching;
     bool seen = false;
-    QList<QByteArray> collected;
-    for (const QByteArray &line : fileLines) {
+    QList<Line> collected;
+    Line line;
+    while (next(line)) {
         switch (state) {
         case State::Searching:
-            if (line == marker) {
+            if (QByteArrayView(line) == QByteArrayView(marker)) {
                 state = seen ? State::LaterCount : State::FirstCount;
                 seen = true;
             }
@@ -146,7 +152,37 @@ QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteA
     return collected;
 }
 
+} // namespace
+
+QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName)
+{
+    qsizetype i = 0;
+    return collectLines<QByteArray>(
+        [&](QByteArray &line) {
+            if (i >= fileLines.size())
+                return false;
+            line = fileLines[i++];
+            return true;
+        },
+        sectionName);
+}
+
+QList<QByteArrayView> collectSectionLines(QByteArrayView fileText, QByteArrayView sectionName)
+{
+    LineReader reader(fileText);
+    return collectLines<QByteArrayView>([&](QByteArrayView &line) { return reader.next(line); }, sectionName);
+}
+
 qsizetype ExStrSToDs(const QList<QByteArray> &lines, TransferTable &target, int *replaced)
+{
+    QList<QByteArrayView> views;
+    views.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        views.append(line);
+    return ExStrSToDs(views, target, replaced);
+}
+
+qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, int *replaced)
 {
     const std::vector<Field> &fields = target.fields();
     const int columns = target.columnCount();
@@ -178,8 +214,8 @@ qsizetype LoadFileToDsEn2_2(TransferTable &target, const QString &sectionName, q
     const SectionLayout &layout = matchingLayout(target, sectionName);
     if (!QFile::exists(path))
         return 0;
-    const QList<QByteArray> collected = collectSectionLines(LoadListFromArchive(path, key), layout.name);
-    return ExStrSToDs(collected, target, replaced);
+    const QByteArray text = loadArchiveText(path, key);
+    return ExStrSToDs(collectSectionLines(QByteArrayView(text), QByteArrayView(layout.name)), target, replaced);
 }
 
 } // namespace tavek::exchange

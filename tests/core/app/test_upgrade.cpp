@@ -99,6 +99,25 @@ TEST(Upgrade, ANewDatabaseIsCurrentAndASecondRunChangesNothing)
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM pap_age WHERE TR_TYPE = 'VIA'"), 16);
 }
 
+// Two upgrades in the same second: the second backup takes its own name and
+// the first one is kept as it was.
+TEST(Upgrade, ABackupNameInUseIsNeitherReplacedNorAFailure)
+{
+    Folder f;
+    makeOld(f);
+    QFile earlier(f.backup());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+    const QByteArray old = test::fileBytes(f.folder.papDb());
+    const UpgradeReport report = f.upgrade();
+    ASSERT_TRUE(report.completed) << report.error.toStdString();
+    const QString second = QDir(f.folder.path()).filePath("pap.db-20100305-140709-2.bak");
+    EXPECT_EQ(report.backups, QStringList{second});
+    EXPECT_EQ(test::fileBytes(second), old);
+    EXPECT_EQ(test::fileBytes(f.backup()), QByteArray("an earlier backup"));
+}
+
 TEST(Upgrade, AnOldDatabaseComesOutWithTheCurrentSchemaAfterABackup)
 {
     Folder f;

@@ -1,9 +1,13 @@
 #include "core/db/database.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace tavek::db;
 
@@ -91,4 +95,39 @@ TEST(Database, AFileThatIsNotADatabaseIsRefusedAndLeftAlone)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// Another program holding the write lock: the open waits a few seconds and
+// then says the database is busy, not that the file is no database.
+TEST(Database, ADatabaseLockedByAnotherWriterIsBusyAfterAWait)
+{
+    Scratch s;
+    const QString path = s.db.path();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        Database db(path, Database::Mode::OpenExisting);
+        ADD_FAILURE() << "opened a locked database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ถูกใช้งานโดยโปรแกรมอื่น"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("ไม่ใช่ฐานข้อมูล"))) << e.message().toStdString();
+    }
+    EXPECT_GE(waited.elapsed(), 4000);
+    // A write on an open connection says the same.
+    EXPECT_THROW(
+        {
+            try {
+                s.db.exec(QStringLiteral("INSERT INTO t VALUES ('x')"));
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("ถูกใช้งานโดยโปรแกรมอื่น"))) << e.message().toStdString();
+                throw;
+            }
+        },
+        DbError);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(s.rows(), 0);
 }
