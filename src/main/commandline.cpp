@@ -98,6 +98,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("usage: tavek pop import FILE.mdb"));
         cl.verb = Verb::PopImport;
         cl.file = words[1];
+    } else if (verb == QLatin1String("check")) {
+        if (!words.isEmpty())
+            return invalid(QStringLiteral("usage: tavek check [--data DIR]"));
+        cl.verb = Verb::Check;
     } else if (verb == QLatin1String("upgrade")) {
         if (!words.isEmpty())
             return invalid(QStringLiteral("usage: tavek upgrade [--data DIR]"));
@@ -161,6 +165,8 @@ QString CommandLine::usage()
         "                                              replace the facility list by a national list\n"
         "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"
         "  tavek upgrade [--data DIR]                  bring the databases up to date (as at start)\n"
+        "  tavek check [--data DIR]                    check both databases and the register's rules (exit 1\n"
+        "                                              when something is wrong; nothing is changed)\n"
         "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"

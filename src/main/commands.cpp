@@ -4,6 +4,7 @@
 #include "core/app/datafolder.h"
 #include "core/app/datamod.h"
 #include "core/app/newdatabase.h"
+#include "core/app/registercheck.h"
 #include "core/app/settings.h"
 #include "core/db/database.h"
 #include "core/db/mdbreader.h"
@@ -120,6 +121,22 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
     if (replaced)
         out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
     return 0;
+}
+
+int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    const CheckReport report = checkDataFolder(folder);
+    for (const QString &line : report.lines)
+        out << line << Qt::endl;
+    if (report.ok()) {
+        out << "No problem found in " << folder.path() << Qt::endl;
+        return 0;
+    }
+    err << report.problems.size() << " problems in " << folder.path() << ":" << Qt::endl;
+    for (const QString &problem : report.problems)
+        err << "  " << problem << Qt::endl;
+    return 1;
 }
 
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &)

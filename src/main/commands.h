@@ -18,5 +18,6 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // Needs a QGuiApplication (fonts), on the offscreen platform without a display.
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

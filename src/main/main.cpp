@@ -78,6 +78,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::PopImport, tavek::runPopImport}, {Verb::Upgrade, tavek::runUpgrade},
         {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
         {Verb::PrintRequest, tavek::runPrintRequest}, {Verb::PrintVia, tavek::runPrintVia},
+        {Verb::Check, tavek::runCheck},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {

@@ -1,6 +1,7 @@
 #include "main/commandline.h"
 #include "main/commands.h"
 
+#include "core/db/database.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -169,4 +170,21 @@ TEST(Commands, SpecialFilesAreRefusedByEveryVerbThatReadsOrWritesAFile)
     ASSERT_EQ(stat(fifo.constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_FALSE(QFile::exists(dir.filePath("out.Tavek10")));
+}
+
+// tavek check: exit 0 on an intact folder, 1 with the problem on stderr.
+TEST(Commands, CheckExitsNonZeroWhenSomethingIsWrong)
+{
+    test::TempDataFolder folder;
+    const QByteArray data = QFile::encodeName(folder.path());
+    const ProcessRun intact = runTavek({"check", "--data", data});
+    EXPECT_EQ(intact.code, 0) << intact.err.toStdString();
+    EXPECT_TRUE(intact.out.contains("pap.db: integrity_check ok")) << intact.out.toStdString();
+    {
+        db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
+        pap.exec(QStringLiteral("INSERT INTO cpl_tran (TRAN_NO, TR_NO) VALUES ('C1', 'NO-SUCH-VISIT')"));
+    }
+    const ProcessRun broken = runTavek({"check", "--data", data});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_TRUE(broken.err.contains("cpl_tran")) << broken.err.toStdString();
 }

@@ -140,10 +140,17 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
+        const int nameSort = int(columns.indexOf(QStringLiteral("NAME_SORT")));
+        const int firstName = int(columns.indexOf(QStringLiteral("FIRST_NAME")));
+        const int lastName = int(columns.indexOf(QStringLiteral("LAST_NAME")));
         while (source.next()) {
             ++report.read;
             for (int c = 0; c < columns.size(); ++c)
-                insert.bindValue(c, stored(table->columns[size_t(c)], source.value(columns[c]).trimmed()));
+                if (c != nameSort)
+                    insert.bindValue(c, stored(table->columns[size_t(c)], source.value(columns[c]).trimmed()));
+            // The key is ours to make, whatever the file holds.
+            insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(firstName).toString(),
+                                                       insert.boundValue(lastName).toString()));
             db::Database::run(insert);
             ++report.copied;
             if (progress && !progress(report.read, total)) {

@@ -131,3 +131,34 @@ TEST(Database, ADatabaseLockedByAnotherWriterIsBusyAfterAWait)
     sqlite3_close(other);
     EXPECT_EQ(s.rows(), 0);
 }
+
+// The stored key orders (first, last) byte by byte exactly as the THAI
+// collation orders the first names, then the last names: leading vowels,
+// tone marks, numbers by value, a first name that begins another, empty names.
+TEST(Database, TheStoredNameKeyOrdersAsTheThaiCollation)
+{
+    Scratch s;
+    s.db.exec(QStringLiteral("CREATE TABLE p (f TEXT, l TEXT, k TEXT)"));
+    const std::pair<const char *, const char *> names[] = {
+        {"เกศ", "ใจดี"}, {"กมล", "สุข"}, {"ไก่", "ก"}, {"ก้อย", "แก้ว"}, {"ก๋วย", "น้ำ"}, {"แก้ว", "นำ"},
+        {"โกวิท", "ศรี"}, {"ใจ", "บ้าน 10"}, {"ใจ", "บ้าน 9"}, {"ฤดี", ""}, {"น้ำ", "Anna"}, {"นำ", "anna"},
+        {"ศรี", "สมศรี"}, {"ศรีสม", "ก"}, {"สมศรี", "ขวัญ"}, {"Anna", "ข"}, {"anna", "ก"}, {"", "ก"}, {"กมล", "กมล"},
+        {"กมล", ""}, {"กม", "ฮ"}, {"บ้าน 10", "ก"}, {"บ้าน 9", "ก"},
+    };
+    for (const auto &[first, last] : names) {
+        const QString f = QString::fromUtf8(first), l = QString::fromUtf8(last);
+        s.db.exec(QStringLiteral("INSERT INTO p VALUES (?, ?, ?)"), {f, l, thaiSortKey(f, l)});
+    }
+    auto order = [&](const QString &by) {
+        QSqlQuery q = s.db.exec(QStringLiteral("SELECT f || '|' || l FROM p ORDER BY ") + by);
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const QStringList byCollation = order(QStringLiteral("f COLLATE THAI, l COLLATE THAI"));
+    EXPECT_EQ(order(QStringLiteral("k")), byCollation);
+    EXPECT_EQ(byCollation.first(), QStringLiteral("|ก"));
+    // The SQL function gives the same key as the program.
+    EXPECT_EQ(s.db.scalar(QStringLiteral("SELECT count(*) FROM p WHERE k <> thai_sort_key(f, l)")).toInt(), 0);
+}
