@@ -188,3 +188,26 @@ TEST(Commands, CheckExitsNonZeroWhenSomethingIsWrong)
     EXPECT_EQ(broken.code, 1);
     EXPECT_TRUE(broken.err.contains("cpl_tran")) << broken.err.toStdString();
 }
+
+// A verb that has no user never waits on a window: the main window's message
+// about the upgrade goes to stderr and the screenshot ends with exit code 1.
+TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
+{
+    test::TempDataFolder folder;
+    const QString image = QDir(folder.path()).filePath("Image");
+    ASSERT_TRUE(QDir(image).removeRecursively());
+    QFile blocker(image);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTemporaryDir out;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVEK_PROGRAM),
+            {QStringLiteral("screenshot"), QStringLiteral("main"), out.filePath("main.png"), QStringLiteral("--data"), folder.path()});
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the screenshot waits on a window";
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
+}

@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -50,11 +51,12 @@ QByteArray readRegularFile(const QString &path, qint64 maxSize)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(shown(path), file.errorString()));
-    // Read no more than the limit even when the file grew after the check.
-    QByteArray bytes = file.read(maxSize + 1);
+    // Read the size found (a buffer of the limit would be allocated whole), and
+    // no more than the limit even when the file grew after the check.
+    QByteArray bytes = file.read(std::min(file.size(), maxSize));
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(shown(path), file.errorString()));
-    if (bytes.size() > maxSize)
+    if (bytes.size() >= maxSize && !file.read(1).isEmpty())
         throw FileError(QStringLiteral("แฟ้ม %1 ใหญ่เกินไป: รับได้ไม่เกิน %2 ไบต์").arg(shown(path)).arg(maxSize));
     return bytes;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <utility>
 
@@ -291,4 +292,29 @@ TEST(Archive, OnlyRegularFilesAreReadOrWritten)
         }
     }
     EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+// A full disk is named as such (it was "Unknown error"), and no part of the
+// file is left. Needs a small file system of its own: skipped where mounting
+// one is not allowed.
+TEST(Archive, AFullDiskIsNamedAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QByteArray point = QFile::encodeName(dir.path());
+    if (mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    QList<QByteArray> lines;
+    for (int i = 0; i < 20000; ++i) // about 1 MB that hardly compresses
+        lines << test::randomBytes(40, quint32(i)).toHex();
+    const QString path = dir.filePath(QStringLiteral("P1-1003051407.Tavek10"));
+    QString message;
+    try {
+        SaveListToArchive(lines, path, kTestKey);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    umount2(point.constData(), MNT_DETACH);
+    EXPECT_TRUE(message.contains(QStringLiteral("ดิสก์เต็ม"))) << message.toStdString();
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
