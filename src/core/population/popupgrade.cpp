@@ -72,7 +72,9 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     qint64 committed = 0; // rows of finished batches
     try {
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
-        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
+        // The name order key is made here, not by the connection's trigger: one write per row.
+        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
+        const int nameSort = int(columns.size());
         std::optional<db::Transaction> transaction;
         qint64 inBatch = 0;
         while (source.next()) {
@@ -90,6 +92,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
                 } else {
                     for (int c = 0; c < columns.size(); ++c)
                         insert.bindValue(c, c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
+                    insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(3).toString(), insert.boundValue(4).toString()));
                     db::Database::run(insert);
                     ++report.copied;
                 }
