@@ -10,6 +10,8 @@
 #               smallest limit, so it is decoded: it must fit in little more
 #               than its own size (the lines are never copied one by one)
 #   - device:   /dev/zero (refused: not a regular file)
+# each read by `tavek exchange dump` and by the import's reading of every
+# section into its transfer table (bench_exchange_codec load).
 # Every run is limited to LIMIT_MB of address space (default 1024); the bombs
 # must end with exit code 1 and a message, the honest file and the lines with 0.
 # Run after a build: bash bench/exchange_bomb.sh [MB] [BUILD_DIR]
@@ -43,11 +45,12 @@ open(sys.argv[3], 'wb').write(header + bytes(coded))
 EOF
 }
 
-run() { # name file expected-exit
+run() { # name file expected-exit [load]
   local name=$1 file=$2 expected=$3
   local code=0
-  ( ulimit -v $((limit_mb * 1024)); /usr/bin/time -v "$tavek" exchange dump "$file" --data "$data" \
-      >"$work/out" 2>"$work/err" ) || code=$?
+  local command=("$tavek" exchange dump "$file" --data "$data")
+  [ "${4:-}" = load ] && command=("$codec" load "$file" "$key")
+  ( ulimit -v $((limit_mb * 1024)); /usr/bin/time -v "${command[@]}" >"$work/out" 2>"$work/err" ) || code=$?
   local peak secs first
   peak=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/err")
   secs=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/err")
@@ -77,3 +80,8 @@ run honest "$work/honest.Tavek10" 0
 run bomb "$work/bomb.Tavek10" 1
 run lines "$work/lines.Tavek10" 0
 run device /dev/zero 1
+echo "every section into its transfer table (the import's reading: bench_exchange_codec load):"
+run honest "$work/honest.Tavek10" 0 load
+run bomb "$work/bomb.Tavek10" 1 load
+run lines "$work/lines.Tavek10" 0 load
+run device /dev/zero 1 load

@@ -15,6 +15,10 @@ constexpr qsizetype kMaxLineRead = 20000;
 
 QByteArray latin1(QLatin1StringView s) { return QByteArray(s.data(), s.size()); }
 
+// Cells of short record lines accepted in any section (lines of other writers
+// that leave values out at the end).
+constexpr qint64 kFreeCells = 100000;
+
 // The layout of sectionName, which must have the table's columns (PAP_TR_FU
 // shares those of PAP_TR).
 const SectionLayout &matchingLayout(const TransferTable &table, const QString &sectionName)
@@ -186,6 +190,19 @@ qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, 
 {
     const std::vector<Field> &fields = target.fields();
     const int columns = target.columnCount();
+    // Every row takes a cell per column, while a written value takes at least
+    // three bytes ("",): lines far shorter than that would make a table many
+    // times the file's text (a bomb of short lines). Refused before any row.
+    qint64 bytes = 0;
+    for (qsizetype k = 1; k < lines.size(); ++k)
+        bytes += lines[k].size() + 2;
+    const qint64 cells = qint64(lines.size() - 1) * columns;
+    if (cells > bytes / 2 + kFreeCells)
+        throw ValueError(QStringLiteral("Section %1: %2 records of %3 columns in %4 bytes of text -- not an exchange file")
+                             .arg(QLatin1StringView(target.layout().name))
+                             .arg(lines.size() - 1)
+                             .arg(columns)
+                             .arg(bytes));
     qsizetype added = 0;
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArrayView> values = csvFields(lines[k], columns);
