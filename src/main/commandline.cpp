@@ -1,5 +1,7 @@
 #include "main/commandline.h"
 
+#include "core/error.h"
+
 namespace tavek {
 
 namespace {
@@ -56,7 +58,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             words.prepend(QStringLiteral("help"));
         } else if (a.startsWith(QLatin1String("--"))) {
-            return invalid(QStringLiteral("unknown option %1").arg(a));
+            return invalid(QStringLiteral("unknown option %1").arg(shortQuote(a)));
         } else {
             words << a;
         }
@@ -143,7 +145,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(usage);
         }
     } else {
-        return invalid(QStringLiteral("unknown command %1").arg(verb));
+        return invalid(QStringLiteral("unknown command %1").arg(shortQuote(verb)));
     }
 
     if (!cl.province.isEmpty())

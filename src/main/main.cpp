@@ -67,6 +67,12 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         }
         arguments << argument;
     }
+    const QByteArray dataVariable = qgetenv("TAVEK_DATA");
+    if (QFile::encodeName(QFile::decodeName(dataVariable)) != dataVariable) {
+        err << "tavek: TAVEK_DATA \"" << escapedBytes(dataVariable)
+            << "\" is not in the system's file-name encoding (UTF-8); rename the folder" << Qt::endl;
+        return 2;
+    }
     const tavek::CommandLine cl = tavek::CommandLine::parse(arguments);
 
     using Verb = tavek::CommandLine::Verb;
