@@ -309,27 +309,27 @@ QString thaiCollationFingerprint()
 
 QString thaiSortKey(const QString &first, const QString &last)
 {
-    static const char hex[] = "0123456789abcdef";
-    QString key;
-    std::vector<uint8_t> bytes(256);
+    // Both keys in one buffer: the first without its closing zero byte (no byte
+    // before it is zero), a zero, then the last.
+    QByteArray bytes(4 * (first.size() + last.size()) + 16, Qt::Uninitialized);
+    qsizetype used = 0;
     auto append = [&](const QString &text) {
         const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
-        int32_t n = ucol_getSortKey(thaiCollator(), chars, int32_t(text.size()), bytes.data(), int32_t(bytes.size()));
-        if (n > int32_t(bytes.size())) {
-            bytes.resize(size_t(n));
-            n = ucol_getSortKey(thaiCollator(), chars, int32_t(text.size()), bytes.data(), n);
-        }
-        // The key ends with its zero byte; no byte before it is zero.
-        for (int32_t i = 0; i + 1 < n; ++i) {
-            key += QLatin1Char(hex[bytes[size_t(i)] >> 4]);
-            key += QLatin1Char(hex[bytes[size_t(i)] & 15]);
+        for (;;) {
+            const int32_t room = int32_t(bytes.size() - used);
+            const int32_t n = ucol_getSortKey(thaiCollator(), chars, int32_t(text.size()),
+                                              reinterpret_cast<uint8_t *>(bytes.data() + used), room);
+            if (n <= room) {
+                used += n; // with its zero byte
+                return;
+            }
+            bytes.resize(used + n);
         }
     };
-    key.reserve(4 * (first.size() + last.size()) + 16);
     append(first);
-    key += QLatin1String("00");
     append(last);
-    return key;
+    bytes.truncate(used - 1); // the last key's zero byte
+    return QString::fromLatin1(bytes.toHex());
 }
 
 void keepNameSortKeys(Database &db)
