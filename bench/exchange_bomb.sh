@@ -9,6 +9,9 @@
 #   - lines:    64 MiB of empty lines coded into a few kilobytes, within the
 #               smallest limit, so it is decoded: it must fit in little more
 #               than its own size (the lines are never copied one by one)
+#   - short:    a PAP_TRAN section of 22 million one-letter records in 64 MiB,
+#               coded small: each record would be a row of 100 cells, so the
+#               import's reading refuses it before any row (dump shows it)
 #   - device:   /dev/zero (refused: not a regular file)
 # each read by `tavek exchange dump` and by the import's reading of every
 # section into its transfer table (bench_exchange_codec load).
@@ -75,6 +78,10 @@ python3 -c "import sys; sys.stdout.buffer.write(b'\r\n' * (32 << 20))" >"$work/l
 "$codec" encode "$work/lines" "$work/lines.lh5" >/dev/null
 container "$work/lines" "$work/lines.lh5" "$work/lines.Tavek10"
 
+python3 -c "import sys; sys.stdout.buffer.write(b'[EXPORT_TABLE_NAME] = PAP_TRAN\r\n[RECORD_COUNT] = 0\r\nTR_NO,\r\n' + b'x\r\n' * (21 << 20))" >"$work/short"
+"$codec" encode "$work/short" "$work/short.lh5" >/dev/null
+container "$work/short" "$work/short.lh5" "$work/short.Tavek10"
+
 echo "tavek exchange dump under ulimit -v $((limit_mb * 1024)) KiB:"
 run honest "$work/honest.Tavek10" 0
 run bomb "$work/bomb.Tavek10" 1
@@ -84,4 +91,5 @@ echo "every section into its transfer table (the import's reading: bench_exchang
 run honest "$work/honest.Tavek10" 0 load
 run bomb "$work/bomb.Tavek10" 1 load
 run lines "$work/lines.Tavek10" 0 load
+run short "$work/short.Tavek10" 1 load
 run device /dev/zero 1 load
