@@ -5,8 +5,13 @@
 //   bench_exchange_codec decode CODED LENGTH   our decoder
 //   bench_exchange_codec lhasa CODED LENGTH    liblhasa's decoder
 //   bench_exchange_codec member LZH OUT        the -lh5- data of an archive's first member
+//   bench_exchange_codec load FILE KEY         every section of an exchange file into its
+//                                              transfer table, as the import reads it
 
+#include "core/error.h"
+#include "core/exchange/exim.h"
 #include "core/exchange/lh5.h"
+#include "core/exchange/sections.h"
 #include "lhapeer.h"
 #include "sampletext.h"
 
@@ -19,6 +24,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace tavek;
 
@@ -118,6 +124,22 @@ int main(int argc, char **argv)
             return 1;
         }
         writeFile(argv[3], members->front().coded);
+    } else if (mode == "load") {
+        QElapsedTimer t;
+        t.start();
+        qsizetype rows = 0;
+        try {
+            for (const exchange::SectionLayout &layout : exchange::sectionLayouts()) {
+                exchange::TransferTable table(layout);
+                rows += exchange::LoadFileToDsEn2_2(table, QString::fromLatin1(layout.name),
+                                                    quint32(std::strtoul(argv[3], nullptr, 0)),
+                                                    QString::fromLocal8Bit(argv[2]));
+            }
+        } catch (const tavek::Error &e) {
+            std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+            return 1;
+        }
+        std::printf("load: %lld rows in %lld ms\n", (long long)rows, (long long)t.elapsed());
     } else {
         std::fprintf(stderr, "unknown mode %s\n", mode.constData());
         return 2;

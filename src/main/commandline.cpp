@@ -1,5 +1,7 @@
 #include "main/commandline.h"
 
+#include "core/error.h"
+
 namespace tavek {
 
 namespace {
@@ -27,6 +29,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = arguments[++i];
         } else if (a.startsWith(QLatin1String("--data="))) {
+            if (a.size() == 7)
+                return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = a.mid(7);
         } else if (a == QLatin1String("--province")) {
             if (i + 1 >= arguments.size())
@@ -55,7 +59,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             words.prepend(QStringLiteral("help"));
         } else if (a.startsWith(QLatin1String("--"))) {
-            return invalid(QStringLiteral("unknown option %1").arg(a));
+            return invalid(QStringLiteral("unknown option %1").arg(shortQuote(a)));
         } else {
             words << a;
         }
@@ -97,6 +101,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("usage: tavek pop import FILE.mdb"));
         cl.verb = Verb::PopImport;
         cl.file = words[1];
+    } else if (verb == QLatin1String("check")) {
+        if (!words.isEmpty())
+            return invalid(QStringLiteral("usage: tavek check [--data DIR]"));
+        cl.verb = Verb::Check;
     } else if (verb == QLatin1String("upgrade")) {
         if (!words.isEmpty())
             return invalid(QStringLiteral("usage: tavek upgrade [--data DIR]"));
@@ -149,7 +157,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(usage);
         }
     } else {
-        return invalid(QStringLiteral("unknown command %1").arg(verb));
+        return invalid(QStringLiteral("unknown command %1").arg(shortQuote(verb)));
     }
 
     if (!cl.province.isEmpty())
@@ -171,6 +179,8 @@ QString CommandLine::usage()
         "                                              replace the facility list by a national list\n"
         "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"
         "  tavek upgrade [--data DIR]                  bring the databases up to date (as at start)\n"
+        "  tavek check [--data DIR]                    check both databases and the register's rules (exit 1\n"
+        "                                              when something is wrong; nothing is changed)\n"
         "  tavek screenshot WINDOW FILE.png [--data DIR]\n"
         "                                              render a window offscreen to a picture\n"
         "                                              (WINDOW: main, first, province, about, message,\n"

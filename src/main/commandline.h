@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, Invalid
+        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, Check, Invalid
     };
 
     Verb verb = Verb::Gui;

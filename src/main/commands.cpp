@@ -4,10 +4,13 @@
 #include "core/app/datafolder.h"
 #include "core/app/datamod.h"
 #include "core/app/newdatabase.h"
+#include "core/app/registercheck.h"
 #include "core/app/settings.h"
 #include "core/db/database.h"
 #include "core/db/mdbreader.h"
+#include "core/exchange/archive.h"
 #include "core/exchange/textdump.h"
+#include "core/files/safefile.h"
 #include "core/pap/requestform.h"
 #include "core/reports/painting.h"
 #include "core/db/referencedata.h"
@@ -19,6 +22,13 @@
 #include <QFile>
 
 namespace tavek {
+
+namespace {
+
+// An Access database file holds at most 2 GB.
+constexpr qint64 kMaxMdbSize = qint64(2) << 30;
+
+} // namespace
 
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
@@ -47,6 +57,7 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &)
 int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {
     Tdm dm(DataFolder::resolve(cl.dataDir));
+    files::requireRegularFile(cl.file, kMaxMdbSize);
     db::MdbTable source(cl.file, QStringLiteral("pop_tran"));
     int shown = -1;
     const PopCopyReport report = importPopulation(source, dm.pop(), [&](qint64 done, qint64 total) {
@@ -98,20 +109,36 @@ quint32 archiveKey(const CommandLine &cl)
 
 int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
-    out << exchange::dumpExchangeFile(cl.file, archiveKey(cl));
+    exchange::dumpExchangeFile(cl.file, archiveKey(cl), out);
     return 0;
 }
 
 int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
-    QFile source(cl.textFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: %2").arg(cl.textFile, source.errorString()));
-    const int replaced = exchange::packExchangeText(QString::fromUtf8(source.readAll()), cl.file, archiveKey(cl));
+    // Checked before the text is read: a device or pipe is never written.
+    files::requireWritableTarget(cl.file);
+    const QByteArray source = files::readRegularFile(cl.textFile, exchange::kMaxTextLength);
+    const int replaced = exchange::packExchangeText(QString::fromUtf8(source), cl.file, archiveKey(cl));
     out << "Wrote " << cl.file << Qt::endl;
     if (replaced)
         out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;
     return 0;
+}
+
+int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    const CheckReport report = checkDataFolder(folder);
+    for (const QString &line : report.lines)
+        out << line << Qt::endl;
+    if (report.ok()) {
+        out << "No problem found in " << folder.path() << Qt::endl;
+        return 0;
+    }
+    err << report.problems.size() << " problems in " << folder.path() << ":" << Qt::endl;
+    for (const QString &problem : report.problems)
+        err << "  " << problem << Qt::endl;
+    return 1;
 }
 
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &)

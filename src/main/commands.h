@@ -20,5 +20,6 @@ int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

@@ -32,8 +32,14 @@
 #include "core/app/datamod.h"
 #include "core/app/newdatabase.h"
 
+#include "core/files/safefile.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -53,6 +59,25 @@ const QString kErrorCaption = QStringLiteral("Tavek 2010");
 void showStartError(const QString &text)
 {
     ShowDlg1Button(kErrorCaption, text, QStringLiteral("Red"));
+}
+
+QString readOnlyFolderMessage(const QString &folder)
+{
+    return QStringLiteral("ที่เก็บข้อมูล %1 เป็นแบบอ่านอย่างเดียว โปรแกรมจึงเปิดไม่ได้: "
+                          "ให้สิทธิ์เขียนแก่ Folder นี้ หรือเลือกที่เก็บข้อมูลอื่น")
+        .arg(folder);
+}
+
+// The texts of a window, for a verb that has nobody to show it to.
+QString windowText(const QDialog &dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    for (const QPlainTextEdit *memo : dialog.findChildren<QPlainTextEdit *>())
+        texts << memo->toPlainText();
+    return texts.join(QStringLiteral(": "));
 }
 
 // Opens the data module; a folder without a database first asks for its province.
@@ -96,7 +121,10 @@ int runGui(QApplication &app, const CommandLine &cl)
     if (!instance.acquire()) {
         if (instance.notifyRunning())
             return 0;
-        showStartError(QStringLiteral("โปรแกรมกำลังทำงานอยู่แล้วกับที่เก็บข้อมูล %1").arg(folder.path()));
+        // Without a running copy the lock fails when the folder cannot be written.
+        showStartError(QFileInfo(folder.path()).isWritable()
+                           ? QStringLiteral("โปรแกรมกำลังทำงานอยู่แล้วกับที่เก็บข้อมูล %1").arg(folder.path())
+                           : readOnlyFolderMessage(folder.path()));
         return 1;
     }
 
@@ -135,6 +163,14 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
 {
     applyAppearance(app);
     QTextStream err(stderr);
+    // Nobody answers a window here: each one that would wait is told on stderr,
+    // closed unanswered, and the verb ends with exit code 1.
+    bool windowOpened = false;
+    setModalRunner([&err, &windowOpened](QDialog &dialog) {
+        err << windowText(dialog) << Qt::endl;
+        windowOpened = true;
+        return int(QDialog::Rejected);
+    });
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
     const QString name = cl.window;
     std::unique_ptr<Tdm> dm;
@@ -348,8 +384,17 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     }
     window->show();
     app.processEvents();
-    if (!window->grab().save(cl.file, "PNG")) {
-        err << "cannot write " << cl.file << Qt::endl;
+    if (windowOpened)
+        return 1;
+    try {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!window->grab().save(&buffer, "PNG"))
+            throw Error(QStringLiteral("cannot make the picture of %1").arg(name));
+        files::writeFile(cl.file, png);
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl;
         return 1;
     }
     return 0;

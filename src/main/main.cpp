@@ -9,22 +9,72 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
+
+namespace {
+
+// An argument's bytes as a message shows them: printable ASCII as it is, any
+// other byte as \xNN.
+QString escapedBytes(const QByteArray &bytes)
+{
+    QString shown;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        shown += b >= 0x20 && b < 0x7F ? QString(QChar(b)) : QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
+int run(int argc, char *argv[], QTextStream &out, QTextStream &err);
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const tavek::CommandLine cl = tavek::CommandLine::parse(arguments);
-
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Nothing is kept of a verb or a start that runs out of memory: it ends
+    // with a message instead of an abort.
+    try {
+        return run(argc, argv, out, err);
+    } catch (const std::bad_alloc &) {
+        err << "tavek: " << tavek::outOfMemoryMessage() << Qt::endl;
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
+{
+    // Arguments in the system's file-name encoding. A name that does not come
+    // back to the same bytes would open another file (or none): refused.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString argument = QFile::decodeName(bytes);
+        if (QFile::encodeName(argument) != bytes) {
+            err << "tavek: the argument \"" << escapedBytes(bytes)
+                << "\" is not in the system's file-name encoding (UTF-8); rename the file or folder" << Qt::endl;
+            return 2;
+        }
+        arguments << argument;
+    }
+    const QByteArray dataVariable = qgetenv("TAVEK_DATA");
+    if (QFile::encodeName(QFile::decodeName(dataVariable)) != dataVariable) {
+        err << "tavek: TAVEK_DATA \"" << escapedBytes(dataVariable)
+            << "\" is not in the system's file-name encoding (UTF-8); rename the folder" << Qt::endl;
+        return 2;
+    }
+    const tavek::CommandLine cl = tavek::CommandLine::parse(arguments);
+
     using Verb = tavek::CommandLine::Verb;
     // The verbs that run without a display.
     using Command = int (*)(const tavek::CommandLine &, QTextStream &, QTextStream &);
@@ -36,6 +86,7 @@ int main(int argc, char *argv[])
         {Verb::PrintRequest, tavek::runPrintRequest}, {Verb::PrintVia, tavek::runPrintVia},
         {Verb::PrintCytology, tavek::runPrintCytology},
         {Verb::PrintColposcopy, tavek::runPrintColposcopy},
+        {Verb::Check, tavek::runCheck},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
@@ -79,3 +130,5 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     return tavek::ui::runGui(app, cl);
 }
+
+} // namespace

@@ -23,11 +23,10 @@ constexpr qint64 kMaxFuzzTextLength = qint64(16) << 20;
 
 void readSections(const QByteArray &text)
 {
-    const QList<QByteArray> lines = splitLines(text);
     for (const SectionLayout &layout : sectionLayouts()) {
         TransferTable table(layout);
         try {
-            ExStrSToDs(collectSectionLines(lines, QByteArrayView(layout.name)), table);
+            ExStrSToDs(collectSectionLines(QByteArrayView(text), QByteArrayView(layout.name)), table);
         } catch (const Error &) {
         }
     }

@@ -114,7 +114,7 @@ TEST(CommandLine, PrintCytologyTakesAReadingAHeaderAndAPdf)
 TEST(CommandLine, BadInputIsRefusedWithAReason)
 {
     const QStringList bad[] = {
-        {"--data"}, {"init"}, {"init", "extra", "--province", "50"}, {"hospitals", "import"},
+        {"--data"}, {"--data", ""}, {"--data="}, {"--data=", "upgrade"}, {"init"}, {"init", "extra", "--province", "50"}, {"hospitals", "import"},
         {"hospitals", "export", "x"}, {"screenshot", "main"}, {"frobnicate"}, {"--colour"}, {"upgrade", "now"},
         {"--province", "50"}, {"exchange"}, {"exchange", "dump"}, {"exchange", "dump", "a", "b"},
         {"exchange", "pack", "in.txt"}, {"exchange", "unpack", "f"},

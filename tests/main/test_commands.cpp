@@ -1,11 +1,15 @@
 #include "main/commandline.h"
 #include "main/commands.h"
 
+#include "core/db/database.h"
 #include "support/testdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +145,122 @@ TEST(Commands, PrintColposcopyWritesTheRecordOrNamesTheMissingVisit)
     EXPECT_EQ(run("S5063-00000099-X", &errText), 1);
     EXPECT_TRUE(errText.contains("S5063-00000099-X")) << errText.toStdString();
     EXPECT_EQ(test::fileBytes(pdf), written);
+}
+
+namespace {
+
+struct ProcessRun {
+    int code;
+    QByteArray out, err;
+};
+
+ProcessRun runTavek(const QList<QByteArray> &arguments, const QString &workingFolder = {})
+{
+    // Arguments as bytes: QProcess would re-encode them.
+    QStringList args;
+    for (const QByteArray &a : arguments)
+        args << QString::fromLatin1(a);
+    QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.start(QStringLiteral(TAVEK_PROGRAM), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+// A file name that is not UTF-8 cannot be held as text here: it is refused by
+// its bytes instead of being taken for another (missing) name.
+TEST(Commands, ArgumentsOutsideTheFileNameEncodingAreRefusedByTheirBytes)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // sh passes the byte 0xE9 as it is.
+    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf x > \"$(printf 'caf\\351.txt')\" && "
+                                                                         "exec \"$0\" exchange dump \"$(printf 'caf\\351.txt')\""),
+                                   QStringLiteral(TAVEK_PROGRAM)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("caf\\xe9.txt"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("No such file"))) << err.toStdString();
+}
+
+// Devices and pipes are neither read whole nor replaced by a written file;
+// each verb ends with a message and exit code 1, never an abort.
+TEST(Commands, SpecialFilesAreRefusedByEveryVerbThatReadsOrWritesAFile)
+{
+    test::TempDataFolder folder;
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray text = QFile::encodeName(dir.filePath("in.txt"));
+    QFile in(QString::fromUtf8(text));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("[EXPORT_TABLE_NAME] = VIA_TR\n[RECORD_COUNT] = 0\nTRAN_NO,\n");
+    in.close();
+    const QByteArray data = QFile::encodeName(folder.path());
+    const QList<QList<QByteArray>> runs = {
+        {"hospitals", "import", "/dev/zero"},
+        {"hospitals", "import", fifo},
+        {"exchange", "dump", "/dev/zero"},
+        {"exchange", "dump", fifo},
+        {"exchange", "pack", "/dev/zero", QFile::encodeName(dir.filePath("out.Tavek10"))},
+        {"exchange", "pack", text, fifo},
+        {"exchange", "pack", text, "/dev/full"},
+        {"pop", "import", fifo},
+    };
+    for (QList<QByteArray> args : runs) {
+        args << "--data" << data;
+        const ProcessRun run = runTavek(args);
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.out.contains("Wrote")) << args.join(' ').toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.Tavek10")));
+}
+
+// tavek check: exit 0 on an intact folder, 1 with the problem on stderr.
+TEST(Commands, CheckExitsNonZeroWhenSomethingIsWrong)
+{
+    test::TempDataFolder folder;
+    const QByteArray data = QFile::encodeName(folder.path());
+    const ProcessRun intact = runTavek({"check", "--data", data});
+    EXPECT_EQ(intact.code, 0) << intact.err.toStdString();
+    EXPECT_TRUE(intact.out.contains("pap.db: integrity_check ok")) << intact.out.toStdString();
+    {
+        db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
+        pap.exec(QStringLiteral("INSERT INTO cpl_tran (TRAN_NO, TR_NO) VALUES ('C1', 'NO-SUCH-VISIT')"));
+    }
+    const ProcessRun broken = runTavek({"check", "--data", data});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_TRUE(broken.err.contains("cpl_tran")) << broken.err.toStdString();
+}
+
+// A verb that has no user never waits on a window: the main window's message
+// about the upgrade goes to stderr and the screenshot ends with exit code 1.
+TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
+{
+    test::TempDataFolder folder;
+    const QString image = QDir(folder.path()).filePath("Image");
+    ASSERT_TRUE(QDir(image).removeRecursively());
+    QFile blocker(image);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTemporaryDir out;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAVEK_PROGRAM),
+            {QStringLiteral("screenshot"), QStringLiteral("main"), out.filePath("main.png"), QStringLiteral("--data"), folder.path()});
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the screenshot waits on a window";
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
 }

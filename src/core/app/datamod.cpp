@@ -35,16 +35,30 @@ Tdm::Tdm(const QString &dataFolder) : m_folder(dataFolder), m_settings(dataFolde
     loadUnitValues(); // refuses a settings table without its row
     ensurePopulationDb(m_folder);
     m_pop = openOurs(m_folder.popDb(), QStringLiteral("pop_tran"));
-    // Indexes in Thai name order are rebuilt when this machine orders names differently.
+    keepNameSortKeys();
+}
+
+void Tdm::keepNameSortKeys()
+{
+    // The keys of the Thai name order: this program's writes keep them; rows
+    // another tool wrote get theirs here, and every key is made again when
+    // this machine orders names differently.
     const QString collation = db::thaiCollationFingerprint();
-    const QString recorded = m_settings.thaiCollation();
-    if (recorded != collation) {
-        if (!recorded.isEmpty()) {
-            m_main->exec(QStringLiteral("REINDEX THAI"));
-            m_pop->exec(QStringLiteral("REINDEX THAI"));
+    const bool changed = m_settings.thaiCollation() != collation;
+    for (db::Database *db : {m_main.get(), m_pop.get()}) {
+        db::keepNameSortKeys(*db);
+        if (!db->columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
+            continue; // the schema upgrade adds and fills it
+        try {
+            db::Transaction transaction(*db);
+            db::fillNameSortKeys(*db, changed);
+            transaction.commit();
+        } catch (const db::DbError &) {
+            // A read-only file: the keys are filled at the next start that may write.
         }
-        m_settings.setThaiCollation(collation);
     }
+    if (changed)
+        m_settings.setThaiCollation(collation);
 }
 
 Tdm::~Tdm() = default;
@@ -104,6 +118,7 @@ UpgradeReport Tdm::upgradeSchema()
 {
     SchemaUpgrade upgrade(*m_main, m_pop.get(), m_folder.imageFolder(), m_stamp.clock);
     UpgradeReport report = upgrade.run();
+    keepNameSortKeys();
     reloadLookups();
     return report;
 }

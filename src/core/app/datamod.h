@@ -106,6 +106,7 @@ public:
     QSqlQuery qFU(const QString &trNo);
 
 private:
+    void keepNameSortKeys();
     DataFolder m_folder;
     AppSettings m_settings;
     std::unique_ptr<db::Database> m_main;

@@ -1,5 +1,7 @@
 #include "core/app/newdatabase.h"
 
+#include "core/files/safefile.h"
+
 #include "core/app/datafolder.h"
 #include "core/app/upgrade.h"
 #include "core/db/database.h"
@@ -22,19 +24,14 @@ using db::Database;
 // when complete, so a failure never leaves a half-made database.
 void buildFile(const QString &target, const std::function<void(Database &)> &fill)
 {
-    const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
-    try {
-        {
+    // Never over an existing name: a database (or anything else) there is kept.
+    files::writeThroughTemporary(
+        target,
+        [&](const QString &partial) {
             Database db(partial, Database::Mode::Create);
             fill(db);
-        }
-        if (!QFile::rename(partial, target))
-            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(target));
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
+        },
+        true);
 }
 
 } // namespace

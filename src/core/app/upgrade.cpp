@@ -1,5 +1,9 @@
 #include "core/app/upgrade.h"
 
+#include "core/files/safefile.h"
+
+#include <algorithm>
+
 #include "core/app/lookups.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
@@ -69,6 +73,7 @@ enum class Kind {
     ViaAgesAbove44,
     TargetAges,
     PopulationColumn,
+    NameSortKeys,    // the Thai name order by a stored key instead of a collation of ours
     Nothing,         // nothing to do here (explained by `note`)
 };
 
@@ -339,6 +344,7 @@ std::vector<Step> buildSteps()
         {78, K::CodeChecks, {},
          {{P, "VIA_SUM", "34", {viaSum("34", "นัด Followup 3 ปี")}},
           {P, "VIA_SUM", "43", {viaSum("43", "Refer ไปโรงพยาบาลเพื่อจี้เย็น (ไม่มีเครื่องจี้เย็น)", true)}}}},
+        {79, K::NameSortKeys},
     };
 }
 
@@ -448,6 +454,11 @@ public:
                         createIndex(*m_pop, index);
             }
             break;
+        case Kind::NameSortKeys:
+            nameSortKeys(m_main);
+            if (m_pop)
+                nameSortKeys(*m_pop);
+            break;
         case Kind::Nothing:
             break;
         }
@@ -515,6 +526,28 @@ private:
         addColumns(db, index.table, db::indexColumns(index));
         db.exec(db::createIndexSql(index));
         noteChange(db, QStringLiteral("สร้างดัชนี %1").arg(index.name));
+    }
+
+    // pop_tran's name index on the stored key: the column, the index made
+    // again when it still uses the THAI collation, and the keys of every row
+    // (rows without one only, so a step cut short is finished by the next run).
+    void nameSortKeys(Database &db)
+    {
+        const std::vector<db::Index> all = db::indexes();
+        const db::Index index = *std::find_if(all.begin(), all.end(),
+                                              [](const db::Index &i) { return i.name == QLatin1String("idx_pop_tran_name"); });
+        const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                      {index.name})
+                                .toString();
+        if (sql.contains(QLatin1String("THAI"), Qt::CaseInsensitive)) {
+            db.exec(QStringLiteral("DROP INDEX %1").arg(index.name));
+            noteChange(db, QStringLiteral("ลบดัชนี %1 (ลำดับชื่อภาษาไทยแบบเดิม)").arg(index.name));
+        }
+        addColumns(db, QStringLiteral("pop_tran"), {QStringLiteral("NAME_SORT")});
+        const qint64 filled = db::fillNameSortKeys(db);
+        if (filled > 0)
+            noteChange(db, QStringLiteral("เติม pop_tran.NAME_SORT (%1 แถว)").arg(filled));
+        createIndex(db, index);
     }
 
     void noteChange(Database &db, const QString &what)
@@ -634,10 +667,21 @@ UpgradeReport SchemaUpgrade::run()
     bool mainSaved = !m_backups;
     bool popSaved = !m_backups || !m_pop;
     const auto backup = [&](Database &db) {
-        const QString target = backupPath(db.path(), m_clock());
-        QFile::remove(target);
-        if (!QFile::copy(db.path(), target))
-            throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไปที่ %2 ไม่ได้").arg(db.path(), target));
+        // A backup is never replaced: a second one in the same second takes
+        // the next free name.
+        const QString target = files::unusedName(backupPath(db.path(), m_clock()));
+        try {
+            files::writeThroughTemporary(
+                target,
+                [&](const QString &partial) {
+                    QFile::remove(partial);
+                    if (!QFile::copy(db.path(), partial))
+                        throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไปที่ %2 ไม่ได้").arg(db.path(), target));
+                },
+                true);
+        } catch (const files::FileError &e) {
+            throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไม่ได้: %2").arg(db.path(), e.message()));
+        }
         report.backups << target;
     };
     for (const Step &step : steps()) {
@@ -645,7 +689,7 @@ UpgradeReport SchemaUpgrade::run()
             for (int attempt = 0; attempt < 2; ++attempt) {
                 Runner runner(m_main, m_pop, m_imageFolder);
                 std::optional<db::Transaction> popTransaction;
-                if (m_pop && step.kind == Kind::PopulationColumn)
+                if (m_pop && (step.kind == Kind::PopulationColumn || step.kind == Kind::NameSortKeys))
                     popTransaction.emplace(*m_pop);
                 db::Transaction transaction(m_main);
                 runner.apply(step);

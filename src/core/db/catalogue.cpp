@@ -210,7 +210,9 @@ const std::vector<Table> kTables = {
         {"SELECT_FLAG", T::Text, 1}, {"MACHINE_KEY", T::Text, 20}, {"OLD_TITLE", T::Text, 3},
         {"PATENT_CODE", T::Text, 10}, {"DEAD_DAY", T::Text, 2}, {"DEAD_MONTH", T::Text, 2},
         {"DEAD_YEAR", T::Text, 4}, {"INFO_ADDED", T::Text, 200}, {"DEAD_FLAG", T::Text, 1},
-        {"EXIT_FLAG", T::Text, 1}
+        {"EXIT_FLAG", T::Text, 1},
+        // The key of the Thai name order, kept by the program (db::thaiSortKey).
+        {"NAME_SORT", T::Text, 1000}
     }},
     {"via_tran", DbFile::Main, {
         {"TR_NO", T::Text, 30}, {"HOSPITAL_CODE", T::Text, 10}, {"TR_DATE", T::DateTime, 0},
@@ -320,7 +322,9 @@ const std::vector<Index> kNamedIndexes = {
     // Population look-ups: name prefixes, the list in Thai name order, areas.
     {"idx_pop_tran_first", "pop_tran", "FIRST_NAME"},
     {"idx_pop_tran_last", "pop_tran", "LAST_NAME"},
-    {"idx_pop_tran_name", "pop_tran", "FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI"},
+    // Thai name order through the stored key (db::thaiSortKey): no collation
+    // of ours in the schema, so any SQLite tool can check and write the file.
+    {"idx_pop_tran_name", "pop_tran", "NAME_SORT"},
     {"idx_pop_tran_law_area", "pop_tran", "LAW_AREA_CODE"},
     {"idx_pap_tran_last", "pap_tran", "LAST_NAME"},
     {"idx_pap_tr", "pap_tr", "TR_NO"},

@@ -2,8 +2,12 @@
 
 namespace tavek::db {
 
-std::vector<CsvRecord> parseCsv(const QString &input)
+std::vector<CsvRecord> parseCsv(const QString &input, const QString &source)
 {
+    auto refuse = [&source](int line, const QString &why) {
+        return CsvError(source.isEmpty() ? QStringLiteral("บรรทัด %1: %2").arg(line).arg(why)
+                                         : QStringLiteral("แฟ้ม %1 บรรทัด %2: %3").arg(source).arg(line).arg(why));
+    };
     QStringView text(input);
     if (text.startsWith(QChar(0xFEFF)))
         text = text.mid(1);
@@ -15,6 +19,11 @@ std::vector<CsvRecord> parseCsv(const QString &input)
     bool fieldStarted = false;
     int line = 1;
     int recordLine = 1;
+    int quoteLine = 0;
+    auto checkCharacter = [&](QChar c) {
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\r') || c.unicode() == 0x7F)
+            throw refuse(line, QStringLiteral("มีอักขระควบคุม (รหัส %1) ในข้อมูล").arg(c.unicode()));
+    };
 
     auto endField = [&] {
         fields << field;
@@ -39,7 +48,8 @@ std::vector<CsvRecord> parseCsv(const QString &input)
                     inQuotes = false;
                 }
             } else {
-                if (c == u'\n')
+                checkCharacter(c);
+                if (c == u'\n' || (c == u'\r' && !(i + 1 < text.size() && text[i + 1] == u'\n')))
                     ++line;
                 field += c;
             }
@@ -48,6 +58,7 @@ std::vector<CsvRecord> parseCsv(const QString &input)
         if (c == u'"' && !fieldStarted) {
             inQuotes = true;
             fieldStarted = true;
+            quoteLine = line;
         } else if (c == u',') {
             endField();
         } else if (c == u'\r' || c == u'\n') {
@@ -57,10 +68,13 @@ std::vector<CsvRecord> parseCsv(const QString &input)
             ++line;
             recordLine = line;
         } else {
+            checkCharacter(c);
             field += c;
             fieldStarted = true;
         }
     }
+    if (inQuotes)
+        throw refuse(quoteLine, QStringLiteral("เครื่องหมายคำพูด (\") ที่เปิดในบรรทัดนี้ไม่มีตัวปิด"));
     if (fieldStarted || !fields.isEmpty() || !field.isEmpty())
         endRecord();
     return records;

@@ -9,6 +9,9 @@
 #include <QSqlRecord>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
+#include <unicode/uvernum.h>
+#include <unicode/uversion.h>
 
 #include <atomic>
 
@@ -32,6 +35,31 @@ int compareThai(void *, int lengthA, const void *a, int lengthB, const void *b)
     return collator.compare(left, right);
 }
 
+// The ICU collator behind QCollator's Thai order (numbers by their value).
+UCollator *thaiCollator()
+{
+    static UCollator *const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *c = ucol_open("th_TH", &status);
+        if (U_FAILURE(status))
+            qFatal("no Thai collation: %s", u_errorName(status));
+        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        return c;
+    }();
+    return collator;
+}
+
+// thai_sort_key(first, last) for SQL.
+void sqlThaiSortKey(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto text = [](sqlite3_value *v) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return bytes ? QString::fromUtf8(bytes, sqlite3_value_bytes(v)) : QString();
+    };
+    const QByteArray key = thaiSortKey(text(values[0]), text(values[1])).toLatin1();
+    sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
 sqlite3 *nativeHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -40,8 +68,27 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
+// How long a statement waits for another program's lock before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool isBusy(const QSqlError &error)
+{
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended codes.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+QString busyText()
+{
+    return QStringLiteral("ฐานข้อมูลกำลังถูกใช้งานโดยโปรแกรมอื่น (รอแล้ว %1 วินาที): ปิดโปรแกรมนั้นแล้วลองใหม่")
+        .arg(kBusyTimeoutMs / 1000);
+}
+
 QString errorText(const QSqlError &error)
 {
+    if (isBusy(error))
+        return busyText();
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
@@ -59,6 +106,7 @@ Database::Database(const QString &path, Mode mode)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
         db = QSqlDatabase();
@@ -73,6 +121,8 @@ Database::Database(const QString &path, Mode mode)
         throw DbError(QStringLiteral("ไดรเวอร์ SQLite ไม่ตรงกับไลบรารีของโปรแกรม"));
     }
     sqlite3_create_collation_v2(native, "THAI", SQLITE_UTF8, nullptr, compareThai, nullptr);
+    sqlite3_create_function_v2(native, "thai_sort_key", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlThaiSortKey,
+                               nullptr, nullptr, nullptr);
 
     // SQLite reads a file lazily: touch the schema now so that a file that is not
     // a database is reported here, naming the file, before anything is written.
@@ -83,6 +133,8 @@ Database::Database(const QString &path, Mode mode)
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
+        if (e.message() == busyText())
+            throw DbError(QStringLiteral("แฟ้ม %1: %2").arg(path, e.message()));
         throw DbError(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลที่อ่านได้: %2").arg(path, e.message()));
     }
 }
@@ -246,7 +298,61 @@ QString thaiCollationFingerprint()
     QString order;
     for (const QString &n : names)
         order += QString::number(original.indexOf(n), 36);
-    return order;
+    // The stored sort keys are the collator's bytes: a new version of its rules
+    // makes new keys even where the order stays.
+    UVersionInfo version{};
+    ucol_getVersion(thaiCollator(), version);
+    char text[U_MAX_VERSION_STRING_LENGTH] = {};
+    u_versionToString(version, text);
+    return order + QLatin1Char('-') + QLatin1StringView(text);
+}
+
+QString thaiSortKey(const QString &first, const QString &last)
+{
+    // Both keys in one buffer: the first without its closing zero byte (no byte
+    // before it is zero), a zero, then the last.
+    QByteArray bytes(4 * (first.size() + last.size()) + 16, Qt::Uninitialized);
+    qsizetype used = 0;
+    auto append = [&](const QString &text) {
+        const auto *chars = reinterpret_cast<const UChar *>(text.utf16());
+        for (;;) {
+            const int32_t room = int32_t(bytes.size() - used);
+            const int32_t n = ucol_getSortKey(thaiCollator(), chars, int32_t(text.size()),
+                                              reinterpret_cast<uint8_t *>(bytes.data() + used), room);
+            if (n <= room) {
+                used += n; // with its zero byte
+                return;
+            }
+            bytes.resize(used + n);
+        }
+    };
+    append(first);
+    append(last);
+    bytes.truncate(used - 1); // the last key's zero byte
+    return QString::fromLatin1(bytes.toHex());
+}
+
+void keepNameSortKeys(Database &db)
+{
+    if (!db.hasTable(QStringLiteral("pop_tran"))
+        || !db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
+        return;
+    const QString key = QStringLiteral("thai_sort_key(IFNULL(NEW.FIRST_NAME, ''), IFNULL(NEW.LAST_NAME, ''))");
+    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pop_tran_name_sort_insert AFTER INSERT ON main.pop_tran "
+                           "WHEN NEW.NAME_SORT IS NULL BEGIN UPDATE pop_tran SET NAME_SORT = %1 WHERE rowid = NEW.rowid; END")
+                .arg(key));
+    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pop_tran_name_sort_update AFTER UPDATE OF FIRST_NAME, LAST_NAME, "
+                           "NAME_SORT ON main.pop_tran WHEN NEW.NAME_SORT IS NOT %1 "
+                           "BEGIN UPDATE pop_tran SET NAME_SORT = %1 WHERE rowid = NEW.rowid; END")
+                .arg(key));
+}
+
+qint64 fillNameSortKeys(Database &db, bool all)
+{
+    return db
+        .exec(QStringLiteral("UPDATE pop_tran SET NAME_SORT = thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))%1")
+                  .arg(all ? QString() : QStringLiteral(" WHERE NAME_SORT IS NULL")))
+        .numRowsAffected();
 }
 
 QVariant textOrNull(const QString &text)

@@ -79,6 +79,22 @@ private:
 // new collation library orders some names differently).
 QString thaiCollationFingerprint();
 
+// The Thai name order as a plain text: comparing two keys byte by byte (SQLite's
+// built-in order) orders (first, last) as the THAI collation orders the first
+// names, then the last names. Stored in pop_tran.NAME_SORT and indexed there,
+// so the file's schema needs no collation of ours and any SQLite tool can
+// check and write it. Hex of the ICU sort keys, "00" between the two.
+QString thaiSortKey(const QString &first, const QString &last);
+
+// pop_tran.NAME_SORT kept by this connection: the SQL function
+// thai_sort_key(first, last) and temporary triggers (on this connection only,
+// never in the file) that fill the key of every row this program inserts
+// without one or whose names it changes. Does nothing while the table lacks
+// the column. Returns the rows whose key it filled.
+void keepNameSortKeys(Database &db);
+// Fills the missing keys (rows written by another tool), or every key.
+qint64 fillNameSortKeys(Database &db, bool all = false);
+
 // Statements over a list of columns, every value a bound parameter. Table and
 // column names must be the catalogue's (never text from data).
 QString insertSql(const QString &table, const QStringList &columns);

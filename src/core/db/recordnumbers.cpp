@@ -1,5 +1,6 @@
 #include "core/db/recordnumbers.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/db/database.h"
@@ -94,8 +95,26 @@ void RecordNumbers::writeCounter(const char *counterColumn, const QString &value
     m_db.exec(QStringLiteral("UPDATE pap_init SET %1 = ?").arg(QLatin1StringView(counterColumn)), {value});
 }
 
-QString RecordNumbers::generate(const char *counterColumn, std::initializer_list<Probe> probes, bool save)
+const std::vector<RecordNumbers::CounterUse> &RecordNumbers::counterUses()
 {
+    static const std::vector<CounterUse> uses = {
+        {"ACTIVITY_NO", {{"pap_lab_sub", "TRAN_NO"}, {"pap_tr", "TRAN_NO"}, {"refer_tran", "TR_NO"}, {"pap_activity", "TR_NO"}}},
+        {"PAP_NO", {{"pap_tran", "TR_NO"}}},
+        {"PAP2_NO", {{"pap2_tran", "TR_NO"}}},
+        {"COLPO_NO", {{"cpl_mas", "TR_NO"}}},
+        {"POP_NO", {{"pop_tran", "POP_NO"}}},
+        {"CYTO_NO", {{"pap_lab", "TRAN_NO"}}},
+        {"EXPORT_NO", {{"export_tran", "EXPORT_NO"}}},
+    };
+    return uses;
+}
+
+QString RecordNumbers::generate(const char *counterColumn, bool save)
+{
+    const auto use = std::find_if(counterUses().begin(), counterUses().end(),
+                                  [&](const CounterUse &u) { return qstrcmp(u.counter, counterColumn) == 0; });
+    Q_ASSERT(use != counterUses().end());
+    const std::vector<Probe> &probes = use->probes;
     // Read, advance past every number in use, and write back: one transaction.
     // A provisional number only reads: nothing to commit, no disk sync.
     std::optional<Transaction> tx;
@@ -125,18 +144,15 @@ QString RecordNumbers::generate(const char *counterColumn, std::initializer_list
 
 QString RecordNumbers::gen_trno(bool save)
 {
-    return generate("ACTIVITY_NO",
-                    {{"pap_lab_sub", "TRAN_NO"}, {"pap_tr", "TRAN_NO"}, {"refer_tran", "TR_NO"},
-                     {"pap_activity", "TR_NO"}},
-                    save);
+    return generate("ACTIVITY_NO", save);
 }
 
-QString RecordNumbers::gen_PAPno(bool save) { return generate("PAP_NO", {{"pap_tran", "TR_NO"}}, save); }
-QString RecordNumbers::gen_PAP2no(bool save) { return generate("PAP2_NO", {{"pap2_tran", "TR_NO"}}, save); }
-QString RecordNumbers::gen_colpono(bool save) { return generate("COLPO_NO", {{"cpl_mas", "TR_NO"}}, save); }
-QString RecordNumbers::gen_PoPno(bool save) { return generate("POP_NO", {{"pop_tran", "POP_NO"}}, save); }
-QString RecordNumbers::gen_CYTOno() { return generate("CYTO_NO", {{"pap_lab", "TRAN_NO"}}, true); }
-QString RecordNumbers::gen_exportno() { return generate("EXPORT_NO", {{"export_tran", "EXPORT_NO"}}, true); }
+QString RecordNumbers::gen_PAPno(bool save) { return generate("PAP_NO", save); }
+QString RecordNumbers::gen_PAP2no(bool save) { return generate("PAP2_NO", save); }
+QString RecordNumbers::gen_colpono(bool save) { return generate("COLPO_NO", save); }
+QString RecordNumbers::gen_PoPno(bool save) { return generate("POP_NO", save); }
+QString RecordNumbers::gen_CYTOno() { return generate("CYTO_NO", true); }
+QString RecordNumbers::gen_exportno() { return generate("EXPORT_NO", true); }
 
 QString RecordNumbers::gen_SET_CODE()
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace tavek::db {
 
@@ -44,12 +45,20 @@ public:
     QString gen_exportno();
     QString gen_SET_CODE();
 
-private:
+    // Where each counter's numbers are used: its pap_init column and the
+    // columns a new number must not be found in.
     struct Probe {
         const char *table;
         const char *column;
     };
-    QString generate(const char *counterColumn, std::initializer_list<Probe> probes, bool save);
+    struct CounterUse {
+        const char *counter;
+        std::vector<Probe> probes;
+    };
+    static const std::vector<CounterUse> &counterUses();
+
+private:
+    QString generate(const char *counterColumn, bool save);
     QString readCounter(const char *counterColumn);
     void writeCounter(const char *counterColumn, const QString &value);
 

@@ -3,6 +3,7 @@
 #include "core/db/catalogue.h"
 #include "core/db/csvreader.h"
 #include "core/db/database.h"
+#include "core/files/safefile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,12 +16,17 @@ namespace tavek::db {
 
 namespace {
 
+// Far more than the national facility list or any code list.
+constexpr qint64 kMaxCsvSize = qint64(64) << 20;
+
 QString readUtf8File(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ReferenceDataError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    try {
+        bytes = files::readRegularFile(path, kMaxCsvSize);
+    } catch (const files::FileError &e) {
+        throw ReferenceDataError(e.message());
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -46,6 +52,15 @@ const HospitalField kHospitalFields[] = {
     {"ORG_CUP", &HospitalRow::orgCup},    {"ORG_VIA", &HospitalRow::orgVia},
 };
 
+std::vector<CsvRecord> csvRecords(const QString &text, const QString &source = {})
+{
+    try {
+        return parseCsv(text, source);
+    } catch (const CsvError &e) {
+        throw ReferenceDataError(e.message());
+    }
+}
+
 const QRegularExpression &plainCode()
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._-]+$"));
@@ -57,7 +72,7 @@ const QRegularExpression &plainCode()
 std::vector<AreaRow> parseAreas(const QString &csvText)
 {
     std::vector<AreaRow> areas;
-    const std::vector<CsvRecord> records = parseCsv(csvText);
+    const std::vector<CsvRecord> records = csvRecords(csvText);
     for (size_t i = 1; i < records.size(); ++i) { // the first record is the header
         const QStringList &f = records[i].fields;
         if (f.size() < 6)
@@ -70,7 +85,7 @@ std::vector<AreaRow> parseAreas(const QString &csvText)
 TableRows readCodeListCsv(const QString &tableName, const QString &csvText, const QString &fileName)
 {
     const Table *table = findTable(tableName);
-    const std::vector<CsvRecord> records = parseCsv(csvText);
+    const std::vector<CsvRecord> records = csvRecords(csvText, fileName);
     if (!table || records.empty())
         throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(fileName));
     TableRows out{QString::fromLatin1(table->name), {}, {}};
@@ -180,7 +195,7 @@ std::vector<HospitalRow> sampleHospitals(const std::vector<AreaRow> &areas)
 
 std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignoredColumns)
 {
-    const std::vector<CsvRecord> records = parseCsv(readUtf8File(path));
+    const std::vector<CsvRecord> records = csvRecords(readUtf8File(path), path);
     if (records.empty())
         throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(path));
 
@@ -224,7 +239,7 @@ std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignor
             const Column *col = table->column(QString::fromLatin1(kHospitalFields[f].column));
             if (col->type == ColumnType::Text && value.size() > col->width)
                 throw fail(QStringLiteral("ค่า %1 ของ %2 ยาวเกิน %3 ตัวอักษร")
-                               .arg(value, QLatin1StringView(col->name))
+                               .arg(shortQuote(value), QLatin1StringView(col->name))
                                .arg(col->width));
             if (kHospitalFields[f].member) {
                 row.*(kHospitalFields[f].member) = value;
@@ -232,14 +247,14 @@ std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignor
                 bool ok = false;
                 const double bed = value.toDouble(&ok);
                 if (!ok)
-                    throw fail(QStringLiteral("จำนวนเตียง %1 ไม่ใช่ตัวเลข").arg(value));
+                    throw fail(QStringLiteral("จำนวนเตียง %1 ไม่ใช่ตัวเลข").arg(shortQuote(value)));
                 row.bed = bed;
             }
         }
         if (row.code.isEmpty())
             throw fail(QStringLiteral("ไม่มีรหัสสถานพยาบาล"));
         if (!plainCode().match(row.code).hasMatch())
-            throw fail(QStringLiteral("รหัส %1 มีอักขระที่ใช้ไม่ได้ (ใช้ได้เฉพาะตัวอักษร ตัวเลข . _ -)").arg(row.code));
+            throw fail(QStringLiteral("รหัส %1 มีอักขระที่ใช้ไม่ได้ (ใช้ได้เฉพาะตัวอักษร ตัวเลข . _ -)").arg(shortQuote(row.code)));
         if (codes.contains(row.code))
             throw fail(QStringLiteral("รหัส %1 ซ้ำ").arg(row.code));
         if (row.name.isEmpty())

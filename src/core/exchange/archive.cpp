@@ -1,11 +1,12 @@
 #include "core/exchange/archive.h"
 
 #include "core/exchange/lh5.h"
+#include "core/files/safefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavek::exchange {
@@ -50,9 +51,31 @@ void applyKey(char *p, qsizetype n, quint32 key)
         p[i] ^= k[i & 3];
 }
 
-QString nativePath(const QString &path) { return QDir::toNativeSeparators(path); }
+// Every text this program writes starts with a section marker: a locked text
+// that starts with it after unlocking was unlocked with the right key, so its
+// faults are damage, not a wrong key.
+constexpr QByteArrayView kTextStart = "[EXPORT_TABLE_NAME] = ";
+
+bool keyFits(QByteArrayView payload, const QByteArray &method, qint64 length)
+{
+    const qsizetype n = std::min<qint64>(length, kTextStart.size());
+    if (n < kTextStart.size())
+        return false;
+    if (method == "NON")
+        return payload.startsWith(kTextStart);
+    try {
+        return lh5::decode(payload, n) == kTextStart;
+    } catch (const lh5::DecodeError &) {
+        return false;
+    }
+}
 
 } // namespace
+
+qint64 textLimitFor(qint64 codedSize)
+{
+    return std::min(kMaxTextLength, std::max(kMinTextLimit, codedSize * kMaxExpansion));
+}
 
 QByteArray packArchive(QByteArrayView text, quint32 key)
 {
@@ -112,6 +135,13 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
             QStringLiteral("Compression method \"%1\" is not supported").arg(QString::fromLatin1(method)));
     if (ai.length < 0 || ai.length > maxLength)
         throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
+    const qint64 coded = file.size() - kArchiveHeaderSize;
+    if (method == "LH5" && ai.length > textLimitFor(coded))
+        throw ArchiveError(QStringLiteral("The header states %1 bytes of text from %2 bytes of coded data, "
+                                          "more than %3 bytes, which no exchange file needs -- file refused")
+                               .arg(ai.length)
+                               .arg(coded)
+                               .arg(textLimitFor(coded)));
 
     QByteArray payload = file.sliced(kArchiveHeaderSize).toByteArray();
     if (ai.locked)
@@ -127,8 +157,9 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
         try {
             text = lh5::decode(payload, ai.length);
         } catch (const lh5::DecodeError &e) {
-            // With the lock on, a wrong key is the likelier cause of either fault.
-            if (ai.locked)
+            // With the lock on, a wrong key is the likelier cause of either
+            // fault, unless the text's start shows the key is right.
+            if (ai.locked && !keyFits(payload, method, ai.length))
                 throw ArchiveError(kFileLocked);
             if (e.kind() == lh5::DecodeError::Kind::BadTable)
                 throw ArchiveError(QStringLiteral("Bad decode table in archive!"));
@@ -140,11 +171,12 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
     const quint32 sum = byteSum(text);
     if (stored == sum || (stored == 0 && method == "NON"))
         return text;
+    const QString badChecksum = QStringLiteral("Bad checksum during expansion -- data may be invalid");
     if (!ai.locked)
-        throw ArchiveError(QStringLiteral("Bad checksum during expansion -- data may be invalid"));
+        throw ArchiveError(badChecksum);
     if (stored == sum + key)
         return text;
-    throw ArchiveError(kFileLocked);
+    throw ArchiveError(text.startsWith(kTextStart) ? badChecksum : kFileLocked);
 }
 
 QByteArray joinLines(const QList<QByteArray> &lines)
@@ -159,6 +191,22 @@ QByteArray joinLines(const QList<QByteArray> &lines)
         text += "\r\n";
     }
     return text;
+}
+
+bool LineReader::next(QByteArrayView &line)
+{
+    const qsizetype n = m_text.size();
+    if (m_pos >= n)
+        return false;
+    const char *data = m_text.data();
+    qsizetype i = m_pos;
+    while (i < n && data[i] != '\r' && data[i] != '\n')
+        ++i;
+    line = m_text.sliced(m_pos, i - m_pos);
+    if (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
+        ++i;
+    m_pos = i < n ? i + 1 : n;
+    return true;
 }
 
 QList<QByteArray> splitLines(QByteArrayView text)
@@ -182,21 +230,18 @@ QList<QByteArray> splitLines(QByteArrayView text)
 
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key)
 {
-    const QByteArray bytes = packArchive(joinLines(lines), key);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
+    files::requireWritableTarget(path);
+    files::writeFile(path, packArchive(joinLines(lines), key));
+}
+
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)
+{
+    return unpackArchive(files::readRegularFile(path, kMaxFileSize), key, info);
 }
 
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("%1: %2").arg(nativePath(path), file.errorString()));
-    return splitLines(unpackArchive(bytes, key, info));
+    return splitLines(loadArchiveText(path, key, info));
 }
 
 } // namespace tavek::exchange

@@ -27,6 +27,16 @@ public:
 inline constexpr int kArchiveHeaderSize = 21;
 // The longest text read or written: a damaged header cannot demand more.
 inline constexpr qint64 kMaxTextLength = qint64(1) << 30;
+// The largest file read: the longest text stored, with its header.
+inline constexpr qint64 kMaxFileSize = kMaxTextLength + kArchiveHeaderSize;
+// A coded text may state at most this many bytes per coded byte, but always
+// kMinTextLimit: real exchange files code to a tenth or more of their text,
+// while a file that states far more (a decompression bomb) is refused before
+// anything is decoded.
+inline constexpr qint64 kMaxExpansion = 100;
+inline constexpr qint64 kMinTextLimit = qint64(64) << 20;
+// The longest text a coded payload of codedSize bytes may state.
+qint64 textLimitFor(qint64 codedSize);
 
 struct ArchiveInfo {
     bool container = false; // false: a plain text without the header
@@ -39,9 +49,25 @@ struct ArchiveInfo {
 QByteArray packArchive(QByteArrayView text, quint32 key);
 
 // The text of the file bytes. A file of at most 21 bytes or without the
-// signature is taken as plain text. Throws ArchiveError.
+// signature is taken as plain text. A text longer than maxLength, or longer
+// than textLimitFor the payload, is refused before decoding. Throws ArchiveError.
 QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info = nullptr,
                          qint64 maxLength = kMaxTextLength);
+
+// The lines of a text one after another, as views into it: the text is never
+// copied, so reading a file keeps the text and little more.
+class LineReader {
+public:
+    explicit LineReader(QByteArrayView text) : m_text(text) {}
+    // The next line (without its break); false at the end.
+    bool next(QByteArrayView &line);
+    qsizetype position() const { return m_pos; }
+    void seek(qsizetype position) { m_pos = position; }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+};
 
 // Each line followed by CR LF.
 QByteArray joinLines(const QList<QByteArray> &lines);
@@ -51,6 +77,9 @@ QList<QByteArray> splitLines(QByteArrayView text);
 // Writes the lines as an exchange file, replacing it only once the new file is
 // complete. Throws Error when it cannot be written.
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key);
+// The text of an exchange file: a regular file of at most kMaxFileSize bytes,
+// its text within textLimitFor. Throws Error (ArchiveError for the content).
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
 // The lines of an exchange file. Throws Error (ArchiveError for the content).
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
 

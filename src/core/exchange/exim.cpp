@@ -15,6 +15,10 @@ constexpr qsizetype kMaxLineRead = 20000;
 
 QByteArray latin1(QLatin1StringView s) { return QByteArray(s.data(), s.size()); }
 
+// Cells of short record lines accepted in any section (lines of other writers
+// that leave values out at the end).
+constexpr qint64 kFreeCells = 100000;
+
 // The layout of sectionName, which must have the table's columns (PAP_TR_FU
 // shares those of PAP_TR).
 const SectionLayout &matchingLayout(const TransferTable &table, const QString &sectionName)
@@ -107,17 +111,23 @@ int SaveDsToFile(const TransferTable &table, const QString &sectionName, const Q
     return replaced;
 }
 
-QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName)
+namespace {
+
+// The section walk: every line in turn, collecting the column line of the
+// first section named sectionName and the record lines of all of them.
+template <typename Line, typename Next>
+QList<Line> collectLines(Next next, QByteArrayView sectionName)
 {
     const QByteArray marker = latin1(kSectionMarker) + sectionName.toByteArray();
     enum class State { Searching, FirstCount, FirstColumns, Collecting, LaterCount, LaterColumns };
     State state = State::Searching;
     bool seen = false;
-    QList<QByteArray> collected;
-    for (const QByteArray &line : fileLines) {
+    QList<Line> collected;
+    Line line;
+    while (next(line)) {
         switch (state) {
         case State::Searching:
-            if (line == marker) {
+            if (QByteArrayView(line) == QByteArrayView(marker)) {
                 state = seen ? State::LaterCount : State::FirstCount;
                 seen = true;
             }
@@ -146,10 +156,53 @@ QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteA
     return collected;
 }
 
+} // namespace
+
+QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName)
+{
+    qsizetype i = 0;
+    return collectLines<QByteArray>(
+        [&](QByteArray &line) {
+            if (i >= fileLines.size())
+                return false;
+            line = fileLines[i++];
+            return true;
+        },
+        sectionName);
+}
+
+QList<QByteArrayView> collectSectionLines(QByteArrayView fileText, QByteArrayView sectionName)
+{
+    LineReader reader(fileText);
+    return collectLines<QByteArrayView>([&](QByteArrayView &line) { return reader.next(line); }, sectionName);
+}
+
 qsizetype ExStrSToDs(const QList<QByteArray> &lines, TransferTable &target, int *replaced)
+{
+    QList<QByteArrayView> views;
+    views.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        views.append(line);
+    return ExStrSToDs(views, target, replaced);
+}
+
+qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, int *replaced)
 {
     const std::vector<Field> &fields = target.fields();
     const int columns = target.columnCount();
+    // Every row takes a cell per column, while a written value takes at least
+    // three bytes ("",): lines far shorter than that would make a table many
+    // times the file's text (a bomb of short lines). Refused before any row.
+    qint64 bytes = 0;
+    for (qsizetype k = 1; k < lines.size(); ++k)
+        bytes += lines[k].size() + 2;
+    const qint64 cells = qint64(lines.size() - 1) * columns;
+    if (cells > bytes / 2 + kFreeCells)
+        throw ValueError(QStringLiteral("Section %1: %2 records of %3 columns in %4 bytes of text -- not an exchange file")
+                             .arg(QLatin1StringView(target.layout().name))
+                             .arg(lines.size() - 1)
+                             .arg(columns)
+                             .arg(bytes));
     qsizetype added = 0;
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArrayView> values = csvFields(lines[k], columns);
@@ -178,8 +231,8 @@ qsizetype LoadFileToDsEn2_2(TransferTable &target, const QString &sectionName, q
     const SectionLayout &layout = matchingLayout(target, sectionName);
     if (!QFile::exists(path))
         return 0;
-    const QList<QByteArray> collected = collectSectionLines(LoadListFromArchive(path, key), layout.name);
-    return ExStrSToDs(collected, target, replaced);
+    const QByteArray text = loadArchiveText(path, key);
+    return ExStrSToDs(collectSectionLines(QByteArrayView(text), QByteArrayView(layout.name)), target, replaced);
 }
 
 } // namespace tavek::exchange

@@ -41,11 +41,16 @@ int SaveDsToFile(const TransferTable &table, const QString &sectionName, const Q
 // The column line followed by the record lines of every section named
 // sectionName in the file's lines, in file order.
 QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName);
+// The same over a file's text, as views into it (the text is not copied).
+QList<QByteArrayView> collectSectionLines(QByteArrayView fileText, QByteArrayView sectionName);
 
 // Appends one row per record line (after the first line, the column line);
 // values are matched by position, missing ones stay null. Returns the number
 // of rows appended; *replaced counts bytes the code page leaves undefined.
-// Throws ValueError naming the record and column of a value of the wrong type.
+// Throws ValueError naming the record and column of a value of the wrong type,
+// and before any row when the lines are far too short for their cells (more
+// than one cell per two bytes, beyond 100,000 cells).
+qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, int *replaced = nullptr);
 qsizetype ExStrSToDs(const QList<QByteArray> &lines, TransferTable &target, int *replaced = nullptr);
 
 // Loads the records of every section named sectionName in the file into

@@ -4,11 +4,14 @@
 
 #include <QString>
 
+class QTextStream;
+
 namespace tavek::exchange {
 
 // Every section of the exchange file at path with its records, one value per
-// line under its column name (the file's own column line). Throws Error.
-QString dumpExchangeFile(const QString &path, quint32 key);
+// line under its column name (the file's own column line), written to out as
+// it is read: memory holds the file's text and one record. Throws Error.
+void dumpExchangeFile(const QString &path, quint32 key, QTextStream &out);
 
 // Writes text (section layout, any line breaks) as an exchange file in code
 // page 874 with CR LF lines, replacing the file. Returns the number of

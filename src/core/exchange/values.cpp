@@ -94,7 +94,7 @@ QDateTime parseIso(const QString &s)
         what = "text";
         break;
     }
-    throw ValueError(QStringLiteral("\"%1\" is not %2").arg(text, QLatin1StringView(what)));
+    throw ValueError(QStringLiteral("\"%1\" is not %2").arg(shortQuote(text), QLatin1StringView(what)));
 }
 
 } // namespace

@@ -28,9 +28,9 @@ PersonOrder personOrder(PopOrder order)
 QString orderSql(PopOrder order)
 {
     switch (order) {
+    case PopOrder::Name: return QStringLiteral("NAME_SORT"); // the key of the Thai name order, indexed
     case PopOrder::InfoAdded: return QStringLiteral("INFO_ADDED");
     case PopOrder::Address: return QStringLiteral("LAW_AREA_CODE, LAW_ADDRESS");
-    case PopOrder::Name:
     case PopOrder::Age:
     case PopOrder::BirthString:
     case PopOrder::IdNo:

@@ -72,7 +72,9 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     qint64 committed = 0; // rows of finished batches
     try {
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
-        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
+        // The name order key is made here, not by the connection's trigger: one write per row.
+        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
+        const int nameSort = int(columns.size());
         std::optional<db::Transaction> transaction;
         qint64 inBatch = 0;
         while (source.next()) {
@@ -90,6 +92,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
                 } else {
                     for (int c = 0; c < columns.size(); ++c)
                         insert.bindValue(c, c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
+                    insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(3).toString(), insert.boundValue(4).toString()));
                     db::Database::run(insert);
                     ++report.copied;
                 }
@@ -140,10 +143,17 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
+        const int nameSort = int(columns.indexOf(QStringLiteral("NAME_SORT")));
+        const int firstName = int(columns.indexOf(QStringLiteral("FIRST_NAME")));
+        const int lastName = int(columns.indexOf(QStringLiteral("LAST_NAME")));
         while (source.next()) {
             ++report.read;
             for (int c = 0; c < columns.size(); ++c)
-                insert.bindValue(c, stored(table->columns[size_t(c)], source.value(columns[c]).trimmed()));
+                if (c != nameSort)
+                    insert.bindValue(c, stored(table->columns[size_t(c)], source.value(columns[c]).trimmed()));
+            // The key is ours to make, whatever the file holds.
+            insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(firstName).toString(),
+                                                       insert.boundValue(lastName).toString()));
             db::Database::run(insert);
             ++report.copied;
             if (progress && !progress(report.read, total)) {

@@ -1,12 +1,13 @@
 #include "core/reports/painting.h"
 
+#include "core/files/safefile.h"
+
 #include "core/error.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace tavek::reports {
 
@@ -58,11 +59,9 @@ void paintPage(QPainter &painter, const Page &page)
 
 void writePdf(const Document &document, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
+    files::SafeFile file(path);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("Tavek"));
         writer.setResolution(kPdfDpi);
@@ -79,8 +78,7 @@ void writePdf(const Document &document, const QString &path)
         }
         painter.end();
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, file.errorString()));
+    file.commit();
 }
 
 QImage renderPage(const Document &document, int page, double dpi)

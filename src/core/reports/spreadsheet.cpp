@@ -1,5 +1,7 @@
 #include "core/reports/spreadsheet.h"
 
+#include "core/files/safefile.h"
+
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -12,6 +14,9 @@ namespace {
 
 constexpr lxw_color_t kSilver = 0xC0C0C0;
 constexpr double kMaxWidth = 80.0;
+
+// Writes the workbook to the file partial; path names the target in messages.
+void writeWorkbook(const QString &partial, const QString &path, const QString &title, const SheetTable &table);
 
 } // namespace
 
@@ -32,10 +37,14 @@ double columnWidth(int visibleCharacters)
 
 void writeSpreadsheet(const QString &path, const QString &title, const SheetTable &table)
 {
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    const QByteArray partialName = QFile::encodeName(partial);
+    files::writeThroughTemporary(path, [&](const QString &partial) { writeWorkbook(partial, path, title, table); });
+}
 
+namespace {
+
+void writeWorkbook(const QString &partial, const QString &path, const QString &title, const SheetTable &table)
+{
+    const QByteArray partialName = QFile::encodeName(partial);
     lxw_workbook *book = workbook_new(partialName.constData());
     if (!book)
         throw Error(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้").arg(path));
@@ -80,15 +89,10 @@ void writeSpreadsheet(const QString &path, const QString &title, const SheetTabl
     const lxw_error closed = workbook_close(book);
     if (status == LXW_NO_ERROR)
         status = closed;
-    if (status != LXW_NO_ERROR) {
-        QFile::remove(partial);
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: %2").arg(path, QString::fromUtf8(lxw_strerror(status))));
-    }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
-    }
+    if (status != LXW_NO_ERROR)
+        throw Error(files::writeFailure(path, QString::fromUtf8(lxw_strerror(status))));
 }
+
+} // namespace
 
 } // namespace tavek::reports

@@ -1,5 +1,7 @@
 #include "core/via/viapictures.h"
 
+#include "core/files/safefile.h"
+
 #include "core/db/plainname.h"
 #include "core/error.h"
 
@@ -70,6 +72,12 @@ std::vector<std::pair<QString, QString>> ViaPictures::writeStaged(const QString 
         if (!QDir().mkpath(m_folder))
             throw Error(QStringLiteral("สร้าง Folder ไม่ได้ %1").arg(m_folder));
         const QString target = QDir(m_folder).filePath(name);
+        try {
+            files::requireWritableTarget(target); // a picture replaces only a picture file
+        } catch (const files::FileError &e) {
+            rollback();
+            throw Error(e.message());
+        }
         const QString temporary = target + QStringLiteral(".part");
         QFile file(temporary);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() || !file.flush()) {

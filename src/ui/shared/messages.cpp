@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <QApplication>
+#include <new>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -198,6 +199,8 @@ bool guarded(QWidget *parent, const std::function<void()> &action)
         return true;
     } catch (const Error &e) {
         message = e.message();
+    } catch (const std::bad_alloc &) {
+        message = outOfMemoryMessage();
     } catch (const std::exception &e) {
         message = QString::fromLocal8Bit(e.what());
     }

@@ -56,7 +56,7 @@ TEST(DataModule, CreatesAMissingPopulationDatabase)
     ASSERT_TRUE(QFile::remove(folder.popDb()));
     Tdm dm(folder.path());
     EXPECT_TRUE(QFile::exists(folder.popDb()));
-    EXPECT_EQ(dm.pop().columnNames(QStringLiteral("pop_tran")).size(), 33);
+    EXPECT_EQ(dm.pop().columnNames(QStringLiteral("pop_tran")).size(), 34);
 }
 
 TEST(DataModule, InitRefusesAFolderThatHasADatabase)

@@ -1,5 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/app/upgrade.h"
+#include "core/app/registercheck.h"
 #include "core/db/catalogue.h"
 
 #include "support/testdata.h"
@@ -97,6 +98,25 @@ TEST(Upgrade, ANewDatabaseIsCurrentAndASecondRunChangesNothing)
     EXPECT_EQ(snapshot(f.db()), before);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM pap_age WHERE TR_TYPE = 'PAP'"), 31);
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM pap_age WHERE TR_TYPE = 'VIA'"), 16);
+}
+
+// Two upgrades in the same second: the second backup takes its own name and
+// the first one is kept as it was.
+TEST(Upgrade, ABackupNameInUseIsNeitherReplacedNorAFailure)
+{
+    Folder f;
+    makeOld(f);
+    QFile earlier(f.backup());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier backup");
+    earlier.close();
+    const QByteArray old = test::fileBytes(f.folder.papDb());
+    const UpgradeReport report = f.upgrade();
+    ASSERT_TRUE(report.completed) << report.error.toStdString();
+    const QString second = QDir(f.folder.path()).filePath("pap.db-20100305-140709-2.bak");
+    EXPECT_EQ(report.backups, QStringList{second});
+    EXPECT_EQ(test::fileBytes(second), old);
+    EXPECT_EQ(test::fileBytes(f.backup()), QByteArray("an earlier backup"));
 }
 
 TEST(Upgrade, AnOldDatabaseComesOutWithTheCurrentSchemaAfterABackup)
@@ -259,4 +279,39 @@ TEST(Upgrade, AnImageFolderThatCannotBeMadeIsReportedAndTheRestGoesOn)
     EXPECT_TRUE(again.failures.isEmpty());
     EXPECT_EQ(again.changes, QStringList{QStringLiteral("ขั้นที่ 53: สร้าง Folder %1").arg(image)});
     EXPECT_TRUE(QFileInfo(image).isDir());
+}
+
+// A register indexed in Thai name order by a collation of the program: the
+// upgrade replaces that index by the stored key, filled for every row, and
+// another run (as after a kill in the middle) finishes what is left.
+TEST(Upgrade, TheThaiCollatedNameIndexBecomesAStoredKey)
+{
+    test::TempDataFolder folder;
+    for (const QString &path : {folder.papDb(), folder.popDb()}) {
+        db::Database db(path, db::Database::Mode::OpenExisting);
+        db.exec("DROP INDEX idx_pop_tran_name");
+        db.exec("ALTER TABLE pop_tran DROP COLUMN NAME_SORT");
+        db.exec("CREATE INDEX idx_pop_tran_name ON pop_tran (FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI)");
+        db.exec("INSERT INTO pop_tran (POP_NO, FIRST_NAME, LAST_NAME) VALUES ('P1', 'ขวัญ', 'ก'), ('P2', 'เกศ', 'ก'), ('P3', 'กมล', 'ก')");
+    }
+    {
+        Tdm dm(folder.path());
+        const UpgradeReport report = dm.upgradeSchema();
+        ASSERT_TRUE(report.completed) << report.error.toStdString();
+        for (db::Database *db : {&dm.main(), &dm.pop()}) {
+            EXPECT_EQ(db->scalar("SELECT sql FROM sqlite_master WHERE name = 'idx_pop_tran_name'").toString(),
+                      QStringLiteral("CREATE INDEX idx_pop_tran_name ON pop_tran (NAME_SORT)"));
+            EXPECT_EQ(db->scalar("SELECT group_concat(FIRST_NAME) FROM (SELECT FIRST_NAME FROM pop_tran ORDER BY NAME_SORT)")
+                          .toString(),
+                      QStringLiteral("กมล,เกศ,ขวัญ"));
+        }
+        EXPECT_TRUE(report.changes.join('\n').contains("NAME_SORT (3")) << report.changes.join('\n').toStdString();
+        // Rows left without a key are filled by the next run.
+        db::Database(folder.popDb(), db::Database::Mode::OpenExisting)
+            .exec("UPDATE pop_tran SET NAME_SORT = NULL WHERE POP_NO = 'P2'");
+        ASSERT_EQ(dm.pop().scalar("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NULL").toInt(), 1);
+        dm.upgradeSchema();
+        EXPECT_EQ(dm.pop().scalar("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NULL").toInt(), 0);
+    }
+    EXPECT_TRUE(checkDataFolder(DataFolder(folder.path())).ok());
 }

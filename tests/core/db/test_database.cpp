@@ -1,9 +1,13 @@
 #include "core/db/database.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace tavek::db;
 
@@ -91,4 +95,70 @@ TEST(Database, AFileThatIsNotADatabaseIsRefusedAndLeftAlone)
     }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), junk);
+}
+
+// Another program holding the write lock: the open waits a few seconds and
+// then says the database is busy, not that the file is no database.
+TEST(Database, ADatabaseLockedByAnotherWriterIsBusyAfterAWait)
+{
+    Scratch s;
+    const QString path = s.db.path();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        Database db(path, Database::Mode::OpenExisting);
+        ADD_FAILURE() << "opened a locked database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ถูกใช้งานโดยโปรแกรมอื่น"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("ไม่ใช่ฐานข้อมูล"))) << e.message().toStdString();
+    }
+    EXPECT_GE(waited.elapsed(), 4000);
+    // A write on an open connection says the same.
+    EXPECT_THROW(
+        {
+            try {
+                s.db.exec(QStringLiteral("INSERT INTO t VALUES ('x')"));
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("ถูกใช้งานโดยโปรแกรมอื่น"))) << e.message().toStdString();
+                throw;
+            }
+        },
+        DbError);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(s.rows(), 0);
+}
+
+// The stored key orders (first, last) byte by byte exactly as the THAI
+// collation orders the first names, then the last names: leading vowels,
+// tone marks, numbers by value, a first name that begins another, empty names.
+TEST(Database, TheStoredNameKeyOrdersAsTheThaiCollation)
+{
+    Scratch s;
+    s.db.exec(QStringLiteral("CREATE TABLE p (f TEXT, l TEXT, k TEXT)"));
+    const std::pair<const char *, const char *> names[] = {
+        {"เกศ", "ใจดี"}, {"กมล", "สุข"}, {"ไก่", "ก"}, {"ก้อย", "แก้ว"}, {"ก๋วย", "น้ำ"}, {"แก้ว", "นำ"},
+        {"โกวิท", "ศรี"}, {"ใจ", "บ้าน 10"}, {"ใจ", "บ้าน 9"}, {"ฤดี", ""}, {"น้ำ", "Anna"}, {"นำ", "anna"},
+        {"ศรี", "สมศรี"}, {"ศรีสม", "ก"}, {"สมศรี", "ขวัญ"}, {"Anna", "ข"}, {"anna", "ก"}, {"", "ก"}, {"กมล", "กมล"},
+        {"กมล", ""}, {"กม", "ฮ"}, {"บ้าน 10", "ก"}, {"บ้าน 9", "ก"},
+    };
+    for (const auto &[first, last] : names) {
+        const QString f = QString::fromUtf8(first), l = QString::fromUtf8(last);
+        s.db.exec(QStringLiteral("INSERT INTO p VALUES (?, ?, ?)"), {f, l, thaiSortKey(f, l)});
+    }
+    auto order = [&](const QString &by) {
+        QSqlQuery q = s.db.exec(QStringLiteral("SELECT f || '|' || l FROM p ORDER BY ") + by);
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows;
+    };
+    const QStringList byCollation = order(QStringLiteral("f COLLATE THAI, l COLLATE THAI"));
+    EXPECT_EQ(order(QStringLiteral("k")), byCollation);
+    EXPECT_EQ(byCollation.first(), QStringLiteral("|ก"));
+    // The SQL function gives the same key as the program.
+    EXPECT_EQ(s.db.scalar(QStringLiteral("SELECT count(*) FROM p WHERE k <> thai_sort_key(f, l)")).toInt(), 0);
 }

@@ -118,6 +118,14 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
         {"CODE,NAME\n1,\n", "บรรทัด 2"},
         {"CODE,NAME\n", "ไม่มีรายการ"},
         {"CODE,NAME\n1,\xA1\xA2\n", "UTF-8"},
+        // A quote never closed would swallow the rows after it: refused at the
+        // line where it opened.
+        {"CODE,NAME\n1,ก\n2,\"ข\n3,ค\n4,ง\n", "บรรทัด 3: เครื่องหมายคำพูด"},
+        {"CODE,NAME\n1,\"ก\"\"\n", "บรรทัด 2: เครื่องหมายคำพูด"},
+        // Control characters in a value, bare or quoted.
+        {QByteArray("CODE,NAME\n1,ก\0ข\n", 17), "บรรทัด 2: มีอักขระควบคุม"},
+        {"CODE,NAME\n1,ก\n2,ข\n3,\"ค\x07\"\n", "บรรทัด 4: มีอักขระควบคุม"},
+        {"CODE,NAME\n1,ก\tข\n", "บรรทัด 2: มีอักขระควบคุม"},
     };
     for (const auto &[content, expected] : cases) {
         try {
@@ -127,6 +135,20 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(expected)))
                 << e.message().toStdString() << " for " << content.toStdString();
         }
+    }
+}
+
+// A value far too long is quoted by its start only.
+TEST(HospitalList, ATooLongValueIsQuotedShort)
+{
+    QTemporaryDir dir;
+    const QByteArray name = QByteArray("ก").repeated(100000);
+    try {
+        readHospitalCsv(writeFile(dir, "CODE,NAME\n1," + name + "\n"));
+        ADD_FAILURE() << "accepted a name of 100000 characters";
+    } catch (const ReferenceDataError &e) {
+        EXPECT_LT(e.message().size(), 400) << e.message().left(400).toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("100000"))) << e.message().left(400).toStdString();
     }
 }
 

@@ -5,9 +5,14 @@
 #include "core/exchange/lh5.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace tavek;
 using namespace tavek::exchange;
@@ -158,6 +163,9 @@ TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
     const QByteArray storedText = "a text stored as it is, 40 bytes long...";
     QByteArray lockedStored = header("NON", qint32(storedText.size()), byteSum(storedText) + kTestKey, 2) +
                               xorKey(storedText, kTestKey);
+    const QByteArray sectionText = "[EXPORT_TABLE_NAME] = PAP_TR\r\n[RECORD_COUNT] = 0\r\nTRAN_NO,TR_NO,\r\n";
+    const QByteArray lockedSection = header("NON", qint32(sectionText.size()), byteSum(sectionText) + kTestKey, 2) +
+                                     xorKey(sectionText, kTestKey);
     QByteArray unlockedStored = header("NON", qint32(storedText.size()), byteSum(storedText), 0) + storedText;
     // One block whose code-length table has lengths 1, 2, 3: no complete code.
     const QByteArray badTable = test::BitPacker().put(16, 1).put(5, 3).put(3, 1).put(3, 2).put(3, 3).put(2, 0).bytes() +
@@ -193,14 +201,29 @@ TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
          QStringLiteral("Bad decode table in archive!")},
         {"bad decode table, locked", header("LH5", 10, 0, 2) + xorKey(badTable, kTestKey), kTestKey, locks},
         {"coded text cut short, unlocked", unlocked.left(unlocked.size() - 5), 0, truncated},
-        {"coded text cut short, locked", locked.left(locked.size() - 5), kTestKey, locks},
+        // With the right key the text starts as every exchange text does: the
+        // fault is damage, and the message says so instead of blaming the key.
+        {"coded text cut short, locked, right key", locked.left(locked.size() - 5), kTestKey, truncated},
+        {"coded text cut short, locked, another key", locked.left(locked.size() - 5), 0x12345678, locks},
+        {"altered section text, locked, right key", flipped(lockedSection, 60), kTestKey,
+         QStringLiteral("Bad checksum during expansion -- data may be invalid")},
         {"stored text cut short", lockedStored.chopped(1), kTestKey,
          QStringLiteral("Stored data ends before the stated length -- file is truncated")},
         {"a negative length", with(unlocked, 8, le32Bytes(0x80000000u)), 0,
          QStringLiteral("Bad text length -2147483648 in compressed header -- file is damaged")},
         {"a length beyond 1 GiB", with(unlocked, 8, le32Bytes(0x40000001u)), 0,
          QStringLiteral("Bad text length 1073741825 in compressed header -- file is damaged")},
-        {"a length of 1 GiB over a short payload", with(unlocked, 8, le32Bytes(0x40000000u)), 0, truncated},
+        // More text than 100 bytes per coded byte (and over 64 MiB): a bomb,
+        // refused before anything is decoded.
+        {"a length of 1 GiB over a short payload", with(unlocked, 8, le32Bytes(0x40000000u)), 0,
+         QStringLiteral("The header states 1073741824 bytes of text from %1 bytes of coded data, more than 67108864 "
+                        "bytes, which no exchange file needs -- file refused")
+             .arg(unlocked.size() - kArchiveHeaderSize)},
+        {"64 MiB and one byte over a short payload", with(unlocked, 8, le32Bytes((64u << 20) + 1)), 0,
+         QStringLiteral("The header states 67108865 bytes of text from %1 bytes of coded data, more than 67108864 "
+                        "bytes, which no exchange file needs -- file refused")
+             .arg(unlocked.size() - kArchiveHeaderSize)},
+        {"64 MiB over a short payload, within the floor", with(unlocked, 8, le32Bytes(64u << 20)), 0, truncated},
     };
     for (const Case &c : cases)
         EXPECT_EQ(readFailure(c.file, c.key), c.message) << c.what;
@@ -211,10 +234,23 @@ TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
 
 TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)
 {
-    EXPECT_EQ(splitLines("a\r\nb\rc\nd"), (QList<QByteArray>{"a", "b", "c", "d"}));
-    EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
-    EXPECT_EQ(splitLines("\n\n"), (QList<QByteArray>{"", ""}));
-    EXPECT_TRUE(splitLines("").isEmpty());
+    const std::pair<QByteArray, QList<QByteArray>> cases[] = {
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"\n\n", {"", ""}},
+        {"\r\r\n", {"", ""}},
+        {"", {}},
+    };
+    for (const auto &[text, lines] : cases) {
+        EXPECT_EQ(splitLines(text), lines) << text.toStdString();
+        // The reader that walks a text without copying it gives the same lines.
+        LineReader reader(text);
+        QList<QByteArray> read;
+        QByteArrayView line;
+        while (reader.next(line))
+            read.append(line.toByteArray());
+        EXPECT_EQ(read, lines) << text.toStdString();
+    }
     EXPECT_EQ(joinLines({"a", "", "b"}), QByteArray("a\r\n\r\nb\r\n"));
 }
 
@@ -234,4 +270,51 @@ TEST(Archive, FilesRoundTripAndAFailedWriteLeavesNothing)
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(missing)));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("P07001-1003051407.Tavek10")});
+}
+
+// Devices, pipes and folders are neither read nor replaced: /dev/zero would be
+// read without end, and writing "to" /dev/full once replaced the device node.
+TEST(Archive, OnlyRegularFilesAreReadOrWritten)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QList<QByteArray> lines = splitLines(kText);
+    for (const QString &path : {QStringLiteral("/dev/zero"), fifo, dir.path()}) {
+        EXPECT_THROW(LoadListFromArchive(path, kTestKey), Error) << path.toStdString();
+    }
+    for (const QString &path : {QStringLiteral("/dev/null"), fifo, dir.path()}) {
+        try {
+            SaveListToArchive(lines, path, kTestKey);
+            ADD_FAILURE() << "wrote to " << path.toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+// A full disk is named as such (it was "Unknown error"), and no part of the
+// file is left. Needs a small file system of its own: skipped where mounting
+// one is not allowed.
+TEST(Archive, AFullDiskIsNamedAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QByteArray point = QFile::encodeName(dir.path());
+    if (mount("tmpfs", point.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    QList<QByteArray> lines;
+    for (int i = 0; i < 20000; ++i) // about 1 MB that hardly compresses
+        lines << test::randomBytes(40, quint32(i)).toHex();
+    const QString path = dir.filePath(QStringLiteral("P1-1003051407.Tavek10"));
+    QString message;
+    try {
+        SaveListToArchive(lines, path, kTestKey);
+    } catch (const Error &e) {
+        message = e.message();
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    umount2(point.constData(), MNT_DETACH);
+    EXPECT_TRUE(message.contains(QStringLiteral("ดิสก์เต็ม"))) << message.toStdString();
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }

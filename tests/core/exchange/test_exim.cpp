@@ -308,3 +308,29 @@ TEST(Exim, AValueOfTheWrongTypeStopsTheReadingAtItsRecord)
     ASSERT_GE(tr.rowCount(), 1);
     EXPECT_EQ(tr.value(0, u"TRAN_NO"), QStringLiteral("T1"));
 }
+
+// Lines far too short for their cells (a bomb of short lines: each becomes a
+// row of every column) are refused before any row is made; lines of honest
+// length, some of them short, are read.
+TEST(Exim, RecordLinesTooShortForTheirCellsAreRefusedBeforeAnyRow)
+{
+    const QByteArray header = "[EXPORT_TABLE_NAME] = PAP_TRAN\r\n[RECORD_COUNT] = 0\r\nTR_NO,\r\n";
+    QByteArray bomb = header;
+    bomb += QByteArray("x\r\n").repeated(5000); // 5,000 rows of 100 cells from 15 kB
+    TransferTable table(Section::PapTran);
+    try {
+        ExStrSToDs(collectSectionLines(QByteArrayView(bomb), "PAP_TRAN"), table);
+        ADD_FAILURE() << "read " << table.rowCount() << " rows";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Section PAP_TRAN: 5000 records of 100 columns in 15000 bytes of text -- not an exchange file"));
+    }
+    EXPECT_EQ(table.rowCount(), 0);
+
+    QByteArray honest = header;
+    const QByteArray full = QByteArray("\"\",").repeated(100) + "\r\n";
+    for (int i = 0; i < 5000; ++i)
+        honest += i % 10 == 0 ? QByteArray("\"T\",\r\n") : full;
+    TransferTable read(Section::PapTran);
+    EXPECT_EQ(ExStrSToDs(collectSectionLines(QByteArrayView(honest), "PAP_TRAN"), read), 5000);
+}

@@ -74,3 +74,28 @@ TEST(ExchangeVerbs, PackThenDumpWithTheDataFoldersKey)
     EXPECT_EQ(foreign.code, 1);
     EXPECT_TRUE(foreign.err.contains(QStringLiteral("File locked -- valid key required"))) << foreign.err.toStdString();
 }
+
+// Out of memory ends the verb with a message and exit code 1, not an abort:
+// 64 MiB of empty lines (within the limit for any file) under a memory limit
+// too small to hold them.
+TEST(ExchangeVerbs, OutOfMemoryEndsTheVerbWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("P1-1003051407.Tavek10"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(exchange::packArchive(QByteArray("\r\n").repeated(32 << 20), 0x5EC7A2B4u));
+    out.close();
+    auto dump = [&](const QString &limit) {
+        QProcess p;
+        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v %1; exec \"$0\" exchange dump \"$1\" --data \"$2\" >/dev/null").arg(limit),
+                                       QStringLiteral(TAVEK_PROGRAM), file, dir.filePath(QStringLiteral("data"))});
+        p.waitForFinished(60000);
+        return ProgramRun{p.exitCode(), {}, QString::fromUtf8(p.readAllStandardError())};
+    };
+    const ProgramRun tight = dump(QStringLiteral("150000"));
+    EXPECT_EQ(tight.code, 1);
+    EXPECT_TRUE(tight.err.contains(QStringLiteral("out of memory"))) << tight.err.toStdString();
+    const ProgramRun enough = dump(QStringLiteral("unlimited"));
+    EXPECT_EQ(enough.code, 0) << enough.err.toStdString();
+}

@@ -128,6 +128,9 @@ TEST(ProvincialUpgrade, AddsOnlyNewNumberedWomenAndStampsACompleteWalk)
     EXPECT_EQ(f.dm.pop().scalar("SELECT FIRST_NAME FROM pop_tran WHERE ID_NO = '1101700203476'").toString(), QStringLiteral("เดิม"));
     EXPECT_TRUE(f.dm.pop().scalar("SELECT PATENT_CODE FROM pop_tran WHERE ID_NO = '3500100012345'").isNull());
     EXPECT_EQ(f.mark(), QStringLiteral("Upgrade POP เมื่อ 05 มี.ค. 2553"));
+    // Every row written carries the key of its names (a wrong one would stay).
+    EXPECT_EQ(f.dm.pop().scalar("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NOT "
+                                "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))").toInt(), 0);
 
     ListSource again;
     again.rows = source.rows;
@@ -182,6 +185,9 @@ TEST(ProvincialRegister, ALoadReplacesEveryRowOrNothing)
     EXPECT_EQ(f.dm.pop().scalar("SELECT group_concat(FIRST_NAME, ',') FROM (SELECT FIRST_NAME FROM pop_tran ORDER BY ID_NO)").toString(),
               QStringLiteral("สมศรี,สมใจ"));
     EXPECT_TRUE(f.dm.pop().scalar("SELECT BIRTH_DATE FROM pop_tran WHERE ID_NO = '3500100012345'").isNull());
+    // Every row written carries the key of its names (a wrong one would stay).
+    EXPECT_EQ(f.dm.pop().scalar("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NOT "
+                                "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))").toInt(), 0);
 
     // A table without the register's columns, or an empty one, replaces nothing.
     ListSource other, empty;

@@ -1,0 +1,173 @@
+#include "core/app/registercheck.h"
+
+#include "core/app/datafolder.h"
+#include "core/app/scramble.h"
+#include "core/app/settings.h"
+#include "core/db/database.h"
+#include "core/db/recordnumbers.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace tavek {
+
+namespace {
+
+using db::Database;
+
+struct Orphans {
+    const char *what;
+    const char *table;      // the rows checked
+    const char *column;     // their link
+    QStringList owners;     // "table" whose TR_NO the link must be found in
+};
+
+const Orphans kOrphans[] = {
+    {"รายการของการตรวจ Pap smear / การติดตาม", "pap_tr", "TR_NO", {"pap_tran", "pap_activity"}},
+    {"ผลการอ่านที่ไม่มี smear", "pap_lab", "TR_NO", {"pap_tran"}},
+    {"รายการผลการอ่านที่ไม่มีผลการอ่าน", "pap_lab_sub", "TR_NO", {"pap_lab"}},
+    {"รายการของการตรวจ VIA", "via_tr", "TR_NO", {"via_tran"}},
+    {"รายการของการตรวจ Colposcopy", "cpl_tran", "TR_NO", {"cpl_mas"}},
+};
+
+void integrity(Database &db, CheckReport &report)
+{
+    const QString name = QFileInfo(db.path()).fileName();
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    QStringList found;
+    while (q.next())
+        found << q.value(0).toString();
+    if (found == QStringList{QStringLiteral("ok")}) {
+        report.lines << QStringLiteral("%1: integrity_check ok").arg(name);
+        return;
+    }
+    for (const QString &f : found)
+        report.problems << QStringLiteral("%1: %2").arg(name, f);
+    report.lines << QStringLiteral("%1: integrity_check found %2 faults").arg(name).arg(found.size());
+}
+
+void orphans(Database &db, CheckReport &report)
+{
+    for (const Orphans &o : kOrphans) {
+        const QString table = QString::fromLatin1(o.table);
+        if (!db.hasTable(table))
+            continue;
+        QStringList owners;
+        for (const QString &owner : o.owners)
+            if (db.hasTable(owner))
+                owners << QStringLiteral("x.%1 NOT IN (SELECT TR_NO FROM %2 WHERE TR_NO IS NOT NULL)")
+                              .arg(QLatin1StringView(o.column), owner);
+        if (owners.isEmpty())
+            continue;
+        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 x WHERE x.%2 IS NOT NULL AND %3")
+                                       .arg(table, QLatin1StringView(o.column), owners.join(QStringLiteral(" AND "))))
+                             .toLongLong();
+        const QString line = QStringLiteral("%1 (%2) ไม่มีระเบียนหลักใน %3: %4 แถว")
+                                 .arg(QString::fromUtf8(o.what), table, o.owners.join(QStringLiteral("/")))
+                                 .arg(n);
+        report.lines << line;
+        if (n > 0)
+            report.problems << line;
+    }
+}
+
+void counters(Database &db, const QString &orgCode, CheckReport &report)
+{
+    if (orgCode.isEmpty()) {
+        report.lines << QStringLiteral("ตัวนับเลขที่: ยังไม่ได้ลงทะเบียนหน่วยงาน ไม่ได้ตรวจ");
+        return;
+    }
+    const QStringList present = db.columnNames(QStringLiteral("pap_init"));
+    for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses()) {
+        const QString counter = QString::fromLatin1(use.counter);
+        if (!present.contains(counter, Qt::CaseInsensitive))
+            continue;
+        const qlonglong stored = db.scalar(QStringLiteral("SELECT CAST(IFNULL(%1, '0') AS INTEGER) FROM pap_init LIMIT 1").arg(counter))
+                                     .toLongLong();
+        qlonglong inUse = 0;
+        QString highest;
+        for (const db::RecordNumbers::Probe &p : use.probes) {
+            const QString table = QString::fromLatin1(p.table);
+            if (!db.hasTable(table))
+                continue;
+            // Numbers of this unit: "CODE-NNNNNNNN-stamp".
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, CAST(substr(%1, ?, 8) AS INTEGER) AS n FROM %2 "
+                                                 "WHERE %1 LIKE ? ESCAPE '\\' ORDER BY n DESC LIMIT 1")
+                                      .arg(QLatin1StringView(p.column), table),
+                                  {int(orgCode.size()) + 2, db::likeEscaped(orgCode + u'-') + QStringLiteral("________-%")});
+            if (q.next() && q.value(1).toLongLong() > inUse) {
+                inUse = q.value(1).toLongLong();
+                highest = q.value(0).toString();
+            }
+        }
+        if (inUse > stored) {
+            const QString line = QStringLiteral("ตัวนับ pap_init.%1 = %2 ตามหลังเลขที่ใช้แล้ว %3").arg(counter).arg(stored).arg(highest);
+            report.lines << line;
+            report.problems << line;
+        } else {
+            report.lines << QStringLiteral("ตัวนับ pap_init.%1 = %2: ok").arg(counter).arg(stored);
+        }
+    }
+}
+
+void nameKeys(Database &db, CheckReport &report)
+{
+    const QString name = QFileInfo(db.path()).fileName();
+    if (!db.hasTable(QStringLiteral("pop_tran")))
+        return;
+    if (!db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive)) {
+        const QString line = QStringLiteral("%1: pop_tran ยังไม่มีคอลัมน์ NAME_SORT (เปิดโปรแกรมหรือ tavek upgrade เพื่อปรับโครงสร้าง)").arg(name);
+        report.lines << line;
+        report.problems << line;
+        return;
+    }
+    const qint64 missing = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NULL")).toLongLong();
+    const qint64 stale = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT <> "
+                                                  "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))"))
+                             .toLongLong();
+    const QString line = QStringLiteral("%1: pop_tran แถวที่ไม่มีคีย์ลำดับชื่อ (NAME_SORT): %2 แถว, คีย์ไม่ตรงกับชื่อ: %3 แถว")
+                             .arg(name)
+                             .arg(missing)
+                             .arg(stale);
+    report.lines << line;
+    if (missing > 0)
+        report.problems << QStringLiteral("%1: pop_tran %2 แถวไม่มีคีย์ลำดับชื่อ (NAME_SORT): โปรแกรมเติมให้เมื่อเปิดครั้งถัดไป")
+                               .arg(name)
+                               .arg(missing);
+    if (stale > 0)
+        report.problems << QStringLiteral("%1: pop_tran %2 แถวมีคีย์ลำดับชื่อ (NAME_SORT) ไม่ตรงกับชื่อ (แก้ชื่อด้วยโปรแกรมอื่น): "
+                                          "ล้างค่า NAME_SORT ของแถวเหล่านั้น (ให้เป็น NULL) แล้วโปรแกรมจะเติมให้เมื่อเปิดครั้งถัดไป")
+                               .arg(name)
+                               .arg(stale);
+}
+
+} // namespace
+
+CheckReport checkDataFolder(const DataFolder &folder)
+{
+    CheckReport report;
+    Database main(folder.papDb(), Database::Mode::OpenExisting);
+    if (!main.hasTable(QStringLiteral("pap_init")))
+        throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้ (ไม่มีตาราง pap_init)").arg(folder.papDb()));
+    integrity(main, report);
+    std::unique_ptr<Database> pop;
+    if (QFileInfo(folder.popDb()).isFile()) {
+        pop = std::make_unique<Database>(folder.popDb(), Database::Mode::OpenExisting);
+        integrity(*pop, report);
+    } else {
+        report.lines << QStringLiteral("%1: ไม่มีแฟ้ม").arg(folder.popDb());
+    }
+    orphans(main, report);
+    const quint32 key = AppSettings(folder.path()).scrambleKey();
+    const QVariant stored = main.scalar(QStringLiteral("SELECT ORG_CODE FROM pap_init LIMIT 1"));
+    const QString orgCode = stored.isNull() ? QString() : QString::fromUtf8(UnscrambleText(stored.toByteArray(), key));
+    counters(main, orgCode, report);
+    nameKeys(main, report);
+    if (pop)
+        nameKeys(*pop, report);
+    return report;
+}
+
+} // namespace tavek
