@@ -242,6 +242,18 @@ TEST(Commands, CheckExitsNonZeroWhenSomethingIsWrong)
     EXPECT_TRUE(broken.err.contains("cpl_tran")) << broken.err.toStdString();
 }
 
+// Every window's records, as the demonstration writes them through the windows'
+// rules, keep the register's invariants: numbers, detail rows, name keys.
+TEST(Commands, TheDemonstrationRegisterPassesItsCheck)
+{
+    QTemporaryDir dir;
+    const QByteArray data = QFile::encodeName(dir.filePath("demo"));
+    const ProcessRun demo = runTavek({"demo", "--data", data});
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    const ProcessRun check = runTavek({"check", "--data", data});
+    EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
+}
+
 // A verb that has no user never waits on a window: the main window's message
 // about the upgrade goes to stderr and the screenshot ends with exit code 1.
 TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)

@@ -82,7 +82,7 @@ void counters(Database &db, const QString &orgCode, CheckReport &report)
     const QStringList present = db.columnNames(QStringLiteral("pap_init"));
     for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses()) {
         const QString counter = QString::fromLatin1(use.counter);
-        if (!present.contains(counter, Qt::CaseInsensitive))
+        if (!use.advanced || !present.contains(counter, Qt::CaseInsensitive))
             continue;
         const qlonglong stored = db.scalar(QStringLiteral("SELECT CAST(IFNULL(%1, '0') AS INTEGER) FROM pap_init LIMIT 1").arg(counter))
                                      .toLongLong();

@@ -99,8 +99,9 @@ const std::vector<RecordNumbers::CounterUse> &RecordNumbers::counterUses()
 {
     static const std::vector<CounterUse> uses = {
         {"ACTIVITY_NO", {{"pap_lab_sub", "TRAN_NO"}, {"pap_tr", "TRAN_NO"}, {"refer_tran", "TR_NO"}, {"pap_activity", "TR_NO"}}},
-        {"PAP_NO", {{"pap_tran", "TR_NO"}}},
-        {"PAP2_NO", {{"pap2_tran", "TR_NO"}}},
+        // Smears taken elsewhere are stored under numbers of the Pap counter too.
+        {"PAP_NO", {{"pap_tran", "TR_NO"}, {"pap2_tran", "TR_NO"}}},
+        {"PAP2_NO", {{"pap2_tran", "TR_NO"}}, false},
         {"COLPO_NO", {{"cpl_mas", "TR_NO"}}},
         {"POP_NO", {{"pop_tran", "POP_NO"}}},
         {"CYTO_NO", {{"pap_lab", "TRAN_NO"}}},

@@ -54,6 +54,9 @@ public:
     struct CounterUse {
         const char *counter;
         std::vector<Probe> probes;
+        // False for a counter that only shows provisional numbers: it is never
+        // written, so it trails the numbers in use by design.
+        bool advanced = true;
     };
     static const std::vector<CounterUse> &counterUses();
 
