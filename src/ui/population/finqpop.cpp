@@ -111,6 +111,8 @@ PopulationLookupWindow::PopulationLookupWindow(Tdm &dm, PopSource source, QWidge
     m_grid = new QTableView;
     m_grid->setModel(m_lookup.model());
     setUpListGrid(m_grid, 900, 380);
+    // The column titles come with the first search; before it the grid is blank.
+    m_grid->horizontalHeader()->hide();
     m_footer = new QLabel(QStringLiteral("0"));
 
     auto *layout = new QVBoxLayout(this);
@@ -170,6 +172,7 @@ void PopulationLookupWindow::search()
         m_columnOrders << c.order;
     }
     m_columns = showColumns(m_grid, m_lookup.model(), columns);
+    m_grid->horizontalHeader()->show();
     showAsIdNumbers(m_grid, m_columns[3]);
     m_grid->resizeColumnsToContents();
     m_grid->horizontalHeader()->setStretchLastSection(true);

@@ -86,6 +86,8 @@ Tfrpoplocal::Tfrpoplocal(Tdm &dm, QWidget *parent)
     pv->addLayout(pb);
     setUpListGrid(m_provGrid, 300, 200);
     m_provGrid->setModel(m_register.provincialModel());
+    // The column titles come with the first search; before it the grid is blank.
+    m_provGrid->horizontalHeader()->hide();
     pv->addWidget(m_provGrid, 1);
     pv->addWidget(m_provFooter);
 
@@ -229,6 +231,7 @@ void Tfrpoplocal::searchProvince()
                     {{QStringLiteral("full_name"), QStringLiteral("ชื่อ-นามสกุล")},
                      {QStringLiteral("cal_age"), QStringLiteral("อายุ")},
                      {QStringLiteral("full_law_addr"), QStringLiteral("ที่อยู่")}});
+        m_provGrid->horizontalHeader()->show();
         m_provGrid->resizeColumnsToContents();
         m_provGrid->horizontalHeader()->setStretchLastSection(true);
         if (m_register.provincialModel()->rowCount() > 0)
