@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, Invalid
+        PrintRequest, PrintVia, PrintCytology, PrintHistory, PrintReceived, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -23,6 +23,7 @@ struct CommandLine {
     QString pdf;      // print request|via --pdf FILE
     QString screening; // print via --screening TR_NO
     QString reading;   // print cytology --reading TRAN_NO
+    QString woman;     // print history --woman ID_NO
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

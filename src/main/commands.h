@@ -19,5 +19,7 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

@@ -225,6 +225,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
         << " Pap smear visits" << Qt::endl;
     addCytologyReadings(dm, out);
     addViaScreenings(dm, out);
+    addFollowUps(dm, out);
     return 0;
 }
 
