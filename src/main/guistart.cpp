@@ -254,6 +254,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                     auto activity = std::make_unique<ui::Tfractivity>(*dm);
                     activity->load_name(idNo);
                     activity->setWindowState(Qt::WindowNoState);
+                    activity->resize(1366, 728);
                     window = std::move(activity);
                 }
             } else if (name == QLatin1String("follow") || name == QLatin1String("follow2")) {

@@ -59,8 +59,8 @@ enum class HistoryWording { Activity, HistoryWindow };
 std::vector<HistoryRow> activityHistory(Tdm &dm, const QString &idNo, const QString &ownTrNo = {},
                                         const QString &kind = {}, HistoryWording wording = HistoryWording::Activity);
 
-// The statement of the list (for the query plan): bound values are the number
-// eight times, or the record's number eight times.
+// The statement of the list (for the query plan): each of its values is the
+// number (or the record's number), then the kind when one is given.
 QString historySql(bool byNumber, const QString &kind);
 
 // The kind's caption in the activity list.
