@@ -49,6 +49,13 @@ QVariantMap rowOf(const QSqlQuery &q)
     return row;
 }
 
+// The columns the list shows and computes from.
+const QString kListColumns = QStringLiteral(
+    "a.TR_NO, a.TR_DATE, a.ID_NO, a.TITLE_CODE, a.TITLE_NAME, a.FIRST_NAME, a.LAST_NAME, a.BIRTH_DAY, a.BIRTH_MONTH, "
+    "a.BIRTH_YEAR, a.BIRTH_STRING, a.AGE, a.HOSPITAL_CODE, a.HOSPITAL_NAME, a.FOLLOW_TYPE, a.HOS_FLAG, a.FU_HOSPITAL_NAME, "
+    "a.FU_UNIT_NAME, a.REFER_DATE, a.REFER_HOSPITAL_CODE, a.REFER_HOSPITAL_NAME, a.REASON_NAME, a.PATENT_NAME, "
+    "a.ICD_NAME, a.CLOSE_VISIT");
+
 const std::map<QString, QString> kOrders = {
     {"TR_DATE", "a.TR_DATE, a.TR_NO"},
     {"full_name", "a.FIRST_NAME, a.LAST_NAME"},
@@ -110,9 +117,9 @@ QString receivingSql(const ReceivingConditions &c, QVariantList *values)
     if (!c.withClosed)
         where += QStringLiteral(" AND IFNULL(a.CLOSE_VISIT, '') = ''");
     const auto order = kOrders.find(c.order.isEmpty() ? QStringLiteral("TR_DATE") : c.order);
-    return QStringLiteral("SELECT a.*, %1 AS full_name, %2 FROM pap_activity a WHERE %3 ORDER BY %4")
+    return QStringLiteral("SELECT %5, %1 AS full_name, %2 FROM pap_activity a WHERE %3 ORDER BY %4")
         .arg(db::fullNameSql(QStringLiteral("a")), kLines, where,
-             order == kOrders.end() ? kOrders.at(QStringLiteral("TR_DATE")) : order->second);
+             order == kOrders.end() ? kOrders.at(QStringLiteral("TR_DATE")) : order->second, kListColumns);
 }
 
 std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditions &conditions)
@@ -120,8 +127,14 @@ std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditi
     QVariantList values;
     QSqlQuery q = db.exec(receivingSql(conditions, &values), values);
     std::vector<ReceivingRow> rows;
+    const QSqlRecord record = q.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     while (q.next()) {
-        ReceivingRow row = rowOf(q);
+        ReceivingRow row;
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names[i], q.value(i));
         const auto t = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
         const QString type = t("FOLLOW_TYPE");
         row.insert(QStringLiteral("treat"), linesText(t("treat_lines")));

@@ -27,8 +27,9 @@ struct ReceivingConditions {
     QString order;    // a list column; empty: by date
 };
 
-// A row of the list: every pap_activity column plus full_name, treat, place,
-// refer_full, follow_name, refer_hos_name2 and reason_name2.
+// A row of the list: the record's number, woman, place, referral and close
+// columns plus full_name, treat, place, refer_full, follow_name,
+// refer_hos_name2 and reason_name2.
 using ReceivingRow = QVariantMap;
 
 std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditions &conditions);
