@@ -125,6 +125,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
                                              " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE"
+                                             " | tavek print colposcopy --visit TR_NO --pdf FILE"
                                              " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
@@ -147,6 +148,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (cl.woman.isEmpty() == history || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
             cl.verb = history ? Verb::PrintHistory : Verb::PrintReceived;
+        } else if (what == QLatin1String("colposcopy")) {
+            if (cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintColposcopy;
         } else {
             return invalid(usage);
         }
@@ -179,7 +184,10 @@ QString CommandLine::usage()
         "                                               question, memo, progress, area, codelist,\n"
         "                                               poplocal, popprov, popall, namesearch, pap, via,\n"
         "                                               paplookup, papprint, showpap, paplab,\n"
-        "                                               paplablookup, paplabprint,\n"
+        "                                               paplablookup, paplabprint, colpol, colpolhistory,\n"
+        "                                               colpolrisk, colpolfindings, colpolprocedure,\n"
+        "                                               colpolremarks, colpolcytology, cplid,\n"
+        "                                               papother, papotherlookup, popregister, popperson,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology,\n"
         "                                               activity, history, follow, follow2, inqfu,\n"
@@ -195,6 +203,8 @@ QString CommandLine::usage()
         "                                              write a woman's history of every event to a PDF file\n"
         "  tavek print received --pdf FILE [--data DIR]\n"
         "                                              write the open received referrals of the unit to a PDF file\n"
+        "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
+        "                                              write the colposcopy record of a visit to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, PrintHistory, PrintReceived, Invalid
+        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -18,9 +18,9 @@ struct CommandLine {
     QString file;     // hospitals import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
     QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW
-    QString visit;    // print request --visit TR_NO (empty: the blank form)
+    QString visit;    // print request|colposcopy --visit TR_NO (request: empty for the blank form)
     QString header = QStringLiteral("programme"); // print request --header programme|unit
-    QString pdf;      // print request|via --pdf FILE
+    QString pdf;      // print request|via|colposcopy --pdf FILE
     QString screening; // print via --screening TR_NO
     QString reading;   // print cytology --reading TRAN_NO
     QString woman;     // print history --woman ID_NO

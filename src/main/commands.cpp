@@ -15,6 +15,7 @@
 #include "core/population/popupgrade.h"
 #include "core/cytology/cytologyreport.h"
 #include "core/via/viaform.h"
+#include "core/colposcopy/colposcopyform.h"
 
 #include <QFile>
 
@@ -164,6 +165,15 @@ int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     Tdm dm(DataFolder::resolve(cl.dataDir));
     const ViaForm form = viaForm(dm, cl.screening);
+    reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const ColposcopyForm form = colposcopyForm(dm, cl.visit);
     reports::writePdf(reports::layOut(form.layout, form.data), cl.pdf);
     out << "Wrote " << cl.pdf << Qt::endl;
     return 0;

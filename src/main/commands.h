@@ -21,5 +21,6 @@ int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

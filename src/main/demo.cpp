@@ -225,6 +225,8 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
         << " Pap smear visits" << Qt::endl;
     addCytologyReadings(dm, out);
     addViaScreenings(dm, out);
+    addColposcopyVisits(dm, out);
+    addPopulationDemo(dm, out);
     addFollowUps(dm, out);
     return 0;
 }

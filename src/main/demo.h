@@ -16,5 +16,9 @@ void addViaScreenings(Tdm &dm, QTextStream &out);
 void addCytologyReadings(Tdm &dm, QTextStream &out);
 // Referrals, follow-ups and received referrals for the women with an abnormal reading.
 void addFollowUps(Tdm &dm, QTextStream &out);
+// Adds colposcopy visits of women with Pap smears here (democolposcopy.cpp).
+void addColposcopyVisits(Tdm &dm, QTextStream &out);
+// Fills the provincial register and adds moved women and smears taken elsewhere (demopop.cpp).
+void addPopulationDemo(Tdm &dm, QTextStream &out);
 
 } // namespace tavek

@@ -16,12 +16,18 @@
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapprint.h"
 #include "ui/pap/fshowpap.h"
+#include "ui/pap/finqpaptran2.h"
+#include "ui/pap/fpapOTH.h"
+#include "ui/population/fpop.h"
+#include "ui/population/fpoplocal.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
+#include "ui/colposcopy/fcolpol.h"
+#include "ui/colposcopy/fcplid.h"
 
 #include <QPushButton>
 #include "ui/shared/messages.h"
@@ -37,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTextStream>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -149,6 +156,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         {QStringLiteral("setperform"), StaffList::Providers}, {QStringLiteral("setkeyin"), StaffList::Recorders},
         {QStringLiteral("setcyto"), StaffList::Screeners},    {QStringLiteral("setdoctor"), StaffList::Doctors},
         {QStringLiteral("setimpress"), StaffList::Impressions}, {QStringLiteral("sethistology"), StaffList::Histologies}};
+    // The colposcopy window by its pages.
+    const std::map<QString, Tfrcolpol::Page> colposcopyPages = {
+        {QStringLiteral("colpol"), Tfrcolpol::ReferPage},          {QStringLiteral("colpolhistory"), Tfrcolpol::HistoryPage},
+        {QStringLiteral("colpolrisk"), Tfrcolpol::RiskPage},       {QStringLiteral("colpolfindings"), Tfrcolpol::ColposcopyPage},
+        {QStringLiteral("colpolprocedure"), Tfrcolpol::ProcedurePage}, {QStringLiteral("colpolremarks"), Tfrcolpol::RemarksPage},
+        {QStringLiteral("colpolcytology"), Tfrcolpol::CytologyPage}};
     std::unique_ptr<QWidget> window;
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
@@ -156,8 +169,11 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
                                       QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
                                       QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
-                                      QStringLiteral("paplab"), QStringLiteral("paplablookup")};
-        if (needData.contains(name) || staffWindows.count(name) || followWindows.contains(name))
+                                      QStringLiteral("paplab"), QStringLiteral("paplablookup"),
+                                      QStringLiteral("papother"), QStringLiteral("papotherlookup"),
+                                      QStringLiteral("popregister"), QStringLiteral("popperson")};
+        if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
+            || followWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -198,6 +214,45 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             lookup->search();
             lookup->resize(1366, 728);
             window = std::move(lookup);
+        } else if (name == QLatin1String("papother")) {
+            // The latest smear taken elsewhere, or a new one.
+            auto other = std::make_unique<TfrpapOTH>(*dm);
+            const QString trNo =
+                dm->main().scalar(QStringLiteral("SELECT TR_NO FROM pap2_tran ORDER BY OBTAIN_DATE DESC, TR_NO DESC LIMIT 1")).toString();
+            if (trNo.isEmpty() || !other->smear().load(trNo))
+                other->smear().add();
+            other->showRecord();
+            other->setWindowState(Qt::WindowNoState);
+            other->resize(1366, 728); // a 1366×768 screen less its task bar
+            window = std::move(other);
+        } else if (name == QLatin1String("papotherlookup")) {
+            auto lookup = std::make_unique<TFrinqpaptran2>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
+        } else if (name == QLatin1String("popregister")) {
+            // The district of the provincial register's first woman, and the whole local register.
+            auto reg = std::make_unique<Tfrpoplocal>(*dm);
+            QComboBox *district = reg->district(Tfrpoplocal::Provincial);
+            const QString first = dm->pop().scalar(QStringLiteral("SELECT substr(LAW_AREA_CODE, 1, 4) FROM pop_tran LIMIT 1")).toString();
+            district->setCurrentIndex(std::max(1, district->findData(first)));
+            reg->searchProvince();
+            reg->searchLocal();
+            reg->resize(1366, 728);
+            window = std::move(reg);
+        } else if (name == QLatin1String("popperson")) {
+            // A dead woman of the register, being edited.
+            auto person = std::make_unique<TFRPOP>(*dm);
+            const QString popNo = dm->main()
+                                      .scalar(QStringLiteral("SELECT POP_NO FROM pop_tran ORDER BY DEAD_FLAG = 'Y' DESC, rowid LIMIT 1"))
+                                      .toString();
+            if (popNo.isEmpty() || !person->openForEdit(popNo))
+                person->person().add();
+            person->showRecord();
+            person->setWindowState(Qt::WindowNoState);
+            person->resize(1366, 728);
+            window = std::move(person);
         } else if (name == QLatin1String("showpap")) {
             // The latest visit, both pages.
             const QString trNo =
@@ -296,6 +351,28 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                 pick->search();
                 window = std::move(pick);
             }
+        } else if (colposcopyPages.count(name)) {
+            auto colpol = std::make_unique<Tfrcolpol>(*dm);
+            // The latest visit (with a cytology part, when one has it), else a new one.
+            const QString trNo = dm->main()
+                                     .scalar(QStringLiteral("SELECT TR_NO FROM cpl_mas ORDER BY CYTO_FLAG = 'Y' DESC, VISIT_DATE DESC, "
+                                                            "TR_NO DESC LIMIT 1"))
+                                     .toString();
+            if (trNo.isEmpty())
+                colpol->visit().add();
+            else
+                colpol->visit().load(trNo);
+            colpol->showRecord();
+            colpol->pages()->setCurrentIndex(colposcopyPages.at(name));
+            colpol->setWindowState(Qt::WindowNoState);
+            colpol->resize(1366, 728);
+            window = std::move(colpol);
+        } else if (name == QLatin1String("cplid")) {
+            auto lookup = std::make_unique<Tfrcplid>(*dm);
+            lookup->allDates()->setChecked(true);
+            lookup->search();
+            lookup->resize(1366, 728);
+            window = std::move(lookup);
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

@@ -36,14 +36,15 @@ int main(int argc, char *argv[])
         {Verb::PrintRequest, tavek::runPrintRequest}, {Verb::PrintVia, tavek::runPrintVia},
         {Verb::PrintCytology, tavek::runPrintCytology},
         {Verb::PrintHistory, tavek::runPrintHistory}, {Verb::PrintReceived, tavek::runPrintReceived},
+        {Verb::PrintColposcopy, tavek::runPrintColposcopy},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
             // Printing measures and draws text: it needs the fonts of a GUI
             // application, never a display.
             std::unique_ptr<QCoreApplication> app;
-            if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology || verb == Verb::PrintHistory
-                || verb == Verb::PrintReceived) {
+            if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
+                || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 app = std::make_unique<QGuiApplication>(argc, argv);

@@ -85,6 +85,19 @@ TEST(CommandLine, PrintViaTakesAScreeningAndAPdf)
     }
 }
 
+TEST(CommandLine, PrintColposcopyTakesAVisitAndAPdf)
+{
+    const CommandLine cl = CommandLine::parse({"print", "colposcopy", "--visit", "S1-00000001-A", "--pdf", "f.pdf"});
+    ASSERT_EQ(cl.verb, Verb::PrintColposcopy) << cl.error.toStdString();
+    EXPECT_EQ(cl.visit, "S1-00000001-A");
+    EXPECT_EQ(cl.pdf, "f.pdf");
+    for (const QStringList &args : {QStringList{"print", "colposcopy", "--pdf", "f.pdf"},
+                                    QStringList{"print", "colposcopy", "--visit", "S1"},
+                                    QStringList{"print", "colposcopy", "--visit", "S1", "--pdf", "f.pdf", "--screening", "S2"},
+                                    QStringList{"print", "colposcopy", "--visit", "S1", "--pdf", "f.pdf", "--header", "unit"}})
+        EXPECT_EQ(CommandLine::parse(args).verb, Verb::Invalid) << args.join(' ').toStdString();
+}
+
 TEST(CommandLine, PrintCytologyTakesAReadingAHeaderAndAPdf)
 {
     const CommandLine cl = CommandLine::parse({"print", "cytology", "--reading", "S1-00000001-C", "--header", "unit", "--pdf", "f.pdf"});

@@ -117,3 +117,28 @@ TEST(Commands, PrintCytologyWritesTheReportOrNamesTheMissingReading)
     EXPECT_TRUE(errText.contains("S5063-00000099-C")) << errText.toStdString();
     EXPECT_EQ(test::fileBytes(pdf), written);
 }
+
+TEST(Commands, PrintColposcopyWritesTheRecordOrNamesTheMissingVisit)
+{
+    test::TempDataFolder folder;
+    {
+        Tdm dm(folder.path());
+        dm.ExecSql(QStringLiteral("INSERT INTO cpl_mas (TR_NO, FIRST_NAME, LAST_NAME, VISIT_DATE) VALUES "
+                                  "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00')"));
+    }
+    const QString pdf = QDir(folder.path()).filePath("colposcopy.pdf");
+    auto run = [&](const QString &visit, QString *errText) {
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM), {"print", "colposcopy", "--visit", visit, "--pdf", pdf, "--data", folder.path()});
+        program.waitForFinished(60000);
+        *errText = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    };
+    QString errText;
+    EXPECT_EQ(run("S5063-00000001-A", &errText), 0) << errText.toStdString();
+    const QByteArray written = test::fileBytes(pdf);
+    EXPECT_TRUE(written.startsWith("%PDF"));
+    EXPECT_EQ(run("S5063-00000099-X", &errText), 1);
+    EXPECT_TRUE(errText.contains("S5063-00000099-X")) << errText.toStdString();
+    EXPECT_EQ(test::fileBytes(pdf), written);
+}

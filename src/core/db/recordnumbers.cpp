@@ -134,7 +134,7 @@ QString RecordNumbers::gen_trno(bool save)
 QString RecordNumbers::gen_PAPno(bool save) { return generate("PAP_NO", {{"pap_tran", "TR_NO"}}, save); }
 QString RecordNumbers::gen_PAP2no(bool save) { return generate("PAP2_NO", {{"pap2_tran", "TR_NO"}}, save); }
 QString RecordNumbers::gen_colpono(bool save) { return generate("COLPO_NO", {{"cpl_mas", "TR_NO"}}, save); }
-QString RecordNumbers::gen_PoPno() { return generate("POP_NO", {{"pop_tran", "POP_NO"}}, true); }
+QString RecordNumbers::gen_PoPno(bool save) { return generate("POP_NO", {{"pop_tran", "POP_NO"}}, save); }
 QString RecordNumbers::gen_CYTOno() { return generate("CYTO_NO", {{"pap_lab", "TRAN_NO"}}, true); }
 QString RecordNumbers::gen_exportno() { return generate("EXPORT_NO", {{"export_tran", "EXPORT_NO"}}, true); }
 

@@ -39,7 +39,7 @@ public:
     QString gen_PAPno(bool save);
     QString gen_PAP2no(bool save);
     QString gen_colpono(bool save);
-    QString gen_PoPno();
+    QString gen_PoPno(bool save = true);
     QString gen_CYTOno();
     QString gen_exportno();
     QString gen_SET_CODE();

@@ -30,6 +30,12 @@ QString orderOf(const DetailSpec &spec, const QString &codeColumn, const QString
 
 QString columnOrNull(const QString &column) { return column.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("t.") + column; }
 
+// Only the fixed medical lists carry a code's criteria.
+QString criteriaOf(const DetailSpec &spec, const QString &prefix)
+{
+    return spec.codeTable == QLatin1String("id_pap") ? prefix + QStringLiteral("ID_CRITERIA") : QStringLiteral("NULL");
+}
+
 } // namespace
 
 CodeNameSpec hospitalNames(const QString &codeColumn, const QString &nameColumn, const QString &areaColumn)
@@ -45,7 +51,7 @@ EntryRecord::EntryRecord(db::Database &db, EntryServices &services, EntryDefinit
     : m_db(db), m_services(services), m_def(std::move(definition)), m_boxes(m_def.choices.size())
 {
     for (const DetailSpec &spec : m_def.details)
-        m_details.push_back({spec, spec.type, {}});
+        m_details.push_back({spec, spec.type, {}, {}});
     clearValues();
     readBoxes();
 }
@@ -361,13 +367,37 @@ void EntryRecord::setNote(const QString &type, int row, const QString &note)
         set->rows[size_t(row)].note = note;
 }
 
+void EntryRecord::appendRow(const QString &type, DetailRow row)
+{
+    DetailSet *set = detailSet(type);
+    if (!editing() || !set)
+        return;
+    row.stored = false;
+    row.tranNo.clear();
+    set->rows.push_back(std::move(row));
+}
+
+void EntryRecord::removeRow(const QString &type, int row)
+{
+    DetailSet *set = detailSet(type);
+    if (!editing() || !set || row < 0 || row >= int(set->rows.size()))
+        return;
+    const DetailRow &r = set->rows[size_t(row)];
+    if (r.stored)
+        set->removed << r.tranNo;
+    set->rows.erase(set->rows.begin() + row);
+}
+
 void EntryRecord::newDetailRows()
 {
     for (DetailSet &set : m_details) {
         set.rows.clear();
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID_CODE, ID_DESC, ID_CRITERIA FROM %1 WHERE ID_TYPE = ? ORDER BY %2")
-                                    .arg(set.spec.codeTable, orderOf(set.spec, QStringLiteral("ID_CODE"))),
-                                {set.type});
+        set.removed.clear();
+        if (!set.spec.listed)
+            continue;
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT ID_CODE, ID_DESC, %3 FROM %1 WHERE ID_TYPE = ? ORDER BY %2")
+                                    .arg(set.spec.codeTable, orderOf(set.spec, QStringLiteral("ID_CODE")), criteriaOf(set.spec, {})),
+                                {set.spec.listType.isEmpty() ? set.type : set.spec.listType});
         while (q.next()) {
             DetailRow row;
             row.code = q.value(0).toString();
@@ -383,13 +413,17 @@ void EntryRecord::loadDetails()
     for (DetailSet &set : m_details) {
         const DetailSpec &s = set.spec;
         set.rows.clear();
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.%1, t.%2, d.ID_DESC, t.SELECT_FLAG, %3, d.ID_CRITERIA, %4 FROM %5 t "
-                                               "LEFT JOIN %6 d ON d.ID_TYPE = t.%7 AND d.ID_CODE = t.%2 "
+        set.removed.clear();
+        // Rows of a listed set show the list's description; others their own copy.
+        const QString desc = s.listed || s.nameColumn.isEmpty() ? QStringLiteral("d.ID_DESC") : QStringLiteral("t.") + s.nameColumn;
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.%1, t.%2, %10, t.SELECT_FLAG, %3, %13, %4, %11, %12 FROM %5 t "
+                                               "LEFT JOIN %6 d ON d.ID_TYPE = ? AND d.ID_CODE = t.%2 "
                                                "WHERE t.%8 = ? AND t.%7 = ? ORDER BY %9")
                                     .arg(kRowNumberColumn, s.codeColumn, columnOrNull(s.noteColumn), columnOrNull(s.subCodeColumn),
                                          s.table, s.codeTable, s.typeColumn, kMasterColumn,
-                                         orderOf(s, s.codeColumn, QStringLiteral("t."))),
-                                {text(m_def.key), set.type});
+                                         orderOf(s, s.codeColumn, QStringLiteral("t.")))
+                                    .arg(desc, columnOrNull(s.subNameColumn), columnOrNull(s.parentColumn), criteriaOf(s, QStringLiteral("d."))),
+                                {s.listType.isEmpty() ? set.type : s.listType, text(m_def.key), set.type});
         while (q.next()) {
             DetailRow row;
             row.tranNo = q.value(0).toString();
@@ -399,6 +433,8 @@ void EntryRecord::loadDetails()
             row.note = q.value(4).toString();
             row.lockNote = q.value(5).toString() == QLatin1String("LockNote");
             row.subCode = q.value(6).toString();
+            row.subName = q.value(7).toString();
+            row.parent = q.value(8).toString();
             row.stored = true;
             set.rows.push_back(row);
         }
@@ -410,8 +446,11 @@ void EntryRecord::writeDetails()
     const QString key = text(m_def.key);
     for (DetailSet &set : m_details) {
         const DetailSpec &s = set.spec;
+        for (const QString &removed : std::as_const(set.removed))
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.table, kRowNumberColumn), {removed});
+        set.removed.clear();
         QStringList columns{kMasterColumn, s.codeColumn, s.typeColumn, QStringLiteral("SELECT_FLAG")};
-        for (const QString &c : {s.noteColumn, s.nameColumn, s.subCodeColumn})
+        for (const QString &c : {s.noteColumn, s.nameColumn, s.subCodeColumn, s.subNameColumn, s.parentColumn})
             if (!c.isEmpty())
                 columns << c;
         for (DetailRow &r : set.rows) {
@@ -422,6 +461,10 @@ void EntryRecord::writeDetails()
                 values << db::textOrNull(r.desc);
             if (!s.subCodeColumn.isEmpty())
                 values << db::textOrNull(r.subCode);
+            if (!s.subNameColumn.isEmpty())
+                values << db::textOrNull(r.subName);
+            if (!s.parentColumn.isEmpty())
+                values << db::textOrNull(r.parent);
             if (r.stored) {
                 values << r.tranNo;
                 m_db.exec(db::updateSql(s.table, columns, kRowNumberColumn), values);

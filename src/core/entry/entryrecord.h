@@ -82,8 +82,14 @@ struct DetailSpec {
     QString noteColumn = QStringLiteral("TR_NOTE");  // a typed note, or empty
     QString nameColumn;                              // a copy of the code's description, or empty
     QString subCodeColumn;                           // a second code kept as read, or empty
+    QString subNameColumn;                           // the second code's description, or empty
+    QString parentColumn;                            // the code's group, or empty
     QString codeTable = QStringLiteral("id_pap");    // id_pap or id_setup
+    QString listType;                                // the list's ID_TYPE when it is not the set's type
     Order order = Order::Code;
+    // A new record gets one unticked row per code of the list; otherwise its rows
+    // come from the rules or the user, and their names are the stored ones.
+    bool listed = true;
 };
 
 // One detail row: a code of a list, ticked or not, with a note. A row not yet
@@ -97,12 +103,15 @@ struct DetailRow {
     bool lockNote = false; // a ticked row needs a note
     bool stored = false;   // already in the database
     QString subCode;
+    QString subName;
+    QString parent;
 };
 
 struct DetailSet {
     DetailSpec spec;
     QString type; // spec.type
     std::vector<DetailRow> rows;
+    QStringList removed; // numbers of stored rows taken out; deleted by the save
 };
 
 // A coded choice box: a text typed or chosen that stands for the code of a
@@ -189,6 +198,10 @@ public:
     DetailSet *detailSet(const QString &type);
     void tick(const QString &type, int row, bool selected);
     void setNote(const QString &type, int row, const QString &note);
+    // Rows of a set while the record is edited: appended rows take their number
+    // in the save; a stored row taken out is deleted by the save.
+    void appendRow(const QString &type, DetailRow row);
+    void removeRow(const QString &type, int row);
 
     // --- choice boxes
     const ChoiceSpec &choice(int box) const { return m_def.choices.at(size_t(box)); }

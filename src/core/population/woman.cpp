@@ -162,13 +162,15 @@ void WomanRecord::takeIdentity(const QString &idNo)
                     + db::map_birthstring(dead.value(0).toString(), dead.value(1).toString(), dead.value(2).toString())
                     + QStringLiteral("  โปรดตรวจสอบ"));
         fillWoman();
-    } else if (!m_repeatIdNo.isEmpty()) {
+    } else if (!m_repeatIdNo.isEmpty() || !m_woman.askDuplicates) {
         fillWoman();
     } else {
         QString chosen;
         if (services().duplicates(idNo, &chosen) == 1 && !chosen.isEmpty()) {
             cancel();
             load(chosen);
+            if (m_woman.duplicateIsShown)
+                return;
             if (services().ask(m_woman.duplicateTitle, QStringLiteral("ท่านต้องการดำเนินต่ออย่างไร"),
                                QStringLiteral("ยืนยันบันทึกเพิ่มเติม"), QStringLiteral("พบว่าซ้ำยกเลิก"))) {
                 startRepeat(text(QStringLiteral("ID_NO")));

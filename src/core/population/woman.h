@@ -18,6 +18,12 @@ struct WomanSetup {
     QString windowTitle;    // title of the death warning
     QString duplicateTitle; // title of the question after a duplicate was shown
     bool duplicatesOfThisUnit = false; // the same-year check counts only records of the record's unit
+    // An earlier record chosen in the duplicate window is shown instead of the
+    // new one, without the question whether to add a repeat.
+    bool duplicateIsShown = false;
+    // An earlier record opens the duplicate window; without it an earlier record
+    // only spares the death warning and her data is filled as for a new woman.
+    bool askDuplicates = true;
 };
 
 class WomanRecord : public EntryRecord {
@@ -46,11 +52,12 @@ public:
 
     // --- birth and age
     bool birthPartsValid() const;
-    // Leaving a birth part; false with the message shown.
-    bool birthPartsExit();
-    void birthYearExit();
+    // Leaving a birth part; false with the message shown. A record whose age
+    // counts otherwise (the exact age of a colposcopy visit) overrides these.
+    virtual bool birthPartsExit();
+    virtual void birthYearExit();
     // An age typed; the same age again changes nothing.
-    void ageTyped(int age);
+    virtual void ageTyped(int age);
     // An age lies in a target range of pap_age.
     bool inTarget(int age);
 

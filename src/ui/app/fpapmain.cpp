@@ -5,8 +5,11 @@
 #include "ui/app/fabout.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
+#include "ui/pap/fpapOTH.h"
+#include "ui/population/fpoplocal.h"
 #include "ui/population/popupgradeaction.h"
 #include "ui/cytology/fpaplab.h"
+#include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
 
@@ -139,6 +142,12 @@ void Tfrpapmain::onButton(MainButton which)
             runModal(window);
         });
         break;
+    case MainButton::PapElsewhere:
+        guarded(this, [this] {
+            TfrpapOTH window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::Via:
         guarded(this, [this] {
             Tfrvia window(m_dm, this);
@@ -157,11 +166,23 @@ void Tfrpapmain::onButton(MainButton which)
             runModal(window);
         });
         break;
+    case MainButton::Colposcopy:
+        guarded(this, [this] {
+            Tfrcolpol window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::Setup: {
         Tfrsetup setup(m_dm, this);
         runModal(setup);
         break;
     }
+    case MainButton::Population:
+        guarded(this, [this] {
+            Tfrpoplocal window(m_dm, this);
+            runModal(window);
+        });
+        break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
         break;

@@ -96,12 +96,12 @@ void RecordBinder::code(QComboBox *box, const QString &column, LookupModel &list
                           }});
 }
 
-void RecordBinder::flag(QCheckBox *box, const QString &column)
+void RecordBinder::flag(QCheckBox *box, const QString &column, const QString &unticked)
 {
-    connect(box, &QCheckBox::toggled, this, [this, column](bool on) {
+    connect(box, &QCheckBox::toggled, this, [this, column, unticked](bool on) {
         if (m_refreshing)
             return;
-        m_record.set(column, on ? QStringLiteral("Y") : QStringLiteral("N"));
+        m_record.set(column, on ? QStringLiteral("Y") : unticked.isEmpty() ? QVariant() : QVariant(unticked));
         changed(column);
     });
     m_bindings.push_back({box, column, [this, box, column] { box->setChecked(m_record.text(column) == QLatin1String("Y")); }});

@@ -38,7 +38,8 @@ public:
     // A list of codes: shows `shown` of the list, stores `stored` in the column.
     void code(QComboBox *box, const QString &column, LookupModel &list, const QString &stored = QStringLiteral("ID_CODE"),
               const QString &shown = QStringLiteral("ID_DESC"));
-    void flag(QCheckBox *box, const QString &column); // "Y" / "N"
+    // "Y" when ticked, else `unticked` ("N", or an empty column).
+    void flag(QCheckBox *box, const QString &column, const QString &unticked = QStringLiteral("N"));
     // A coded choice box of the record: typed or chosen text, a bare digit taken
     // as its item on leaving, a text that is no item said and the box kept.
     QComboBox *choice(int box);

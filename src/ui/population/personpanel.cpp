@@ -8,6 +8,7 @@
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
+#include "core/db/catalogue.h"
 #include "core/population/woman.h"
 
 #include <QComboBox>
@@ -95,9 +96,11 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     g->addWidget(m_fields["FIRST_NAME"], 2, 1);
     g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 2, 2);
     g->addWidget(m_fields["LAST_NAME"], 2, 3);
-    g->addWidget(new QLabel(QStringLiteral("HN")), 3, 0);
+    m_hnLabel = new QLabel(QStringLiteral("HN"));
+    g->addWidget(m_hnLabel, 3, 0);
     g->addWidget(m_fields["HN_NO"], 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("โทรศัพท์")), 3, 2);
+    auto *telCaption = new QLabel(QStringLiteral("โทรศัพท์"));
+    g->addWidget(telCaption, 3, 2);
     g->addWidget(m_fields["TEL_NO"], 3, 3);
     auto *birth = new QHBoxLayout;
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
@@ -108,9 +111,27 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     g->addWidget(m_fields["AGE"], 4, 3);
     g->addWidget(m_target, 5, 1);
     g->addWidget(m_inArea, 5, 3);
-    g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), 6, 0);
+    auto *patentCaption = new QLabel(QStringLiteral("สิทธิการรักษา"));
+    g->addWidget(patentCaption, 6, 0);
     g->addWidget(patent, 6, 1);
 
+    // A record without the register's columns (a colposcopy visit, a smear taken
+    // elsewhere) shows no hospital number, telephone, entitlement, target or enrolment
+    // that it cannot keep.
+    const db::Table *table = db::findTable(record.table());
+    const auto has = [table](const char *column) {
+        return std::any_of(table->columns.begin(), table->columns.end(), [column](const db::Column &c) { return qstrcmp(c.name, column) == 0; });
+    };
+    m_register = has("INAREA_HOS") && has("AREA_CODE");
+    m_showsTarget = has("TARGET_FLAG");
+    m_target->setVisible(m_showsTarget);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fields["HN_NO"], m_hnLabel})
+        w->setVisible(has("HN_NO"));
+    for (QWidget *w : std::initializer_list<QWidget *>{m_fields["TEL_NO"], telCaption})
+        w->setVisible(has("TEL_NO"));
+    for (QWidget *w : std::initializer_list<QWidget *>{patent, patentCaption})
+        w->setVisible(has("PATENT_CODE"));
+    m_buttons[SetPop]->setVisible(m_register);
     connect(m_buttons[SetPop], &QPushButton::clicked, this, [this] { m_window.act([this] { m_record.enrol(); }); });
     connect(m_buttons[PopLocal], &QPushButton::clicked, this, [this] { pickPopulation(false); });
     connect(m_buttons[PopProvince], &QPushButton::clicked, this, [this] { pickPopulation(true); });
@@ -136,8 +157,10 @@ void PersonPanel::showRecord()
     SetEditColor(m_idNo, editing);
     for (Button b : {PopLocal, PopProvince, ClearName})
         m_buttons[b]->setEnabled(editing);
-    m_inArea->setVisible(m_record.inLocalRegister());
-    m_target->setText(m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty() ? QString() : m_record.targetName());
+    m_inArea->setVisible(m_register && m_record.inLocalRegister());
+    m_target->setText(!m_showsTarget || (m_record.text("BIRTH_YEAR").isEmpty() && m_record.text("AGE").isEmpty())
+                          ? QString()
+                          : m_record.targetName());
 }
 
 void PersonPanel::identityLeft()
@@ -178,7 +201,7 @@ void PersonPanel::nameLeft(bool first)
             if (chosen.isEmpty())
                 return;
             m_record.pickWoman(chosen);
-            m_fields["HN_NO"]->setFocus();
+            (m_fields["HN_NO"]->isHidden() ? m_fields["TEL_NO"] : m_fields["HN_NO"])->setFocus();
             return;
         }
     });

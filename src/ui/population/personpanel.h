@@ -50,8 +50,11 @@ private:
     IdNoEdit *m_idNo;
     QLabel *m_target;
     QLabel *m_inArea;
+    QLabel *m_hnLabel = nullptr;
+    bool m_showsTarget = true;
     std::map<QString, QLineEdit *> m_fields;
     std::map<Button, QPushButton *> m_buttons;
+    bool m_register = true; // the record keeps the local register's columns
 };
 
 } // namespace tavek::ui

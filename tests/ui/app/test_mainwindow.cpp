@@ -110,7 +110,7 @@ TEST(MainWindow, AboutOpensAndExitCloses)
     main.button(MainButton::About)->click();
     main.button(MainButton::Pap)->click();
     main.button(MainButton::Via)->click();
-    main.button(MainButton::Colposcopy)->click(); // not built yet: nothing opens
+    main.button(MainButton::Colposcopy)->click(); // disabled at an unregistered unit: nothing opens
     EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("About ..."), QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
                                          QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA")}));
     main.button(MainButton::Exit)->click();

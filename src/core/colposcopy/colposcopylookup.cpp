@@ -1,0 +1,94 @@
+#include "core/colposcopy/colposcopylookup.h"
+
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/persontext.h"
+
+namespace tavek {
+
+QStringList ColposcopyLookup::columnTitles()
+{
+    return {QStringLiteral("Ref.Colpo No."), QStringLiteral("ชื่อ-นามสกุล~เลขประจำตัวประชาชน"), QStringLiteral("Visit Date~อายุ"),
+            QStringLiteral("Physician~Reason for visit"), QStringLiteral("Histology Findings")};
+}
+
+QString ColposcopyLookup::ageText(const QVariant &years, const QVariant &months, const QVariant &days)
+{
+    const auto part = [](const QVariant &v) { return QString::number(v.toInt()); };
+    return part(years) + QStringLiteral(" Y ") + part(months) + QStringLiteral(" M ") + part(days) + QStringLiteral(" D");
+}
+
+ColposcopyLookupConditions ColposcopyLookup::opening(const QDate &today)
+{
+    ColposcopyLookupConditions c;
+    c.from = c.to = today;
+    return c;
+}
+
+std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookupConditions &c)
+{
+    QString where = QStringLiteral("1 = 1");
+    QVariantList values;
+    if (!c.allDates) {
+        where += QStringLiteral(" AND m.VISIT_DATE >= ? AND m.VISIT_DATE < ?");
+        values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
+    }
+    const std::pair<const char *, const QString *> prefixes[] = {{"m.FIRST_NAME", &c.firstName}, {"m.LAST_NAME", &c.lastName}};
+    for (const auto &[column, prefix] : prefixes)
+        if (!prefix->isEmpty()) {
+            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
+            values << db::likeEscaped(*prefix) + u'%';
+        }
+    const std::pair<const char *, const QString *> equal[] = {{"m.ID_NO", &c.idNo},
+                                                              {"m.HN_NO", &c.hnNo},
+                                                              {"m.UNIT_NAME", &c.unitName},
+                                                              {"m.HOSPITAL_CODE", &c.hospitalCode},
+                                                              {"m.DOCTOR_CODE", &c.doctorCode}};
+    for (const auto &[column, wanted] : equal)
+        if (!wanted->isEmpty()) {
+            where += QStringLiteral(" AND %1 = ?").arg(QLatin1StringView(column));
+            values << *wanted;
+        }
+    // The orders of the grid's titles, each made unique by the number.
+    QString order;
+    switch (c.order) {
+    case ColposcopyLookupConditions::Order::Name:
+        order = QStringLiteral("m.FIRST_NAME, m.LAST_NAME");
+        break;
+    case ColposcopyLookupConditions::Order::Date:
+        order = QStringLiteral("m.VISIT_DATE");
+        break;
+    case ColposcopyLookupConditions::Order::Doctor:
+        order = QStringLiteral("m.DOCTOR_NAME");
+        break;
+    case ColposcopyLookupConditions::Order::Number:
+        order = QStringLiteral("m.TR_NO");
+        break;
+    }
+    QSqlQuery q = m_dm.main().exec(
+        QStringLiteral("SELECT m.TR_NO, m.ID_NO, m.TITLE_NAME, m.FIRST_NAME, m.LAST_NAME, m.VISIT_DATE, m.AGE, m.AGE_MONTH, m.AGE_DAY, "
+                       "m.DOCTOR_NAME, m.ICD_NAME, m.HIS_FIND, "
+                       "(SELECT group_concat(TR_NAME, ', ') FROM (SELECT TR_NAME FROM cpl_tran t WHERE t.TR_NO = m.TR_NO "
+                       "AND t.TR_TYPE = 'PROC' AND t.SELECT_FLAG = 'Y' ORDER BY t.TR_CODE)) "
+                       "FROM cpl_mas m WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", m.TR_NO"),
+        values);
+    std::vector<ColposcopyLookupRow> rows;
+    while (q.next()) {
+        ColposcopyLookupRow r;
+        r.trNo = q.value(0).toString();
+        r.idNo = q.value(1).toString();
+        r.fullName = db::fullName(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+        r.visitDate = db::thaiDate(QDate::fromString(q.value(5).toString().left(10), Qt::ISODate));
+        r.age = ageText(q.value(6), q.value(7), q.value(8));
+        r.doctorName = q.value(9).toString();
+        r.icdName = q.value(10).toString();
+        r.hisFind = q.value(11).toString();
+        r.procedures = q.value(12).toString();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+} // namespace tavek

@@ -1,0 +1,50 @@
+#pragma once
+// The look-up of colposcopy visits: dates, names, numbers, clinic, unit and
+// physician, every condition a bound value; its rows with the texts of the grid.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavek {
+
+class Tdm;
+
+struct ColposcopyLookupConditions {
+    QDate from, to;        // visit dates, both included
+    bool allDates = false; // "ทุกวันที่"
+    QString firstName, lastName; // prefixes
+    QString idNo, hnNo, unitName, hospitalCode, doctorCode; // whole values
+    enum class Order { Name, Date, Doctor, Number };
+    Order order = Order::Name;
+};
+
+struct ColposcopyLookupRow {
+    QString trNo, idNo;
+    QString fullName;
+    QString visitDate; // "dd mmm eeee"
+    QString age;       // "Y Y M M D D" as age_str
+    QString doctorName, icdName;
+    QString hisFind;
+    QString procedures; // the ticked procedures, joined by ", "
+};
+
+class ColposcopyLookup {
+public:
+    static QStringList columnTitles();
+    // "35 Y 2 M 10 D"; an unknown part as 0.
+    static QString ageText(const QVariant &years, const QVariant &months, const QVariant &days);
+
+    explicit ColposcopyLookup(Tdm &dm) : m_dm(dm) {}
+
+    // Both dates today, the texts empty.
+    static ColposcopyLookupConditions opening(const QDate &today);
+    std::vector<ColposcopyLookupRow> search(const ColposcopyLookupConditions &conditions);
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace tavek

@@ -1,0 +1,69 @@
+#pragma once
+// The rules of the window for Pap smears taken elsewhere: one row of pap2_tran
+// saying that a woman had a smear at another unit (its date, the unit as typed,
+// whether it was her first, the result she reports), so that the coverage of
+// the local population counts it. A reduced Pap smear registration: the same
+// woman, birth, address and enrolment rules, no detail rows and no printout.
+
+#include "core/population/woman.h"
+
+#include <QColor>
+#include <QDate>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavek {
+
+class SmearElsewhere final : public WomanRecord {
+public:
+    // The one coded choice: "ผลการตรวจครั้งนี้".
+    enum Box { Result, BoxCount };
+
+    SmearElsewhere(Tdm &dm, EntryServices &services);
+
+    static const QStringList &resultItems();
+    QStringList statusTexts() const;
+
+protected:
+    QString newKey(bool final) override;
+    void setDefaults() override;
+    bool mayEdit() override;
+    void editStarted() override;
+    bool confirmDelete() override;
+    std::optional<CheckMessage> check() override;
+    void beforeWrite() override;
+    bool knownBefore(const QString &idNo) override;
+};
+
+// The look-up of smears taken elsewhere (TFrinqpaptran2): names and smear dates,
+// every condition a bound value.
+struct ElsewhereConditions {
+    QString firstName, lastName; // prefixes
+    QDate from, to;              // smear dates, both included
+    bool allDates = false;       // "ทุกวันที่"
+};
+
+struct ElsewhereRow {
+    enum class Colour { Default, Maroon, Blue };
+    QString trNo, idNo, fullName, isPop, age, obtainDate, hospitalName, result;
+    Colour colour = Colour::Default;
+};
+
+class ElsewhereLookup {
+public:
+    // The grid's columns, in order; a title click sorts by its column.
+    enum class Column { TrNo, Name, Pop, Age, ObtainDate, HospitalName, Result, Count };
+    static QStringList columnTitles();
+    static QColor colour(ElsewhereRow::Colour colour);
+    // "ไม่ทราบผล", "ผลปกติ", "ผลผิดปกติ" with the text of an abnormal result.
+    static QString resultText(const QString &flag, const QString &text);
+
+    explicit ElsewhereLookup(Tdm &dm) : m_dm(dm) {}
+    std::vector<ElsewhereRow> search(const ElsewhereConditions &conditions, Column order = Column::TrNo);
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace tavek

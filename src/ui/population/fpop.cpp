@@ -1,0 +1,315 @@
+#include "ui/population/fpop.h"
+#include "ui/followup/factivity.h"
+
+#include "ui/app/fselarea.h"
+#include "ui/db/editcolor.h"
+#include "ui/entry/recordbinder.h"
+#include "ui/population/finqpop.h"
+#include "ui/population/idnoedit.h"
+#include "ui/shared/messages.h"
+
+#include "core/app/datamod.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
+    : EntryWindow(m_person, parent), m_dm(dm), m_services(this, [](const QString &, QString *) { return 2; }),
+      m_person(dm, m_services), m_idNo(new IdNoEdit)
+{
+    setWindowTitle(QStringLiteral("บันทึกข้อมูลประชากรในพื้นที่"));
+    m_binder = new RecordBinder(m_person, this);
+    m_binder->onChanged([this](const QString &column) { changed(column); });
+
+    auto *cycle = new QHBoxLayout;
+    for (QPushButton *b : {makeButton(Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1), makeButton(Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2),
+                           makeButton(Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3), makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4),
+                           makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5), makeButton(Find, QStringLiteral("ค้นหารายการ")),
+                           makeButton(History, QStringLiteral("ประวัติรับบริการ"))})
+        cycle->addWidget(b);
+    cycle->addStretch();
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก")));
+
+    // The header strip: who she is, as stored.
+    auto *strip = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_header[i] = new QLabel;
+        m_header[i]->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+    }
+    strip->addWidget(new QLabel(QStringLiteral("ชื่อ-นามสกุล")));
+    strip->addWidget(m_header[0], 2);
+    strip->addWidget(new QLabel(QStringLiteral("วันเดือนปีเกิด")));
+    strip->addWidget(m_header[1], 1);
+    strip->addWidget(new QLabel(QStringLiteral("อายุปัจจุบัน")));
+    strip->addWidget(m_header[2]);
+    strip->addWidget(new QLabel(QStringLiteral("ปี")));
+
+    addField(QStringLiteral("ID_NO"), m_idNo);
+    connect(m_idNo, &QLineEdit::editingFinished, this, &TFRPOP::identityLeft);
+    for (const char *c : {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "AGE", "INFO_ADDED", "DEAD_DAY",
+                          "DEAD_MONTH", "DEAD_YEAR", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO"})
+        m_fields[c] = m_binder->line(c);
+    m_fields["AGE"]->setMaxLength(3);
+    for (const char *c : {"LAW_AREA_CODE", "AREA_CODE"})
+        m_fields[c]->setReadOnly(true); // chosen with the area picker
+    auto *title = new QComboBox;
+    m_binder->code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
+    auto *patent = new QComboBox;
+    m_binder->code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
+    m_dead = new QCheckBox(QStringLiteral("เสียชีวิต"));
+    m_binder->flag(m_dead, "DEAD_FLAG", QString());
+    auto *moved = new QCheckBox(QStringLiteral("ย้ายที่อยู่ออกจากพื้นที่รับผิดชอบ"));
+    m_binder->flag(moved, "EXIT_FLAG", QString());
+    m_ageLabel = new QLabel;
+
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"})
+        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c] {
+            if (m_showing || !m_person.editing())
+                return;
+            bool ok = true;
+            act([&] { ok = m_person.birthPartsExit(); });
+            if (!ok)
+                m_fields[c]->setFocus();
+        });
+    connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
+        if (!m_showing && m_person.editing())
+            act([this] { m_person.birthYearExit(); });
+    });
+    connect(m_fields["AGE"], &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const int years = m_fields["AGE"]->text().toInt(&ok);
+        if (ok && !m_showing && m_person.editing())
+            act([this, years] { m_person.ageTyped(years); });
+    });
+    for (const char *c : {"DEAD_DAY", "DEAD_MONTH", "DEAD_YEAR"})
+        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c] {
+            if (!m_showing && m_person.editing() && !m_fields[c]->text().isEmpty())
+                act([this, c] { m_person.deathPartsExit(QLatin1String(c) == QLatin1String("DEAD_YEAR")); });
+        });
+
+    // The woman.
+    auto *woman = new QGroupBox(QStringLiteral("ข้อมูลประชากร"));
+    auto *g = new QGridLayout(woman);
+    const auto row3 = [](std::initializer_list<QWidget *> widgets) {
+        auto *h = new QHBoxLayout;
+        for (QWidget *w : widgets)
+            h->addWidget(w);
+        h->addStretch();
+        return h;
+    };
+    g->addWidget(new QLabel(QStringLiteral("เลขที่บัตรประชาชน")), 0, 0);
+    g->addWidget(m_idNo, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("คำนำหน้าชื่อ")), 0, 2);
+    g->addWidget(title, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
+    g->addWidget(m_fields["FIRST_NAME"], 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
+    g->addWidget(m_fields["LAST_NAME"], 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("วดป.เกิด")), 2, 0);
+    g->addLayout(row3({m_fields["BIRTH_DAY"], m_fields["BIRTH_MONTH"], m_fields["BIRTH_YEAR"]}), 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("อายุ")), 2, 2);
+    g->addLayout(row3({m_fields["AGE"], m_ageLabel, new QLabel(QStringLiteral("ปี"))}), 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), 3, 0);
+    g->addWidget(patent, 3, 1);
+    auto *note = new QLabel(QStringLiteral("หมายเหตุ\nเช่น การเปลี่ยนชื่อ"));
+    g->addWidget(note, 4, 0);
+    g->addWidget(m_fields["INFO_ADDED"], 4, 1, 1, 3);
+    g->addWidget(m_dead, 5, 0);
+    g->addWidget(new QLabel(QStringLiteral("ระบุวันเสียชีวิต")), 5, 2);
+    g->addLayout(row3({m_fields["DEAD_DAY"], m_fields["DEAD_MONTH"], m_fields["DEAD_YEAR"]}), 5, 3);
+    g->addWidget(moved, 6, 0, 1, 2);
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "DEAD_DAY", "DEAD_MONTH"})
+        m_fields[c]->setMaximumWidth(50);
+    for (const char *c : {"BIRTH_YEAR", "DEAD_YEAR", "AGE"})
+        m_fields[c]->setMaximumWidth(70);
+
+    // The two addresses.
+    auto *addresses = new QGroupBox(QStringLiteral("ที่อยู่"));
+    auto *a = new QGridLayout(addresses);
+    m_lawAddress = new QLabel;
+    m_address = new QLabel;
+    for (QLabel *l : {m_lawAddress, m_address})
+        l->setStyleSheet(QStringLiteral("color: blue"));
+    const auto addressRows = [&](int row, const QString &caption, const char *house, const char *moo, const char *area, Button pick,
+                                 QLabel *names) {
+        a->addWidget(new QLabel(caption), row, 0, 1, 6);
+        a->addWidget(new QLabel(QStringLiteral("บ้านเลขที่")), row + 1, 0);
+        a->addWidget(m_fields[house], row + 1, 1);
+        a->addWidget(new QLabel(QStringLiteral("หมู่ที่")), row + 1, 2);
+        a->addWidget(m_fields[moo], row + 1, 3);
+        a->addWidget(new QLabel(QStringLiteral("รหัสพื้นที่")), row + 1, 4);
+        auto *areaRow = new QHBoxLayout;
+        areaRow->addWidget(m_fields[area]);
+        areaRow->addWidget(makeButton(pick, QStringLiteral("...")));
+        a->addLayout(areaRow, row + 1, 5);
+        a->addWidget(new QLabel(QStringLiteral("ตำบล / อำเภอ / จังหวัด")), row + 2, 0, 1, 2);
+        a->addWidget(names, row + 2, 2, 1, 4);
+    };
+    addressRows(0, QStringLiteral("ที่อยู่ทะเบียนบ้าน"), "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE", LawAreaPick, m_lawAddress);
+    a->addWidget(makeButton(CopyToLaw, QStringLiteral("Copy จากที่อยู่ถาวร")), 3, 0, 1, 2);
+    addressRows(4, QStringLiteral("ที่อยู่ถาวร"), "ADDRESS", "MOO_NO", "AREA_CODE", AreaPick, m_address);
+    a->addWidget(new QLabel(QStringLiteral("โทรศัพท์")), 7, 0);
+    a->addWidget(m_fields["TEL_NO"], 7, 1, 1, 3);
+    a->addWidget(makeButton(CopyFromLaw, QStringLiteral("Copy จากที่อยู่ทะเบียนบ้าน")), 8, 0, 1, 2);
+
+    auto *body = new QWidget;
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *group : {static_cast<QWidget *>(woman), static_cast<QWidget *>(addresses)}) {
+        auto *column = new QVBoxLayout;
+        column->addWidget(group);
+        column->addStretch();
+        columns->addLayout(column, 1);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(cycle);
+    layout->addLayout(strip);
+    layout->addWidget(scrolling(body), 1);
+
+    connect(button(Add), &QPushButton::clicked, this, [this] {
+        act([this] { m_person.add(); });
+        m_idNo->setFocus();
+    });
+    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_person.edit(); }); });
+    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_person.remove(); }); });
+    connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
+    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_person.cancel(); }); });
+    connect(button(Find), &QPushButton::clicked, this, [this] {
+        TFrinqpop lookup(m_dm, this);
+        if (runModal(lookup) != kResultOk || lookup.chosenIdNo().isEmpty())
+            return;
+        // The row under the cursor, or the local woman of the number picked.
+        const QString idNo = lookup.chosenIdNo();
+        const int row = lookup.grid()->currentIndex().row();
+        QString popNo = row >= 0 && lookup.lookup().model()->text(row, QStringLiteral("ID_NO")) == idNo
+                            ? lookup.lookup().model()->text(row, QStringLiteral("POP_NO"))
+                            : QString();
+        act([&] {
+            if (popNo.isEmpty())
+                popNo = m_dm.main().scalar(QStringLiteral("SELECT POP_NO FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"), {idNo}).toString();
+            if (!popNo.isEmpty())
+                m_person.load(popNo);
+        });
+    });
+    // The history belongs to the activity window, not built yet.
+    connect(button(History), &QPushButton::clicked, this, [this] {
+        if (m_person.text("ID_NO").isEmpty()) {
+            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_person.text("ID_NO"));
+            runModal(activity);
+        });
+    });
+    connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
+    connect(button(AreaPick), &QPushButton::clicked, this, [this] { pickArea(false); });
+    connect(button(LawAreaPick), &QPushButton::clicked, this, [this] { pickArea(true); });
+    connect(button(CopyToLaw), &QPushButton::clicked, this, [this] { act([this] { m_person.copyAddressToRegistered(); }); });
+    connect(button(CopyFromLaw), &QPushButton::clicked, this, [this] { act([this] { m_person.copyRegisteredToAddress(); }); });
+    showRecord();
+}
+
+TFRPOP::~TFRPOP() = default;
+
+bool TFRPOP::openForEdit(const QString &popNo)
+{
+    bool opened = false;
+    act([&] { opened = m_person.load(popNo) && m_person.edit(); });
+    return opened;
+}
+
+QLineEdit *TFRPOP::field(const QString &column) const
+{
+    const auto it = m_fields.find(column);
+    return it == m_fields.end() ? nullptr : it->second;
+}
+
+void TFRPOP::identityLeft()
+{
+    if (!m_person.editing() || m_idNo->isReadOnly())
+        return;
+    bool taken = false;
+    guarded(this, [&] { taken = m_person.identityTyped(m_idNo->value()); });
+    if (!taken) {
+        m_idNo->setFocus();
+        return;
+    }
+    act([this] { m_person.identityExit(); });
+}
+
+void TFRPOP::pickArea(bool registered)
+{
+    const QString column = registered ? QStringLiteral("LAW_AREA_CODE") : QStringLiteral("AREA_CODE");
+    const QString start = m_person.text(column).isEmpty() ? m_dm.values().area_code : m_person.text(column);
+    bool chosen = false;
+    act([&] {
+        if (const std::optional<AreaChoice> choice = SelectArea(m_dm.main(), start, this)) {
+            m_person.set(column, choice->areaCode);
+            chosen = true;
+        }
+    });
+    if (chosen)
+        (registered ? m_fields["INFO_ADDED"] : m_fields["TEL_NO"])->setFocus();
+}
+
+void TFRPOP::changed(const QString &column)
+{
+    if (column == QLatin1String("DEAD_FLAG"))
+        act([this] { m_person.deadTicked(m_person.text("DEAD_FLAG") == QLatin1String("Y")); });
+    else if (column == QLatin1String("TITLE_CODE"))
+        act([this] { m_person.codeChanged(QStringLiteral("TITLE_CODE")); });
+    else if (column.endsWith(QLatin1String("AREA_CODE")))
+        showRecord(); // the area's names
+}
+
+void TFRPOP::showRecord()
+{
+    if (m_showing)
+        return;
+    m_showing = true;
+    const bool editing = m_person.editing();
+    m_binder->refresh();
+    m_binder->applyState();
+    m_idNo->setValue(m_person.text("ID_NO"));
+    m_idNo->setReadOnly(!editing);
+    SetEditColor(m_idNo, editing);
+    for (const char *c : {"LAW_AREA_CODE", "AREA_CODE"})
+        m_fields[c]->setReadOnly(true);
+    // The age is typed while editing; otherwise the age of today shows.
+    m_fields["AGE"]->setVisible(editing);
+    m_ageLabel->setVisible(!editing);
+    m_ageLabel->setText(QString::number(m_person.calAge()));
+    m_header[0]->setText(m_person.fullName());
+    m_header[1]->setText(m_person.text("BIRTH_STRING"));
+    m_header[2]->setText(m_person.text("BIRTH_YEAR").isEmpty() ? QString() : QString::number(m_person.calAge()));
+    m_address->setText(m_person.addressText(QStringLiteral("AREA_CODE")));
+    m_lawAddress->setText(m_person.addressText(QStringLiteral("LAW_AREA_CODE")));
+    const EntryRecord::Buttons on = m_person.buttons();
+    button(Add)->setEnabled(on.add);
+    button(Edit)->setEnabled(on.edit);
+    button(Delete)->setEnabled(on.remove);
+    button(Save)->setEnabled(on.save);
+    button(Cancel)->setEnabled(on.cancel);
+    for (Button b : {Find, History, Back})
+        button(b)->setEnabled(on.browsing);
+    for (Button b : {AreaPick, LawAreaPick, CopyToLaw, CopyFromLaw})
+        button(b)->setEnabled(on.editing);
+    m_showing = false;
+}
+
+QStringList TFRPOP::headerTexts() const { return {m_header[0]->text(), m_header[1]->text(), m_header[2]->text()}; }
+
+} // namespace tavek::ui
