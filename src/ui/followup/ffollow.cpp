@@ -2,6 +2,7 @@
 
 #include "core/app/datamod.h"
 #include "core/app/lookups.h"
+#include "ui/app/fcenter2field2.h"
 #include "ui/db/combofilter.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/recordbinder.h"
@@ -54,6 +55,20 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
     m_tabs->addTab(m_referralPage, send ? QStringLiteral("รายละเอียดการส่งต่อ") : QStringLiteral("รายละเอียดการรับส่งต่อ"));
     m_tabs->addTab(m_treatmentPage, QStringLiteral("การตรวจรักษา"));
     v->addWidget(m_tabs, 1);
+    // The code lists the record's choices come from.
+    auto *lists = new QHBoxLayout;
+    const struct {
+        const char *caption, *type, *title;
+    } codeLists[] = {
+        {"เหตุผลในการส่งต่อ", "REF_RS", "เหตุผลในการส่งต่อ"}, {"สิทธิการรักษา", "PATENT", "สิทธิการรักษา"},
+        {"การวินิจฉัยโรค", "ICD", "การวินิจฉัยโรค"},          {"วิธีการตรวจรักษา", "TREAT_FU", "วิธีการตรวจรักษา"},
+        {"Morphology", "MORPHO", "Morphology"},               {"Grade", "RES_GRADE", "Grade"},
+    };
+    for (const auto &l : codeLists)
+        lists->addWidget(CodeListButton(dm, QString::fromUtf8(l.caption), CodeTable::Setup, QLatin1String(l.type), CodeOrder::Desc,
+                                        QString::fromUtf8(l.title), QString::fromUtf8(l.caption), *this));
+    lists->addStretch();
+    v->addLayout(lists);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(cycle);
     layout->addWidget(scrolling(body), 1);
@@ -120,6 +135,7 @@ QWidget *Tfrfollow::buildWoman()
     ++row;
     g->addWidget(new QLabel(QStringLiteral("ประเภท")), row, 0);
     m_type = new QComboBox;
+    m_type->setMinimumWidth(280);
     m_type->addItems(FollowRecord::followTypeTexts(m_record.side()));
     connect(m_type, &QComboBox::activated, this, [this](int item) {
         act([this, item] { m_record.chooseFollowType(FollowRecord::followTypes(m_record.side()).value(item)); });
@@ -181,6 +197,7 @@ QWidget *Tfrfollow::buildTreatment()
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("สถานที่รักษา")), 0, 0);
     m_place = new QComboBox;
+    m_place->setMinimumWidth(210);
     m_place->addItems({QStringLiteral("ตรวจรักษาในสถานพยาบาล"), QStringLiteral("ตรวจรักษาด้วยวิธีอื่น")});
     connect(m_place, &QComboBox::activated, this, [this](int item) {
         act([this, item] { m_record.chooseHosFlag(item == 0 ? QStringLiteral("H") : QStringLiteral("O")); });

@@ -6,6 +6,7 @@
 #include "core/db/dates.h"
 #include "core/followup/followrecord.h"
 #include "core/followup/followupprint.h"
+#include "ui/app/fcenter2field2.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
@@ -143,6 +144,22 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     connect(m_buttons[History], &QPushButton::clicked, this, [this] { guarded(this, [this] { history(); }); });
     connect(m_buttons[Print], &QPushButton::clicked, this, [this] { guarded(this, [this] { print(); }); });
     connect(m_buttons[Back], &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_buttons[Clinics], &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            CodeListRequest request;
+            request.listType = QStringLiteral("Clinic");
+            request.title = QStringLiteral("คลีนิก");
+            request.columnCaption = QStringLiteral("กำหนดชื่อคลีนิก");
+            ShowCodeListEditor(m_dm, request, this);
+            const QString chosen = m_clinic->currentText();
+            m_clinic->clear();
+            m_clinic->addItem(QString());
+            LookupModel &clinics = m_dm.lookup(Lookup::qidclinic);
+            for (int i = 0; i < clinics.rowCount(); ++i)
+                m_clinic->addItem(clinics.value(i, QStringLiteral("ID_DESC")).toString());
+            m_clinic->setCurrentText(chosen);
+        });
+    });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QString column = QLatin1String(kColumns[section].column);
         if (receivingSortable(column)) {
