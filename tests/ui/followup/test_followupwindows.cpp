@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -127,4 +129,39 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     EXPECT_EQ(w.rows().size(), 1u);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
+// The photographs of a VIA row: a row without a first picture says so; empty
+// and unsafe picture names are skipped, the others shown.
+TEST(Tfractivity, PhotographsSkipEmptyNames)
+{
+    Folder f;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(f.dm.folder().imageFolder()).filePath("VIA-1_1.jpeg"), "JPEG"));
+    f.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, IMG1, IMG2, IMG3) VALUES "
+                 "('VIA-1', ?, 'สมศรี', '2010-01-01 00:00:00', 'VIA-1_1.jpeg', NULL, '../pap.db'), "
+                 "('VIA-2', ?, 'สมศรี', '2010-01-02 00:00:00', NULL, 'VIA-2_2.jpeg', NULL)",
+                 {kWoman, kWoman});
+    Tfractivity w(f.dm);
+    w.load_name(kWoman);
+    ASSERT_EQ(w.rows()[0].trNo, QStringLiteral("VIA-2"));
+    ASSERT_EQ(w.rows()[1].trNo, QStringLiteral("VIA-1"));
+    int shown = -1, paths = -1;
+    QStringList texts;
+    const auto previous = setModalRunner([&](QDialog &d) {
+        if (auto *viewer = qobject_cast<TfrshowImage *>(&d)) {
+            shown = viewer->shown();
+            paths = int(viewer->findChildren<QLabel *>().size());
+        } else if (auto *m = qobject_cast<TFr1button *>(&d)) {
+            texts << m->label()->text();
+        }
+        return 0;
+    });
+    w.showPhotographs(0);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("ไม่มีภาพถ่าย  โปรดตรวจสอบ")});
+    w.showPhotographs(1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(paths, 1);
+    setModalRunner(previous);
 }
