@@ -29,7 +29,7 @@ PrintedList historyList(const ActivityWoman &woman, const std::vector<HistoryRow
     Band header{Band::Kind::PageHeader, 32, {}};
     header.items = {
         text({0, 0, 190, 8}, QStringLiteral("ประวัติการตรวจ"), style(14, true, Qt::AlignCenter)),
-        field({0, 9, 190, 6}, QStringLiteral("woman_line"), Format::Plain, style(10, true)),
+        memo({0, 9, 190, 6}, QStringLiteral("woman_line"), style(9, true)),
         field({0, 15, 120, 6}, QStringLiteral("unit_name"), Format::Plain, style(10)),
         field({120, 15, 70, 6}, QStringLiteral("printed"), Format::Plain, style(9, false, Qt::AlignRight | Qt::AlignVCenter)),
         pageNumber({150, 21, 40, 5}, QStringLiteral("หน้า "), style(9, false, Qt::AlignRight | Qt::AlignVCenter)),
