@@ -37,7 +37,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
-                   || a == QLatin1String("--screening") || a == QLatin1String("--reading")) {
+                   || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
@@ -45,6 +45,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
              : a == QLatin1String("--header") ? cl.header
              : a == QLatin1String("--pdf")    ? cl.pdf
              : a == QLatin1String("--reading") ? cl.reading
+             : a == QLatin1String("--woman")   ? cl.woman
                                               : cl.screening) = value;
             printOptions = true;
             headerGiven |= a == QLatin1String("--header");
@@ -66,7 +67,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
 
     if (printOptions && words.value(0) != QLatin1String("print"))
-        return invalid(QStringLiteral("--visit, --header, --screening, --reading and --pdf belong to print"));
+        return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman and --pdf belong to print"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
@@ -132,7 +133,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
                                              " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE"
-                                             " | tavek print colposcopy --visit TR_NO --pdf FILE");
+                                             " | tavek print colposcopy --visit TR_NO --pdf FILE"
+                                             " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
@@ -149,6 +151,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 || (cl.header != QLatin1String("programme") && cl.header != QLatin1String("unit")))
                 return invalid(usage);
             cl.verb = Verb::PrintCytology;
+        } else if (what == QLatin1String("history") || what == QLatin1String("received")) {
+            const bool history = what == QLatin1String("history");
+            if (cl.woman.isEmpty() == history || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = history ? Verb::PrintHistory : Verb::PrintReceived;
         } else if (what == QLatin1String("colposcopy")) {
             if (cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
@@ -192,7 +199,9 @@ QString CommandLine::usage()
         "                                               colpolremarks, colpolcytology, cplid,\n"
         "                                               papother, papotherlookup, popregister, popperson,\n"
         "                                               setup, hoslocal, setperform, setkeyin,\n"
-        "                                               setcyto, setdoctor, setimpress, sethistology)\n"
+        "                                               setcyto, setdoctor, setimpress, sethistology,\n"
+        "                                               activity, history, follow, follow2, inqfu,\n"
+        "                                               receiverefer, referimp)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
@@ -200,6 +209,10 @@ QString CommandLine::usage()
         "                                              write the VIA form of a screening to a PDF file\n"
         "  tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the cytologic report of a reading to a PDF file\n"
+        "  tavek print history --woman ID_NO --pdf FILE [--data DIR]\n"
+        "                                              write a woman's history of every event to a PDF file\n"
+        "  tavek print received --pdf FILE [--data DIR]\n"
+        "                                              write the open received referrals of the unit to a PDF file\n"
         "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the colposcopy record of a visit to a PDF file\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"

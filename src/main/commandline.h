@@ -9,7 +9,7 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, Check, Invalid
+        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Check, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -23,6 +23,7 @@ struct CommandLine {
     QString pdf;      // print request|via|colposcopy --pdf FILE
     QString screening; // print via --screening TR_NO
     QString reading;   // print cytology --reading TRAN_NO
+    QString woman;     // print history --woman ID_NO
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

@@ -2,6 +2,7 @@
 
 #include "main/commandline.h"
 #include "core/app/datafolder.h"
+#include "core/followup/followupprint.h"
 #include "core/app/datamod.h"
 #include "core/app/newdatabase.h"
 #include "core/app/registercheck.h"
@@ -157,6 +158,32 @@ int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &)
     const CytologyReport report =
         cytologyReport(dm, smearOfReading(dm, cl.reading), cl.header == QLatin1String("unit") ? FormHeader::Unit : FormHeader::Programme);
     reports::writePdf(reports::layOut(report.layout, report.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    const auto woman = womanOfNumber(dm.main(), cl.woman, QDate::currentDate());
+    if (!woman)
+        throw Error(QStringLiteral("no woman with the number %1").arg(cl.woman));
+    const RunTimeValues &unit = dm.values();
+    const PrintedList list = historyList(*woman, activityHistory(dm, cl.woman),
+                                         unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name,
+                                         QDateTime::currentDateTime());
+    reports::writePdf(reports::layOut(list.layout, list.data), cl.pdf);
+    out << "Wrote " << cl.pdf << Qt::endl;
+    return 0;
+}
+
+int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &)
+{
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    ReceivingConditions conditions;
+    conditions.unit = dm.values().org_code;
+    const PrintedList list = receivingPrintList(receivingList(dm.main(), conditions), conditions);
+    reports::writePdf(reports::layOut(list.layout, list.data), cl.pdf);
     out << "Wrote " << cl.pdf << Qt::endl;
     return 0;
 }

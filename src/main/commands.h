@@ -19,6 +19,8 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintCytology(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
 

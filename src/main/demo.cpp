@@ -227,6 +227,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     addViaScreenings(dm, out);
     addColposcopyVisits(dm, out);
     addPopulationDemo(dm, out);
+    addFollowUps(dm, out);
     return 0;
 }
 

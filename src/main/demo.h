@@ -14,6 +14,8 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &err);
 void addViaScreenings(Tdm &dm, QTextStream &out);
 // Adds readings of most of the register's smears (democytology.cpp).
 void addCytologyReadings(Tdm &dm, QTextStream &out);
+// Referrals, follow-ups and received referrals for the women with an abnormal reading.
+void addFollowUps(Tdm &dm, QTextStream &out);
 // Adds colposcopy visits of women with Pap smears here (democolposcopy.cpp).
 void addColposcopyVisits(Tdm &dm, QTextStream &out);
 // Fills the provincial register and adds moved women and smears taken elsewhere (demopop.cpp).

@@ -1,6 +1,11 @@
 #include "main/guistart.h"
 
 #include "ui/app/ffirst.h"
+#include "core/followup/followrecord.h"
+#include "ui/entry/windowservices.h"
+#include "ui/followup/factivity.h"
+#include "ui/followup/ffollow.h"
+#include "ui/followup/freceiverefer.h"
 #include "ui/app/fpapmain.h"
 #include "ui/app/fabout.h"
 #include "ui/app/fcenter2field2.h"
@@ -42,6 +47,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QRadioButton>
 #include <QTextStream>
 #include <QTabWidget>
 #include <QTimer>
@@ -176,6 +182,11 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     std::unique_ptr<Tdm> dm;
     std::unique_ptr<CodeListEditor> editor;
     std::unique_ptr<StaffListEditor> staffEditor;
+    std::unique_ptr<ui::WindowServices> followServices;
+    std::unique_ptr<FollowRecord> followRecord;
+    const QStringList followWindows = {QStringLiteral("activity"), QStringLiteral("history"), QStringLiteral("follow"),
+                                       QStringLiteral("follow2"), QStringLiteral("inqfu"), QStringLiteral("receiverefer"),
+                                       QStringLiteral("referimp")};
     // The staff and text list editors by the names of their windows.
     const std::map<QString, StaffList> staffWindows = {
         {QStringLiteral("setperform"), StaffList::Providers}, {QStringLiteral("setkeyin"), StaffList::Recorders},
@@ -197,7 +208,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("paplab"), QStringLiteral("paplablookup"),
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
                                       QStringLiteral("popregister"), QStringLiteral("popperson")};
-        if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid"))
+        if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
+            || followWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -318,6 +330,63 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
             via->resize(1366, 728);                 // a 1366×768 screen less its task bar
             window = std::move(via);
+        } else if (followWindows.contains(name)) {
+            // The woman with the most events, and her latest referral or follow-up.
+            const QString idNo = dm->main()
+                                     .scalar(QStringLiteral("SELECT ID_NO FROM pap_activity WHERE IFNULL(ID_NO, '') <> '' "
+                                                            "GROUP BY ID_NO ORDER BY COUNT(*) DESC, ID_NO LIMIT 1"))
+                                     .toString();
+            if (name == QLatin1String("activity") || name == QLatin1String("history")) {
+                if (idNo.isEmpty())
+                    throw Error(QStringLiteral("no referral in %1: run tavek demo first").arg(folder.path()));
+                if (name == QLatin1String("history")) {
+                    window = std::make_unique<ui::Tfrhistory>(*dm, idNo);
+                } else {
+                    auto activity = std::make_unique<ui::Tfractivity>(*dm);
+                    activity->load_name(idNo);
+                    activity->setWindowState(Qt::WindowNoState);
+                    activity->resize(1366, 728);
+                    window = std::move(activity);
+                }
+            } else if (name == QLatin1String("follow") || name == QLatin1String("follow2")) {
+                const bool sending = name == QLatin1String("follow");
+                followServices = std::make_unique<ui::WindowServices>(nullptr, [](const QString &, QString *) { return 2; });
+                followRecord = std::make_unique<FollowRecord>(*dm, *followServices,
+                                                              sending ? FollowRecord::Side::Sending : FollowRecord::Side::Receiving);
+                const QString trNo = dm->main()
+                                         .scalar(sending ? QStringLiteral("SELECT TR_NO FROM pap_activity WHERE FOLLOW_TYPE = 'F' "
+                                                                          "AND HOS_FLAG = 'H' ORDER BY TR_DATE DESC LIMIT 1")
+                                                         : QStringLiteral("SELECT TR_NO FROM pap_activity WHERE FOLLOW_TYPE = 'G' "
+                                                                          "ORDER BY TR_DATE DESC LIMIT 1"))
+                                         .toString();
+                if (!followRecord->load(trNo) || !followRecord->edit())
+                    throw Error(QStringLiteral("no follow-up in %1: run tavek demo first").arg(folder.path()));
+                std::unique_ptr<ui::Tfrfollow> entry = sending ? std::make_unique<ui::Tfrfollow>(*dm, *followRecord)
+                                                               : std::make_unique<ui::Tfrfollow2>(*dm, *followRecord);
+                if (!sending)
+                    entry->tabs()->setCurrentIndex(1);
+                entry->setWindowState(Qt::WindowNoState);
+                entry->resize(1366, 728);
+                window = std::move(entry);
+            } else if (name == QLatin1String("inqfu")) {
+                auto search = std::make_unique<ui::TFrinqfu>(*dm);
+                search->allDates()->setChecked(true);
+                search->search();
+                window = std::move(search);
+            } else if (name == QLatin1String("receiverefer")) {
+                auto list = std::make_unique<ui::Tfrreceiverefer>(*dm);
+                list->withClosed()->setChecked(true);
+                list->range()->setChecked(false);
+                for (QRadioButton *r : list->findChildren<QRadioButton *>())
+                    r->setChecked(r != list->range());
+                list->search();
+                list->resize(1366, 728);
+                window = std::move(list);
+            } else {
+                auto pick = std::make_unique<ui::Tfrreferimp>(*dm);
+                pick->search();
+                window = std::move(pick);
+            }
         } else if (colposcopyPages.count(name)) {
             auto colpol = std::make_unique<Tfrcolpol>(*dm);
             // The latest visit (with a cytology part, when one has it), else a new one.

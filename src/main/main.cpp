@@ -85,6 +85,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
         {Verb::PrintRequest, tavek::runPrintRequest}, {Verb::PrintVia, tavek::runPrintVia},
         {Verb::PrintCytology, tavek::runPrintCytology},
+        {Verb::PrintHistory, tavek::runPrintHistory}, {Verb::PrintReceived, tavek::runPrintReceived},
         {Verb::PrintColposcopy, tavek::runPrintColposcopy},
         {Verb::Check, tavek::runCheck},
     };
@@ -94,7 +95,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             // application, never a display.
             std::unique_ptr<QCoreApplication> app;
             if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
-                || verb == Verb::PrintColposcopy) {
+                || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 app = std::make_unique<QGuiApplication>(argc, argv);

@@ -205,3 +205,16 @@ TEST(Demo, TheSameSeedGivesTheSameRegister)
     EXPECT_FALSE(registers[0].isEmpty());
     EXPECT_EQ(registers[0], registers[1]);
 }
+
+TEST(CommandLine, PrintHistoryTakesAWomanAndPrintReceivedNone)
+{
+    const CommandLine cl = CommandLine::parse({"print", "history", "--woman", "1101700203476", "--pdf", "f.pdf"});
+    ASSERT_EQ(cl.verb, Verb::PrintHistory) << cl.error.toStdString();
+    EXPECT_EQ(cl.woman, "1101700203476");
+    EXPECT_EQ(CommandLine::parse({"print", "received", "--pdf", "f.pdf"}).verb, Verb::PrintReceived);
+    for (const QStringList &bad : {QStringList{"print", "history", "--pdf", "f.pdf"},
+                                   QStringList{"print", "received", "--woman", "1", "--pdf", "f.pdf"},
+                                   QStringList{"print", "history", "--woman", "1", "--visit", "S1", "--pdf", "f.pdf"},
+                                   QStringList{"upgrade", "--woman", "1"}})
+        EXPECT_EQ(CommandLine::parse(bad).verb, Verb::Invalid) << bad.join(u' ').toStdString();
+}

@@ -276,3 +276,26 @@ TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
 }
+
+TEST(Commands, PrintHistoryWritesHerEventsOrNamesAnUnknownNumber)
+{
+    test::TempDataFolder folder;
+    {
+        Tdm dm(folder.path());
+        dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
+                                  "('S5063-00000001-A', '1101700203476', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')"));
+    }
+    const QString pdf = QDir(folder.path()).filePath("history.pdf");
+    auto run = [&](const QString &woman, QString *errText) {
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM), {"print", "history", "--woman", woman, "--pdf", pdf, "--data", folder.path()});
+        program.waitForFinished(60000);
+        *errText = QString::fromUtf8(program.readAllStandardError());
+        return program.exitCode();
+    };
+    QString errText;
+    EXPECT_EQ(run("1101700203476", &errText), 0) << errText.toStdString();
+    EXPECT_TRUE(test::fileBytes(pdf).startsWith("%PDF"));
+    EXPECT_EQ(run("3100000000001", &errText), 1);
+    EXPECT_TRUE(errText.contains("3100000000001")) << errText.toStdString();
+}

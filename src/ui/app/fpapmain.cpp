@@ -1,4 +1,6 @@
 #include "ui/app/fpapmain.h"
+#include "ui/followup/factivity.h"
+#include "ui/followup/freceiverefer.h"
 
 #include "ui/app/fabout.h"
 #include "ui/shared/messages.h"
@@ -149,6 +151,18 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Via:
         guarded(this, [this] {
             Tfrvia window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::ReferFollowUp:
+        guarded(this, [this] {
+            Tfractivity window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::ReceiveRefer:
+        guarded(this, [this] {
+            Tfrreceiverefer window(m_dm, this);
             runModal(window);
         });
         break;

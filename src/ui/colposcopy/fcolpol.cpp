@@ -1,4 +1,5 @@
 #include "ui/colposcopy/fcolpol.h"
+#include "ui/followup/factivity.h"
 
 #include "ui/app/fcenter2field2.h"
 #include "ui/colposcopy/colposcopygrids.h"
@@ -170,6 +171,17 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
     connect(button(Save), &QPushButton::clicked, this, [this] { saveRecord(); });
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
+    connect(button(History), &QPushButton::clicked, this, [this] {
+        if (m_visit.text("ID_NO").isEmpty()) {
+            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_visit.text("ID_NO"));
+            runModal(activity);
+        });
+    });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     // The history of her visits is another window's: the button stays as it is.
     showRecord();

@@ -1,4 +1,5 @@
 #include "ui/cytology/fpaplab.h"
+#include "ui/followup/factivity.h"
 
 #include "ui/app/fcenter2field2.h"
 #include "ui/cytology/cytologyprint.h"
@@ -106,9 +107,16 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     connect(button(Print), &QPushButton::clicked, this,
             [this] { PrintCytologyReport(m_dm, m_reading.smearText(QStringLiteral("TR_NO")), this); });
     connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_reading.smearText(QStringLiteral("ID_NO")).isEmpty())
+        if (m_reading.smearText(QStringLiteral("ID_NO")).isEmpty()) {
             ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"),
                            this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_reading.smearText(QStringLiteral("ID_NO")));
+            runModal(activity);
+        });
     });
     connect(button(AddPap), &QPushButton::clicked, this, [this] { guarded(this, [this] { registerSmear(); }); });
     connect(button(Recommend), &QPushButton::clicked, this, [this] { act([this] { m_reading.recommendByGuideline(); }); });

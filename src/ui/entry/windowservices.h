@@ -30,11 +30,19 @@ public:
         if (m_print)
             m_print(trNo);
     }
+    // The follow-up and referral entry the window offers, when it does.
+    void setReferral(std::function<void(const QString &idNo)> referral) { m_referral = std::move(referral); }
+    void referral(const QString &idNo) override
+    {
+        if (m_referral)
+            m_referral(idNo);
+    }
 
 private:
     QWidget *m_window;
     DuplicateWindow m_duplicates;
     PrintForm m_print;
+    std::function<void(const QString &)> m_referral;
 };
 
 } // namespace tavek::ui

@@ -1,4 +1,5 @@
 #include "ui/pap/fpap.h"
+#include "ui/followup/factivity.h"
 
 #include "ui/cytology/fpaplab.h"
 #include "ui/pap/finqpaptran.h"
@@ -149,8 +150,15 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
     connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_visit.text("ID_NO").isEmpty())
+        if (m_visit.text("ID_NO").isEmpty()) {
             ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_visit.text("ID_NO"));
+            runModal(activity);
+        });
     });
     connect(button(CytoView), &QPushButton::clicked, this, [this] {
         // The reading of the loaded visit; its page stays empty until the smear is read.

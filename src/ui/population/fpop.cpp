@@ -1,4 +1,5 @@
 #include "ui/population/fpop.h"
+#include "ui/followup/factivity.h"
 
 #include "ui/app/fselarea.h"
 #include "ui/db/editcolor.h"
@@ -204,6 +205,17 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
         });
     });
     // The history belongs to the activity window, not built yet.
+    connect(button(History), &QPushButton::clicked, this, [this] {
+        if (m_person.text("ID_NO").isEmpty()) {
+            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_person.text("ID_NO"));
+            runModal(activity);
+        });
+    });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     connect(button(AreaPick), &QPushButton::clicked, this, [this] { pickArea(false); });
     connect(button(LawAreaPick), &QPushButton::clicked, this, [this] { pickArea(true); });

@@ -1,4 +1,5 @@
 #include "ui/via/fvia.h"
+#include "ui/followup/factivity.h"
 #include "ui/via/viaphotos.h"
 
 #include "ui/db/combofilter.h"
@@ -154,8 +155,25 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_screening.cancel(); }); });
     connect(button(Refer), &QPushButton::clicked, this, [this] { act([this] { m_screening.refer(); }); });
     connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_screening.text("ID_NO").isEmpty())
+        if (m_screening.text("ID_NO").isEmpty()) {
             ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] {
+            Tfractivity activity(m_dm, this);
+            activity.load_name(m_screening.text("ID_NO"));
+            runModal(activity);
+        });
+    });
+    // "ส่งต่อ (Refer)": her history with a new referral started at once.
+    m_services.setReferral([this](const QString &idNo) {
+        const auto t = [this](const char *c) { return m_screening.text(QLatin1String(c)); };
+        Tfractivity activity(m_dm, this);
+        activity.loadWoman({idNo, t("TITLE_CODE"), t("TITLE_NAME"), t("FIRST_NAME"), t("LAST_NAME"), t("BIRTH_DAY"), t("BIRTH_MONTH"),
+                            t("BIRTH_YEAR"), t("BIRTH_STRING"), t("AGE")},
+                           m_screening.text("TR_NO"));
+        activity.add();
+        runModal(activity);
     });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     showRecord();

@@ -175,12 +175,13 @@ TEST(PersonEntryWindow, KeysDeathTickAndTheAgeBox)
     EXPECT_TRUE(w.person().text("DEAD_FLAG").isEmpty());
     EXPECT_TRUE(w.field("DEAD_YEAR")->text().isEmpty());
     EXPECT_TRUE(w.field("DEAD_YEAR")->isReadOnly());
-    // The history belongs to a window not built yet: nothing opens.
+    // The history needs a woman: without one it says so.
     test::ModalRecorder modal(kResultOk);
     w.person().cancel();
     w.showRecord();
     w.button(TFRPOP::History)->click();
-    EXPECT_TRUE(modal.titles.isEmpty());
+    ASSERT_EQ(modal.texts.size(), 1);
+    EXPECT_EQ(modal.texts[0], QStringLiteral("โปรดเลือกผู้มารับบริการ  "));
 }
 
 // A typed age counts when the box is left with another number than it held:

@@ -1,0 +1,506 @@
+#include "ui/followup/factivity.h"
+
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/plainname.h"
+#include "core/followup/followrecord.h"
+#include "core/followup/followupprint.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/entry/windowservices.h"
+#include "ui/followup/ffollow.h"
+#include "ui/population/finqname.h"
+#include "ui/reports/printpreview.h"
+#include "ui/shared/messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+namespace {
+
+const QString kAddTitle = QStringLiteral("บันทีกส่งต่อ/ติดตามผู้ป่วย");
+const QString kNoWoman = QStringLiteral("โปรดระบุชื่อผู้รับบริการ");
+const QString kChoose = QStringLiteral("โปรดเลือกข้อมูลการส่งต่อ-ติดตามผู้ป่วย");
+
+QTableWidget *historyGrid()
+{
+    auto *t = new QTableWidget(0, 4);
+    t->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ประเภทรายการ"), QStringLiteral("รายละเอียด"),
+                                  QStringLiteral("รูปถ่าย")});
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setWordWrap(true);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
+    t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    t->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
+    t->setColumnWidth(1, 220);
+    t->setColumnWidth(3, 150);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return t;
+}
+
+QPushButton *twoLine(const char *first, const char *second)
+{
+    auto *b = new QPushButton(QString::fromUtf8(first) + u'\n' + QString::fromUtf8(second));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(44);
+    return b;
+}
+
+} // namespace
+
+void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
+{
+    table->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const HistoryRow &r = rows[size_t(i)];
+        const QString cells[] = {db::thaiDate(QDate::fromString(r.trDate.left(10), Qt::ISODate)), r.trCodeName, r.details(),
+                                 r.imageFlag};
+        for (int c = 0; c < 4; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (r.background().isValid())
+                item->setBackground(r.background());
+            if (c == 3) {
+                item->setForeground(Qt::white);
+                item->setBackground(r.imageFlag.isEmpty() ? item->background() : QBrush(QColor(0, 0, 128)));
+            }
+            table->setItem(i, c, item);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ Tfractivity
+
+Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("บันทึกส่งต่อ-ติดตามผู้ป่วย "));
+    auto *layout = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    m_buttons[Add] = twoLine("เพิ่มบันทึกการส่งต่อ", "/ติดตามผู้ป่วย");
+    m_buttons[Edit] = twoLine("แก้ไขการส่งต่อ", "/ติดตามผู้ป่วย");
+    m_buttons[Delete] = twoLine("ลบการส่งต่อ", "/ติดตามผู้ป่วย");
+    m_buttons[Search] = twoLine("ค้นรายการ", "ส่งต่อ");
+    m_buttons[Print] = twoLine("พิมพ์ทาง", "เครื่องพิมพ์");
+    m_buttons[Back] = twoLine("กลับ", "หน้าจอหลัก");
+    for (Button b : {Add, Edit, Delete, Search, Print})
+        buttons->addWidget(m_buttons[b]);
+    buttons->addStretch();
+    buttons->addWidget(m_buttons[Back]);
+    layout->addLayout(buttons);
+
+    auto *who = new QGridLayout;
+    m_papNo = new QLineEdit;
+    m_name = new QLineEdit;
+    m_buttons[NameSearch] = new QPushButton(QStringLiteral("ค้นหาชื่อ"));
+    m_buttons[NameSearch]->setAutoDefault(false);
+    who->addWidget(new QLabel(QStringLiteral("Ref.Pap No")), 0, 0);
+    who->addWidget(m_papNo, 0, 1);
+    who->addWidget(new QLabel(QStringLiteral("ชื่อ")), 0, 2);
+    who->addWidget(m_name, 0, 3);
+    who->addWidget(m_buttons[NameSearch], 0, 4);
+    m_nameLabel = new QLabel;
+    m_idLabel = new QLabel;
+    m_birthLabel = new QLabel;
+    m_ageLabel = new QLabel;
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 2);
+    for (QLabel *l : {m_nameLabel, m_idLabel, m_birthLabel, m_ageLabel}) {
+        l->setFont(bold);
+        l->setStyleSheet(QStringLiteral("color: navy"));
+    }
+    who->addWidget(new QLabel(QStringLiteral("ชื่อ-นามสกุล")), 1, 0);
+    who->addWidget(m_nameLabel, 1, 1);
+    who->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), 1, 2);
+    who->addWidget(m_idLabel, 1, 3);
+    who->addWidget(new QLabel(QStringLiteral("วันเดือนปีเกิด")), 2, 0);
+    who->addWidget(m_birthLabel, 2, 1);
+    who->addWidget(new QLabel(QStringLiteral("อายุ")), 2, 2);
+    who->addWidget(m_ageLabel, 2, 3);
+    who->setColumnStretch(1, 1);
+    who->setColumnStretch(3, 1);
+    layout->addLayout(who);
+
+    m_grid = historyGrid();
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_grid, 1);
+
+    for (QPushButton *b : {m_buttons[Add], m_buttons[Edit], m_buttons[Delete], m_buttons[Search], m_buttons[Print], m_buttons[Back]})
+        b->setAutoDefault(false);
+    connect(m_buttons[Add], &QPushButton::clicked, this, [this] { guarded(this, [this] { add(); }); });
+    connect(m_buttons[Edit], &QPushButton::clicked, this, [this] { guarded(this, [this] { edit(); }); });
+    connect(m_buttons[Delete], &QPushButton::clicked, this, [this] { guarded(this, [this] { remove(); }); });
+    connect(m_buttons[Print], &QPushButton::clicked, this, [this] { guarded(this, [this] { print(); }); });
+    connect(m_buttons[Back], &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_buttons[Search], &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            TFrinqfu search(m_dm, this);
+            if (runModal(search) == QDialog::Accepted && !search.chosenTrNo().isEmpty()) {
+                const auto w = womanOfActivity(m_dm.main(), search.chosenTrNo(), QDate::currentDate());
+                if (w)
+                    loadWoman(*w, search.chosenTrNo());
+            }
+        });
+    });
+    connect(m_buttons[NameSearch], &QPushButton::clicked, this, [this] { guarded(this, [this] { nameSearch(); }); });
+    connect(m_papNo, &QLineEdit::editingFinished, this, [this] { guarded(this, [this] { papNoLeft(); }); });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (!m_name->text().trimmed().isEmpty() && m_name->isModified()) {
+            m_name->setModified(false);
+            guarded(this, [this] { nameSearch(); });
+        }
+    });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row) { guarded(this, [this, row] { showPhotographs(row); }); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *photos = menu.addAction(QStringLiteral("แสดงรูปถ่าย"));
+        if (menu.exec(m_grid->viewport()->mapToGlobal(at)) == photos)
+            guarded(this, [this] { showPhotographs(m_grid->currentRow()); });
+    });
+    auto *f10 = new QAction(this);
+    f10->setShortcut(Qt::Key_F10);
+    connect(f10, &QAction::triggered, this, &QDialog::accept);
+    addAction(f10);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void Tfractivity::setLookOnly()
+{
+    setWindowTitle(QStringLiteral("ประวัติการตรวจของผู้มารับบริการ"));
+    for (Button b : {Add, Edit, Delete, Search, NameSearch})
+        m_buttons[b]->hide();
+    m_papNo->hide();
+    m_name->hide();
+    setWindowState(Qt::WindowNoState);
+    resize(1200, 700);
+}
+
+void Tfractivity::load_name(const QString &idNo) { loadWoman(womanOfNumber(m_dm.main(), idNo, QDate::currentDate()).value_or(ActivityWoman{idNo})); }
+
+void Tfractivity::load_common_name(const QString &idNo) { load_name(idNo); }
+
+void Tfractivity::loadWoman(const ActivityWoman &woman, const QString &ownTrNo)
+{
+    m_woman = woman;
+    m_ownTrNo = ownTrNo;
+    m_nameLabel->setText(woman.fullName().trimmed());
+    m_idLabel->setText(woman.idNo);
+    m_birthLabel->setText(woman.birthString);
+    m_ageLabel->setText(woman.age);
+    query_his();
+}
+
+void Tfractivity::query_his()
+{
+    m_rows = m_woman ? activityHistory(m_dm, m_woman->idNo, m_ownTrNo) : std::vector<HistoryRow>{};
+    fillHistoryTable(m_grid, m_rows);
+    if (!m_rows.empty())
+        m_grid->selectRow(0);
+}
+
+bool Tfractivity::requireWoman()
+{
+    if (m_woman && !m_nameLabel->text().isEmpty())
+        return true;
+    ShowDlg1Button(kAddTitle, kNoWoman, QStringLiteral("Red"), this);
+    return false;
+}
+
+const HistoryRow *Tfractivity::currentRow() const
+{
+    const int row = m_grid->currentRow();
+    return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
+}
+
+void Tfractivity::add()
+{
+    if (!requireWoman())
+        return;
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
+    record.startSending(*m_woman, m_rows);
+    Tfrfollow window(m_dm, record, this);
+    window.setWindowTitle(QStringLiteral("เพิ่มรายการส่งต่อ-ติดตาม"));
+    if (runModal(window) == 1) {
+        if (auto w = womanOfActivity(m_dm.main(), record.text("TR_NO"), QDate::currentDate()))
+            loadWoman(*w, m_woman->idNo.isEmpty() ? record.text("TR_NO") : m_ownTrNo);
+    }
+    query_his();
+}
+
+void Tfractivity::edit()
+{
+    if (!requireWoman())
+        return;
+    const HistoryRow *row = currentRow();
+    if (!row || !row->isFollowUp()) {
+        ShowDlg1Button(QStringLiteral("แก้ไขข้อมูลการส่งต่อ-ติดตาม"), kChoose, QStringLiteral("Red"), this);
+        return;
+    }
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
+    if (record.load(row->trNo) && record.edit()) {
+        Tfrfollow window(m_dm, record, this);
+        window.setWindowTitle(QStringLiteral("แก้ไขรายการส่งต่อ-ติดตาม"));
+        runModal(window);
+    }
+    query_his();
+}
+
+void Tfractivity::remove()
+{
+    if (!requireWoman())
+        return;
+    const HistoryRow *row = currentRow();
+    if (!row || !row->isFollowUp()) {
+        ShowDlg1Button(QStringLiteral("ลบข้อมูลการส่งต่อ-ติดตาม"), kChoose, QStringLiteral("Red"), this);
+        return;
+    }
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
+    if (record.load(row->trNo)) {
+        record.setDeleteContext(db::thaiDate(QDate::fromString(row->trDate.left(10), Qt::ISODate)), row->trCodeName);
+        record.remove();
+    }
+    query_his();
+}
+
+void Tfractivity::print()
+{
+    if (!requireWoman() || m_rows.empty())
+        return;
+    const RunTimeValues &unit = m_dm.values();
+    const auto list = historyList(*m_woman, m_rows, unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name,
+                                  QDateTime::currentDateTime());
+    PreviewReport(list.layout, list.data, this);
+}
+
+void Tfractivity::showPhotographs(int row)
+{
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].trCode != QLatin1String("V"))
+        return;
+    if (m_rows[size_t(row)].imageFlag.isEmpty()) {
+        ShowDlg1Button(QStringLiteral("แสดงภาพถ่าย"), QStringLiteral("ไม่มีภาพถ่าย  โปรดตรวจสอบ"), QStringLiteral("Red"), this);
+        return;
+    }
+    QSqlQuery q = m_dm.main().exec(QStringLiteral("SELECT IMG1, IMG2, IMG3, IMG4 FROM via_tran WHERE TR_NO = ?"), {m_rows[size_t(row)].trNo});
+    QStringList paths;
+    if (q.next())
+        for (int i = 0; i < 4; ++i) {
+            const QString name = q.value(i).toString();
+            // Empty names are no picture; names must be plain file names of the Image folder.
+            if (!name.isEmpty() && db::isPlainFileName(name))
+                paths << QDir(m_dm.folder().imageFolder()).filePath(name);
+        }
+    TfrshowImage viewer(paths, this);
+    runModal(viewer);
+}
+
+void Tfractivity::papNoLeft()
+{
+    const QString number = m_papNo->text().trimmed();
+    if (number.isEmpty() || !m_papNo->isModified())
+        return;
+    m_papNo->setModified(false);
+    QSqlQuery q = m_dm.main().exec(QStringLiteral("SELECT ID_NO, TR_NO FROM pap_tran WHERE TR_NO = ? OR MANUAL_NO = ? LIMIT 2"), {number, number});
+    QStringList found;
+    QString trNo;
+    while (q.next()) {
+        found << q.value(0).toString();
+        trNo = q.value(1).toString();
+    }
+    if (found.size() != 1) {
+        ShowDlg1Button(QStringLiteral("ค้นหา Pap smear"), QStringLiteral("ไม่พบเลขที่ Pap smear ") + number, QStringLiteral("Red"), this);
+        return;
+    }
+    if (found.first().isEmpty()) {
+        QSqlQuery w = m_dm.main().exec(QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo});
+        if (w.next())
+            loadWoman({QString(), w.value("TITLE_CODE").toString(), w.value("TITLE_NAME").toString(), w.value("FIRST_NAME").toString(),
+                       w.value("LAST_NAME").toString(), w.value("BIRTH_DAY").toString(), w.value("BIRTH_MONTH").toString(),
+                       w.value("BIRTH_YEAR").toString(), w.value("BIRTH_STRING").toString(), {}},
+                      trNo);
+        return;
+    }
+    load_name(found.first());
+}
+
+void Tfractivity::nameSearch()
+{
+    TFrinqname search(m_dm.main(), this);
+    search.firstName()->setText(m_name->text().trimmed());
+    search.search();
+    if (runModal(search) != QDialog::Accepted)
+        return;
+    const PersonChoice chosen = search.chosen();
+    if (!chosen.idNo.isEmpty())
+        load_common_name(chosen.idNo);
+}
+
+// ------------------------------------------------------------------ Tfrhistory
+
+Tfrhistory::Tfrhistory(Tdm &dm, const QString &idNo, const QString &kind, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("ประวัติการตรวจ"));
+    m_rows = activityHistory(dm, idNo, {}, kind, HistoryWording::HistoryWindow);
+    auto *layout = new QVBoxLayout(this);
+    m_grid = historyGrid();
+    fillHistoryTable(m_grid, m_rows);
+    layout->addWidget(m_grid, 1);
+    auto *buttons = new QHBoxLayout;
+    auto *print = new QPushButton(QStringLiteral("พิมพ์ทางเครื่องพิมพ์"));
+    auto *back = new QPushButton(QStringLiteral("กลับหน้าจอหลัก"));
+    buttons->addWidget(print);
+    buttons->addStretch();
+    buttons->addWidget(back);
+    layout->addLayout(buttons);
+    connect(back, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print, &QPushButton::clicked, this, [this, &dm, idNo] {
+        guarded(this, [this, &dm, idNo] {
+            const auto woman = womanOfNumber(dm.main(), idNo, QDate::currentDate()).value_or(ActivityWoman{idNo});
+            const auto list = historyList(woman, m_rows, dm.values().org_name, QDateTime::currentDateTime());
+            PreviewReport(list.layout, list.data, this);
+        });
+    });
+    resize(1100, 600);
+}
+
+// ------------------------------------------------------------------ TfrshowImage
+
+TfrshowImage::TfrshowImage(const QStringList &paths, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("แสดงรูปถ่าย"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    int n = 0;
+    for (const QString &path : paths) {
+        auto *label = new QLabel;
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumSize(300, 220);
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            label->setText(QStringLiteral("อ่านรูปไม่ได้: ") + QFileInfo(path).fileName());
+        } else {
+            label->setPixmap(QPixmap::fromImage(image.scaled(420, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            ++m_shown;
+        }
+        grid->addWidget(label, n / 2, n % 2);
+        ++n;
+    }
+    layout->addLayout(grid, 1);
+    auto *back = new QPushButton(QStringLiteral("กลับหน้าจอหลัก"));
+    connect(back, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(back, 0, Qt::AlignRight);
+}
+
+// ------------------------------------------------------------------ TFrinqfu
+
+TFrinqfu::TFrinqfu(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("ค้นหารายการส่งต่อ-ติดตามผู้ป่วย"));
+    auto *layout = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    m_unit = new QLineEdit(dm.values().org_code);
+    m_first = new QLineEdit;
+    m_last = new QLineEdit;
+    m_from = new ThaiDateEdit;
+    m_to = new ThaiDateEdit;
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_allDates = new QCheckBox(QStringLiteral("ทุกวันที่"));
+    g->addWidget(new QLabel(QStringLiteral("หน่วยป้ายเสมียร์")), 0, 0);
+    g->addWidget(m_unit, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("วันที่")), 0, 2);
+    g->addWidget(m_from, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("ถึง")), 0, 4);
+    g->addWidget(m_to, 0, 5);
+    g->addWidget(m_allDates, 0, 6);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
+    g->addWidget(m_first, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
+    g->addWidget(m_last, 1, 3);
+    layout->addLayout(g);
+    m_grid = new QTableWidget(0, 5);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("วันที่ติดตาม"),
+                                       QStringLiteral("ส่งต่อไปที่"), QStringLiteral("ประเภท")});
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(m_grid, 1);
+    m_footer = new QLabel;
+    layout->addWidget(m_footer);
+    auto *buttons = new QHBoxLayout;
+    const std::pair<const char *, int> keys[] = {{"F2 ล้างค่า", Qt::Key_F2}, {"F4 ตกลง", Qt::Key_F4}, {"F5 กลับ", Qt::Key_F5}, {"F6 ค้นหา", Qt::Key_F6}};
+    for (const auto &[caption, key] : keys) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        b->setShortcut(QKeySequence(key));
+        buttons->addWidget(b);
+        const int k = key;
+        connect(b, &QPushButton::clicked, this, [this, k] {
+            if (k == Qt::Key_F2) {
+                m_first->clear();
+                m_last->clear();
+            } else if (k == Qt::Key_F4) {
+                if (!chosenTrNo().isEmpty())
+                    accept();
+            } else if (k == Qt::Key_F5) {
+                reject();
+            } else {
+                guarded(this, [this] { search(); });
+            }
+        });
+    }
+    layout->addLayout(buttons);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+    resize(1000, 560);
+}
+
+void TFrinqfu::search()
+{
+    FollowSearchConditions c;
+    c.unit = m_unit->text().trimmed();
+    c.allDates = m_allDates->isChecked();
+    c.from = m_from->date();
+    c.to = m_to->date();
+    c.firstName = m_first->text().trimmed();
+    c.lastName = m_last->text().trimmed();
+    m_found = searchFollowUps(m_dm.main(), c);
+    m_grid->setRowCount(int(m_found.size()));
+    for (int i = 0; i < int(m_found.size()); ++i) {
+        const QVariantMap &r = m_found[size_t(i)];
+        const QString cells[] = {r.value("full_name").toString(), r.value("ID_NO").toString(),
+                                 db::thaiDate(QDate::fromString(r.value("TR_DATE").toString().left(10), Qt::ISODate)),
+                                 r.value("REFER_HOSPITAL_NAME").toString(), followTypeName(r.value("FOLLOW_TYPE").toString())};
+        for (int c2 = 0; c2 < 5; ++c2)
+            m_grid->setItem(i, c2, new QTableWidgetItem(cells[c2]));
+    }
+    m_footer->setText(QStringLiteral("จำนวน %1 รายการ").arg(m_found.size()));
+    if (!m_found.empty())
+        m_grid->selectRow(0);
+}
+
+QString TFrinqfu::chosenTrNo() const
+{
+    const int row = m_grid->currentRow();
+    return row >= 0 && row < int(m_found.size()) ? m_found[size_t(row)].value("TR_NO").toString() : QString();
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,340 @@
+#include "ui/followup/ffollow.h"
+
+#include "core/app/datamod.h"
+#include "core/app/lookups.h"
+#include "ui/app/fcenter2field2.h"
+#include "ui/db/combofilter.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/entry/recordbinder.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+namespace {
+
+bool sending(const FollowRecord &r) { return r.side() == FollowRecord::Side::Sending; }
+
+} // namespace
+
+Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWindow(record, parent), m_dm(dm), m_record(record)
+{
+    const bool send = sending(record);
+    setWindowTitle(send ? QStringLiteral("รายการรักษา/ติดตามผู้ป่วย") : QStringLiteral("รายการรับส่งต่อ"));
+    m_binder = new RecordBinder(record, this);
+    m_binder->onChanged([this](const QString &column) { act([this, column] { m_record.codeChanged(column); }); });
+
+    auto *cycle = new QHBoxLayout;
+    cycle->addWidget(makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4));
+    cycle->addWidget(makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5));
+    if (!send) {
+        cycle->addWidget(makeButton(Import, QStringLiteral("รับผู้ป่วยจากการ Import")));
+        cycle->addWidget(makeButton(History, QStringLiteral("ประวัติการตรวจ")));
+    }
+    cycle->addStretch();
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10));
+
+    auto *body = new QWidget;
+    auto *v = new QVBoxLayout(body);
+    v->addWidget(buildWoman());
+    m_tabs = new QTabWidget;
+    m_referralPage = buildReferral();
+    m_treatmentPage = buildTreatment();
+    m_tabs->addTab(m_referralPage, send ? QStringLiteral("รายละเอียดการส่งต่อ") : QStringLiteral("รายละเอียดการรับส่งต่อ"));
+    m_tabs->addTab(m_treatmentPage, QStringLiteral("การตรวจรักษา"));
+    v->addWidget(m_tabs, 1);
+    // The code lists the record's choices come from.
+    auto *lists = new QHBoxLayout;
+    const struct {
+        const char *caption, *type, *title;
+    } codeLists[] = {
+        {"เหตุผลในการส่งต่อ", "REF_RS", "เหตุผลในการส่งต่อ"}, {"สิทธิการรักษา", "PATENT", "สิทธิการรักษา"},
+        {"การวินิจฉัยโรค", "ICD", "การวินิจฉัยโรค"},          {"วิธีการตรวจรักษา", "TREAT_FU", "วิธีการตรวจรักษา"},
+        {"Morphology", "MORPHO", "Morphology"},               {"Grade", "RES_GRADE", "Grade"},
+    };
+    for (const auto &l : codeLists)
+        lists->addWidget(CodeListButton(dm, QString::fromUtf8(l.caption), CodeTable::Setup, QLatin1String(l.type), CodeOrder::Desc,
+                                        QString::fromUtf8(l.title), QString::fromUtf8(l.caption), *this));
+    lists->addStretch();
+    v->addLayout(lists);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(cycle);
+    layout->addWidget(scrolling(body), 1);
+
+    connect(button(Save), &QPushButton::clicked, this, &Tfrfollow::save);
+    const auto discard = [this] {
+        act([this] { m_record.cancel(); });
+        reject();
+    };
+    connect(button(Cancel), &QPushButton::clicked, this, discard);
+    connect(button(Back), &QPushButton::clicked, this, &QDialog::reject); // asks before typed work is given up
+    if (!send) {
+        connect(button(Import), &QPushButton::clicked, this, [this] {
+            if (!m_importPick)
+                return;
+            const QString trNo = m_importPick();
+            if (!trNo.isEmpty())
+                act([this, trNo] { m_record.takeReferral(trNo); });
+        });
+        connect(button(History), &QPushButton::clicked, this, [this] {
+            if (m_history && !m_record.text("ID_NO").isEmpty())
+                m_history(m_record.text("ID_NO"));
+        });
+    }
+    resize(1100, 700);
+    showRecord();
+}
+
+Tfrfollow::~Tfrfollow() = default;
+
+QComboBox *Tfrfollow::codeBox(const QString &column, int list, const QString &stored, const QString &shown)
+{
+    auto *box = new QComboBox;
+    m_binder->code(box, column, m_dm.lookup(Lookup(list)), stored, shown);
+    enableTypeToFilter(box);
+    return box;
+}
+
+QWidget *Tfrfollow::buildWoman()
+{
+    const bool send = sending(m_record);
+    auto *group = new QGroupBox(QStringLiteral("ผู้รับบริการ"));
+    auto *g = new QGridLayout(group);
+    int row = 0;
+    g->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), row, 0);
+    g->addWidget(m_binder->line("ID_NO"), row, 1);
+    g->addWidget(new QLabel(QStringLiteral("คำนำหน้า")), row, 2);
+    g->addWidget(codeBox("TITLE_CODE", int(Lookup::qIdTitle)), row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), row, 0);
+    g->addWidget(m_binder->line("FIRST_NAME"), row, 1);
+    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), row, 2);
+    g->addWidget(m_binder->line("LAST_NAME"), row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("วัน / เดือน / ปีเกิด (พ.ศ.)")), row, 0);
+    auto *birth = new QHBoxLayout;
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
+        birth->addWidget(m_binder->line(QLatin1String(c)));
+    birth->addWidget(new QLabel(QStringLiteral("อายุ")));
+    birth->addWidget(m_binder->line("AGE"));
+    g->addLayout(birth, row, 1);
+    g->addWidget(new QLabel(send ? QStringLiteral("หน่วยป้ายเสมียร์/VIA") : QStringLiteral("สถานพยาบาล")), row, 2);
+    g->addWidget(codeBox("HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("ประเภท")), row, 0);
+    m_type = new QComboBox;
+    m_type->setMinimumWidth(280);
+    m_type->addItems(FollowRecord::followTypeTexts(m_record.side()));
+    connect(m_type, &QComboBox::activated, this, [this](int item) {
+        act([this, item] { m_record.chooseFollowType(FollowRecord::followTypes(m_record.side()).value(item)); });
+    });
+    g->addWidget(m_type, row, 1);
+    g->addWidget(new QLabel(QStringLiteral("การวินิจฉัยโรค/ผลผิดปกติ")), row, 2);
+    g->addWidget(codeBox("ICD_CODE", int(send ? Lookup::qidicdall : Lookup::qidicd)), row, 3);
+    ++row;
+    auto *dateLabel = new QLabel(send ? QStringLiteral("วันที่ติดตามการรักษา") : QStringLiteral("วันที่รับส่งต่อ / วันที่รับเข้า"));
+    auto *trDate = new ThaiDateEdit;
+    m_binder->date(trDate, "TR_DATE");
+    auto *dateBox = new QWidget;
+    auto *dh = new QHBoxLayout(dateBox);
+    dh->setContentsMargins(0, 0, 0, 0);
+    dh->addWidget(dateLabel);
+    dh->addWidget(trDate);
+    m_followDate = dateBox;
+    g->addWidget(dateBox, row, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อผู้บันทึกข้อมูล")), row, 2);
+    QComboBox *user = codeBox("FU_USER_UPDATE", int(Lookup::qidkeyin));
+    connect(user, &QComboBox::activated, this, [this] { act([this] { m_record.userChosen(); }); });
+    g->addWidget(user, row, 3);
+    ++row;
+    g->addWidget(new QLabel(QStringLiteral("รายละเอียดเพิ่มเติม")), row, 0);
+    auto *note = new QPlainTextEdit;
+    note->setMaximumHeight(48);
+    m_binder->memo(note, "TR_NOTE");
+    g->addWidget(note, row, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return group;
+}
+
+QWidget *Tfrfollow::buildReferral()
+{
+    const bool send = sending(m_record);
+    auto *page = new QWidget;
+    auto *g = new QGridLayout(page);
+    g->addWidget(new QLabel(send ? QStringLiteral("ส่งต่อไปที่") : QStringLiteral("สถานพยาบาลที่ส่งมา")), 0, 0);
+    g->addWidget(codeBox("REFER_HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), 0, 1);
+    g->addWidget(new QLabel(send ? QStringLiteral("วันที่ส่งต่อ") : QStringLiteral("วันที่ส่งมา")), 1, 0);
+    auto *referDate = new ThaiDateEdit;
+    m_binder->date(referDate, "REFER_DATE");
+    g->addWidget(referDate, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("เหตุผลในการส่งต่อ")), 2, 0);
+    g->addWidget(codeBox("REASON_CODE", int(Lookup::qidrefer_reason)), 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), 3, 0);
+    g->addWidget(codeBox("PATENT_CODE", int(Lookup::qidpatent)), 3, 1);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget *Tfrfollow::buildTreatment()
+{
+    const bool send = sending(m_record);
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("สถานที่รักษา")), 0, 0);
+    m_place = new QComboBox;
+    m_place->setMinimumWidth(210);
+    m_place->addItems({QStringLiteral("ตรวจรักษาในสถานพยาบาล"), QStringLiteral("ตรวจรักษาด้วยวิธีอื่น")});
+    connect(m_place, &QComboBox::activated, this, [this](int item) {
+        act([this, item] { m_record.chooseHosFlag(item == 0 ? QStringLiteral("H") : QStringLiteral("O")); });
+    });
+    top->addWidget(m_place, 0, 1);
+    top->addWidget(new QLabel(send ? QStringLiteral("สถานพยาบาลที่รักษา") : QStringLiteral("ชื่อสถานพยาบาล")), 0, 2);
+    top->addWidget(codeBox("FU_HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), 0, 3);
+    if (!send) {
+        top->addWidget(new QLabel(QStringLiteral("คลีนิกรับส่งต่อ / คลีนิกรับรักษา")), 1, 2);
+        top->addWidget(codeBox("FU_UNIT_NAME", int(Lookup::qidclinic), "ID_DESC", "ID_DESC"), 1, 3);
+    }
+    top->setColumnStretch(3, 1);
+    v->addLayout(top);
+    auto *lineButtons = new QHBoxLayout;
+    lineButtons->addWidget(makeButton(AddLine, QStringLiteral("เพิ่มบรรทัด")));
+    lineButtons->addWidget(makeButton(DeleteLine, QStringLiteral("ลบบรรทัด")));
+    lineButtons->addWidget(makeButton(CancelTreatment, QStringLiteral("ยกเลิกข้อมูลการตรวจรักษา")));
+    lineButtons->addStretch();
+    v->addLayout(lineButtons);
+    m_treatment = new QTableWidget(0, 5);
+    m_treatment->setHorizontalHeaderLabels({QStringLiteral("การรักษา"), QStringLiteral("วันที่รักษา"), QStringLiteral("Morphology (ถ้ามี)"),
+                                            QStringLiteral("Grade (ถ้ามี)"), QStringLiteral("รายละเอียดเพิ่มเติม")});
+    m_other = new QTableWidget(0, 3);
+    m_other->setHorizontalHeaderLabels({QStringLiteral("วิธีการรักษาอื่น"), QStringLiteral("วันที่เริ่มรักษา"), QStringLiteral("รายละเอียดเพิ่มเติม")});
+    for (QTableWidget *t : {m_treatment, m_other}) {
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        t->verticalHeader()->setDefaultSectionSize(30);
+        v->addWidget(t, 1);
+    }
+    addField(QStringLiteral("treatment"), m_treatment);
+    addField(QStringLiteral("other"), m_other);
+    const auto visibleKind = [this] { return m_record.otherGridShown() ? FollowRecord::Other : FollowRecord::Treatment; };
+    connect(button(AddLine), &QPushButton::clicked, this, [this, visibleKind] {
+        act([this, visibleKind] { m_record.addLine(visibleKind()); });
+        fillGrid(visibleKind());
+    });
+    connect(button(DeleteLine), &QPushButton::clicked, this, [this, visibleKind] {
+        const FollowRecord::LineKind kind = visibleKind();
+        const int row = grid(kind)->currentRow();
+        const auto lines = m_record.linesOf(kind);
+        if (row >= 0 && row < int(lines.size()))
+            act([this, &lines, row] { m_record.removeLine(lines[size_t(row)]); });
+        fillGrid(kind);
+    });
+    connect(button(CancelTreatment), &QPushButton::clicked, this, [this] {
+        act([this] { m_record.cancelTreatment(); });
+        fillGrid(FollowRecord::Treatment);
+        fillGrid(FollowRecord::Other);
+    });
+    return page;
+}
+
+void Tfrfollow::fillGrid(FollowRecord::LineKind kind)
+{
+    QTableWidget *t = grid(kind);
+    m_filling = true;
+    const auto lines = m_record.linesOf(kind);
+    t->setRowCount(int(lines.size()));
+    const bool editable = m_record.editing();
+    for (int row = 0; row < int(lines.size()); ++row) {
+        const int index = lines[size_t(row)];
+        const TreatmentLine &l = m_record.lines()[size_t(index)];
+        auto listBox = [this, editable](Lookup list, const QString &code) {
+            auto *box = new QComboBox;
+            LookupModel &model = m_dm.lookup(list);
+            box->setModel(&model);
+            box->setModelColumn(std::max(0, model.columnOf(QStringLiteral("ID_DESC"))));
+            box->setCurrentIndex(code.isEmpty() ? -1 : model.find(QStringLiteral("ID_CODE"), code));
+            box->setEnabled(editable);
+            return box;
+        };
+        QComboBox *method = listBox(kind == FollowRecord::Treatment ? Lookup::qidtreat_fu : Lookup::qidtreat2, l.code);
+        connect(method, &QComboBox::activated, this, [this, index, method, kind](int r) {
+            m_record.setLineCode(index, m_dm.lookup(kind == FollowRecord::Treatment ? Lookup::qidtreat_fu : Lookup::qidtreat2)
+                                            .value(r, QStringLiteral("ID_CODE")).toString());
+            Q_UNUSED(method);
+        });
+        t->setCellWidget(row, 0, method);
+        auto *date = new ThaiDateEdit;
+        date->setDate(l.fuDate);
+        date->setEnabled(editable);
+        connect(date, &QLineEdit::editingFinished, this, [this, index, date] { m_record.setLineDate(index, date->date()); });
+        t->setCellWidget(row, 1, date);
+        auto *note = new QLineEdit(l.note);
+        note->setEnabled(editable);
+        connect(note, &QLineEdit::textEdited, this, [this, index](const QString &text) { m_record.setLineNote(index, text); });
+        if (kind == FollowRecord::Treatment) {
+            QComboBox *morpho = listBox(Lookup::qidmorpho, l.morpho);
+            connect(morpho, &QComboBox::activated, this, [this, index](int r) {
+                m_record.setLineMorpho(index, m_dm.lookup(Lookup::qidmorpho).value(r, QStringLiteral("ID_CODE")).toString());
+            });
+            QComboBox *grade = listBox(Lookup::qidresult_grade, l.grade);
+            connect(grade, &QComboBox::activated, this, [this, index](int r) {
+                m_record.setLineGrade(index, m_dm.lookup(Lookup::qidresult_grade).value(r, QStringLiteral("ID_CODE")).toString());
+            });
+            t->setCellWidget(row, 2, morpho);
+            t->setCellWidget(row, 3, grade);
+            t->setCellWidget(row, 4, note);
+        } else {
+            t->setCellWidget(row, 2, note);
+        }
+    }
+    m_filling = false;
+}
+
+void Tfrfollow::showRecord()
+{
+    m_binder->refresh();
+    m_binder->applyState();
+    const int type = FollowRecord::followTypes(m_record.side()).indexOf(m_record.text("FOLLOW_TYPE"));
+    m_type->setCurrentIndex(type);
+    const QString flag = m_record.text("HOS_FLAG");
+    m_place->setCurrentIndex(flag == QLatin1String("H") ? 0 : flag == QLatin1String("O") ? 1 : -1);
+    m_tabs->setTabVisible(0, m_record.referralShown());
+    if (!m_record.referralShown())
+        m_tabs->setCurrentIndex(1);
+    m_followDate->setVisible(m_record.followDateShown());
+    m_treatment->setVisible(m_record.treatmentGridShown());
+    m_other->setVisible(m_record.otherGridShown());
+    const bool lines = m_record.treatmentGridShown() || m_record.otherGridShown();
+    for (Button b : {AddLine, DeleteLine})
+        button(b)->setVisible(lines);
+    const bool editing = m_record.editing();
+    for (Button b : {Save, Cancel, AddLine, DeleteLine, CancelTreatment})
+        button(b)->setEnabled(editing);
+    if (QPushButton *imp = m_record.side() == FollowRecord::Side::Receiving ? button(Import) : nullptr)
+        imp->setEnabled(editing);
+    m_type->setEnabled(editing);
+    m_place->setEnabled(editing);
+    fillGrid(FollowRecord::Treatment);
+    fillGrid(FollowRecord::Other);
+}
+
+void Tfrfollow::save()
+{
+    if (saveRecord())
+        done(1);
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,77 @@
+#pragma once
+// The entry of one referral or follow-up record with its treatment lines: the
+// sending side (Tfrfollow: "R" refer, "F" follow up) and the receiving side
+// (Tfrfollow2: "G", "T", "H", "N"). The caller owns the record, already added
+// or put in edit; result 1 when saved, anything else when discarded.
+
+#include "core/followup/followrecord.h"
+#include "ui/entry/entrywindow.h"
+
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+
+namespace tavek {
+class Tdm;
+}
+
+namespace tavek::ui {
+
+class RecordBinder;
+
+class Tfrfollow : public EntryWindow {
+    Q_OBJECT
+public:
+    enum Button { Save, Cancel, Back, AddLine, DeleteLine, CancelTreatment, Import, History };
+
+    Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent = nullptr);
+    ~Tfrfollow() override;
+
+    FollowRecord &record() { return m_record; }
+    QTableWidget *grid(FollowRecord::LineKind kind) const { return kind == FollowRecord::Treatment ? m_treatment : m_other; }
+    QComboBox *followType() const { return m_type; }
+    QComboBox *place() const { return m_place; }
+    QTabWidget *tabs() const { return m_tabs; }
+    // The receiving side's "รับผู้ป่วยจากการ Import" and "ประวัติการตรวจ".
+    void setImportPick(std::function<QString()> pick) { m_importPick = std::move(pick); }
+    void setHistory(std::function<void(const QString &idNo)> history) { m_history = std::move(history); }
+
+    void showRecord() override;
+
+private:
+    QWidget *buildWoman();
+    QWidget *buildReferral();
+    QWidget *buildTreatment();
+    QComboBox *codeBox(const QString &column, int list, const QString &stored = QStringLiteral("ID_CODE"),
+                       const QString &shown = QStringLiteral("ID_DESC"));
+    void fillGrid(FollowRecord::LineKind kind);
+    void save();
+
+    Tdm &m_dm;
+    FollowRecord &m_record;
+    RecordBinder *m_binder = nullptr;
+    QComboBox *m_type = nullptr;
+    QComboBox *m_place = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_referralPage = nullptr;
+    QWidget *m_treatmentPage = nullptr;
+    QWidget *m_followDate = nullptr;
+    QTableWidget *m_treatment = nullptr;
+    QTableWidget *m_other = nullptr;
+    std::function<QString()> m_importPick;
+    std::function<void(const QString &)> m_history;
+    bool m_filling = false;
+};
+
+// The receiving side's window: the same shell with its own captions.
+class Tfrfollow2 final : public Tfrfollow {
+    Q_OBJECT
+public:
+    using Tfrfollow::Tfrfollow;
+};
+
+} // namespace tavek::ui

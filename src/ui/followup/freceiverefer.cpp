@@ -1,0 +1,406 @@
+#include "ui/followup/freceiverefer.h"
+
+#include "core/app/datamod.h"
+#include "core/app/lookups.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/followup/followrecord.h"
+#include "core/followup/followupprint.h"
+#include "ui/app/fcenter2field2.h"
+#include "ui/db/thaidateedit.h"
+#include "ui/entry/windowservices.h"
+#include "ui/followup/factivity.h"
+#include "ui/followup/ffollow.h"
+#include "ui/reports/printpreview.h"
+#include "ui/shared/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+namespace {
+
+struct ListColumn {
+    const char *caption, *column;
+};
+const ListColumn kColumns[] = {
+    {"วันที่", "TR_DATE"},           {"ชื่อ-นามสกุลผู้ป่วย", "full_name"}, {"วันเดือนปีเกิด", "BIRTH_STRING"}, {"อายุ", "AGE"},
+    {"Refer\nมาจากสถานพยาบาล", "refer_hos_name2"}, {"สิทธิการรักษา", "PATENT_NAME"}, {"เหตุผล\nในการ Refer", "reason_name2"},
+    {"การรักษา", "treat"},
+};
+
+QPushButton *captioned(const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(44);
+    return b;
+}
+
+QString dateText(const QVariant &iso) { return db::thaiDate(QDate::fromString(iso.toString().left(10), Qt::ISODate)); }
+
+} // namespace
+
+Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("บันทึกรับส่งต่อจากสถานพยาบาลอื่น-บันทึกรักษาผู้ป่วย"));
+    auto *layout = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    m_buttons[AddImport] = captioned(QStringLiteral("รับ Refer\nจากการ Import"));
+    m_buttons[AddNew] = captioned(QStringLiteral("รับ Refer/รับรักษา\nโดยไม่มีการ Import"));
+    m_buttons[Edit] = captioned(QStringLiteral("บันทึกเพิ่มเติม\n/แก้ไข"));
+    m_buttons[Delete] = captioned(QStringLiteral("ลบการรับ Refer\n/รับรักษา"));
+    m_buttons[History] = captioned(QStringLiteral("ประวัติ\nการตรวจ"));
+    m_buttons[Print] = captioned(QStringLiteral("พิมพ์"));
+    m_buttons[Clinics] = captioned(QStringLiteral("กำหนดคลีนิก"));
+    m_buttons[Back] = captioned(QStringLiteral("กลับ\nหน้าจอหลัก"));
+    for (Button b : {AddImport, AddNew, Edit, Delete, History, Print, Clinics})
+        buttons->addWidget(m_buttons[b]);
+    buttons->addStretch();
+    buttons->addWidget(m_buttons[Back]);
+    layout->addLayout(buttons);
+
+    auto *f = new QGridLayout;
+    m_clinic = new QComboBox;
+    m_clinic->addItem(QString());
+    LookupModel &clinics = dm.lookup(Lookup::qidclinic);
+    for (int i = 0; i < clinics.rowCount(); ++i)
+        m_clinic->addItem(clinics.value(i, QStringLiteral("ID_DESC")).toString());
+    m_unit = new QLineEdit(dm.values().org_code);
+    m_all = new QRadioButton(QStringLiteral("ทุกวันที่"));
+    m_range = new QRadioButton(QStringLiteral("ระบุช่วงวันที่"));
+    m_range->setChecked(true);
+    m_from = new ThaiDateEdit;
+    m_to = new ThaiDateEdit;
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_first = new QLineEdit;
+    m_last = new QLineEdit;
+    m_treated = new QComboBox;
+    m_treated->addItems({QStringLiteral("ทั้งหมด"), QStringLiteral("เฉพาะที่บันทึกการรักษา"), QStringLiteral("เฉพาะที่ยังไม่บันทึกการรักษา")});
+    m_withClosed = new QCheckBox(QStringLiteral("แสดงรายชื่อที่ปิดรายการแล้วด้วย"));
+    m_buttons[Search] = captioned(QStringLiteral("ค้นหารายการรับเข้า"));
+    f->addWidget(new QLabel(QStringLiteral("ชื่อคลีนิก")), 0, 0);
+    f->addWidget(m_clinic, 0, 1);
+    f->addWidget(new QLabel(QStringLiteral("ชื่อสถานพยาบาล")), 0, 2);
+    f->addWidget(m_unit, 0, 3);
+    f->addWidget(new QLabel(QStringLiteral("วันที่รับเข้า")), 0, 4);
+    f->addWidget(m_all, 0, 5);
+    f->addWidget(m_range, 0, 6);
+    f->addWidget(m_from, 0, 7);
+    f->addWidget(m_to, 0, 8);
+    f->addWidget(new QLabel(QStringLiteral("ค้นหาผู้ป่วย  ชื่อ")), 1, 0);
+    f->addWidget(m_first, 1, 1);
+    f->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
+    f->addWidget(m_last, 1, 3);
+    f->addWidget(new QLabel(QStringLiteral("ประเภทผู้ป่วย")), 1, 4);
+    f->addWidget(m_treated, 1, 5, 1, 2);
+    f->addWidget(m_withClosed, 1, 7);
+    f->addWidget(m_buttons[Search], 1, 8);
+    layout->addLayout(f);
+
+    auto *title = new QLabel(QStringLiteral("ร า ย ก า ร รั บ ผู้ ป่ ว ย"));
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() + 3);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    m_grid = new QTableWidget(0, int(std::size(kColumns)));
+    QStringList captions;
+    for (const ListColumn &c : kColumns)
+        captions << QString::fromUtf8(c.caption);
+    m_grid->setHorizontalHeaderLabels(captions);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(true);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {110, 200, 110, 50, 200, 120, 160};
+    for (int i = 0; i < int(std::size(widths)); ++i)
+        m_grid->setColumnWidth(i, widths[i]);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_grid, 1);
+    m_footer = new QLabel;
+    layout->addWidget(m_footer);
+
+    connect(m_buttons[Search], &QPushButton::clicked, this, [this] { guarded(this, [this] { search(); }); });
+    connect(m_buttons[AddImport], &QPushButton::clicked, this, [this] { guarded(this, [this] { addRecord(true); }); });
+    connect(m_buttons[AddNew], &QPushButton::clicked, this, [this] { guarded(this, [this] { addRecord(false); }); });
+    connect(m_buttons[Edit], &QPushButton::clicked, this, [this] { guarded(this, [this] { edit(); }); });
+    connect(m_buttons[Delete], &QPushButton::clicked, this, [this] { guarded(this, [this] { remove(); }); });
+    connect(m_buttons[History], &QPushButton::clicked, this, [this] { guarded(this, [this] { history(); }); });
+    connect(m_buttons[Print], &QPushButton::clicked, this, [this] { guarded(this, [this] { print(); }); });
+    connect(m_buttons[Back], &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_buttons[Clinics], &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            CodeListRequest request;
+            request.listType = QStringLiteral("Clinic");
+            request.title = QStringLiteral("คลีนิก");
+            request.columnCaption = QStringLiteral("กำหนดชื่อคลีนิก");
+            ShowCodeListEditor(m_dm, request, this);
+            const QString chosen = m_clinic->currentText();
+            m_clinic->clear();
+            m_clinic->addItem(QString());
+            LookupModel &clinics = m_dm.lookup(Lookup::qidclinic);
+            for (int i = 0; i < clinics.rowCount(); ++i)
+                m_clinic->addItem(clinics.value(i, QStringLiteral("ID_DESC")).toString());
+            m_clinic->setCurrentText(chosen);
+        });
+    });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString column = QLatin1String(kColumns[section].column);
+        if (receivingSortable(column)) {
+            m_order = column;
+            guarded(this, [this] { search(); });
+        }
+    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *close = menu.addAction(QStringLiteral("ปิดรายการติดตาม"));
+        if (menu.exec(m_grid->viewport()->mapToGlobal(at)) == close)
+            guarded(this, [this] { closeRecord(); });
+    });
+    resize(1340, 700);
+    search();
+}
+
+ReceivingConditions Tfrreceiverefer::conditions() const
+{
+    ReceivingConditions c;
+    c.clinic = m_clinic->currentText();
+    c.unit = m_unit->text().trimmed();
+    c.allDates = m_all->isChecked();
+    c.from = m_from->date();
+    c.to = m_to->date();
+    c.firstName = m_first->text().trimmed();
+    c.lastName = m_last->text().trimmed();
+    c.treated = ReceivingConditions::Treated(m_treated->currentIndex());
+    c.withClosed = m_withClosed->isChecked();
+    c.order = m_order;
+    return c;
+}
+
+void Tfrreceiverefer::search()
+{
+    const QString current = currentTrNo();
+    m_rows = receivingList(m_dm.main(), conditions());
+    m_grid->setRowCount(int(m_rows.size()));
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const ReceivingRow &r = m_rows[size_t(i)];
+        for (int c = 0; c < int(std::size(kColumns)); ++c) {
+            const QString column = QLatin1String(kColumns[c].column);
+            QString text = column == QLatin1String("TR_DATE") ? dateText(r.value(column)) : r.value(column).toString();
+            m_grid->setItem(i, c, new QTableWidgetItem(text));
+        }
+    }
+    m_footer->setText(QStringLiteral("จำนวน %1 ราย").arg(m_rows.size()));
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (m_rows[size_t(i)].value("TR_NO").toString() == current)
+            m_grid->selectRow(i);
+    if (m_grid->currentRow() < 0 && !m_rows.empty())
+        m_grid->selectRow(0);
+}
+
+QString Tfrreceiverefer::currentTrNo() const
+{
+    const int row = m_grid ? m_grid->currentRow() : -1;
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].value("TR_NO").toString() : QString();
+}
+
+void Tfrreceiverefer::addRecord(bool fromImport)
+{
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Receiving);
+    record.startReceived(m_clinic->currentText());
+    Tfrfollow2 window(m_dm, record, this);
+    window.setWindowTitle(QStringLiteral("เพิ่มรายการรับส่งต่อ"));
+    const auto pick = [this]() {
+        Tfrreferimp imp(m_dm, this);
+        imp.search();
+        return runModal(imp) == QDialog::Accepted ? imp.chosenTrNo() : QString();
+    };
+    window.setImportPick(pick);
+    window.setHistory([this](const QString &idNo) {
+        Tfractivity activity(m_dm, this);
+        activity.setLookOnly();
+        activity.load_common_name(idNo);
+        runModal(activity);
+    });
+    if (fromImport) {
+        const QString trNo = pick();
+        if (!trNo.isEmpty())
+            window.act([&record, trNo] { record.takeReferral(trNo); });
+    }
+    runModal(window);
+    if (record.lastSavedDate().isValid()) {
+        m_from->setDate(record.lastSavedDate());
+        m_range->setChecked(true);
+    }
+    search();
+}
+
+void Tfrreceiverefer::edit()
+{
+    const QString trNo = currentTrNo();
+    if (trNo.isEmpty())
+        return;
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Receiving);
+    if (record.load(trNo) && record.edit()) {
+        Tfrfollow2 window(m_dm, record, this);
+        window.setWindowTitle(QStringLiteral("บันทึกเพิ่มเติม/แก้ไขการรับส่งต่อ-การรักษา"));
+        window.setHistory([this](const QString &idNo) {
+            Tfractivity activity(m_dm, this);
+            activity.setLookOnly();
+            activity.load_common_name(idNo);
+            runModal(activity);
+        });
+        runModal(window);
+    }
+    search();
+}
+
+void Tfrreceiverefer::remove()
+{
+    const QString trNo = currentTrNo();
+    if (trNo.isEmpty())
+        return;
+    WindowServices services(this, [](const QString &, QString *) { return 2; });
+    FollowRecord record(m_dm, services, FollowRecord::Side::Receiving);
+    if (record.load(trNo))
+        record.remove();
+    search();
+}
+
+void Tfrreceiverefer::closeRecord()
+{
+    const QString trNo = currentTrNo();
+    if (trNo.isEmpty())
+        return;
+    closeVisit(m_dm.main(), trNo, db::isoDateTime(QDateTime::currentDateTime()));
+    search();
+}
+
+void Tfrreceiverefer::history()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    Tfractivity activity(m_dm, this);
+    activity.setLookOnly();
+    activity.load_common_name(m_rows[size_t(row)].value("ID_NO").toString());
+    runModal(activity);
+}
+
+void Tfrreceiverefer::print()
+{
+    const auto list = receivingPrintList(m_rows, conditions());
+    PreviewReport(list.layout, list.data, this);
+}
+
+// ------------------------------------------------------------------ Tfrreferimp
+
+Tfrreferimp::Tfrreferimp(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("สอบถามการ Import ข้อมูล Refer"));
+    auto *layout = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    m_unit = new QLineEdit;
+    m_first = new QLineEdit;
+    m_last = new QLineEdit;
+    m_from = new ThaiDateEdit;
+    m_to = new ThaiDateEdit;
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_allDates = new QCheckBox(QStringLiteral("ทุกวันที่"));
+    m_allDates->setChecked(true);
+    g->addWidget(new QLabel(QStringLiteral("หน่วยป้ายเสมียร์ที่ทำรายการส่งต่อ")), 0, 0);
+    g->addWidget(m_unit, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("วันที่ Refer")), 0, 2);
+    g->addWidget(m_from, 0, 3);
+    g->addWidget(m_to, 0, 4);
+    g->addWidget(m_allDates, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
+    g->addWidget(m_first, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
+    g->addWidget(m_last, 1, 3);
+    layout->addLayout(g);
+    m_grid = new QTableWidget(0, 7);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("วันที่ Refer"), QStringLiteral("Refer จากสถานพยาบาล"), QStringLiteral("ชื่อ-นามสกุลผู้ป่วย"),
+                                       QStringLiteral("วันเดือนปีเกิด"), QStringLiteral("เหตุผลที่ส่ง"), QStringLiteral("สิทธิการรักษา"),
+                                       QStringLiteral("ส่งต่อมาที่")});
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(m_grid, 1);
+    auto *buttons = new QHBoxLayout;
+    const std::pair<const char *, int> keys[] = {{"F2 ล้างค่า", Qt::Key_F2}, {"F4 ตกลง", Qt::Key_F4}, {"F5 กลับ", Qt::Key_F5}, {"F6 ค้นหา", Qt::Key_F6}};
+    for (const auto &[caption, key] : keys) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        b->setShortcut(QKeySequence(key));
+        buttons->addWidget(b);
+        const int k = key;
+        connect(b, &QPushButton::clicked, this, [this, k] {
+            if (k == Qt::Key_F2) {
+                m_first->clear();
+                m_last->clear();
+                m_unit->clear();
+            } else if (k == Qt::Key_F4) {
+                if (!chosenTrNo().isEmpty())
+                    accept();
+            } else if (k == Qt::Key_F5) {
+                reject();
+            } else {
+                guarded(this, [this] { search(); });
+            }
+        });
+    }
+    layout->addLayout(buttons);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+    resize(1200, 560);
+}
+
+void Tfrreferimp::search()
+{
+    ReferralPickConditions c;
+    c.firstName = m_first->text().trimmed();
+    c.lastName = m_last->text().trimmed();
+    c.allDates = m_allDates->isChecked();
+    c.from = m_from->date();
+    c.to = m_to->date();
+    c.referringUnit = m_unit->text().trimmed();
+    m_found = referralsToTake(m_dm.main(), c);
+    m_grid->setRowCount(int(m_found.size()));
+    for (int i = 0; i < int(m_found.size()); ++i) {
+        const QVariantMap &r = m_found[size_t(i)];
+        const QString cells[] = {dateText(r.value("REFER_DATE")), r.value("HOSPITAL_NAME").toString(), r.value("full_name").toString(),
+                                 r.value("BIRTH_STRING").toString(), r.value("REASON_NAME").toString(), r.value("PATENT_NAME").toString(),
+                                 r.value("REFER_HOSPITAL_NAME").toString()};
+        for (int c2 = 0; c2 < 7; ++c2)
+            m_grid->setItem(i, c2, new QTableWidgetItem(cells[c2]));
+    }
+    if (!m_found.empty())
+        m_grid->selectRow(0);
+}
+
+QString Tfrreferimp::chosenTrNo() const
+{
+    const int row = m_grid->currentRow();
+    return row >= 0 && row < int(m_found.size()) ? m_found[size_t(row)].value("TR_NO").toString() : QString();
+}
+
+} // namespace tavek::ui

@@ -1,0 +1,86 @@
+#pragma once
+// The receiving unit's list of received and treated women (Tfrreceiverefer)
+// and the pick of an imported referral to take up (Tfrreferimp).
+
+#include "core/followup/receivinglist.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace tavek {
+class Tdm;
+}
+
+namespace tavek::ui {
+
+class ThaiDateEdit;
+
+class Tfrreceiverefer final : public QDialog {
+    Q_OBJECT
+public:
+    enum Button { AddImport, AddNew, Edit, Delete, History, Print, Back, Search, Clinics };
+
+    explicit Tfrreceiverefer(Tdm &dm, QWidget *parent = nullptr);
+
+    ReceivingConditions conditions() const;
+    void search();
+    void addRecord(bool fromImport);
+    void edit();
+    void remove();
+    void closeRecord();
+    void history();
+    void print();
+
+    QPushButton *button(Button b) const { return m_buttons.at(b); }
+    QTableWidget *grid() const { return m_grid; }
+    QCheckBox *withClosed() const { return m_withClosed; }
+    QRadioButton *range() const { return m_range; }
+    ThaiDateEdit *from() const { return m_from; }
+    const std::vector<ReceivingRow> &rows() const { return m_rows; }
+
+private:
+    QString currentTrNo() const;
+
+    Tdm &m_dm;
+    QComboBox *m_clinic, *m_treated;
+    QLineEdit *m_unit, *m_first, *m_last;
+    QRadioButton *m_all, *m_range;
+    ThaiDateEdit *m_from, *m_to;
+    QCheckBox *m_withClosed;
+    QTableWidget *m_grid;
+    QLabel *m_footer;
+    QString m_order;
+    std::vector<ReceivingRow> m_rows;
+    std::map<Button, QPushButton *> m_buttons;
+};
+
+// "สอบถามการ Import ข้อมูล Refer": referrals of type "R" to take up.
+class Tfrreferimp final : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrreferimp(Tdm &dm, QWidget *parent = nullptr);
+    void search();
+    QString chosenTrNo() const;
+    QCheckBox *allDates() const { return m_allDates; }
+    QTableWidget *grid() const { return m_grid; }
+
+private:
+    Tdm &m_dm;
+    QLineEdit *m_unit, *m_first, *m_last;
+    ThaiDateEdit *m_from, *m_to;
+    QCheckBox *m_allDates;
+    QTableWidget *m_grid;
+    std::vector<QVariantMap> m_found;
+};
+
+} // namespace tavek::ui

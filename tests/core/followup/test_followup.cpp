@@ -1,0 +1,518 @@
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/followup/activityhistory.h"
+#include "core/followup/followrecord.h"
+#include "core/followup/followupprint.h"
+#include "core/followup/receivinglist.h"
+#include "core/reports/pagination.h"
+
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using Side = FollowRecord::Side;
+
+namespace {
+
+const QString kWoman = QStringLiteral("1101700203476");
+
+struct Screen : EntryServices {
+    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
+    QStringList shown, asked;
+    bool answer = true;
+    QDateTime now() const override { return clock; }
+    void message(const QString &, const QString &text, Colour) override { shown << text; }
+    bool ask(const QString &, const QString &text, const QString &, const QString &) override
+    {
+        asked << text;
+        return answer;
+    }
+    int duplicates(const QString &, QString *) override { return 2; }
+};
+
+struct Unit : test::RegisteredUnit {
+    Screen screen;
+    Unit()
+    {
+        dm.setStampInputs({[this] { return screen.clock; }, kMachine, QStringLiteral("/opt/tavek/")});
+        dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO) VALUES "
+                   "('KEYIN', 'K1', 'ผู้บันทึก', NULL, '3500100012346'), ('KEYIN', 'K2', 'ไม่มีเลข', NULL, NULL), "
+                   "('ICD', '233', 'CIN 3', NULL, NULL), ('ICD', '260', 'AGC', NULL, NULL), "
+                   "('REF_RS', 'R1', 'เพื่อตรวจ Colposcopy', NULL, NULL), ('PATENT', 'P1', 'บัตรทอง', NULL, NULL), "
+                   "('TREAT_FU', 'T1', 'LEEP', '1', NULL), ('TREAT_FU', 'T2', 'Cone', '1', NULL), "
+                   "('TREAT_FU', 'O1', 'สมุนไพร', '2', NULL), ('MORPHO', 'M1', 'CIN 2', NULL, NULL), "
+                   "('RES_GRADE', 'G1', 'Grade 1', NULL, NULL), ('Clinic', 'C1', 'นรีเวช', NULL, NULL)");
+    }
+    int count(const QString &sql, const QVariantList &values = {}) { return dm.main().scalar(sql, values).toInt(); }
+    void smear(const QString &trNo, const char *obtained, const QString &idNo, const QStringList &items)
+    {
+        dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR, OBTAIN_DATE, HOSPITAL_CODE, "
+                   "HOSPITAL_NAME, PATENT_CODE, PATENT_NAME) VALUES (?, ?, 'นาง', 'สมศรี', 'ใจดี', '2510', ?, 'S0001', "
+                   "'รพ.สต.บ้านใหม่', 'P1', 'บัตรทอง')",
+                   {trNo, idNo, QString::fromLatin1(obtained)});
+        if (items.isEmpty())
+            return;
+        dm.ExecSql("INSERT INTO pap_lab (TR_NO, TRAN_NO, POS_NEG, HOSPITAL_LAB_CODE, HOSPITAL_LAB_NAME, REPORT_DATE) "
+                   "VALUES (?, ?, '2', 'S5063', 'รพ.ลำพูน', ?)",
+                   {trNo, QStringLiteral("C-") + trNo, QString::fromLatin1(obtained)});
+        for (const QString &item : items)
+            dm.ExecSql("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_SUB, CATE_TYPE, SELECT_FLAG) VALUES (?, ?, ?, 'CATE_2', 'Y')",
+                       {trNo + item, trNo, item});
+    }
+    void activity(const QString &trNo, const QString &type, const QString &hosFlag, const char *date, const QString &idNo = kWoman)
+    {
+        dm.ExecSql("INSERT INTO pap_activity (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOS_FLAG, TR_DATE, "
+                   "REFER_DATE, HOSPITAL_CODE, HOSPITAL_NAME, REFER_HOSPITAL_CODE, REFER_HOSPITAL_NAME, FU_HOSPITAL_NAME, "
+                   "REASON_NAME, ICD_NAME) VALUES (?, ?, 'นาง', 'สมศรี', 'ใจดี', ?, ?, ?, ?, 'S0001', 'รพ.สต.บ้านใหม่', "
+                   "'S5063', 'รพ.ลำพูน', 'รพ.ลำพูน', 'เพื่อตรวจ', 'CIN 3')",
+                   {trNo, idNo.isEmpty() ? QVariant() : QVariant(idNo), type, hosFlag, QString::fromLatin1(date),
+                    type == QLatin1String("R") || type == QLatin1String("G") ? QVariant(QString::fromLatin1(date)) : QVariant()});
+    }
+    void line(const QString &tranNo, const QString &trNo, const char *flag, const char *detail, const char *date)
+    {
+        dm.ExecSql("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE, SELECT_FLAG, TR_CODE, TR_DETAIL, FU_DATE, MORPHO_NAME, "
+                   "RESULT_GRADE_NAME) VALUES (?, ?, 'FU', ?, 'T1', ?, ?, 'CIN 2', 'Grade 1')",
+                   {tranNo, trNo, QString::fromLatin1(flag), QString::fromUtf8(detail), QString::fromLatin1(date)});
+    }
+};
+
+} // namespace
+
+// One woman with one event of every kind, latest first: each row's kind, date,
+// caption and lines; follow-up lines give one row each; colours by kind.
+TEST(ActivityHistory, EveryKindOfEventInTimeOrder)
+{
+    Unit u;
+    u.smear("PAP-1", "2009-01-10 00:00:00", kWoman, {"234"});
+    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, HOSPITAL_NAME, UNIT_NAME, VIA_RESULT, IMG1) "
+                 "VALUES ('VIA-1', ?, 'สมศรี', '2009-02-01 00:00:00', 'รพ.สต.บ้านใหม่', 'ห้อง 2', '2', 'VIA-1_1.jpeg')",
+                 {kWoman});
+    u.dm.ExecSql("INSERT INTO cpl_mas (TR_NO, ID_NO, VISIT_DATE, HOSPITAL_NAME, DOCTOR_NAME, REFER_HOSPITAL_NAME, ICD_NAME, "
+                 "COL_ADEQ_NAME, COL_IMP_NAME, COL_SCORE_NAME, TREAT_PLAN) VALUES ('COL-1', ?, '2009-04-01 00:00:00', "
+                 "'รพ.ลำพูน', 'หมอดี', 'รพ.สต.บ้านใหม่', 'CIN 3', 'Adequate', 'HSIL', '5', 'LEEP')",
+                 {kWoman});
+    u.activity("ACT-R", "R", "N", "2009-03-01 00:00:00");
+    u.activity("ACT-F", "F", "H", "2009-05-01 00:00:00");
+    u.line("L1", "ACT-F", "1", "LEEP", "2009-05-02 00:00:00");
+    u.line("L2", "ACT-F", "1", "Cone", "2009-06-02 00:00:00");
+    u.activity("ACT-G", "G", "H", "2009-03-15 00:00:00");
+    u.line("L3", "ACT-G", "1", "LEEP", "2009-03-20 00:00:00");
+    u.activity("ACT-O", "F", "O", "2009-07-01 00:00:00");
+    u.line("L4", "ACT-O", "2", "สมุนไพร", "2009-07-02 00:00:00");
+    u.smear("PAP-X", "2009-08-01 00:00:00", QStringLiteral("3100000000001"), {}); // another woman
+
+    const auto rows = activityHistory(u.dm, kWoman);
+    struct Expected {
+        const char *code, *date, *name, *det;
+    };
+    const Expected expected[] = {
+        {"OUT", "2009-07-02", "", "ตรวจรักษาด้วยวิธีอื่น"},
+        {"IN_P", "2009-06-02", "ติดตามการรักษาต่อเนื่อง", "รักษาที่ : รพ.ลำพูน"},
+        {"IN_P", "2009-05-02", "ติดตามการรักษาต่อเนื่อง", "รักษาที่ : รพ.ลำพูน"},
+        {"COL", "2009-04-01", "Colposcopy", "สถานพยาบาลตรวจรักษา : รพ.ลำพูน แพทย์ : หมอดี"},
+        {"IN", "2009-03-20", "รักษาผู้ป่วยจากการส่งต่อ", "รักษาที่ : รพ.ลำพูน"},
+        {"G", "2009-03-15", "รับส่งต่อผู้ป่วยจากสถานพยาบาลอื่น", "สถานพยาบาลรับส่งต่อ : รพ.สต.บ้านใหม่"},
+        {"R", "2009-03-01", "ส่งต่อผู้ป่วยไปสถานพยาบาลอื่น", "ส่งจากหน่วยป้ายเสมียร์ : รพ.สต.บ้านใหม่"},
+        {"V", "2009-02-01", "ตรวจคัดกรอง VIA", "หน่วยทำ VIA : รพ.สต.บ้านใหม่ [ห้อง 2]"},
+        {"P", "2009-01-10", "ตรวจคัดกรอง Pap smear", "Pap Smear วันที่ 10 ม.ค. 2552  หน่วยป้าย : รพ.สต.บ้านใหม่"},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].trCode, QLatin1String(expected[i].code));
+        EXPECT_EQ(rows[i].trDate.left(10), QLatin1String(expected[i].date));
+        EXPECT_EQ(rows[i].trCodeName, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(rows[i].det, QString::fromUtf8(expected[i].det));
+    }
+    EXPECT_EQ(rows[2].det3, QStringLiteral("วิธีการรักษา : LEEP"));
+    EXPECT_EQ(rows[2].det4, QStringLiteral("Morphology : CIN 2"));
+    EXPECT_EQ(rows[2].det5, QStringLiteral("Grade : Grade 1 "));
+    EXPECT_EQ(rows[3].det4, QStringLiteral("Score : 5"));
+    EXPECT_EQ(rows[3].det5, QStringLiteral("Treat Plan : LEEP"));
+    EXPECT_EQ(rows[6].det2, QStringLiteral("ส่งต่อไปที่ : รพ.ลำพูน"));
+    EXPECT_EQ(rows[7].imageFlag, QStringLiteral("มี Image Double-Click แสดงรูปถ่าย"));
+    EXPECT_EQ(rows[8].det2, QStringLiteral("ผลการอ่าน : Abnormal [HSIL with features suspicious for invasion ]"));
+    EXPECT_EQ(rows[8].det5, QStringLiteral("Ref.Pap No : PAP-1  Ref.Cyto No : C-PAP-1"));
+    EXPECT_EQ(rows[1].background(), QColor(227, 251, 251));
+    EXPECT_EQ(rows[6].background(), QColor(227, 251, 251));
+    EXPECT_EQ(rows[3].background(), QColor(242, 224, 248));
+    EXPECT_FALSE(rows[7].background().isValid());
+    EXPECT_TRUE(rows[1].isFollowUp());
+    EXPECT_FALSE(rows[8].isFollowUp());
+
+    // One kind only, as the history window asks.
+    const auto pap = activityHistory(u.dm, kWoman, {}, QStringLiteral("P"), HistoryWording::HistoryWindow);
+    ASSERT_EQ(pap.size(), 1u);
+    EXPECT_EQ(pap[0].trNo, QStringLiteral("PAP-1"));
+
+    // The printed list has a band per event.
+    const auto printed = historyList(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), rows, QStringLiteral("รพ.ลำพูน"),
+                                     QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+    EXPECT_EQ(printed.data.rows.size(), rows.size());
+    EXPECT_EQ(printed.data.rows[0].value("tr_code_name").toString(), QString());
+}
+
+// A woman without a number sees her own record, never the events of every other
+// woman without one.
+TEST(ActivityHistory, AnEmptyNumberMatchesOnlyTheRecordItself)
+{
+    Unit u;
+    u.smear("PAP-A", "2009-01-10 00:00:00", QString(), {});
+    u.smear("PAP-B", "2009-02-10 00:00:00", QString(), {});
+    u.activity("ACT-C", "R", "N", "2009-03-01 00:00:00", QString());
+    EXPECT_TRUE(activityHistory(u.dm, QString()).empty());
+    const auto rows = activityHistory(u.dm, QString(), QStringLiteral("PAP-A"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].trNo, QStringLiteral("PAP-A"));
+    EXPECT_FALSE(womanOfNumber(u.dm.main(), QString(), QDate(2010, 3, 5)));
+}
+
+// A woman known only from VIA still has her name and age.
+TEST(ActivityHistory, IdentityFallsBackThroughTheOtherTables)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR, TR_DATE) "
+                 "VALUES ('VIA-1', ?, 'นาง', 'มาลี', 'ดีใจ', '2513', '2009-02-01 00:00:00')",
+                 {kWoman});
+    const auto w = womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->fullName(), QStringLiteral("นางมาลี ดีใจ"));
+    EXPECT_EQ(w->age, QStringLiteral("40"));
+}
+
+// The diagnosis of a new referral: the latest smear's last finding, with the
+// follow-up lists' codes; a woman screened only by VIA takes its diagnosis.
+TEST(FollowRecord, NewReferralTakesTheDiagnosisOfTheLatestScreening)
+{
+    {
+        Unit u;
+        u.smear("PAP-NEW", "2009-06-01 00:00:00", kWoman, {"265"});
+        u.smear("PAP-OLD", "2008-01-01 00:00:00", kWoman, {"234"}); // stored later, taken earlier
+        FollowRecord f(u.dm, u.screen, Side::Sending);
+        f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+        EXPECT_EQ(f.text("ICD_CODE"), QStringLiteral("260"));
+        EXPECT_EQ(f.text("ICD_NAME"), u.dm.main().scalar("SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'ICD' AND ID_CODE = '260'").toString());
+        EXPECT_FALSE(f.text("ICD_NAME").isEmpty());
+        EXPECT_EQ(f.text("HOSPITAL_CODE"), QStringLiteral("S0001"));
+        EXPECT_EQ(f.text("PATENT_CODE"), QStringLiteral("P1"));
+        EXPECT_EQ(f.text("FOLLOW_TYPE"), QStringLiteral("R"));
+        EXPECT_EQ(f.text("HOS_FLAG"), QStringLiteral("N"));
+        EXPECT_EQ(f.text("TR_DATE").left(10), QStringLiteral("2010-03-05"));
+    }
+    {
+        Unit u;
+        u.smear("PAP-OLD", "2008-01-01 00:00:00", kWoman, {"234"});
+        FollowRecord f(u.dm, u.screen, Side::Sending);
+        f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+        EXPECT_EQ(f.text("ICD_CODE"), QStringLiteral("233"));
+    }
+    {
+        Unit u;
+        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, DIAG_CODE, DIAG_NAME, HOSPITAL_CODE) "
+                     "VALUES ('VIA-1', ?, 'มาลี', '2009-02-01 00:00:00', 'V9', 'VIA positive', 'S0002')",
+                     {kWoman});
+        FollowRecord f(u.dm, u.screen, Side::Sending);
+        f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+        EXPECT_EQ(f.text("ICD_CODE"), QStringLiteral("V9"));
+        EXPECT_EQ(f.text("ICD_NAME"), QStringLiteral("VIA positive"));
+        EXPECT_EQ(f.text("HOSPITAL_CODE"), QStringLiteral("S0002"));
+    }
+}
+
+namespace {
+
+// A referral every check of the sending side accepts.
+void fillReferral(FollowRecord &f)
+{
+    f.set("ICD_CODE", "233");
+    f.set("REFER_HOSPITAL_CODE", "S5063");
+    f.set("REFER_DATE", "2010-03-05 00:00:00");
+    f.set("REASON_CODE", "R1");
+    f.set("PATENT_CODE", "P1");
+    f.set("FU_USER_UPDATE", "K1");
+}
+
+} // namespace
+
+// Each check of the sending side, in its order, with its message; what passes
+// is written with its lines.
+TEST(FollowRecord, SendingSaveChecks)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FollowRecord &)> change;
+        const char *message; // empty: saved
+    };
+    const Case cases[] = {
+        {"no unit", [](FollowRecord &f) { f.set("HOSPITAL_CODE", QString()); }, "โปรดระบุหน่วยป้าย/VIA"},
+        {"no diagnosis", [](FollowRecord &f) { f.set("ICD_CODE", QString()); }, "โปรดระบุการวินิจฉัยโรค"},
+        {"referral tomorrow", [](FollowRecord &f) { f.set("REFER_DATE", "2010-03-06 00:00:00"); }, "โปรดระบุวันที่ส่งต่อที่ถูกต้อง"},
+        {"follow-up tomorrow", [](FollowRecord &f) { f.set("TR_DATE", "2010-03-06 00:00:00"); }, "โปรดระบุวันที่ติดตามการรักษาที่ถูกต้อง"},
+        {"treated in a facility without one", [](FollowRecord &f) { f.chooseHosFlag("H"); f.set("FU_HOSPITAL_CODE", QString()); },
+         "โปรดระบุสถานพยาบาล"},
+        {"no destination", [](FollowRecord &f) { f.set("REFER_HOSPITAL_CODE", QString()); }, "โปรดระบุโรงพยาบาลที่ต้องการส่งต่อ"},
+        {"no referral date", [](FollowRecord &f) { f.set("REFER_DATE", QString()); }, "โปรดระบุวันที่ส่งต่อ"},
+        {"no reason", [](FollowRecord &f) { f.set("REASON_CODE", QString()); }, "โปรดระบุเหตุผลในการส่งต่อ"},
+        {"no right", [](FollowRecord &f) { f.set("PATENT_CODE", QString()); }, "โปรดระบุสิทธิการรักษา"},
+        {"no user", [](FollowRecord &f) { f.set("FU_USER_UPDATE", QString()); }, "โปรดระบุผู้บันทึก "},
+        {"no follow-up date", [](FollowRecord &f) { f.set("TR_DATE", QString()); }, "โปรดระบุวันที่ติดตามการรักษา "},
+        {"user without a number", [](FollowRecord &f) { f.set("FU_USER_UPDATE", "K2"); }, "โปรดระบุเลขประจำตัวประชาชนของผู้บันทึก"},
+        {"a line without its date", [](FollowRecord &f) { f.chooseHosFlag("H"); f.set("FU_HOSPITAL_CODE", "S5063");
+                                                           f.setLineCode(f.addLine(FollowRecord::Treatment), "T1"); },
+         "โปรดระบุวันที่รักษาที่ถูกต้อง "},
+        {"a line dated tomorrow", [](FollowRecord &f) { f.chooseHosFlag("H"); f.set("FU_HOSPITAL_CODE", "S5063");
+                                                         const int l = f.addLine(FollowRecord::Treatment);
+                                                         f.setLineCode(l, "T1"); f.setLineDate(l, QDate(2010, 3, 6)); },
+         "โปรดระบุวันที่รักษาที่ถูกต้อง "},
+        {"another method without a line", [](FollowRecord &f) { f.chooseHosFlag("O"); }, "โปรดระบุวิธีการรักษาอื่น"},
+        {"a follow-up without a line", [](FollowRecord &f) { f.chooseFollowType("F"); f.chooseHosFlag("H");
+                                                              f.set("FU_HOSPITAL_CODE", "S5063"); },
+         "โปรดระบุวิธีการรักษา"},
+        {"a referral without lines", [](FollowRecord &) {}, ""},
+        {"referred today with a treatment", [](FollowRecord &f) { f.chooseHosFlag("H"); f.set("FU_HOSPITAL_CODE", "S5063");
+                                                                   const int l = f.addLine(FollowRecord::Treatment);
+                                                                   f.setLineCode(l, "T1"); f.setLineDate(l, QDate(2010, 3, 5)); },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u;
+        u.smear("PAP-1", "2009-06-01 00:00:00", kWoman, {"234"});
+        FollowRecord f(u.dm, u.screen, Side::Sending);
+        f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+        fillReferral(f);
+        c.change(f);
+        const SaveOutcome outcome = f.save();
+        if (*c.message) {
+            ASSERT_TRUE(outcome.refusal);
+            EXPECT_EQ(outcome.refusal->text, QString::fromUtf8(c.message));
+            EXPECT_TRUE(f.editing());
+            EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity") + u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_TYPE = 'FU'"), 0);
+        } else {
+            EXPECT_TRUE(outcome.saved);
+            EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity WHERE TR_NO = ? AND FU_USER_ID_NO = '3500100012346'",
+                              {f.text("TR_NO")}), 1);
+            EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = ? AND TR_TYPE = 'FU' AND TR_DETAIL = 'LEEP'",
+                              {f.text("TR_NO")}), int(f.lines().size()));
+        }
+    }
+}
+
+// The receiving side's checks, its place set by the save, and "O" still refused
+// when no other method is given.
+TEST(FollowRecord, ReceivingSaveChecks)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FollowRecord &)> change;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no diagnosis", [](FollowRecord &f) { f.set("ICD_CODE", QString()); }, "โปรดระบุการวินิจฉัยโรค"},
+        {"sent tomorrow", [](FollowRecord &f) { f.set("REFER_DATE", "2010-03-06 00:00:00"); }, "โปรดระบุวันที่ส่งต่อที่ถูกต้อง"},
+        {"no first name", [](FollowRecord &f) { f.set("FIRST_NAME", "  "); }, "โปรดระบุชื่อผู้ป่วย"},
+        {"no last name", [](FollowRecord &f) { f.set("LAST_NAME", QString()); }, "โปรดระบุนามสกุลผู้ป่วย"},
+        {"no number", [](FollowRecord &f) { f.set("ID_NO", QString()); }, "โปรดระบุเลขประจำตัวประชาชนผู้ป่วย"},
+        {"no title", [](FollowRecord &f) { f.set("TITLE_CODE", QString()); }, "โปรดระบุคำนำหน้าชื่อผู้ป่วย"},
+        {"no birth", [](FollowRecord &f) { f.set("BIRTH_YEAR", QString()); }, "โปรดระบุวันเดือนปีเกิดผู้ป่วย"},
+        {"no clinic", [](FollowRecord &f) { f.set("FU_UNIT_NAME", QString()); }, "โปรดระบุคลีนิก"},
+        {"no sender", [](FollowRecord &f) { f.set("REFER_HOSPITAL_CODE", QString()); }, "โปรดระบุโรงพยาบาลที่ต้องการส่งต่อ"},
+        {"no date received", [](FollowRecord &f) { f.set("TR_DATE", QString()); }, "โปรดระบุวันที่รับส่งต่อ "},
+        {"no date admitted", [](FollowRecord &f) { f.chooseFollowType("N"); f.set("TR_DATE", QString()); }, "โปรดระบุวันที่รับเข้า"},
+        {"no user", [](FollowRecord &f) { f.set("FU_USER_UPDATE", QString()); }, "โปรดระบุผู้บันทึก "},
+        {"a treatment without its date", [](FollowRecord &f) { f.setLineDate(0, QDate()); }, "โปรดระบุวันที่รักษาที่ถูกต้อง "},
+        {"another method without a line", [](FollowRecord &f) { f.chooseHosFlag("O"); }, "โปรดระบุวิธีการรักษาอื่น"},
+        {"no line at all", [](FollowRecord &f) { f.removeLine(0); }, "โปรดระบุวิธีการรักษา"},
+        {"all given", [](FollowRecord &) {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u;
+        FollowRecord f(u.dm, u.screen, Side::Receiving);
+        f.startReceived(QStringLiteral("นรีเวช"));
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"ICD_CODE", "233"}, {"FIRST_NAME", "สมศรี"}, {"LAST_NAME", "ใจดี"}, {"ID_NO", "1101700203476"},
+                 {"TITLE_CODE", "003"}, {"BIRTH_DAY", "1"}, {"BIRTH_MONTH", "2"}, {"BIRTH_YEAR", "2510"},
+                 {"REFER_HOSPITAL_CODE", "S0001"}, {"REFER_DATE", "2010-03-01 00:00:00"}, {"REASON_CODE", "R1"},
+                 {"PATENT_CODE", "P1"}, {"FU_USER_UPDATE", "K1"}})
+            f.set(QLatin1String(column), QString::fromUtf8(value));
+        const int l = f.addLine(FollowRecord::Treatment);
+        f.setLineCode(l, "T1");
+        f.setLineDate(l, QDate(2010, 3, 5));
+        c.change(f);
+        const SaveOutcome outcome = f.save();
+        if (*c.message) {
+            ASSERT_TRUE(outcome.refusal);
+            EXPECT_EQ(outcome.refusal->text, QString::fromUtf8(c.message));
+            EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity"), 0);
+        } else {
+            ASSERT_TRUE(outcome.saved);
+            EXPECT_EQ(u.dm.main().scalar("SELECT HOS_FLAG FROM pap_activity").toString(), QStringLiteral("H"));
+            EXPECT_EQ(u.dm.main().scalar("SELECT BIRTH_STRING FROM pap_activity").toString().isEmpty(), false);
+            EXPECT_EQ(f.lastSavedDate(), QDate(2010, 3, 5));
+        }
+    }
+    // Without a treating facility the record is kept with the place "N".
+    Unit u;
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    f.startReceived(QString());
+    for (const auto &[column, value] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"ICD_CODE", "233"}, {"FIRST_NAME", "สมศรี"}, {"LAST_NAME", "ใจดี"}, {"ID_NO", "1101700203476"},
+             {"TITLE_CODE", "003"}, {"BIRTH_DAY", "1"}, {"BIRTH_MONTH", "2"}, {"BIRTH_YEAR", "2510"},
+             {"FU_USER_UPDATE", "K1"}, {"FU_HOSPITAL_CODE", ""}})
+        f.set(QLatin1String(column), QString::fromUtf8(value));
+    f.chooseFollowType("N");
+    const int l = f.addLine(FollowRecord::Treatment);
+    f.setLineCode(l, "T1");
+    f.setLineDate(l, QDate(2010, 3, 5));
+    ASSERT_TRUE(f.save().saved);
+    EXPECT_EQ(u.dm.main().scalar("SELECT HOS_FLAG FROM pap_activity").toString(), QStringLiteral("N"));
+}
+
+// Opening a stored record changes nothing: the treating hospital and the lines
+// of both grids stay as stored until a save.
+TEST(FollowRecord, OpeningChangesNothingStored)
+{
+    Unit u;
+    u.activity("ACT-G", "G", "H", "2009-03-15 00:00:00");
+    u.dm.ExecSql("UPDATE pap_activity SET FU_HOSPITAL_CODE = 'S5063', FU_HOSPITAL_NAME = 'รพ.ลำพูน', REFER_HOSPITAL_CODE = 'S0001'");
+    u.line("L1", "ACT-G", "1", "LEEP", "2009-03-20 00:00:00");
+    u.line("L2", "ACT-G", "2", "สมุนไพร", "2009-03-21 00:00:00"); // a line of the hidden grid
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    ASSERT_TRUE(f.load("ACT-G"));
+    ASSERT_TRUE(f.edit());
+    EXPECT_EQ(f.text("FU_HOSPITAL_CODE"), QStringLiteral("S5063"));
+    EXPECT_EQ(f.lines().size(), 2u);
+    f.cancel();
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = 'ACT-G'"), 2);
+    // Choosing another place drops the typed lines of the other grid, pending until a save.
+    ASSERT_TRUE(f.edit());
+    f.chooseHosFlag("O");
+    EXPECT_EQ(f.linesOf(FollowRecord::Treatment).size(), 0u);
+    EXPECT_EQ(f.linesOf(FollowRecord::Other).size(), 1u);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = 'ACT-G'"), 2);
+}
+
+// A delete takes every treatment line of the record with it, in one
+// transaction: a failure leaves record and lines as they were.
+TEST(FollowRecord, DeleteTakesEveryLineAtOnce)
+{
+    Unit u;
+    u.activity("ACT-F", "F", "H", "2009-05-01 00:00:00");
+    u.line("L1", "ACT-F", "1", "LEEP", "2009-05-02 00:00:00");
+    u.line("L2", "ACT-F", "1", "Cone", "2009-05-03 00:00:00");
+    u.line("L3", "ACT-F", "2", "สมุนไพร", "2009-05-04 00:00:00");
+    u.dm.ExecSql("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE) VALUES ('X1', 'ACT-F', 'PAP')"); // not a follow-up line
+
+    u.dm.ExecSql("CREATE TRIGGER refuse BEFORE DELETE ON pap_activity BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    FollowRecord f(u.dm, u.screen, Side::Sending);
+    ASSERT_TRUE(f.load("ACT-F"));
+    EXPECT_ANY_THROW(f.remove());
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_NO = 'ACT-F'"), 4);
+    // The list of what goes: three lines, so the list window rather than Yes/No.
+    ASSERT_EQ(u.screen.asked.size(), 1u);
+    EXPECT_TRUE(u.screen.asked[0].startsWith(QStringLiteral("ขณะนี้ท่านต้องการลบข้อมูล")));
+    EXPECT_TRUE(u.screen.asked[0].contains(QStringLiteral("การติดตามการรักษาด้วยวิธี สมุนไพร")));
+
+    u.dm.ExecSql("DROP TRIGGER refuse");
+    ASSERT_TRUE(f.load("ACT-F"));
+    ASSERT_TRUE(f.remove());
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity"), 0);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TR_TYPE = 'FU'"), 0);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tr WHERE TRAN_NO = 'X1'"), 1);
+}
+
+// A referral is taken up once; the second take is refused and changes nothing.
+TEST(ReceivingList, AReferralIsTakenUpOnce)
+{
+    Unit u;
+    u.activity("REF-1", "R", "N", "2010-03-01 00:00:00");
+    u.dm.ExecSql("UPDATE pap_activity SET BIRTH_DAY = '1', BIRTH_MONTH = '2', BIRTH_YEAR = '2510', REASON_CODE = 'R1', "
+                 "PATENT_CODE = 'P1', TITLE_CODE = '003'");
+    const auto picks = referralsToTake(u.dm.main(), {});
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_TRUE(FollowRecord::receivedFrom(u.dm.main(), "REF-1").isEmpty());
+
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    f.startReceived(QStringLiteral("นรีเวช"));
+    ASSERT_TRUE(f.takeReferral("REF-1"));
+    EXPECT_EQ(f.text("REFER_HOSPITAL_CODE"), QStringLiteral("S0001"));
+    EXPECT_EQ(f.text("REFER_HOSPITAL_NAME"), QStringLiteral("รพ.สต.บ้านใหม่"));
+    EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("สมศรี"));
+    EXPECT_EQ(f.text("AGE"), QStringLiteral("43"));
+    f.set("ICD_CODE", "233");
+    f.set("FU_USER_UPDATE", "K1");
+    const int l = f.addLine(FollowRecord::Treatment);
+    f.setLineCode(l, "T1");
+    f.setLineDate(l, QDate(2010, 3, 5));
+    ASSERT_TRUE(f.save().saved);
+    EXPECT_EQ(FollowRecord::receivedFrom(u.dm.main(), "REF-1"), f.text("TR_NO"));
+
+    FollowRecord again(u.dm, u.screen, Side::Receiving);
+    again.startReceived(QString());
+    u.screen.shown.clear();
+    EXPECT_FALSE(again.takeReferral("REF-1"));
+    ASSERT_EQ(u.screen.shown.size(), 1u);
+    EXPECT_TRUE(u.screen.shown[0].startsWith(QStringLiteral("รายการส่งต่อนี้รับ Refer แล้ว")));
+    EXPECT_TRUE(again.text("FIRST_NAME").isEmpty());
+    // The referral itself is untouched; it never shows in the receiving list.
+    EXPECT_EQ(u.dm.main().scalar("SELECT FOLLOW_TYPE FROM pap_activity WHERE TR_NO = 'REF-1'").toString(), QStringLiteral("R"));
+    for (const auto &row : receivingList(u.dm.main(), {}))
+        EXPECT_NE(row.value("TR_NO").toString(), QStringLiteral("REF-1"));
+}
+
+// The receiving list: records without treatment despite a line that has no
+// record number, closed records (stored as 'Y'; open as NULL or ''), names
+// anywhere in the text, and the computed columns.
+TEST(ReceivingList, FiltersAndComputedColumns)
+{
+    Unit u;
+    u.activity("G-1", "G", "H", "2010-03-01 00:00:00");
+    u.activity("G-2", "G", "H", "2010-03-02 00:00:00");
+    u.activity("N-1", "N", "N", "2010-03-03 00:00:00");
+    u.activity("R-1", "R", "N", "2010-03-03 00:00:00");
+    u.line("L1", "G-1", "1", "LEEP", "2010-03-04 00:00:00");
+    u.line("L2", "G-1", "1", "Cone", "2010-03-05 00:00:00");
+    u.dm.ExecSql("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE) VALUES ('ORPHAN', NULL, 'FU')");
+    u.dm.ExecSql("UPDATE pap_activity SET CLOSE_VISIT = '' WHERE TR_NO = 'N-1'");
+    const auto numbers = [&u](const ReceivingConditions &c) {
+        QStringList n;
+        for (const auto &row : receivingList(u.dm.main(), c))
+            n << row.value("TR_NO").toString();
+        return n;
+    };
+    ReceivingConditions c;
+    EXPECT_EQ(numbers(c), (QStringList{"G-1", "G-2", "N-1"}));
+    c.treated = ReceivingConditions::Treated::WithoutTreatment;
+    EXPECT_EQ(numbers(c), (QStringList{"G-2", "N-1"}));
+    c.treated = ReceivingConditions::Treated::WithTreatment;
+    EXPECT_EQ(numbers(c), (QStringList{"G-1"}));
+
+    closeVisit(u.dm.main(), "G-2", "2010-03-05 10:00:00");
+    c = {};
+    EXPECT_EQ(numbers(c), (QStringList{"G-1", "N-1"}));
+    c.withClosed = true;
+    EXPECT_EQ(numbers(c), (QStringList{"G-1", "G-2", "N-1"}));
+    EXPECT_TRUE(isOpen(QVariant()) && isOpen(QString()) && !isOpen(QStringLiteral("Y")));
+
+    c = {};
+    c.allDates = false;
+    c.from = QDate(2010, 3, 2);
+    c.to = QDate(2010, 3, 3);
+    EXPECT_EQ(numbers(c), (QStringList{"N-1"}));
+    c = {};
+    c.firstName = QStringLiteral("มศร"); // inside the name
+    EXPECT_EQ(numbers(c).size(), 2);
+
+    const auto rows = receivingList(u.dm.main(), {});
+    EXPECT_EQ(rows[0].value("treat").toString(), QStringLiteral("LEEP (วันที่ 04 มี.ค. 53),Cone (วันที่ 05 มี.ค. 53)"));
+    EXPECT_EQ(rows[0].value("refer_full").toString(), QStringLiteral("รับส่งต่อจาก รพ.ลำพูน"));
+    EXPECT_EQ(rows[0].value("follow_name").toString(), QStringLiteral("รับ Refer จากสถานพยาบาลอื่น"));
+    EXPECT_EQ(rows[1].value("refer_hos_name2").toString(), QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ"));
+    EXPECT_EQ(rows[1].value("reason_name2").toString(), QStringLiteral("เพื่อการรักษา"));
+
+    const auto printed = receivingPrintList(rows, {});
+    EXPECT_EQ(printed.data.rows.size(), 2u);
+    EXPECT_FALSE(reports::layOut(printed.layout, printed.data).pages.empty());
+}

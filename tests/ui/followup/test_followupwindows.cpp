@@ -1,0 +1,167 @@
+#include "core/app/datamod.h"
+#include "core/followup/followrecord.h"
+#include "ui/entry/windowservices.h"
+#include "ui/followup/factivity.h"
+#include "ui/followup/ffollow.h"
+#include "ui/followup/freceiverefer.h"
+
+#include "support/modalrecorder.h"
+#include "support/testdata.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::ui;
+
+namespace {
+
+const QString kWoman = QStringLiteral("1101700203476");
+
+struct Folder : test::RegisteredUnit {
+    Folder()
+    {
+        dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR, BIRTH_STRING, OBTAIN_DATE, "
+                   "HOSPITAL_NAME) VALUES ('PAP-1', ?, 'นาง', 'สมศรี', 'ใจดี', '2510', '- - 2510', '2009-01-10 00:00:00', 'รพ.สต.')",
+                   {kWoman});
+        dm.ExecSql("INSERT INTO pap_activity (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOS_FLAG, TR_DATE, REFER_DATE, "
+                   "REFER_HOSPITAL_NAME, HOSPITAL_CODE) VALUES ('ACT-R', ?, 'สมศรี', 'ใจดี', 'R', 'N', '2009-03-01 00:00:00', "
+                   "'2009-03-01 00:00:00', 'รพ.ลำพูน', 'S5063'), ('ACT-G', ?, 'สมศรี', 'ใจดี', 'G', 'H', '2009-04-01 00:00:00', "
+                   "'2009-03-30 00:00:00', 'รพ.สต.', 'S5063')",
+                   {kWoman, kWoman});
+    }
+};
+
+} // namespace
+
+// The activity list: her events loaded, the refusals without a woman and for a
+// row that is not hers to edit, and a referral row that may be deleted.
+TEST(Tfractivity, ListsHerEventsAndRefusesWhatItMustNot)
+{
+    Folder f;
+    Tfractivity w(f.dm);
+    {
+        test::ModalRecorder modal(0);
+        w.button(Tfractivity::Add)->click();
+        ASSERT_EQ(modal.texts.size(), 1);
+        EXPECT_EQ(modal.texts[0], QStringLiteral("โปรดระบุชื่อผู้รับบริการ"));
+    }
+    w.load_name(kWoman);
+    ASSERT_EQ(w.grid()->rowCount(), 3);
+    EXPECT_EQ(w.grid()->item(0, 1)->text(), QStringLiteral("รับส่งต่อผู้ป่วยจากสถานพยาบาลอื่น"));
+    EXPECT_EQ(w.grid()->item(1, 1)->text(), QStringLiteral("ส่งต่อผู้ป่วยไปสถานพยาบาลอื่น"));
+    EXPECT_EQ(w.grid()->item(1, 0)->background().color(), QColor(227, 251, 251));
+    {
+        test::ModalRecorder modal(0);
+        w.grid()->selectRow(2); // the Pap smear
+        w.button(Tfractivity::Edit)->click();
+        ASSERT_EQ(modal.texts.size(), 1);
+        EXPECT_EQ(modal.texts[0], QStringLiteral("โปรดเลือกข้อมูลการส่งต่อ-ติดตามผู้ป่วย"));
+    }
+    {
+        test::ModalRecorder modal(1); // the question answered yes
+        w.grid()->selectRow(1);
+        w.button(Tfractivity::Delete)->click();
+        EXPECT_EQ(f.dm.main().scalar("SELECT COUNT(*) FROM pap_activity WHERE TR_NO = 'ACT-R'").toInt(), 0);
+        EXPECT_EQ(w.grid()->rowCount(), 2);
+    }
+}
+
+// The entry windows show the side's types, hide what the type does not use,
+// and fit a 1366×768 screen.
+TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
+{
+    Folder f;
+    test::ModalRecorder modal(0);
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord sending(f.dm, services, FollowRecord::Side::Sending);
+    ASSERT_TRUE(sending.load("ACT-R"));
+    ASSERT_TRUE(sending.edit());
+    Tfrfollow w(f.dm, sending);
+    EXPECT_EQ(w.followType()->count(), 2);
+    EXPECT_EQ(w.followType()->currentText(), QStringLiteral("ส่งต่อให้สถานพยาบาลอื่น (R)"));
+    EXPECT_TRUE(w.tabs()->isTabVisible(0));
+    w.followType()->setCurrentIndex(1);
+    emit w.followType()->activated(1);
+    EXPECT_EQ(sending.text("FOLLOW_TYPE"), QStringLiteral("F"));
+    EXPECT_FALSE(w.tabs()->isTabVisible(0));
+    w.place()->setCurrentIndex(0);
+    emit w.place()->activated(0);
+    w.button(Tfrfollow::AddLine)->click();
+    EXPECT_EQ(w.grid(FollowRecord::Treatment)->rowCount(), 1);
+    w.resize(1366, 728);
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 768);
+
+    FollowRecord receiving(f.dm, services, FollowRecord::Side::Receiving);
+    receiving.startReceived(QString());
+    Tfrfollow2 w2(f.dm, receiving);
+    EXPECT_EQ(w2.followType()->count(), 4);
+    EXPECT_TRUE(w2.button(Tfrfollow::Import)->isEnabled());
+    EXPECT_LE(w2.minimumSizeHint().width(), 1366);
+}
+
+// The receiving list: the day's received records, closing by the pop-up menu's
+// action, and the fit.
+TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
+{
+    Folder f;
+    test::ModalRecorder modal(0);
+    Tfrreceiverefer w(f.dm);
+    for (QRadioButton *r : w.findChildren<QRadioButton *>())
+        r->setChecked(r != w.range());
+    w.search();
+    ASSERT_EQ(w.rows().size(), 1u);
+    EXPECT_EQ(w.rows()[0].value("TR_NO").toString(), QStringLiteral("ACT-G"));
+    w.grid()->selectRow(0);
+    w.closeRecord();
+    EXPECT_TRUE(w.rows().empty());
+    w.withClosed()->setChecked(true);
+    w.search();
+    EXPECT_EQ(w.rows().size(), 1u);
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
+// The photographs of a VIA row: a row without a first picture says so; empty
+// and unsafe picture names are skipped, the others shown.
+TEST(Tfractivity, PhotographsSkipEmptyNames)
+{
+    Folder f;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(f.dm.folder().imageFolder()).filePath("VIA-1_1.jpeg"), "JPEG"));
+    f.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, IMG1, IMG2, IMG3) VALUES "
+                 "('VIA-1', ?, 'สมศรี', '2010-01-01 00:00:00', 'VIA-1_1.jpeg', NULL, '../pap.db'), "
+                 "('VIA-2', ?, 'สมศรี', '2010-01-02 00:00:00', NULL, 'VIA-2_2.jpeg', NULL)",
+                 {kWoman, kWoman});
+    Tfractivity w(f.dm);
+    w.load_name(kWoman);
+    ASSERT_EQ(w.rows()[0].trNo, QStringLiteral("VIA-2"));
+    ASSERT_EQ(w.rows()[1].trNo, QStringLiteral("VIA-1"));
+    int shown = -1, paths = -1;
+    QStringList texts;
+    const auto previous = setModalRunner([&](QDialog &d) {
+        if (auto *viewer = qobject_cast<TfrshowImage *>(&d)) {
+            shown = viewer->shown();
+            paths = int(viewer->findChildren<QLabel *>().size());
+        } else if (auto *m = qobject_cast<TFr1button *>(&d)) {
+            texts << m->label()->text();
+        }
+        return 0;
+    });
+    w.showPhotographs(0);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("ไม่มีภาพถ่าย  โปรดตรวจสอบ")});
+    w.showPhotographs(1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(paths, 1);
+    setModalRunner(previous);
+}
