@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace tavek;
 
 TEST(Commands, UpgradeSaysWhenTheImageFolderCannotBeMade)
@@ -66,85 +68,68 @@ TEST(Commands, PrintRequestWritesTheFormOrSaysWhatIsMissing)
     EXPECT_TRUE(errText.contains(unwritable)) << errText.toStdString();
 }
 
-TEST(Commands, PrintViaWritesTheFormOrNamesTheMissingScreening)
+// Each record's printed form: written for a stored record; a record that is not
+// there is named, the run exits 1 and the earlier file is left as it was.
+TEST(Commands, PrintWritesARecordsFormOrNamesTheMissingRecord)
 {
-    test::TempDataFolder folder;
-    {
-        Tdm dm(folder.path());
-        dm.ExecSql(QStringLiteral("INSERT INTO via_tran (TR_NO, FIRST_NAME, LAST_NAME, TR_DATE, IMG_L_SCJ, IMG_W_SCJ, IMG_T_SCJ) VALUES "
-                                  "('V5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00', 3, 0, 8)"));
-    }
-    const QString pdf = QDir(folder.path()).filePath("via.pdf");
-    auto run = [&](const QString &screening, QString *errText) {
-        QProcess program;
-        program.start(QStringLiteral(TAVEK_PROGRAM),
-                      {"print", "via", "--screening", screening, "--pdf", pdf, "--data", folder.path()});
-        program.waitForFinished(60000);
-        *errText = QString::fromUtf8(program.readAllStandardError());
-        return program.exitCode();
+    struct Case {
+        const char *form;
+        QStringList rows;
+        QStringList words; // the verb up to the record's key
+        QString present, missing;
     };
-    QString errText;
-    EXPECT_EQ(run("V5063-00000001-A", &errText), 0) << errText.toStdString();
-    const QByteArray written = test::fileBytes(pdf);
-    EXPECT_TRUE(written.startsWith("%PDF"));
-
-    // A screening that is not there: named, and the earlier file left as it was.
-    EXPECT_EQ(run("V5063-00000099-X", &errText), 1);
-    EXPECT_TRUE(errText.contains("V5063-00000099-X")) << errText.toStdString();
-    EXPECT_EQ(test::fileBytes(pdf), written);
-}
-
-TEST(Commands, PrintCytologyWritesTheReportOrNamesTheMissingReading)
-{
-    test::TempDataFolder folder;
-    {
-        Tdm dm(folder.path());
-        dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
-                                  "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')"));
-        dm.ExecSql(QStringLiteral("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE, CATE_100, REPORT_DATE) VALUES "
-                                  "('S5063-00000001-A', 'S5063-00000001-C', '010', '100', 'Y', '2010-03-04 00:00:00')"));
-    }
-    const QString pdf = QDir(folder.path()).filePath("cytology.pdf");
-    auto run = [&](const QString &reading, QString *errText) {
-        QProcess program;
-        program.start(QStringLiteral(TAVEK_PROGRAM),
-                      {"print", "cytology", "--reading", reading, "--header", "unit", "--pdf", pdf, "--data", folder.path()});
-        program.waitForFinished(60000);
-        *errText = QString::fromUtf8(program.readAllStandardError());
-        return program.exitCode();
+    const std::vector<Case> cases = {
+        {"via",
+         {"INSERT INTO via_tran (TR_NO, FIRST_NAME, LAST_NAME, TR_DATE, IMG_L_SCJ, IMG_W_SCJ, IMG_T_SCJ) VALUES "
+          "('V5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00', 3, 0, 8)"},
+         {"print", "via", "--screening"},
+         "V5063-00000001-A",
+         "V5063-00000099-X"},
+        {"cytology",
+         {"INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
+          "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')",
+          "INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE, CATE_100, REPORT_DATE) VALUES "
+          "('S5063-00000001-A', 'S5063-00000001-C', '010', '100', 'Y', '2010-03-04 00:00:00')"},
+         {"print", "cytology", "--header", "unit", "--reading"},
+         "S5063-00000001-C",
+         "S5063-00000099-C"},
+        {"colposcopy",
+         {"INSERT INTO cpl_mas (TR_NO, FIRST_NAME, LAST_NAME, VISIT_DATE) VALUES "
+          "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00')"},
+         {"print", "colposcopy", "--visit"},
+         "S5063-00000001-A",
+         "S5063-00000099-X"},
+        {"history",
+         {"INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
+          "('S5063-00000001-A', '1101700203476', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')"},
+         {"print", "history", "--woman"},
+         "1101700203476",
+         "3100000000001"},
     };
-    QString errText;
-    EXPECT_EQ(run("S5063-00000001-C", &errText), 0) << errText.toStdString();
-    const QByteArray written = test::fileBytes(pdf);
-    EXPECT_TRUE(written.startsWith("%PDF"));
-    EXPECT_EQ(run("S5063-00000099-C", &errText), 1);
-    EXPECT_TRUE(errText.contains("S5063-00000099-C")) << errText.toStdString();
-    EXPECT_EQ(test::fileBytes(pdf), written);
-}
-
-TEST(Commands, PrintColposcopyWritesTheRecordOrNamesTheMissingVisit)
-{
-    test::TempDataFolder folder;
-    {
-        Tdm dm(folder.path());
-        dm.ExecSql(QStringLiteral("INSERT INTO cpl_mas (TR_NO, FIRST_NAME, LAST_NAME, VISIT_DATE) VALUES "
-                                  "('S5063-00000001-A', 'สมศรี', 'ใจดี', '2010-03-05 00:00:00')"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        test::TempDataFolder folder;
+        {
+            Tdm dm(folder.path());
+            for (const QString &row : c.rows)
+                dm.ExecSql(row);
+        }
+        const QString pdf = QDir(folder.path()).filePath("form.pdf");
+        auto run = [&](const QString &key, QString *errText) {
+            QProcess program;
+            program.start(QStringLiteral(TAVEK_PROGRAM), c.words + QStringList{key, "--pdf", pdf, "--data", folder.path()});
+            program.waitForFinished(60000);
+            *errText = QString::fromUtf8(program.readAllStandardError());
+            return program.exitCode();
+        };
+        QString errText;
+        EXPECT_EQ(run(c.present, &errText), 0) << errText.toStdString();
+        const QByteArray written = test::fileBytes(pdf);
+        EXPECT_TRUE(written.startsWith("%PDF"));
+        EXPECT_EQ(run(c.missing, &errText), 1);
+        EXPECT_TRUE(errText.contains(c.missing)) << errText.toStdString();
+        EXPECT_EQ(test::fileBytes(pdf), written);
     }
-    const QString pdf = QDir(folder.path()).filePath("colposcopy.pdf");
-    auto run = [&](const QString &visit, QString *errText) {
-        QProcess program;
-        program.start(QStringLiteral(TAVEK_PROGRAM), {"print", "colposcopy", "--visit", visit, "--pdf", pdf, "--data", folder.path()});
-        program.waitForFinished(60000);
-        *errText = QString::fromUtf8(program.readAllStandardError());
-        return program.exitCode();
-    };
-    QString errText;
-    EXPECT_EQ(run("S5063-00000001-A", &errText), 0) << errText.toStdString();
-    const QByteArray written = test::fileBytes(pdf);
-    EXPECT_TRUE(written.startsWith("%PDF"));
-    EXPECT_EQ(run("S5063-00000099-X", &errText), 1);
-    EXPECT_TRUE(errText.contains("S5063-00000099-X")) << errText.toStdString();
-    EXPECT_EQ(test::fileBytes(pdf), written);
 }
 
 namespace {
@@ -277,25 +262,3 @@ TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
     EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
 }
 
-TEST(Commands, PrintHistoryWritesHerEventsOrNamesAnUnknownNumber)
-{
-    test::TempDataFolder folder;
-    {
-        Tdm dm(folder.path());
-        dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE) VALUES "
-                                  "('S5063-00000001-A', '1101700203476', 'สมศรี', 'ใจดี', '2010-03-01 00:00:00')"));
-    }
-    const QString pdf = QDir(folder.path()).filePath("history.pdf");
-    auto run = [&](const QString &woman, QString *errText) {
-        QProcess program;
-        program.start(QStringLiteral(TAVEK_PROGRAM), {"print", "history", "--woman", woman, "--pdf", pdf, "--data", folder.path()});
-        program.waitForFinished(60000);
-        *errText = QString::fromUtf8(program.readAllStandardError());
-        return program.exitCode();
-    };
-    QString errText;
-    EXPECT_EQ(run("1101700203476", &errText), 0) << errText.toStdString();
-    EXPECT_TRUE(test::fileBytes(pdf).startsWith("%PDF"));
-    EXPECT_EQ(run("3100000000001", &errText), 1);
-    EXPECT_TRUE(errText.contains("3100000000001")) << errText.toStdString();
-}
