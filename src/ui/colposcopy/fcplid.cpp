@@ -1,5 +1,6 @@
 #include "ui/colposcopy/fcplid.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
@@ -178,21 +179,15 @@ void Tfrcplid::search()
 
 void Tfrcplid::showRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const ColposcopyLookupRow &row = m_rows[size_t(r)];
-        // Two lines a cell, as the titles say.
-        const QString cells[] = {row.trNo, row.fullName + u'\n' + row.idNo, row.visitDate + u'\n' + row.age,
-                                 row.doctorName + u'\n' + row.icdName,
-                                 row.hisFind + (row.procedures.isEmpty() ? QString() : u'\n' + row.procedures)};
-        for (int c = 0; c < int(std::size(cells)); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-    m_grid->resizeColumnsToContents();
+    std::vector<LookupGridRow> shown;
+    shown.reserve(m_rows.size());
+    // Two lines a cell, as the titles say.
+    for (const ColposcopyLookupRow &row : m_rows)
+        shown.push_back({{row.trNo, row.fullName + u'\n' + row.idNo, row.visitDate + u'\n' + row.age, row.doctorName + u'\n' + row.icdName,
+                          row.hisFind + (row.procedures.isEmpty() ? QString() : u'\n' + row.procedures)},
+                         QColor()});
+    fillLookupGrid(m_grid, shown);
     m_grid->resizeRowsToContents();
-    if (!m_rows.empty())
-        m_grid->selectRow(0);
     m_footer->setText(QStringLiteral("จำนวน : %1").arg(m_rows.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/cytology/finqpaplab.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
@@ -167,23 +168,11 @@ void TFrinqpaplab::search()
 
 void TFrinqpaplab::showRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const CytologyLookupRow &row = m_rows[size_t(r)];
-        const QString cells[] = {row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate,
-                                 row.result, row.obtainDate, row.hospitalName, row.labName};
-        const QColor colour = PapLookup::colour(row.colour);
-        for (int c = 0; c < int(std::size(cells)); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (colour.isValid())
-                item->setForeground(colour);
-            m_grid->setItem(r, c, item);
-        }
-    }
-    m_grid->resizeColumnsToContents();
-    if (!m_rows.empty())
-        m_grid->selectRow(0);
+    std::vector<LookupGridRow> shown;
+    shown.reserve(m_rows.size());
+    for (const CytologyLookupRow &row : m_rows)
+        shown.push_back({{row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate, row.result, row.obtainDate, row.hospitalName, row.labName}, PapLookup::colour(row.colour)});
+    fillLookupGrid(m_grid, shown);
     m_footer->setText(QStringLiteral("จำนวน : %1").arg(m_rows.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/pap/finqpaptran.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
@@ -165,23 +166,12 @@ void TFrinqpaptran::search()
 
 void TFrinqpaptran::showRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const PapLookupRow &row = m_rows[size_t(r)];
-        const QString cells[] = {row.fullPap,   row.papNo,        row.fullName,   row.isPop,       row.ageDesc, row.obtainDate,
-                                 row.changwat,  row.unitName,     row.hospitalName, row.reportDate, row.labName, row.result};
-        const QColor colour = PapLookup::colour(row.colour);
-        for (int c = 0; c < int(std::size(cells)); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (colour.isValid())
-                item->setForeground(colour);
-            m_grid->setItem(r, c, item);
-        }
-    }
-    m_grid->resizeColumnsToContents();
-    if (!m_rows.empty())
-        m_grid->selectRow(0);
+    std::vector<LookupGridRow> shown;
+    shown.reserve(m_rows.size());
+    for (const PapLookupRow &row : m_rows)
+        shown.push_back({{row.fullPap, row.papNo, row.fullName, row.isPop, row.ageDesc, row.obtainDate, row.changwat, row.unitName, row.hospitalName,
+                         row.reportDate, row.labName, row.result}, PapLookup::colour(row.colour)});
+    fillLookupGrid(m_grid, shown);
     m_footer->setText(QStringLiteral("Pap No : %1").arg(m_rows.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/pap/finqpaptran2.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/reports/exporttoexcel.h"
 #include "ui/shared/messages.h"
@@ -112,22 +113,11 @@ void TFrinqpaptran2::search()
 
 void TFrinqpaptran2::showRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const ElsewhereRow &row = m_rows[size_t(r)];
-        const QString cells[] = {row.trNo, row.fullName, row.isPop, row.age, row.obtainDate, row.hospitalName, row.result};
-        const QColor colour = ElsewhereLookup::colour(row.colour);
-        for (int c = 0; c < int(std::size(cells)); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (colour.isValid())
-                item->setForeground(colour);
-            m_grid->setItem(r, c, item);
-        }
-    }
-    m_grid->resizeColumnsToContents();
-    if (!m_rows.empty())
-        m_grid->selectRow(0);
+    std::vector<LookupGridRow> shown;
+    shown.reserve(m_rows.size());
+    for (const ElsewhereRow &row : m_rows)
+        shown.push_back({{row.trNo, row.fullName, row.isPop, row.age, row.obtainDate, row.hospitalName, row.result}, ElsewhereLookup::colour(row.colour)});
+    fillLookupGrid(m_grid, shown);
     m_footer->setText(QString::number(m_rows.size()));
 }
 

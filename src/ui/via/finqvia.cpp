@@ -1,5 +1,6 @@
 #include "ui/via/finqvia.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
@@ -118,17 +119,11 @@ void TFrinqVIA::search()
 
 void TFrinqVIA::showRows()
 {
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const ViaLookupRow &row = m_rows[size_t(r)];
-        const QString cells[] = {row.viaNo, row.fullName, row.age, row.trDate, row.changwat, row.status, row.result, row.summary};
-        for (int c = 0; c < int(std::size(cells)); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-    m_grid->resizeColumnsToContents();
-    if (!m_rows.empty())
-        m_grid->selectRow(0);
+    std::vector<LookupGridRow> shown;
+    shown.reserve(m_rows.size());
+    for (const ViaLookupRow &row : m_rows)
+        shown.push_back({{row.viaNo, row.fullName, row.age, row.trDate, row.changwat, row.status, row.result, row.summary}, QColor()});
+    fillLookupGrid(m_grid, shown);
     m_footer->setText(QStringLiteral("หมายเลขเอกสาร : %1").arg(m_rows.size()));
 }
 
