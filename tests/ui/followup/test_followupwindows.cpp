@@ -77,6 +77,35 @@ TEST(Tfractivity, ListsHerEventsAndRefusesWhatItMustNot)
     }
 }
 
+// "Ref.Pap No": the one reported abnormal smear of that number loads her at
+// once; no such smear, or more than one, opens the Pap look-up for a choice.
+TEST(Tfractivity, PapNumberTakesTheOneAbnormalSmearOrOpensTheLookUp)
+{
+    Folder f;
+    f.dm.ExecSql("UPDATE pap_tran SET PAP_NO = '53-001', HOSPITAL_CODE = ? WHERE TR_NO = 'PAP-1'", {f.dm.values().org_code});
+    f.dm.ExecSql("INSERT INTO pap_lab (TR_NO, TRAN_NO, CATE_200) VALUES ('PAP-1', 'C-1', 'Y')");
+    Tfractivity w(f.dm);
+    const auto typePapNo = [](Tfractivity &window, const QString &number) {
+        window.papNo()->setText(number);
+        window.papNo()->setModified(true);
+        emit window.papNo()->editingFinished();
+    };
+    {
+        test::ModalRecorder modal(0);
+        typePapNo(w, QStringLiteral("53-001"));
+        EXPECT_TRUE(modal.titles.isEmpty());
+        ASSERT_TRUE(w.woman().has_value());
+        EXPECT_EQ(w.woman()->idNo, kWoman);
+    }
+    Tfractivity other(f.dm);
+    {
+        test::ModalRecorder modal(0); // the look-up closed without a choice
+        typePapNo(other, QStringLiteral("99-"));
+        EXPECT_EQ(modal.titles, QStringList{QStringLiteral("ค้นหารายการ")});
+        EXPECT_FALSE(other.woman().has_value());
+    }
+}
+
 // The entry windows show the side's types, hide what the type does not use,
 // and fit a 1366×768 screen.
 TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
