@@ -4,8 +4,11 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
+#include "core/population/idnumber.h"
+#include "core/population/personqueries.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace tavek {
 
@@ -116,6 +119,7 @@ void FollowRecord::startSending(const ActivityWoman &woman, const std::vector<Hi
     if (!woman.titleCode.isEmpty() && woman.titleName.isEmpty())
         codeChanged(QStringLiteral("TITLE_CODE"));
     diagnosisFromHistory(history);
+    m_filledIdNo = woman.idNo;
 }
 
 void FollowRecord::diagnosisFromHistory(const std::vector<HistoryRow> &history)
@@ -202,13 +206,73 @@ bool FollowRecord::takeReferral(const QString &referralTrNo)
     codeChanged(QStringLiteral("TITLE_CODE"));
     if (text(QStringLiteral("TITLE_NAME")).isEmpty())
         put(QStringLiteral("TITLE_NAME"), t("TITLE_NAME"));
+    birthFromParts();
+    m_filledIdNo = text(QStringLiteral("ID_NO"));
+    put(QStringLiteral("REFER_HOSPITAL_CODE"), t("HOSPITAL_CODE"));
+    put(QStringLiteral("REFER_HOSPITAL_NAME"), t("HOSPITAL_NAME"));
+    return true;
+}
+
+void FollowRecord::birthFromParts()
+{
+    const auto t = [this](const char *c) { return text(QLatin1String(c)); };
     put(QStringLiteral("BIRTH_STRING"), db::map_birthstring(t("BIRTH_DAY"), t("BIRTH_MONTH"), t("BIRTH_YEAR")));
     bool ok = false;
     const int yearBE = t("BIRTH_YEAR").toInt(&ok);
     put(QStringLiteral("AGE"), ok && yearBE > 0 ? QVariant(db::age_to_year(yearBE, today())) : QVariant());
-    put(QStringLiteral("REFER_HOSPITAL_CODE"), t("HOSPITAL_CODE"));
-    put(QStringLiteral("REFER_HOSPITAL_NAME"), t("HOSPITAL_NAME"));
+}
+
+// ------------------------------------------------------------------ the woman
+
+bool FollowRecord::identityTyped(const QString &idNo)
+{
+    if (!idNo.isEmpty() && idNo.size() != 13) {
+        say(idno::kSaveTitle, idno::kIncomplete);
+        return false;
+    }
+    set(QStringLiteral("ID_NO"), idNo);
     return true;
+}
+
+void FollowRecord::identityExit()
+{
+    const QString idNo = text(QStringLiteral("ID_NO"));
+    if (idNo.isEmpty() || !editing())
+        return;
+    if (!check_id_no(idNo))
+        say(idno::kFieldTitle, idno::kCheckDigitWarning);
+    if (idNo == m_filledIdNo)
+        return;
+    const QSqlRecord person = registerPerson(db(), m_dm.pop(), idNo);
+    if (person.isEmpty())
+        return; // not registered: what was typed stays
+    m_filledIdNo = idNo;
+    for (const char *c : {"TITLE_CODE", "TITLE_NAME", "FIRST_NAME", "LAST_NAME", "BIRTH_YEAR"})
+        put(QLatin1String(c), person.value(QLatin1String(c)));
+    // The register keeps an unknown day or month as 0.
+    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"}) {
+        const QVariant v = person.value(QLatin1String(c));
+        put(QLatin1String(c), v.toString().trimmed().toInt() > 0 ? v : QVariant());
+    }
+    if (!text(QStringLiteral("TITLE_CODE")).isEmpty())
+        codeChanged(QStringLiteral("TITLE_CODE"));
+    if (text(QStringLiteral("TITLE_NAME")).isEmpty())
+        put(QStringLiteral("TITLE_NAME"), person.value(QStringLiteral("TITLE_NAME")));
+    birthFromParts();
+}
+
+void FollowRecord::pickWoman(const QString &idNo)
+{
+    if (!editing() || idNo.isEmpty())
+        return;
+    set(QStringLiteral("ID_NO"), idNo);
+    identityExit();
+}
+
+bool FollowRecord::wantsNameLookup(bool firstName) const
+{
+    return editing() && text(QStringLiteral("ID_NO")).isEmpty()
+           && !text(firstName ? QStringLiteral("FIRST_NAME") : QStringLiteral("LAST_NAME")).isEmpty();
 }
 
 // ------------------------------------------------------------------ choices
@@ -433,12 +497,14 @@ void FollowRecord::loadedRecord()
         l.note = q.value(9).toString();
         m_lines.push_back(l);
     }
+    m_filledIdNo = text(QStringLiteral("ID_NO"));
 }
 
 void FollowRecord::cleared()
 {
     m_lines.clear();
     m_removed.clear();
+    m_filledIdNo.clear();
 }
 
 // ------------------------------------------------------------------ delete

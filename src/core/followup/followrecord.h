@@ -48,6 +48,20 @@ public:
     // The received record that took up a referral, if any.
     static QString receivedFrom(db::Database &db, const QString &referralTrNo);
 
+    // --- the woman
+    // Typed into the identity field: a number that is not 13 characters is
+    // refused with its message (false); otherwise taken.
+    bool identityTyped(const QString &idNo);
+    // Leaving the identity field: a number failing the check-digit rule is said;
+    // a number other than the one whose data is shown fills her title, names and
+    // birth from the local population register, else the provincial one.
+    void identityExit();
+    // A woman picked in a look-up of the registers.
+    void pickWoman(const QString &idNo);
+    // Leaving a name while no number is given: the registers' look-up is
+    // offered (the provincial one only for the first name).
+    bool wantsNameLookup(bool firstName) const;
+
     // --- choices
     void chooseFollowType(const QString &type);
     // The treatment place chosen by the user: "H", "O" (or "N").
@@ -105,6 +119,7 @@ private:
     std::optional<CheckMessage> checkUser(int row);
     std::optional<CheckMessage> checkLines(int row, bool receiving);
     void clearReferral();
+    void birthFromParts(); // BIRTH_STRING and AGE of the birth parts
     void dropLines(LineKind kind);
     void unitValues();
     void diagnosisFromHistory(const std::vector<HistoryRow> &history);
@@ -120,6 +135,7 @@ private:
     QStringList m_removedBefore;
     QDate m_lastSavedDate;
     QString m_deleteDate, m_deleteKind;
+    QString m_filledIdNo; // the number whose data is shown
 };
 
 } // namespace tavek

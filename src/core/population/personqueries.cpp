@@ -133,4 +133,17 @@ QSqlQuery viaVisitsOf(db::Database &db, const QString &idNo)
     return q;
 }
 
+QSqlRecord registerPerson(db::Database &local, db::Database &province, const QString &idNo, bool *fromLocal)
+{
+    for (db::Database *source : {&local, &province}) {
+        QSqlQuery q = source->exec(QStringLiteral("SELECT * FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"), {idNo});
+        if (!q.next())
+            continue;
+        if (fromLocal)
+            *fromLocal = source == &local;
+        return q.record();
+    }
+    return {};
+}
+
 } // namespace tavek

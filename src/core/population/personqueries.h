@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 
 namespace tavek::db {
@@ -18,6 +19,10 @@ namespace tavek {
 // BIRTH_YEAR, BIRTH_STRING, PAP_NO (rows behind it), full_name and age (years
 // from the birth year to today; NULL without a birth year).
 QSqlQuery searchNames(db::Database &db, const QString &firstPrefix, const QString &lastPrefix, const QDate &today);
+
+// Her row of pop_tran in the local population register, else in the provincial
+// one; an empty record when she is in neither. `fromLocal` tells which one.
+QSqlRecord registerPerson(db::Database &local, db::Database &province, const QString &idNo, bool *fromLocal = nullptr);
 
 // Conditions of the person union; empty members do not restrict.
 struct PersonFilter {

@@ -201,23 +201,21 @@ void WomanRecord::forgetWoman()
 void WomanRecord::fillWoman()
 {
     const QString idNo = text(QStringLiteral("ID_NO"));
-    for (db::Database *source : {&db(), &m_dm.pop()}) {
-        QSqlQuery q = source->exec(QStringLiteral("SELECT * FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"), {idNo});
-        if (!q.next())
-            continue;
-        for (const QString &c : kPersonColumns) {
-            const QString v = q.value(c).toString();
-            if ((c == QLatin1String("BIRTH_DAY") || c == QLatin1String("BIRTH_MONTH")) && !isPositiveNumber(v))
-                continue;
-            put(c, q.value(c));
-        }
-        if (source == &db())
-            put(QStringLiteral("INAREA_HOS"), kInRegisterMark);
-        m_filledIdNo = idNo;
-        codeChanged(QStringLiteral("PATENT_CODE"));
-        birthYearExit();
+    bool local = false;
+    const QSqlRecord person = registerPerson(db(), m_dm.pop(), idNo, &local);
+    if (person.isEmpty())
         return;
+    for (const QString &c : kPersonColumns) {
+        const QString v = person.value(c).toString();
+        if ((c == QLatin1String("BIRTH_DAY") || c == QLatin1String("BIRTH_MONTH")) && !isPositiveNumber(v))
+            continue;
+        put(c, person.value(c));
     }
+    if (local)
+        put(QStringLiteral("INAREA_HOS"), kInRegisterMark);
+    m_filledIdNo = idNo;
+    codeChanged(QStringLiteral("PATENT_CODE"));
+    birthYearExit();
 }
 
 void WomanRecord::fillFromLatestRecord()

@@ -6,9 +6,11 @@
 #include "core/db/plainname.h"
 #include "core/followup/followrecord.h"
 #include "core/followup/followupprint.h"
+#include "core/pap/paplookup.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/ffollow.h"
+#include "ui/pap/finqpaptran.h"
 #include "ui/population/finqname.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
@@ -318,18 +320,25 @@ void Tfractivity::papNoLeft()
     if (number.isEmpty() || !m_papNo->isModified())
         return;
     m_papNo->setModified(false);
-    QSqlQuery q = m_dm.main().exec(QStringLiteral("SELECT ID_NO, TR_NO FROM pap_tran WHERE TR_NO = ? OR MANUAL_NO = ? LIMIT 2"), {number, number});
-    QStringList found;
-    QString trNo;
-    while (q.next()) {
-        found << q.value(0).toString();
-        trNo = q.value(1).toString();
+    // The Pap look-up's reported abnormal smears of that number on every date:
+    // one is taken at once, otherwise the look-up window offers them.
+    PapLookup lookup(m_dm);
+    const PapLookupConditions preset = lookup.abnormalReadingsOf(number);
+    const std::vector<PapLookupRow> rows = lookup.search(preset);
+    QString trNo, idNo;
+    if (rows.size() == 1) {
+        trNo = rows.front().trNo;
+        idNo = rows.front().idNo;
+    } else {
+        TFrinqpaptran window(m_dm, this);
+        window.setConditions(preset);
+        window.search();
+        if (runModal(window) != 1 || window.selectedTrNo().isEmpty())
+            return;
+        trNo = window.selectedTrNo();
+        idNo = window.selectedIdNo();
     }
-    if (found.size() != 1) {
-        ShowDlg1Button(QStringLiteral("ค้นหา Pap smear"), QStringLiteral("ไม่พบเลขที่ Pap smear ") + number, QStringLiteral("Red"), this);
-        return;
-    }
-    if (found.first().isEmpty()) {
+    if (idNo.isEmpty()) {
         QSqlQuery w = m_dm.main().exec(QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo});
         if (w.next())
             loadWoman({QString(), w.value("TITLE_CODE").toString(), w.value("TITLE_NAME").toString(), w.value("FIRST_NAME").toString(),
@@ -338,7 +347,7 @@ void Tfractivity::papNoLeft()
                       trNo);
         return;
     }
-    load_name(found.first());
+    load_name(idNo);
 }
 
 void Tfractivity::nameSearch()

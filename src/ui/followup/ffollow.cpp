@@ -4,8 +4,14 @@
 #include "core/app/lookups.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/db/combofilter.h"
+#include "ui/db/editcolor.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/recordbinder.h"
+#include "ui/population/idnoedit.h"
+#include "ui/population/personpanel.h"
+#include "ui/shared/messages.h"
+#include "ui/setup/fhoslocal.h"
+#include "ui/setup/fsetlist.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,6 +73,18 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
     for (const auto &l : codeLists)
         lists->addWidget(CodeListButton(dm, QString::fromUtf8(l.caption), CodeTable::Setup, QLatin1String(l.type), CodeOrder::Desc,
                                         QString::fromUtf8(l.title), QString::fromUtf8(l.caption), *this));
+    // The hospital and data-entry user lists are kept by the set-up windows; the
+    // shared lists show their changes when they close.
+    const std::pair<const char *, std::function<void()>> setups[] = {
+        {"กำหนดหน่วยงาน", [this] { ShowFacilityList(m_dm, this); }},
+        {"กำหนดผู้บันทึก", [this] { ShowStaffEditor(m_dm, StaffList::Recorders, this); }},
+    };
+    for (const auto &[caption, open] : setups) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, open = open] { act(open); });
+        lists->addWidget(b);
+    }
     lists->addStretch();
     v->addLayout(lists);
     auto *layout = new QVBoxLayout(this);
@@ -114,14 +132,23 @@ QWidget *Tfrfollow::buildWoman()
     auto *g = new QGridLayout(group);
     int row = 0;
     g->addWidget(new QLabel(QStringLiteral("เลขประจำตัวประชาชน")), row, 0);
-    g->addWidget(m_binder->line("ID_NO"), row, 1);
+    // The woman's identity as in the other entry windows: coloured by the check
+    // digit, her data filled from the registers when the number is left.
+    m_idNo = new IdNoEdit;
+    addField(QStringLiteral("ID_NO"), m_idNo);
+    connect(m_idNo, &QLineEdit::editingFinished, this, &Tfrfollow::identityLeft);
+    g->addWidget(m_idNo, row, 1);
     g->addWidget(new QLabel(QStringLiteral("คำนำหน้า")), row, 2);
     g->addWidget(codeBox("TITLE_CODE", int(Lookup::qIdTitle)), row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("ชื่อ")), row, 0);
-    g->addWidget(m_binder->line("FIRST_NAME"), row, 1);
+    QLineEdit *firstName = m_binder->line("FIRST_NAME");
+    QLineEdit *lastName = m_binder->line("LAST_NAME");
+    connect(firstName, &QLineEdit::editingFinished, this, [this] { nameLeft(true); });
+    connect(lastName, &QLineEdit::editingFinished, this, [this] { nameLeft(false); });
+    g->addWidget(firstName, row, 1);
     g->addWidget(new QLabel(QStringLiteral("นามสกุล")), row, 2);
-    g->addWidget(m_binder->line("LAST_NAME"), row, 3);
+    g->addWidget(lastName, row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("วัน / เดือน / ปีเกิด (พ.ศ.)")), row, 0);
     auto *birth = new QHBoxLayout;
@@ -303,10 +330,36 @@ void Tfrfollow::fillGrid(FollowRecord::LineKind kind)
     m_filling = false;
 }
 
+void Tfrfollow::identityLeft()
+{
+    if (!m_record.editing() || m_idNo->isReadOnly())
+        return;
+    bool taken = false;
+    guarded(this, [&] { taken = m_record.identityTyped(m_idNo->value()); });
+    if (!taken) {
+        m_idNo->setFocus();
+        return;
+    }
+    act([this] { m_record.identityExit(); });
+}
+
+void Tfrfollow::nameLeft(bool first)
+{
+    if (!m_record.wantsNameLookup(first))
+        return;
+    const QString firstName = m_record.text("FIRST_NAME");
+    const QString lastName = m_record.text("LAST_NAME");
+    act([&] { m_record.pickWoman(lookUpWomanByNames(m_dm, firstName, lastName, first, this)); });
+}
+
 void Tfrfollow::showRecord()
 {
     m_binder->refresh();
     m_binder->applyState();
+    const bool editingWoman = m_record.editing();
+    m_idNo->setValue(m_record.text("ID_NO"));
+    m_idNo->setReadOnly(!editingWoman);
+    SetEditColor(m_idNo, editingWoman);
     const int type = FollowRecord::followTypes(m_record.side()).indexOf(m_record.text("FOLLOW_TYPE"));
     m_type->setCurrentIndex(type);
     const QString flag = m_record.text("HOS_FLAG");

@@ -21,6 +21,7 @@ class Tdm;
 
 namespace tavek::ui {
 
+class IdNoEdit;
 class RecordBinder;
 
 class Tfrfollow : public EntryWindow {
@@ -34,6 +35,7 @@ public:
     FollowRecord &record() { return m_record; }
     QTableWidget *grid(FollowRecord::LineKind kind) const { return kind == FollowRecord::Treatment ? m_treatment : m_other; }
     QComboBox *followType() const { return m_type; }
+    IdNoEdit *idNo() const { return m_idNo; }
     QComboBox *place() const { return m_place; }
     QTabWidget *tabs() const { return m_tabs; }
     // The receiving side's "รับผู้ป่วยจากการ Import" and "ประวัติการตรวจ".
@@ -50,10 +52,13 @@ private:
                        const QString &shown = QStringLiteral("ID_DESC"));
     void fillGrid(FollowRecord::LineKind kind);
     void save();
+    void identityLeft();
+    void nameLeft(bool first);
 
     Tdm &m_dm;
     FollowRecord &m_record;
     RecordBinder *m_binder = nullptr;
+    IdNoEdit *m_idNo = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_place = nullptr;
     QTabWidget *m_tabs = nullptr;

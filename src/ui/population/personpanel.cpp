@@ -33,6 +33,23 @@ std::unique_ptr<PopulationLookupWindow> lookupWindow(Tdm &dm, bool provincial, Q
 
 } // namespace
 
+QString lookUpWomanByNames(Tdm &dm, const QString &firstName, const QString &lastName, bool firstNameLeft, QWidget *parent)
+{
+    for (const bool provincial : {false, true}) {
+        if (provincial && !firstNameLeft)
+            return {};
+        const auto lookup = lookupWindow(dm, provincial, parent);
+        lookup->setNames(firstName, lastName);
+        const qint64 found = lookup->lookup().count();
+        if (found == 0)
+            continue;
+        if (!firstNameLeft && found == 1)
+            return lookup->lookup().model()->text(0, QStringLiteral("ID_NO"));
+        return runModal(*lookup) == 1 ? lookup->chosenIdNo() : QString();
+    }
+    return {};
+}
+
 PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, EntryWindow &window)
     : QGroupBox(QStringLiteral("ผู้รับบริการ")), m_dm(dm), m_record(record), m_window(window), m_grid(new QGridLayout(this)),
       m_idNo(new IdNoEdit), m_target(new QLabel), m_inArea(new QLabel(QStringLiteral("*เป็นประชากรในพื้นที่*")))
@@ -182,28 +199,12 @@ void PersonPanel::nameLeft(bool first)
         return;
     const QString firstName = m_record.text("FIRST_NAME");
     const QString lastName = m_record.text("LAST_NAME");
-    // The woman may be in a register already: the local register's look-up on the
-    // names typed, then for a first name the provincial one.
     m_window.act([&] {
-        for (const bool provincial : {false, true}) {
-            if (provincial && !first)
-                return;
-            const auto lookup = lookupWindow(m_dm, provincial, &m_window);
-            lookup->setNames(firstName, lastName);
-            const qint64 found = lookup->lookup().count();
-            if (found == 0)
-                continue;
-            QString chosen;
-            if (!first && found == 1)
-                chosen = lookup->lookup().model()->text(0, QStringLiteral("ID_NO"));
-            else if (runModal(*lookup) == 1)
-                chosen = lookup->chosenIdNo();
-            if (chosen.isEmpty())
-                return;
-            m_record.pickWoman(chosen);
-            (m_fields["HN_NO"]->isHidden() ? m_fields["TEL_NO"] : m_fields["HN_NO"])->setFocus();
+        const QString chosen = lookUpWomanByNames(m_dm, firstName, lastName, first, &m_window);
+        if (chosen.isEmpty())
             return;
-        }
+        m_record.pickWoman(chosen);
+        (m_fields["HN_NO"]->isHidden() ? m_fields["TEL_NO"] : m_fields["HN_NO"])->setFocus();
     });
 }
 

@@ -23,6 +23,13 @@ class EntryWindow;
 class IdNoEdit;
 class RecordBinder;
 
+// The registers' look-up on the names typed while no identity number is given:
+// the local register's, then for a first name the provincial one; a last name
+// with one match in the local register is taken without asking. The number
+// chosen, or empty.
+QString lookUpWomanByNames(Tdm &dm, const QString &firstName, const QString &lastName, bool firstNameLeft,
+                           QWidget *parent);
+
 class PersonPanel final : public QGroupBox {
     Q_OBJECT
 public:

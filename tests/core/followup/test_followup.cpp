@@ -4,6 +4,7 @@
 #include "core/followup/followrecord.h"
 #include "core/followup/followupprint.h"
 #include "core/followup/receivinglist.h"
+#include "core/population/idnumber.h"
 #include "core/reports/pagination.h"
 
 #include "support/testdata.h"
@@ -515,4 +516,84 @@ TEST(ReceivingList, FiltersAndComputedColumns)
     const auto printed = receivingPrintList(rows, {});
     EXPECT_EQ(printed.data.rows.size(), 2u);
     EXPECT_FALSE(reports::layOut(printed.layout, printed.data).pages.empty());
+}
+
+// Leaving the identity field fills the woman from the local register, else the
+// provincial one; a number already shown, unknown or incomplete changes nothing
+// typed, and a number failing the check digit is said but still taken.
+TEST(FollowRecord, IdentityFillsTheWomanFromTheRegisters)
+{
+    const QString provincial = QStringLiteral("3500100012345");
+    const QString badDigit = QStringLiteral("1101700203477");
+    ASSERT_TRUE(check_id_no(kWoman));
+    ASSERT_TRUE(check_id_no(provincial));
+    ASSERT_FALSE(check_id_no(badDigit));
+    Unit u;
+    u.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR) "
+                 "VALUES ('L1', ?, '003', 'สมศรี', 'ใจดี', '0', '5', '2510'), ('L2', ?, '003', 'ผิดเลข', 'ทดสอบ', '1', '1', '2520')",
+                 {kWoman, badDigit});
+    u.dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC) VALUES ('TITLE', '003', 'นาง')");
+    const QString popInsert = QStringLiteral(
+        "INSERT INTO pop_tran (POP_NO, ID_NO, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR) "
+        "VALUES (?, ?, '003', ?, 'จังหวัด', '12', '7', '2500')");
+    u.dm.pop().exec(popInsert, {"P1", kWoman, QStringLiteral("ชื่อจังหวัด")});
+    u.dm.pop().exec(popInsert, {"P2", provincial, QStringLiteral("มาลี")});
+
+    struct Case {
+        const char *name;
+        QString idNo;
+        bool taken;
+        const char *firstName, *birth; // day|month|year
+        QVariant age;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"local register first", kWoman, true, "สมศรี", "|5|2510", 43, false},
+        {"provincial register", provincial, true, "มาลี", "12|7|2500", 53, false},
+        {"in neither", QStringLiteral("1111111111119"), true, "พิมพ์เอง", "||", QVariant(), !check_id_no("1111111111119")},
+        {"check digit fails", badDigit, true, "ผิดเลข", "1|1|2520", 33, true},
+        {"incomplete", QStringLiteral("110170020347"), false, "พิมพ์เอง", "||", QVariant(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        u.screen.shown.clear();
+        FollowRecord f(u.dm, u.screen, Side::Receiving);
+        f.startReceived(QString());
+        f.set("FIRST_NAME", QStringLiteral("พิมพ์เอง"));
+        EXPECT_EQ(f.identityTyped(c.idNo), c.taken);
+        if (c.taken)
+            f.identityExit();
+        EXPECT_EQ(f.text("ID_NO"), c.taken ? c.idNo : QString());
+        EXPECT_EQ(f.text("FIRST_NAME"), QString::fromUtf8(c.firstName));
+        EXPECT_EQ(QStringList({f.text("BIRTH_DAY"), f.text("BIRTH_MONTH"), f.text("BIRTH_YEAR")}).join(u'|'),
+                  QString::fromUtf8(c.birth));
+        EXPECT_EQ(f.text("BIRTH_STRING").isEmpty(), !c.age.isValid());
+        EXPECT_EQ(f.value("AGE").isNull() ? QVariant() : QVariant(f.value("AGE").toInt()), c.age);
+        if (c.age.isValid())
+            EXPECT_EQ(f.text("TITLE_NAME"), QStringLiteral("นาง"));
+        EXPECT_EQ(u.screen.shown.contains(idno::kCheckDigitWarning), c.warned);
+        EXPECT_EQ(u.screen.shown.contains(idno::kIncomplete), !c.taken);
+        // Leaving the same number again keeps what was typed over her data.
+        f.set("FIRST_NAME", QStringLiteral("แก้แล้ว"));
+        f.identityExit();
+        EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("แก้แล้ว"));
+    }
+    // A stored record keeps its names when its own number is left.
+    u.activity("ACT-1", "G", "H", "2009-03-15 00:00:00");
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    ASSERT_TRUE(f.load("ACT-1"));
+    ASSERT_TRUE(f.edit());
+    f.set("FIRST_NAME", QStringLiteral("แก้แล้ว"));
+    f.identityExit();
+    EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("แก้แล้ว"));
+    // A woman picked in the name look-up is filled as when her number is left.
+    f.cancel();
+    f.startReceived(QString());
+    EXPECT_FALSE(f.wantsNameLookup(true));
+    f.set("FIRST_NAME", QStringLiteral("มา"));
+    EXPECT_TRUE(f.wantsNameLookup(true));
+    EXPECT_FALSE(f.wantsNameLookup(false));
+    f.pickWoman(provincial);
+    EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("มาลี"));
+    EXPECT_FALSE(f.wantsNameLookup(true));
 }

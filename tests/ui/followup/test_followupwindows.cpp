@@ -4,6 +4,7 @@
 #include "ui/followup/factivity.h"
 #include "ui/followup/ffollow.h"
 #include "ui/followup/freceiverefer.h"
+#include "ui/population/idnoedit.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -75,6 +77,35 @@ TEST(Tfractivity, ListsHerEventsAndRefusesWhatItMustNot)
     }
 }
 
+// "Ref.Pap No": the one reported abnormal smear of that number loads her at
+// once; no such smear, or more than one, opens the Pap look-up for a choice.
+TEST(Tfractivity, PapNumberTakesTheOneAbnormalSmearOrOpensTheLookUp)
+{
+    Folder f;
+    f.dm.ExecSql("UPDATE pap_tran SET PAP_NO = '53-001', HOSPITAL_CODE = ? WHERE TR_NO = 'PAP-1'", {f.dm.values().org_code});
+    f.dm.ExecSql("INSERT INTO pap_lab (TR_NO, TRAN_NO, CATE_200) VALUES ('PAP-1', 'C-1', 'Y')");
+    Tfractivity w(f.dm);
+    const auto typePapNo = [](Tfractivity &window, const QString &number) {
+        window.papNo()->setText(number);
+        window.papNo()->setModified(true);
+        emit window.papNo()->editingFinished();
+    };
+    {
+        test::ModalRecorder modal(0);
+        typePapNo(w, QStringLiteral("53-001"));
+        EXPECT_TRUE(modal.titles.isEmpty());
+        ASSERT_TRUE(w.woman().has_value());
+        EXPECT_EQ(w.woman()->idNo, kWoman);
+    }
+    Tfractivity other(f.dm);
+    {
+        test::ModalRecorder modal(0); // the look-up closed without a choice
+        typePapNo(other, QStringLiteral("99-"));
+        EXPECT_EQ(modal.titles, QStringList{QStringLiteral("ค้นหารายการ")});
+        EXPECT_FALSE(other.woman().has_value());
+    }
+}
+
 // The entry windows show the side's types, hide what the type does not use,
 // and fit a 1366×768 screen.
 TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
@@ -107,6 +138,71 @@ TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
     EXPECT_EQ(w2.followType()->count(), 4);
     EXPECT_TRUE(w2.button(Tfrfollow::Import)->isEnabled());
     EXPECT_LE(w2.minimumSizeHint().width(), 1366);
+}
+
+// The woman's fields of the window: the identity field coloured by its check
+// digit and filling her from the register when left; a last name left without a
+// number takes the only woman of the local register with it.
+TEST(Tfrfollow, IdentityAndNamesFillTheWomanFromTheRegister)
+{
+    Folder f;
+    f.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR) VALUES ('L1', ?, 'สมศรี', 'ใจดี', '2510')",
+                 {kWoman});
+    test::ModalRecorder modal(0);
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord receiving(f.dm, services, FollowRecord::Side::Receiving);
+    receiving.startReceived(QString());
+    Tfrfollow2 w(f.dm, receiving);
+    QLineEdit *firstName = nullptr, *lastName = nullptr;
+    w.idNo()->setValue(QStringLiteral("1101700203477"));
+    EXPECT_EQ(w.idNo()->palette().color(QPalette::Text), QColor(Qt::red));
+    w.idNo()->setValue(kWoman);
+    EXPECT_EQ(w.idNo()->palette().color(QPalette::Text), QColor(Qt::black));
+    emit w.idNo()->editingFinished();
+    EXPECT_EQ(receiving.text("FIRST_NAME"), QStringLiteral("สมศรี"));
+    EXPECT_EQ(receiving.text("BIRTH_YEAR"), QStringLiteral("2510"));
+    for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+        if (e->text() == QStringLiteral("สมศรี"))
+            firstName = e;
+        if (e->text() == QStringLiteral("ใจดี"))
+            lastName = e;
+    }
+    ASSERT_TRUE(firstName && lastName); // the window shows what was filled
+
+    FollowRecord other(f.dm, services, FollowRecord::Side::Receiving);
+    other.startReceived(QString());
+    Tfrfollow2 w2(f.dm, other);
+    other.set("LAST_NAME", QStringLiteral("ใจดี"));
+    w2.showRecord();
+    for (QLineEdit *e : w2.findChildren<QLineEdit *>())
+        if (e->text() == QStringLiteral("ใจดี"))
+            emit e->editingFinished();
+    EXPECT_EQ(other.text("ID_NO"), kWoman);
+    EXPECT_EQ(other.text("FIRST_NAME"), QStringLiteral("สมศรี"));
+    EXPECT_EQ(w2.idNo()->value(), kWoman);
+}
+
+// The hospital and data-entry user lists' buttons open their set-up windows.
+TEST(Tfrfollow, SetupButtonsOpenTheHospitalAndUserLists)
+{
+    Folder f;
+    test::ModalRecorder modal(0);
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord sending(f.dm, services, FollowRecord::Side::Sending);
+    ASSERT_TRUE(sending.load("ACT-R"));
+    Tfrfollow w(f.dm, sending);
+    for (const char *caption : {"กำหนดหน่วยงาน", "กำหนดผู้บันทึก"}) {
+        SCOPED_TRACE(caption);
+        QPushButton *button = nullptr;
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption))
+                button = b;
+        ASSERT_TRUE(button);
+        const qsizetype before = modal.titles.size();
+        button->click();
+        ASSERT_EQ(modal.titles.size(), before + 1);
+    }
+    EXPECT_EQ(modal.titles.value(0), QStringLiteral("กำหนดรายชื่อสถานบริการในพื้นที่/ติดต่อ"));
 }
 
 // The receiving list: the day's received records, closing by the pop-up menu's
