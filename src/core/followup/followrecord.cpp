@@ -607,16 +607,9 @@ std::optional<CheckMessage> FollowRecord::checkSending()
         return refusal(4, kTitle, QStringLiteral("โปรดระบุวันที่ติดตามการรักษาที่ถูกต้อง"), QStringLiteral("TR_DATE"));
     if (place == QLatin1String("H") && empty("FU_HOSPITAL_CODE"))
         return refusal(5, kTitle, QStringLiteral("โปรดระบุสถานพยาบาล"), QStringLiteral("FU_HOSPITAL_CODE"));
-    if (type == QLatin1String("R")) {
-        if (empty("REFER_HOSPITAL_CODE"))
-            return refusal(6, kReferTitle, QStringLiteral("โปรดระบุโรงพยาบาลที่ต้องการส่งต่อ"), QStringLiteral("REFER_HOSPITAL_CODE"));
-        if (empty("REFER_DATE"))
-            return refusal(7, kReferTitle, QStringLiteral("โปรดระบุวันที่ส่งต่อ"), QStringLiteral("REFER_DATE"));
-        if (empty("REASON_CODE"))
-            return refusal(8, kReferTitle, QStringLiteral("โปรดระบุเหตุผลในการส่งต่อ"), QStringLiteral("REASON_CODE"));
-        if (empty("PATENT_CODE"))
-            return refusal(9, kReferTitle, QStringLiteral("โปรดระบุสิทธิการรักษา"), QStringLiteral("PATENT_CODE"));
-    }
+    if (type == QLatin1String("R"))
+        if (auto r = checkReferral(6, kReferTitle))
+            return r;
     if (empty("FU_USER_UPDATE"))
         return refusal(10, kUserTitle, QStringLiteral("โปรดระบุผู้บันทึก "), QStringLiteral("FU_USER_UPDATE"));
     if (empty("TR_DATE"))
@@ -635,6 +628,21 @@ std::optional<CheckMessage> FollowRecord::checkSending()
         return refusal(14, kTitle, QStringLiteral("โปรดระบุวิธีการรักษาอื่น"), QStringLiteral("other"));
     if (type == QLatin1String("F") && all == 0)
         return refusal(15, QStringLiteral("ติดตามต่อเนื่อง"), QStringLiteral("โปรดระบุวิธีการรักษา"), QStringLiteral("treatment"));
+    return std::nullopt;
+}
+
+// The four columns a referral needs, checked in order from check `row` on.
+std::optional<CheckMessage> FollowRecord::checkReferral(int row, const QString &title)
+{
+    const std::pair<const char *, const char *> needed[] = {{"REFER_HOSPITAL_CODE", "โปรดระบุโรงพยาบาลที่ต้องการส่งต่อ"},
+                                                            {"REFER_DATE", "โปรดระบุวันที่ส่งต่อ"},
+                                                            {"REASON_CODE", "โปรดระบุเหตุผลในการส่งต่อ"},
+                                                            {"PATENT_CODE", "โปรดระบุสิทธิการรักษา"}};
+    for (const auto &[column, message] : needed) {
+        if (text(QLatin1String(column)).trimmed().isEmpty())
+            return refusal(row, title, QString::fromUtf8(message), QLatin1String(column));
+        ++row;
+    }
     return std::nullopt;
 }
 
@@ -663,16 +671,9 @@ std::optional<CheckMessage> FollowRecord::checkReceiving()
     }
     if (!empty("FU_HOSPITAL_CODE") && empty("FU_UNIT_NAME"))
         return refusal(8, kReceiveIdentityTitle, QStringLiteral("โปรดระบุคลีนิก"), QStringLiteral("FU_UNIT_NAME"));
-    if (type == QLatin1String("G")) {
-        if (empty("REFER_HOSPITAL_CODE"))
-            return refusal(9, kReceiveIdentityTitle, QStringLiteral("โปรดระบุโรงพยาบาลที่ต้องการส่งต่อ"), QStringLiteral("REFER_HOSPITAL_CODE"));
-        if (empty("REFER_DATE"))
-            return refusal(10, kReceiveIdentityTitle, QStringLiteral("โปรดระบุวันที่ส่งต่อ"), QStringLiteral("REFER_DATE"));
-        if (empty("REASON_CODE"))
-            return refusal(11, kReceiveIdentityTitle, QStringLiteral("โปรดระบุเหตุผลในการส่งต่อ"), QStringLiteral("REASON_CODE"));
-        if (empty("PATENT_CODE"))
-            return refusal(12, kReceiveIdentityTitle, QStringLiteral("โปรดระบุสิทธิการรักษา"), QStringLiteral("PATENT_CODE"));
-    }
+    if (type == QLatin1String("G"))
+        if (auto r = checkReferral(9, kReceiveIdentityTitle))
+            return r;
     if (empty("TR_DATE"))
         return refusal(13, kReceiveTitle,
                        type == QLatin1String("G") ? QStringLiteral("โปรดระบุวันที่รับส่งต่อ ") : QStringLiteral("โปรดระบุวันที่รับเข้า"),

@@ -117,6 +117,7 @@ private:
     std::optional<CheckMessage> checkSending();
     std::optional<CheckMessage> checkReceiving();
     std::optional<CheckMessage> checkUser(int row);
+    std::optional<CheckMessage> checkReferral(int row, const QString &title);
     std::optional<CheckMessage> checkLines(int row, bool receiving);
     void clearReferral();
     void birthFromParts(); // BIRTH_STRING and AGE of the birth parts
