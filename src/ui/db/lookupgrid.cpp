@@ -1,5 +1,11 @@
 #include "ui/db/lookupgrid.h"
 
+#include "ui/shared/messages.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace tavek::ui {
@@ -20,6 +26,27 @@ void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows)
     grid->resizeColumnsToContents();
     if (!rows.empty())
         grid->selectRow(0);
+}
+
+QHBoxLayout *lookupKeyButtons(QDialog *dialog, std::function<void()> clear, std::function<bool()> chosen,
+                              std::function<void()> search)
+{
+    auto *buttons = new QHBoxLayout;
+    const auto add = [&](const char *caption, Qt::Key key, std::function<void()> action) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        b->setShortcut(QKeySequence(key));
+        buttons->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, dialog, std::move(action));
+    };
+    add("F2 ล้างค่า", Qt::Key_F2, std::move(clear));
+    add("F4 ตกลง", Qt::Key_F4, [dialog, chosen = std::move(chosen)] {
+        if (chosen())
+            dialog->accept();
+    });
+    add("F5 กลับ", Qt::Key_F5, [dialog] { dialog->reject(); });
+    add("F6 ค้นหา", Qt::Key_F6, [dialog, search = std::move(search)] { guarded(dialog, search); });
+    return buttons;
 }
 
 } // namespace tavek::ui

@@ -7,6 +7,7 @@
 #include "core/followup/followrecord.h"
 #include "core/followup/followupprint.h"
 #include "core/pap/paplookup.h"
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/ffollow.h"
@@ -455,28 +456,13 @@ TFrinqfu::TFrinqfu(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     layout->addWidget(m_grid, 1);
     m_footer = new QLabel;
     layout->addWidget(m_footer);
-    auto *buttons = new QHBoxLayout;
-    const std::pair<const char *, int> keys[] = {{"F2 ล้างค่า", Qt::Key_F2}, {"F4 ตกลง", Qt::Key_F4}, {"F5 กลับ", Qt::Key_F5}, {"F6 ค้นหา", Qt::Key_F6}};
-    for (const auto &[caption, key] : keys) {
-        auto *b = new QPushButton(QString::fromUtf8(caption));
-        b->setAutoDefault(false);
-        b->setShortcut(QKeySequence(key));
-        buttons->addWidget(b);
-        const int k = key;
-        connect(b, &QPushButton::clicked, this, [this, k] {
-            if (k == Qt::Key_F2) {
-                m_first->clear();
-                m_last->clear();
-            } else if (k == Qt::Key_F4) {
-                if (!chosenTrNo().isEmpty())
-                    accept();
-            } else if (k == Qt::Key_F5) {
-                reject();
-            } else {
-                guarded(this, [this] { search(); });
-            }
-        });
-    }
+    auto *buttons = lookupKeyButtons(
+        this,
+        [this] {
+            m_first->clear();
+            m_last->clear();
+        },
+        [this] { return !chosenTrNo().isEmpty(); }, [this] { search(); });
     layout->addLayout(buttons);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     resize(1000, 560);
