@@ -117,6 +117,8 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
 
 Tfrfollow::~Tfrfollow() = default;
 
+QWidget *Tfrfollow::field(const QString &column) const { return m_binder->widgetOf(column); }
+
 QComboBox *Tfrfollow::codeBox(const QString &column, int list, const QString &stored, const QString &shown)
 {
     auto *box = new QComboBox;
@@ -151,14 +153,19 @@ QWidget *Tfrfollow::buildWoman()
     g->addWidget(lastName, row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("วัน / เดือน / ปีเกิด (พ.ศ.)")), row, 0);
+    // Birth parts and age checked and counted as in every window of a woman.
+    const BirthBoxes boxes = bindBirthBoxes(m_record, *m_binder, *this);
+    m_birthDay = boxes.day;
     auto *birth = new QHBoxLayout;
-    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
-        birth->addWidget(m_binder->line(QLatin1String(c)));
+    for (QLineEdit *part : {boxes.day, boxes.month, boxes.year})
+        birth->addWidget(part);
     birth->addWidget(new QLabel(QStringLiteral("อายุ")));
-    birth->addWidget(m_binder->line("AGE"));
+    birth->addWidget(boxes.age);
+    birth->addStretch();
     g->addLayout(birth, row, 1);
     g->addWidget(new QLabel(send ? QStringLiteral("หน่วยป้ายเสมียร์/VIA") : QStringLiteral("สถานพยาบาล")), row, 2);
-    g->addWidget(codeBox("HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), row, 3);
+    m_unit = codeBox("HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw");
+    g->addWidget(m_unit, row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("ประเภท")), row, 0);
     m_type = new QComboBox;
@@ -349,7 +356,19 @@ void Tfrfollow::nameLeft(bool first)
         return;
     const QString firstName = m_record.text("FIRST_NAME");
     const QString lastName = m_record.text("LAST_NAME");
-    act([&] { m_record.pickWoman(lookUpWomanByNames(m_dm, firstName, lastName, first, this)); });
+    act([&] {
+        const QString chosen = lookUpWomanByNames(m_dm, firstName, lastName, first, this);
+        if (chosen.isEmpty())
+            return;
+        m_record.pickWoman(chosen);
+        focusAfterWoman();
+    });
+}
+
+void Tfrfollow::focusAfterWoman()
+{
+    // Her birth when the registers did not know it, else the field after her.
+    (m_record.text("BIRTH_YEAR").isEmpty() ? static_cast<QWidget *>(m_birthDay) : m_unit)->setFocus();
 }
 
 void Tfrfollow::showRecord()

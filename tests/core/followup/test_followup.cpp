@@ -597,3 +597,77 @@ TEST(FollowRecord, IdentityFillsTheWomanFromTheRegisters)
     EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("มาลี"));
     EXPECT_FALSE(f.wantsNameLookup(true));
 }
+
+// The woman's birth and age on both sides, as in every window of a woman: a
+// wrong birth date is said when a part is left and refused by the save; the
+// year left counts the age at the follow-up date; a typed age gives the birth
+// year of that age without day or month, the same age again changing nothing;
+// the sending side's save writes the birth string of the parts.
+TEST(FollowRecord, BirthAndAgeAsInEveryWindowOfAWoman)
+{
+    const QString wrong = QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ");
+    struct Case {
+        const char *day, *month, *year;
+        bool valid;
+        QVariant age; // after the year is left; invalid: unchanged (empty)
+    };
+    const Case cases[] = {
+        {"31", "4", "2530", false, QVariant()}, {"29", "2", "2531", true, 22},  {"29", "2", "2530", false, QVariant()},
+        {"31", "", "2530", true, 23},           {"0", "13", "", false, QVariant()}, {"", "", "2399", true, QVariant()},
+        {"", "x", "2510", false, QVariant()},
+    };
+    for (const Side side : {Side::Sending, Side::Receiving}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1/%2/%3 %4").arg(c.day, c.month, c.year).arg(side == Side::Sending ? "sending" : "receiving").toStdString());
+            Unit u;
+            FollowRecord f(u.dm, u.screen, side);
+            side == Side::Sending ? f.startSending({}, {}) : f.startReceived(QString());
+            f.set("BIRTH_DAY", QLatin1String(c.day));
+            f.set("BIRTH_MONTH", QLatin1String(c.month));
+            f.set("BIRTH_YEAR", QLatin1String(c.year));
+            EXPECT_EQ(f.birthPartsExit(), c.valid);
+            EXPECT_EQ(u.screen.shown.contains(wrong), !c.valid);
+            u.screen.shown.clear();
+            f.birthYearExit();
+            EXPECT_EQ(f.value("AGE").isNull() ? QVariant() : QVariant(f.value("AGE").toInt()), c.age);
+            // A year below 2400 is said too.
+            EXPECT_EQ(u.screen.shown.contains(wrong), !c.valid || QLatin1String(c.year) == QLatin1String("2399"));
+            if (!c.valid) {
+                const SaveOutcome outcome = f.save();
+                ASSERT_TRUE(outcome.refusal);
+                EXPECT_EQ(outcome.refusal->title, QStringLiteral("วันเดือนปีเกิด"));
+                EXPECT_EQ(outcome.refusal->text, wrong);
+                EXPECT_EQ(outcome.refusal->field, QStringLiteral("BIRTH_DAY"));
+                EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity"), 0);
+            }
+        }
+        Unit u;
+        FollowRecord f(u.dm, u.screen, side);
+        side == Side::Sending ? f.startSending({}, {}) : f.startReceived(QString());
+        // Ages count to the follow-up date.
+        f.set("TR_DATE", "2009-01-01 00:00:00");
+        f.set("BIRTH_YEAR", "2510");
+        f.birthYearExit();
+        EXPECT_EQ(f.value("AGE").toInt(), 42);
+        f.set("BIRTH_DAY", "5");
+        f.set("BIRTH_MONTH", "10");
+        f.ageTyped(42); // the same age: the birth date it came from stays
+        EXPECT_EQ(f.text("BIRTH_DAY"), QStringLiteral("5"));
+        f.ageTyped(40);
+        EXPECT_EQ(f.value("AGE").toInt(), 40);
+        EXPECT_EQ(f.text("BIRTH_YEAR"), QStringLiteral("2512"));
+        EXPECT_TRUE(f.text("BIRTH_DAY").isEmpty());
+        EXPECT_TRUE(f.text("BIRTH_MONTH").isEmpty());
+    }
+    // The sending side writes the birth string of the parts as typed.
+    Unit u;
+    u.smear("PAP-1", "2009-06-01 00:00:00", kWoman, {"234"});
+    FollowRecord f(u.dm, u.screen, Side::Sending);
+    f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+    fillReferral(f);
+    f.set("BIRTH_DAY", "5");
+    f.set("BIRTH_MONTH", "10");
+    f.set("BIRTH_YEAR", "2510");
+    ASSERT_TRUE(f.save().saved);
+    EXPECT_EQ(u.dm.main().scalar("SELECT BIRTH_STRING FROM pap_activity").toString(), QStringLiteral("5 ต.ค 2510"));
+}
