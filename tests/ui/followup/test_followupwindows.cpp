@@ -215,14 +215,15 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     for (QRadioButton *r : w.findChildren<QRadioButton *>())
         r->setChecked(r != w.range());
     w.search();
-    ASSERT_EQ(w.rows().size(), 1u);
-    EXPECT_EQ(w.rows()[0].value("TR_NO").toString(), QStringLiteral("ACT-G"));
+    ASSERT_EQ(w.list().count(), 1);
+    EXPECT_EQ(w.list().row(0).value("TR_NO").toString(), QStringLiteral("ACT-G"));
     w.grid()->selectRow(0);
     w.closeRecord();
-    EXPECT_TRUE(w.rows().empty());
+    EXPECT_EQ(w.list().count(), 0);
+    EXPECT_EQ(w.list().rowCount(), 0);
     w.withClosed()->setChecked(true);
     w.search();
-    EXPECT_EQ(w.rows().size(), 1u);
+    EXPECT_EQ(w.list().count(), 1);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
 }
