@@ -194,7 +194,6 @@ void ReceivingListModel::setShownColumns(const std::vector<std::pair<QString, QS
 
 void ReceivingListModel::search(db::Database &db, const ReceivingConditions &conditions)
 {
-    m_count = receivingCount(db, conditions);
     QVariantList values;
     QSqlQuery q = db.prepareScrollable(receivingSql(conditions, &values));
     for (const QVariant &v : values)
@@ -202,6 +201,8 @@ void ReceivingListModel::search(db::Database &db, const ReceivingConditions &con
     db::Database::run(q);
     m_made.clear();
     setQuery(std::move(q));
+    // Counted apart only when the first page does not hold them all.
+    m_count = canFetchMore() ? receivingCount(db, conditions) : rowCount();
 }
 
 ReceivingRow ReceivingListModel::row(int r) const

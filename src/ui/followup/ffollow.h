@@ -8,6 +8,7 @@
 #include "ui/entry/entrywindow.h"
 
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -71,7 +72,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     QWidget *m_referralPage = nullptr;
     QWidget *m_treatmentPage = nullptr;
-    QWidget *m_followDate = nullptr;
+    std::vector<QWidget *> m_followDate; // the follow-up date and its label
     QTableWidget *m_treatment = nullptr;
     QTableWidget *m_other = nullptr;
     std::function<QString()> m_importPick;

@@ -100,8 +100,12 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     f->addWidget(new QLabel(QStringLiteral("วันที่รับเข้า")), 0, 4);
     f->addWidget(m_all, 0, 5);
     f->addWidget(m_range, 0, 6);
-    f->addWidget(m_from, 0, 7);
-    f->addWidget(m_to, 0, 8);
+    auto *dates = new QHBoxLayout; // the two dates side by side
+    dates->addWidget(m_from);
+    dates->addWidget(new QLabel(QStringLiteral("-")));
+    dates->addWidget(m_to);
+    dates->addStretch();
+    f->addLayout(dates, 0, 7, 1, 2);
     f->addWidget(new QLabel(QStringLiteral("ค้นหาผู้ป่วย  ชื่อ")), 1, 0);
     f->addWidget(m_first, 1, 1);
     f->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);

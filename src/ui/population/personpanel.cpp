@@ -64,10 +64,17 @@ BirthBoxes bindBirthBoxes(PersonRecord &record, RecordBinder &binder, EntryWindo
     // The parts show their digits whole.
     for (const auto &[box, digits] : {std::pair{boxes.day, "000"}, std::pair{boxes.month, "000"}, std::pair{boxes.year, "00000"}})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(digits)) + 12);
+    // The cursor sent back to a wrong part leaves another part: that leaving is
+    // not checked again (it would send the cursor back and forth).
+    auto checking = std::make_shared<bool>(false);
     for (QLineEdit *part : {boxes.day, boxes.month, boxes.year})
-        QObject::connect(part, &QLineEdit::editingFinished, &window, [&record, &window, part, year = part == boxes.year] {
-            if (!record.editing())
+        QObject::connect(part, &QLineEdit::editingFinished, part, [&record, &window, part, checking, year = part == boxes.year] {
+            if (!record.editing() || *checking)
                 return;
+            struct Checking {
+                bool &flag;
+                ~Checking() { flag = false; }
+            } running{*checking = true};
             bool ok = true;
             window.act([&] {
                 if (!year) {

@@ -671,3 +671,55 @@ TEST(FollowRecord, BirthAndAgeAsInEveryWindowOfAWoman)
     ASSERT_TRUE(f.save().saved);
     EXPECT_EQ(u.dm.main().scalar("SELECT BIRTH_STRING FROM pap_activity").toString(), QStringLiteral("5 ต.ค 2510"));
 }
+
+// The list on screen reads its rows in pages: the count is all the rows found,
+// the rows read grow as the view asks for more, and every row (its computed
+// columns too) is the one the whole list has there, in the chosen order.
+TEST(ReceivingList, TheModelReadsPagesInTheListsOrder)
+{
+    Unit u;
+    {
+        db::Transaction tx(u.dm.main());
+        for (int i = 0; i < 600; ++i)
+            u.dm.ExecSql("INSERT INTO pap_activity (TR_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOS_FLAG, TR_DATE, REFER_DATE, "
+                         "REFER_HOSPITAL_NAME, REASON_NAME) VALUES (?, ?, 'ใจดี', ?, 'H', ?, ?, 'รพ.ลำพูน', 'เพื่อตรวจ')",
+                         {QStringLiteral("A-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("ชื่อ%1").arg((i * 7) % 600, 3, 10, QLatin1Char('0')),
+                          i % 3 == 0 ? QStringLiteral("N") : QStringLiteral("G"),
+                          QDate(2010, 1, 1).addDays(i % 50).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                          QStringLiteral("2010-01-01 00:00:00")});
+        u.line("L1", "A-000", "1", "LEEP", "2010-03-04 00:00:00");
+        tx.commit();
+    }
+    for (const char *order : {"", "full_name"}) {
+        SCOPED_TRACE(order);
+        ReceivingConditions c;
+        c.order = QLatin1String(order);
+        const auto all = receivingList(u.dm.main(), c);
+        ASSERT_EQ(all.size(), 600u);
+        ReceivingListModel model;
+        model.setShownColumns({{"TR_NO", "เลขที่"}, {"TR_DATE", "วันที่"}, {"treat", "การรักษา"}, {"refer_hos_name2", "Refer"}});
+        model.search(u.dm.main(), c);
+        EXPECT_EQ(model.count(), 600);
+        EXPECT_LT(model.rowCount(), 600); // not all read at once
+        while (model.canFetchMore())
+            model.fetchMore();
+        ASSERT_EQ(model.rowCount(), 600);
+        for (int i : {0, 1, 254, 255, 256, 599}) {
+            EXPECT_EQ(model.row(i), all[size_t(i)]) << i;
+            EXPECT_EQ(model.data(model.index(i, 0)).toString(), all[size_t(i)].value("TR_NO").toString());
+            EXPECT_EQ(model.data(model.index(i, 2)).toString(), all[size_t(i)].value("treat").toString());
+            EXPECT_EQ(model.data(model.index(i, 3)).toString(), all[size_t(i)].value("refer_hos_name2").toString());
+        }
+        EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("การรักษา"));
+    }
+    // A list that fits one page is counted by its rows; an empty one is 0.
+    ReceivingListModel model;
+    ReceivingConditions c;
+    c.firstName = QStringLiteral("ชื่อ00");
+    model.search(u.dm.main(), c);
+    EXPECT_EQ(model.count(), 10);
+    c.firstName = QStringLiteral("ไม่มี");
+    model.search(u.dm.main(), c);
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
+}
