@@ -368,8 +368,14 @@ void Tfractivity::nameSearch()
     if (runModal(search) != QDialog::Accepted)
         return;
     const PersonChoice chosen = search.chosen();
-    if (!chosen.idNo.isEmpty())
-        load_common_name(chosen.idNo);
+    if (chosen.idNo.isEmpty())
+        return;
+    load_common_name(chosen.idNo);
+    // On to her events: the keys choose a row for the buttons.
+    if (m_grid->rowCount() > 0) {
+        m_grid->setFocus();
+        m_grid->selectRow(0);
+    }
 }
 
 // ------------------------------------------------------------------ Tfrhistory
