@@ -109,6 +109,24 @@ TEST(Tfractivity, PapNumberTakesTheOneAbnormalSmearOrOpensTheLookUp)
     }
 }
 
+// A woman found by her name: her events loaded and the cursor on them.
+TEST(Tfractivity, AWomanFoundByNameSendsTheCursorToHerEvents)
+{
+    Folder f;
+    Tfractivity w(f.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.nameBox()->setFocus();
+    test::ModalRecorder modal(QDialog::Accepted); // the first woman found is chosen
+    w.nameBox()->setText(QStringLiteral("สมศรี"));
+    w.button(Tfractivity::NameSearch)->click();
+    ASSERT_TRUE(w.woman().has_value());
+    EXPECT_EQ(w.woman()->idNo, kWoman);
+    EXPECT_EQ(QApplication::focusWidget(), w.grid());
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+}
+
 // The entry windows show the side's types, hide what the type does not use,
 // and fit a 1366×768 screen.
 TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
