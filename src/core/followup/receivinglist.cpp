@@ -40,6 +40,13 @@ QString linesText(const QString &packed)
     return parts.join(u',');
 }
 
+// The treatment lines of one record as kLines packs them.
+QString packedLines(db::Database &db, const QString &trNo)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM pap_activity a WHERE a.TR_NO = ?").arg(kLines), {trNo});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QVariantMap rowOf(const QSqlQuery &q)
 {
     QVariantMap row;
@@ -148,12 +155,12 @@ void makeComputed(ReceivingRow &row)
 
 } // namespace
 
-QString receivingSql(const ReceivingConditions &c, QVariantList *values)
+QString receivingSql(const ReceivingConditions &c, QVariantList *values, bool withLines)
 {
     const QString where = receivingWhere(c, values);
     const auto order = kOrders.find(c.order.isEmpty() ? QStringLiteral("TR_DATE") : c.order);
-    return QStringLiteral("SELECT %5, %1 AS full_name, %2 FROM pap_activity a WHERE %3 ORDER BY %4")
-        .arg(db::fullNameSql(QStringLiteral("a")), kLines, where,
+    return QStringLiteral("SELECT %5, %1 AS full_name%2 FROM pap_activity a WHERE %3 ORDER BY %4")
+        .arg(db::fullNameSql(QStringLiteral("a")), withLines ? QStringLiteral(", ") + kLines : QString(), where,
              order == kOrders.end() ? kOrders.at(QStringLiteral("TR_DATE")) : order->second, kListColumns);
 }
 
@@ -195,7 +202,10 @@ void ReceivingListModel::setShownColumns(const std::vector<std::pair<QString, QS
 void ReceivingListModel::search(db::Database &db, const ReceivingConditions &conditions)
 {
     QVariantList values;
-    QSqlQuery q = db.prepareScrollable(receivingSql(conditions, &values));
+    // Without the treatment lines: a sorted statement would read them for every
+    // row found before the first one; they are read for the rows shown.
+    m_db = &db;
+    QSqlQuery q = db.prepareScrollable(receivingSql(conditions, &values, false));
     for (const QVariant &v : values)
         q.addBindValue(v);
     db::Database::run(q);
@@ -221,6 +231,7 @@ ReceivingRow ReceivingListModel::row(int r) const
     ReceivingRow made;
     for (int i = 0; i < names.count(); ++i)
         made.insert(names.fieldName(i), QSqlQueryModel::data(createIndex(r, i), Qt::EditRole));
+    made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
     makeComputed(made);
     return m_made.emplace(r, std::move(made)).first->second;
 }
@@ -253,11 +264,7 @@ QVariant ReceivingListModel::headerData(int section, Qt::Orientation orientation
     return QSqlQueryModel::headerData(section, orientation, role);
 }
 
-QString treatmentText(db::Database &db, const QString &trNo)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM pap_activity a WHERE a.TR_NO = ?").arg(kLines), {trNo});
-    return q.next() ? linesText(q.value(0).toString()) : QString();
-}
+QString treatmentText(db::Database &db, const QString &trNo) { return linesText(packedLines(db, trNo)); }
 
 void closeVisit(db::Database &db, const QString &trNo, const QString &now)
 {

@@ -60,11 +60,13 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> m_columns;
+    db::Database *m_db = nullptr;
     qint64 m_count = 0;
     mutable std::map<int, ReceivingRow> m_made; // rows shown, with their computed columns
 };
-// The statement and its values (for the query plan).
-QString receivingSql(const ReceivingConditions &conditions, QVariantList *values);
+// The statement and its values (for the query plan); without the treatment
+// lines' column when `withLines` is false.
+QString receivingSql(const ReceivingConditions &conditions, QVariantList *values, bool withLines = true);
 // Columns a title click orders by (full_name by first and last name).
 bool receivingSortable(const QString &column);
 
