@@ -13,7 +13,11 @@
 #include "core/followup/activityhistory.h"
 #include "core/followup/receivinglist.h"
 
-#include <QCoreApplication>
+#include "ui/followup/freceiverefer.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -47,7 +51,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     const int events = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int women = std::max(1, events / 5);
@@ -140,5 +144,30 @@ int main(int argc, char *argv[])
         }
         out << "Receiving list, " << name << ": " << found << " rows, median " << median(t3) << " ms" << Qt::endl;
     }
+
+    // The window: opened on its default list (this unit, today, open), then
+    // every date with the closed ones; each until the list is on screen.
+    const auto ready = [&app](QWidget &w) {
+        w.show();
+        app.processEvents();
+    };
+    std::vector<double> opening, everything;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        ui::Tfrreceiverefer window(dm);
+        window.resize(1366, 728);
+        ready(window);
+        opening.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        for (QRadioButton *r : window.findChildren<QRadioButton *>())
+            r->setChecked(r != window.range());
+        window.withClosed()->setChecked(true);
+        window.search();
+        app.processEvents();
+        everything.push_back(t.nsecsElapsed() / 1e6);
+    }
+    out << "Receiving window, opening to ready: median " << median(opening) << " ms; every date with closed, search to ready: median "
+        << median(everything) << " ms" << Qt::endl;
     return 0;
 }

@@ -12,8 +12,6 @@ namespace {
 
 const QString kSaveTitle = QStringLiteral("เก็บข้อมูล");
 const QString kDeleteTitle = QStringLiteral("ลบข้อมูล Colposcopy");
-const QString kBirthTitle = QStringLiteral("วันเดือนปีเกิด");
-const QString kBirthWrong = QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ");
 const QString kAgeTitle = QStringLiteral("อายุผู้รับบริการ");
 const QString kAgeWrong = QStringLiteral("โปรดตรวจสอบอายุผู้รับบริการ");
 const QString kCytology = QStringLiteral("CATE_2");

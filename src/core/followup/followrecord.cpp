@@ -67,7 +67,7 @@ CheckMessage refusal(int row, const QString &title, const QString &text, const Q
 } // namespace
 
 FollowRecord::FollowRecord(Tdm &dm, EntryServices &services, Side side)
-    : EntryRecord(dm.main(), services, followDefinition()), m_dm(dm), m_screen(services), m_side(side)
+    : PersonRecord(dm.main(), services, followDefinition()), m_dm(dm), m_screen(services), m_side(side)
 {
 }
 
@@ -219,20 +219,19 @@ void FollowRecord::birthFromParts()
     put(QStringLiteral("BIRTH_STRING"), db::map_birthstring(t("BIRTH_DAY"), t("BIRTH_MONTH"), t("BIRTH_YEAR")));
     bool ok = false;
     const int yearBE = t("BIRTH_YEAR").toInt(&ok);
-    put(QStringLiteral("AGE"), ok && yearBE > 0 ? QVariant(db::age_to_year(yearBE, today())) : QVariant());
+    if (ok && yearBE > 0)
+        birthYearCounted(yearBE);
+    else
+        put(QStringLiteral("AGE"), QVariant());
+}
+
+QDate FollowRecord::ageDate() const
+{
+    const QDate d = date(QStringLiteral("TR_DATE"));
+    return d.isValid() ? d : today();
 }
 
 // ------------------------------------------------------------------ the woman
-
-bool FollowRecord::identityTyped(const QString &idNo)
-{
-    if (!idNo.isEmpty() && idNo.size() != 13) {
-        say(idno::kSaveTitle, idno::kIncomplete);
-        return false;
-    }
-    set(QStringLiteral("ID_NO"), idNo);
-    return true;
-}
 
 void FollowRecord::identityExit()
 {
@@ -267,12 +266,6 @@ void FollowRecord::pickWoman(const QString &idNo)
         return;
     set(QStringLiteral("ID_NO"), idNo);
     identityExit();
-}
-
-bool FollowRecord::wantsNameLookup(bool firstName) const
-{
-    return editing() && text(QStringLiteral("ID_NO")).isEmpty()
-           && !text(firstName ? QStringLiteral("FIRST_NAME") : QStringLiteral("LAST_NAME")).isEmpty();
 }
 
 // ------------------------------------------------------------------ choices
@@ -553,6 +546,9 @@ void FollowRecord::deleteRelated(const QString &key)
 
 std::optional<CheckMessage> FollowRecord::check()
 {
+    // A birth date that is no date is not stored.
+    if (!birthPartsValid())
+        return refusal(0, kBirthTitle, kBirthWrong, QStringLiteral("BIRTH_DAY"));
     return m_side == Side::Sending ? checkSending() : checkReceiving();
 }
 
@@ -700,6 +696,13 @@ std::optional<CheckMessage> FollowRecord::checkReceiving()
 
 void FollowRecord::beforeWrite()
 {
+    // The birth string follows the parts as typed (the receiving side's checks
+    // set it already).
+    const auto t = [this](const char *c) { return text(QLatin1String(c)); };
+    if (m_side == Side::Sending)
+        put(QStringLiteral("BIRTH_STRING"), (t("BIRTH_DAY") + t("BIRTH_MONTH") + t("BIRTH_YEAR")).trimmed().isEmpty()
+                                                ? QString()
+                                                : db::map_birthstring(t("BIRTH_DAY"), t("BIRTH_MONTH"), t("BIRTH_YEAR")));
     m_linesBefore = m_lines;
     m_removedBefore = m_removed;
 }

@@ -5,8 +5,8 @@
 // "T", "H", "N") and what was done. Lines are pending until a save writes
 // them with the record in one transaction.
 
-#include "core/entry/entryrecord.h"
 #include "core/followup/activityhistory.h"
+#include "core/population/personrecord.h"
 
 #include <QDate>
 
@@ -23,7 +23,7 @@ struct TreatmentLine {
     bool blank() const { return code.isEmpty() && !fuDate.isValid() && note.isEmpty() && morpho.isEmpty() && grade.isEmpty(); }
 };
 
-class FollowRecord final : public EntryRecord {
+class FollowRecord final : public PersonRecord {
 public:
     enum class Side { Sending, Receiving };
     enum LineKind { Treatment = 1, Other = 2 };
@@ -48,19 +48,14 @@ public:
     // The received record that took up a referral, if any.
     static QString receivedFrom(db::Database &db, const QString &referralTrNo);
 
-    // --- the woman
-    // Typed into the identity field: a number that is not 13 characters is
-    // refused with its message (false); otherwise taken.
-    bool identityTyped(const QString &idNo);
+    // --- the woman (her number typed, the name look-up, the birth parts and a
+    // typed age as in every window of a woman: PersonRecord)
     // Leaving the identity field: a number failing the check-digit rule is said;
     // a number other than the one whose data is shown fills her title, names and
     // birth from the local population register, else the provincial one.
     void identityExit();
     // A woman picked in a look-up of the registers.
     void pickWoman(const QString &idNo);
-    // Leaving a name while no number is given: the registers' look-up is
-    // offered (the provincial one only for the first name).
-    bool wantsNameLookup(bool firstName) const;
 
     // --- choices
     void chooseFollowType(const QString &type);
@@ -99,6 +94,8 @@ public:
     void setDeleteContext(const QString &dateText, const QString &kindName);
 
 protected:
+    // Ages count to the follow-up date, today while it is empty.
+    QDate ageDate() const override;
     QString newKey(bool final) override;
     QString newDetailNumber() override;
     bool confirmDelete() override;

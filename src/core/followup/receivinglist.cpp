@@ -40,6 +40,13 @@ QString linesText(const QString &packed)
     return parts.join(u',');
 }
 
+// The treatment lines of one record as kLines packs them.
+QString packedLines(db::Database &db, const QString &trNo)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM pap_activity a WHERE a.TR_NO = ?").arg(kLines), {trNo});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QVariantMap rowOf(const QSqlQuery &q)
 {
     QVariantMap row;
@@ -88,7 +95,9 @@ QString followTypeName(const QString &type)
 
 bool receivingSortable(const QString &column) { return kOrders.count(column) > 0; }
 
-QString receivingSql(const ReceivingConditions &c, QVariantList *values)
+namespace {
+
+QString receivingWhere(const ReceivingConditions &c, QVariantList *values)
 {
     QString where = QStringLiteral("a.FOLLOW_TYPE IN ('G', 'T', 'H', 'N')");
     if (!c.clinic.isEmpty()) {
@@ -116,9 +125,42 @@ QString receivingSql(const ReceivingConditions &c, QVariantList *values)
         where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pap_tr t WHERE t.TR_NO = a.TR_NO AND t.TR_TYPE = 'FU')");
     if (!c.withClosed)
         where += QStringLiteral(" AND IFNULL(a.CLOSE_VISIT, '') = ''");
+    return where;
+}
+
+// The computed columns of a row read with receivingSql's columns.
+void makeComputed(ReceivingRow &row)
+{
+    const auto t = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
+    const QString type = t("FOLLOW_TYPE");
+    row.insert(QStringLiteral("treat"), linesText(t("treat_lines")));
+    row.remove(QStringLiteral("treat_lines"));
+    const QString place = t("HOS_FLAG");
+    row.insert(QStringLiteral("place"), place == QLatin1String("H")   ? t("FU_HOSPITAL_NAME")
+                                        : place == QLatin1String("O") ? QStringLiteral("ตรวจรักษาด้วยวิธีอื่น")
+                                                                      : QString());
+    QString referFull;
+    if (type == QLatin1String("N"))
+        referFull = QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
+    else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("R"))
+        referFull = QStringLiteral("ส่งต่อไปที่ ") + t("REFER_HOSPITAL_NAME");
+    else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("G"))
+        referFull = QStringLiteral("รับส่งต่อจาก ") + t("REFER_HOSPITAL_NAME");
+    row.insert(QStringLiteral("refer_full"), referFull);
+    row.insert(QStringLiteral("follow_name"), followTypeName(type));
+    const bool self = type == QLatin1String("N");
+    row.insert(QStringLiteral("refer_hos_name2"), self ? QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ") : t("REFER_HOSPITAL_NAME"));
+    row.insert(QStringLiteral("reason_name2"), self ? QStringLiteral("เพื่อการรักษา") : t("REASON_NAME"));
+}
+
+} // namespace
+
+QString receivingSql(const ReceivingConditions &c, QVariantList *values, bool withLines)
+{
+    const QString where = receivingWhere(c, values);
     const auto order = kOrders.find(c.order.isEmpty() ? QStringLiteral("TR_DATE") : c.order);
-    return QStringLiteral("SELECT %5, %1 AS full_name, %2 FROM pap_activity a WHERE %3 ORDER BY %4")
-        .arg(db::fullNameSql(QStringLiteral("a")), kLines, where,
+    return QStringLiteral("SELECT %5, %1 AS full_name%2 FROM pap_activity a WHERE %3 ORDER BY %4")
+        .arg(db::fullNameSql(QStringLiteral("a")), withLines ? QStringLiteral(", ") + kLines : QString(), where,
              order == kOrders.end() ? kOrders.at(QStringLiteral("TR_DATE")) : order->second, kListColumns);
 }
 
@@ -135,36 +177,94 @@ std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditi
         ReceivingRow row;
         for (int i = 0; i < names.size(); ++i)
             row.insert(names[i], q.value(i));
-        const auto t = [&row](const char *c) { return row.value(QLatin1String(c)).toString(); };
-        const QString type = t("FOLLOW_TYPE");
-        row.insert(QStringLiteral("treat"), linesText(t("treat_lines")));
-        row.remove(QStringLiteral("treat_lines"));
-        const QString place = t("HOS_FLAG");
-        row.insert(QStringLiteral("place"), place == QLatin1String("H")   ? t("FU_HOSPITAL_NAME")
-                                            : place == QLatin1String("O") ? QStringLiteral("ตรวจรักษาด้วยวิธีอื่น")
-                                                                          : QString());
-        QString referFull;
-        if (type == QLatin1String("N"))
-            referFull = QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
-        else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("R"))
-            referFull = QStringLiteral("ส่งต่อไปที่ ") + t("REFER_HOSPITAL_NAME");
-        else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("G"))
-            referFull = QStringLiteral("รับส่งต่อจาก ") + t("REFER_HOSPITAL_NAME");
-        row.insert(QStringLiteral("refer_full"), referFull);
-        row.insert(QStringLiteral("follow_name"), followTypeName(type));
-        const bool self = type == QLatin1String("N");
-        row.insert(QStringLiteral("refer_hos_name2"), self ? QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ") : t("REFER_HOSPITAL_NAME"));
-        row.insert(QStringLiteral("reason_name2"), self ? QStringLiteral("เพื่อการรักษา") : t("REASON_NAME"));
+        makeComputed(row);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-QString treatmentText(db::Database &db, const QString &trNo)
+qint64 receivingCount(db::Database &db, const ReceivingConditions &conditions)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM pap_activity a WHERE a.TR_NO = ?").arg(kLines), {trNo});
-    return q.next() ? linesText(q.value(0).toString()) : QString();
+    QVariantList values;
+    const QString where = receivingWhere(conditions, &values);
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pap_activity a WHERE ") + where, values).toLongLong();
 }
+
+ReceivingListModel::ReceivingListModel(QObject *parent) : QSqlQueryModel(parent) {}
+
+void ReceivingListModel::setShownColumns(const std::vector<std::pair<QString, QString>> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void ReceivingListModel::search(db::Database &db, const ReceivingConditions &conditions)
+{
+    QVariantList values;
+    // Without the treatment lines: a sorted statement would read them for every
+    // row found before the first one; they are read for the rows shown.
+    m_db = &db;
+    QSqlQuery q = db.prepareScrollable(receivingSql(conditions, &values, false));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    db::Database::run(q);
+    m_made.clear();
+    setQuery(std::move(q));
+    // Counted apart only when the first page does not hold them all.
+    m_count = canFetchMore() ? receivingCount(db, conditions) : rowCount();
+}
+
+ReceivingRow ReceivingListModel::row(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        return {};
+    const auto found = m_made.find(r);
+    if (found != m_made.end())
+        return found->second;
+    // Only the rows a view reaches are made; a long scroll keeps a page's worth.
+    if (m_made.size() > 512)
+        m_made.clear();
+    // The stored columns through the base class (record(row) would come back
+    // to this data()).
+    const QSqlRecord names = record();
+    ReceivingRow made;
+    for (int i = 0; i < names.count(); ++i)
+        made.insert(names.fieldName(i), QSqlQueryModel::data(createIndex(r, i), Qt::EditRole));
+    made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
+    makeComputed(made);
+    return m_made.emplace(r, std::move(made)).first->second;
+}
+
+QString ReceivingListModel::shownColumn(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)].first : QString();
+}
+
+int ReceivingListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ReceivingListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= int(m_columns.size()) || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole))
+        return {};
+    const QString &column = m_columns[size_t(index.column())].first;
+    const QVariant v = row(index.row()).value(column);
+    if (column == QLatin1String("TR_DATE"))
+        return db::thaiDate(QDate::fromString(v.toString().left(10), Qt::ISODate));
+    return v;
+}
+
+QVariant ReceivingListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(m_columns.size()))
+        return m_columns[size_t(section)].second;
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+QString treatmentText(db::Database &db, const QString &trNo) { return linesText(packedLines(db, trNo)); }
 
 void closeVisit(db::Database &db, const QString &trNo, const QString &now)
 {

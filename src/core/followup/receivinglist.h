@@ -4,9 +4,11 @@
 // referral search of the sending side, and closing a record.
 
 #include <QDate>
+#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
 #include <vector>
 
 namespace tavek::db {
@@ -32,9 +34,39 @@ struct ReceivingConditions {
 // refer_hos_name2 and reason_name2.
 using ReceivingRow = QVariantMap;
 
+// Every row at once (the printed list).
 std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditions &conditions);
-// The statement and its values (for the query plan).
-QString receivingSql(const ReceivingConditions &conditions, QVariantList *values);
+qint64 receivingCount(db::Database &db, const ReceivingConditions &conditions);
+
+// The list on screen: the count first, then the rows of one statement read as
+// the view reaches them (QSqlQueryModel fetches them in pages), each row's
+// computed columns made when it is shown. Orders and conditions as
+// receivingList's.
+class ReceivingListModel final : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    explicit ReceivingListModel(QObject *parent = nullptr);
+    // The columns shown, in order: a column of ReceivingRow and its caption.
+    void setShownColumns(const std::vector<std::pair<QString, QString>> &columns);
+    void search(db::Database &db, const ReceivingConditions &conditions);
+    qint64 count() const { return m_count; }
+    // A row as receivingList gives it.
+    ReceivingRow row(int row) const;
+    QString shownColumn(int column) const;
+
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<std::pair<QString, QString>> m_columns;
+    db::Database *m_db = nullptr;
+    qint64 m_count = 0;
+    mutable std::map<int, ReceivingRow> m_made; // rows shown, with their computed columns
+};
+// The statement and its values (for the query plan); without the treatment
+// lines' column when `withLines` is false.
+QString receivingSql(const ReceivingConditions &conditions, QVariantList *values, bool withLines = true);
 // Columns a title click orders by (full_name by first and last name).
 bool receivingSortable(const QString &column);
 

@@ -13,8 +13,6 @@ namespace tavek {
 namespace {
 
 const QString kEnrolTitle = QStringLiteral("บันทึกเป็นประชากรในพื้นที่");
-const QString kBirthTitle = QStringLiteral("วันเดือนปีเกิด");
-const QString kBirthWrong = QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ");
 const QString kInRegisterMark = QStringLiteral("Y");
 
 // The person columns copied between a record and the population register.
@@ -37,7 +35,7 @@ bool isPositiveNumber(const QString &text)
 } // namespace
 
 WomanRecord::WomanRecord(Tdm &dm, EntryServices &services, EntryDefinition definition, WomanSetup woman)
-    : EntryRecord(dm.main(), services, std::move(definition)), m_dm(dm), m_woman(std::move(woman))
+    : PersonRecord(dm.main(), services, std::move(definition)), m_dm(dm), m_woman(std::move(woman))
 {
 }
 
@@ -86,16 +84,6 @@ void WomanRecord::startRepeat(const QString &idNo)
 }
 
 // ---------------------------------------------------------------- identity
-
-bool WomanRecord::identityTyped(const QString &idNo)
-{
-    if (!idNo.isEmpty() && idNo.size() != 13) {
-        say(idno::kSaveTitle, idno::kIncomplete);
-        return false;
-    }
-    set(QStringLiteral("ID_NO"), idNo);
-    return true;
-}
 
 bool WomanRecord::knownBefore(const QString &idNo) { return otherVisitThisYear(idNo); }
 
@@ -236,12 +224,6 @@ void WomanRecord::fillFromLatestRecord()
     birthYearExit();
 }
 
-bool WomanRecord::wantsNameLookup(bool firstName) const
-{
-    return editing() && text(QStringLiteral("ID_NO")).isEmpty()
-           && !text(firstName ? QStringLiteral("FIRST_NAME") : QStringLiteral("LAST_NAME")).isEmpty();
-}
-
 void WomanRecord::clearWoman()
 {
     if (!editing())
@@ -265,34 +247,8 @@ void WomanRecord::setTarget(bool target)
     put(QStringLiteral("TARGET_FLAG"), target ? "Y" : "N");
 }
 
-bool WomanRecord::birthPartsValid() const
+void WomanRecord::birthYearCounted(int year)
 {
-    try {
-        return db::CheckBirthDate(text(QStringLiteral("BIRTH_DAY")), text(QStringLiteral("BIRTH_MONTH")),
-                                  text(QStringLiteral("BIRTH_YEAR")))
-               == db::BirthDateCheck::Valid;
-    } catch (const Error &) {
-        return false; // a part that is not a number
-    }
-}
-
-bool WomanRecord::birthPartsExit()
-{
-    if (birthPartsValid())
-        return true;
-    say(kBirthTitle, kBirthWrong);
-    return false;
-}
-
-void WomanRecord::birthYearExit()
-{
-    if (!birthPartsExit() || text(QStringLiteral("BIRTH_YEAR")).isEmpty())
-        return;
-    const int year = text(QStringLiteral("BIRTH_YEAR")).toInt();
-    if (year < 2400) {
-        say(kBirthTitle, kBirthWrong, Colour::Plain);
-        return;
-    }
     int age = db::age_year_to_date(year - 543, visitDate());
     put(QStringLiteral("AGE"), age);
     if (inTarget(age)) {
@@ -309,17 +265,9 @@ void WomanRecord::birthYearExit()
     setTarget(false);
 }
 
-void WomanRecord::ageTyped(int age)
+void WomanRecord::ageTaken(int age)
 {
-    bool known = false;
-    const double shown = text(QStringLiteral("AGE")).toDouble(&known);
-    if (!editing() || (known && int(shown) == age))
-        return; // the same age again keeps the birth date it came from
-    put(QStringLiteral("AGE"), age);
     put(QStringLiteral("TARGET_FLAG"), "N");
-    put(QStringLiteral("BIRTH_DAY"), QVariant());
-    put(QStringLiteral("BIRTH_MONTH"), QVariant());
-    put(QStringLiteral("BIRTH_YEAR"), QString::number(db::age_to_year(age, visitDate())));
     if (inTarget(age)) {
         setTarget(true);
         return;

@@ -6,7 +6,7 @@
 // rules derive from it.
 
 #include "core/db/areanames.h"
-#include "core/entry/entryrecord.h"
+#include "core/population/personrecord.h"
 
 namespace tavek {
 
@@ -26,7 +26,7 @@ struct WomanSetup {
     bool askDuplicates = true;
 };
 
-class WomanRecord : public EntryRecord {
+class WomanRecord : public PersonRecord {
 public:
     WomanRecord(Tdm &dm, EntryServices &services, EntryDefinition definition, WomanSetup woman);
 
@@ -36,28 +36,15 @@ public:
     void addRepeat(const QString &idNo);
 
     // --- identity
-    // Typed into the identity field: a number that is not 13 characters is
-    // refused with its message (false); otherwise taken.
-    bool identityTyped(const QString &idNo);
     // Leaving the identity field (also after a pick): a failing number is said
     // each time; a number other than the one whose data is shown loads that
     // woman (the former one's data cleared) and runs her same-year check.
     void identityExit();
     // A woman picked in a look-up.
     void pickWoman(const QString &idNo);
-    // Leaving a name while no number is given: the look-up of the registers is
-    // offered (the provincial one only for the first name).
-    bool wantsNameLookup(bool firstName) const;
     void clearWoman(); // "ล้างข้อมูลชื่อผู้รับบริการ" (after its question)
 
-    // --- birth and age
-    bool birthPartsValid() const;
-    // Leaving a birth part; false with the message shown. A record whose age
-    // counts otherwise (the exact age of a colposcopy visit) overrides these.
-    virtual bool birthPartsExit();
-    virtual void birthYearExit();
-    // An age typed; the same age again changes nothing.
-    virtual void ageTyped(int age);
+    // --- birth and age (the checks and the typed age in PersonRecord)
     // An age lies in a target range of pap_age.
     bool inTarget(int age);
 
@@ -107,6 +94,12 @@ protected:
     // Another woman's data was cleared before a new identity is taken.
     virtual void womanForgotten() {}
     QDate visitDate() const;
+    QDate ageDate() const override { return visitDate(); }
+    // The age of the birth year on the calendar year, else on the fiscal year,
+    // whichever is in a target range; outside both said and no target.
+    void birthYearCounted(int yearBE) override;
+    // A typed age outside the target ranges takes the fiscal year's birth year.
+    void ageTaken(int age) override;
 
     bool otherVisitThisYear(const QString &idNo);
 

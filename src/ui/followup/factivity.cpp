@@ -47,14 +47,18 @@ QTableWidget *historyGrid()
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setWordWrap(true);
+    // The detail's lines are stacked as given, never wrapped: a row is as high
+    // as its lines (fillHistoryTable), a line wider than the column shows whole
+    // in the tool tip.
+    t->setWordWrap(false);
+    t->setTextElideMode(Qt::ElideRight);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
     t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     t->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
     t->setColumnWidth(1, 220);
     t->setColumnWidth(3, 150);
-    t->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     return t;
 }
 
@@ -71,12 +75,17 @@ QPushButton *twoLine(const char *first, const char *second)
 void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
 {
     table->setRowCount(int(rows.size()));
+    const int line = table->fontMetrics().lineSpacing();
     for (int i = 0; i < int(rows.size()); ++i) {
         const HistoryRow &r = rows[size_t(i)];
-        const QString cells[] = {db::thaiDate(QDate::fromString(r.trDate.left(10), Qt::ISODate)), r.trCodeName, r.details(),
+        const QString details = r.details();
+        const QString cells[] = {db::thaiDate(QDate::fromString(r.trDate.left(10), Qt::ISODate)), r.trCodeName, details,
                                  r.imageFlag};
+        table->setRowHeight(i, line * int(std::max<qsizetype>(1, details.count(u'\n') + 1)) + 8);
         for (int c = 0; c < 4; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (r.background().isValid())
                 item->setBackground(r.background());
             if (c == 3) {
@@ -359,8 +368,14 @@ void Tfractivity::nameSearch()
     if (runModal(search) != QDialog::Accepted)
         return;
     const PersonChoice chosen = search.chosen();
-    if (!chosen.idNo.isEmpty())
-        load_common_name(chosen.idNo);
+    if (chosen.idNo.isEmpty())
+        return;
+    load_common_name(chosen.idNo);
+    // On to her events: the keys choose a row for the buttons.
+    if (m_grid->rowCount() > 0) {
+        m_grid->setFocus();
+        m_grid->selectRow(0);
+    }
 }
 
 // ------------------------------------------------------------------ Tfrhistory

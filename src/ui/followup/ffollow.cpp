@@ -111,11 +111,12 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
                 m_history(m_record.text("ID_NO"));
         });
     }
-    resize(1100, 700);
     showRecord();
 }
 
 Tfrfollow::~Tfrfollow() = default;
+
+QWidget *Tfrfollow::field(const QString &column) const { return m_binder->widgetOf(column); }
 
 QComboBox *Tfrfollow::codeBox(const QString &column, int list, const QString &stored, const QString &shown)
 {
@@ -151,14 +152,23 @@ QWidget *Tfrfollow::buildWoman()
     g->addWidget(lastName, row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("วัน / เดือน / ปีเกิด (พ.ศ.)")), row, 0);
+    // Birth parts and age checked and counted as in every window of a woman.
+    const BirthBoxes boxes = bindBirthBoxes(m_record, *m_binder, *this);
+    m_birthDay = boxes.day;
     auto *birth = new QHBoxLayout;
-    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
-        birth->addWidget(m_binder->line(QLatin1String(c)));
+    // Each box as wide as its digits.
+    for (const auto &[box, digits] : {std::pair{boxes.day, "0000"}, std::pair{boxes.month, "0000"},
+                                      std::pair{boxes.year, "000000"}, std::pair{boxes.age, "0000"}})
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(digits)) + 16);
+    for (QLineEdit *part : {boxes.day, boxes.month, boxes.year})
+        birth->addWidget(part);
     birth->addWidget(new QLabel(QStringLiteral("อายุ")));
-    birth->addWidget(m_binder->line("AGE"));
+    birth->addWidget(boxes.age);
+    birth->addStretch();
     g->addLayout(birth, row, 1);
     g->addWidget(new QLabel(send ? QStringLiteral("หน่วยป้ายเสมียร์/VIA") : QStringLiteral("สถานพยาบาล")), row, 2);
-    g->addWidget(codeBox("HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), row, 3);
+    m_unit = codeBox("HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw");
+    g->addWidget(m_unit, row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("ประเภท")), row, 0);
     m_type = new QComboBox;
@@ -174,13 +184,10 @@ QWidget *Tfrfollow::buildWoman()
     auto *dateLabel = new QLabel(send ? QStringLiteral("วันที่ติดตามการรักษา") : QStringLiteral("วันที่รับส่งต่อ / วันที่รับเข้า"));
     auto *trDate = new ThaiDateEdit;
     m_binder->date(trDate, "TR_DATE");
-    auto *dateBox = new QWidget;
-    auto *dh = new QHBoxLayout(dateBox);
-    dh->setContentsMargins(0, 0, 0, 0);
-    dh->addWidget(dateLabel);
-    dh->addWidget(trDate);
-    m_followDate = dateBox;
-    g->addWidget(dateBox, row, 0, 1, 2);
+    // The date under the other fields, left aligned; label and date hidden together.
+    g->addWidget(dateLabel, row, 0);
+    g->addWidget(trDate, row, 1, Qt::AlignLeft);
+    m_followDate = {dateLabel, trDate};
     g->addWidget(new QLabel(QStringLiteral("ชื่อผู้บันทึกข้อมูล")), row, 2);
     QComboBox *user = codeBox("FU_USER_UPDATE", int(Lookup::qidkeyin));
     connect(user, &QComboBox::activated, this, [this] { act([this] { m_record.userChosen(); }); });
@@ -251,6 +258,7 @@ QWidget *Tfrfollow::buildTreatment()
     m_other->setHorizontalHeaderLabels({QStringLiteral("วิธีการรักษาอื่น"), QStringLiteral("วันที่เริ่มรักษา"), QStringLiteral("รายละเอียดเพิ่มเติม")});
     for (QTableWidget *t : {m_treatment, m_other}) {
         t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents); // the date, as wide as its box
         t->verticalHeader()->setDefaultSectionSize(30);
         v->addWidget(t, 1);
     }
@@ -349,7 +357,19 @@ void Tfrfollow::nameLeft(bool first)
         return;
     const QString firstName = m_record.text("FIRST_NAME");
     const QString lastName = m_record.text("LAST_NAME");
-    act([&] { m_record.pickWoman(lookUpWomanByNames(m_dm, firstName, lastName, first, this)); });
+    act([&] {
+        const QString chosen = lookUpWomanByNames(m_dm, firstName, lastName, first, this);
+        if (chosen.isEmpty())
+            return;
+        m_record.pickWoman(chosen);
+        focusAfterWoman();
+    });
+}
+
+void Tfrfollow::focusAfterWoman()
+{
+    // Her birth when the registers did not know it, else the field after her.
+    (m_record.text("BIRTH_YEAR").isEmpty() ? static_cast<QWidget *>(m_birthDay) : m_unit)->setFocus();
 }
 
 void Tfrfollow::showRecord()
@@ -367,7 +387,8 @@ void Tfrfollow::showRecord()
     m_tabs->setTabVisible(0, m_record.referralShown());
     if (!m_record.referralShown())
         m_tabs->setCurrentIndex(1);
-    m_followDate->setVisible(m_record.followDateShown());
+    for (QWidget *w : m_followDate)
+        w->setVisible(m_record.followDateShown());
     m_treatment->setVisible(m_record.treatmentGridShown());
     m_other->setVisible(m_record.otherGridShown());
     const bool lines = m_record.treatmentGridShown() || m_record.otherGridShown();

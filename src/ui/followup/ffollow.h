@@ -8,9 +8,11 @@
 #include "ui/entry/entrywindow.h"
 
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
+class QLineEdit;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
@@ -36,6 +38,8 @@ public:
     QTableWidget *grid(FollowRecord::LineKind kind) const { return kind == FollowRecord::Treatment ? m_treatment : m_other; }
     QComboBox *followType() const { return m_type; }
     IdNoEdit *idNo() const { return m_idNo; }
+    QComboBox *unit() const { return m_unit; }
+    QWidget *field(const QString &column) const;
     QComboBox *place() const { return m_place; }
     QTabWidget *tabs() const { return m_tabs; }
     // The receiving side's "รับผู้ป่วยจากการ Import" and "ประวัติการตรวจ".
@@ -54,17 +58,21 @@ private:
     void save();
     void identityLeft();
     void nameLeft(bool first);
+    // The field to fill after a woman was picked by name.
+    void focusAfterWoman();
 
     Tdm &m_dm;
     FollowRecord &m_record;
     RecordBinder *m_binder = nullptr;
     IdNoEdit *m_idNo = nullptr;
     QComboBox *m_type = nullptr;
+    QComboBox *m_unit = nullptr;
+    QLineEdit *m_birthDay = nullptr;
     QComboBox *m_place = nullptr;
     QTabWidget *m_tabs = nullptr;
     QWidget *m_referralPage = nullptr;
     QWidget *m_treatmentPage = nullptr;
-    QWidget *m_followDate = nullptr;
+    std::vector<QWidget *> m_followDate; // the follow-up date and its label
     QTableWidget *m_treatment = nullptr;
     QTableWidget *m_other = nullptr;
     std::function<QString()> m_importPick;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,8 +100,12 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     f->addWidget(new QLabel(QStringLiteral("วันที่รับเข้า")), 0, 4);
     f->addWidget(m_all, 0, 5);
     f->addWidget(m_range, 0, 6);
-    f->addWidget(m_from, 0, 7);
-    f->addWidget(m_to, 0, 8);
+    auto *dates = new QHBoxLayout; // the two dates side by side
+    dates->addWidget(m_from);
+    dates->addWidget(new QLabel(QStringLiteral("-")));
+    dates->addWidget(m_to);
+    dates->addStretch();
+    f->addLayout(dates, 0, 7, 1, 2);
     f->addWidget(new QLabel(QStringLiteral("ค้นหาผู้ป่วย  ชื่อ")), 1, 0);
     f->addWidget(m_first, 1, 1);
     f->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
@@ -118,15 +123,21 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    m_grid = new QTableWidget(0, int(std::size(kColumns)));
-    QStringList captions;
+    m_list = new ReceivingListModel(this);
+    std::vector<std::pair<QString, QString>> shown;
     for (const ListColumn &c : kColumns)
-        captions << QString::fromUtf8(c.caption);
-    m_grid->setHorizontalHeaderLabels(captions);
+        shown.emplace_back(QLatin1String(c.column), QString::fromUtf8(c.caption));
+    m_list->setShownColumns(shown);
+    m_grid = new QTableView;
+    m_grid->setModel(m_list);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setWordWrap(true);
+    // Rows of one height, whatever their length: a long list scrolls without
+    // measuring every row; a long text shows whole in its tool tip.
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 10);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {110, 200, 110, 50, 200, 120, 160};
@@ -197,28 +208,31 @@ ReceivingConditions Tfrreceiverefer::conditions() const
 void Tfrreceiverefer::search()
 {
     const QString current = currentTrNo();
-    m_rows = receivingList(m_dm.main(), conditions());
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        const ReceivingRow &r = m_rows[size_t(i)];
-        for (int c = 0; c < int(std::size(kColumns)); ++c) {
-            const QString column = QLatin1String(kColumns[c].column);
-            QString text = column == QLatin1String("TR_DATE") ? dateText(r.value(column)) : r.value(column).toString();
-            m_grid->setItem(i, c, new QTableWidgetItem(text));
-        }
-    }
-    m_footer->setText(QStringLiteral("จำนวน %1 ราย").arg(m_rows.size()));
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        if (m_rows[size_t(i)].value("TR_NO").toString() == current)
-            m_grid->selectRow(i);
-    if (m_grid->currentRow() < 0 && !m_rows.empty())
-        m_grid->selectRow(0);
+    const int row = m_grid->currentIndex().row();
+    m_list->search(m_dm.main(), conditions());
+    m_footer->setText(QStringLiteral("จำนวน %1 ราย").arg(m_list->count()));
+    selectAgain(current, row);
+}
+
+void Tfrreceiverefer::selectAgain(const QString &trNo, int row)
+{
+    // The rows up to the former place are read; the record is looked for there.
+    while (m_list->rowCount() <= row && m_list->canFetchMore())
+        m_list->fetchMore();
+    int found = -1;
+    for (int i = 0; !trNo.isEmpty() && found < 0 && i < m_list->rowCount(); ++i)
+        if (m_list->row(i).value(QStringLiteral("TR_NO")).toString() == trNo)
+            found = i;
+    if (found < 0)
+        found = std::min(std::max(row, 0), m_list->rowCount() - 1);
+    if (found >= 0)
+        m_grid->selectRow(found);
 }
 
 QString Tfrreceiverefer::currentTrNo() const
 {
-    const int row = m_grid ? m_grid->currentRow() : -1;
-    return row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].value("TR_NO").toString() : QString();
+    const int row = m_grid ? m_grid->currentIndex().row() : -1;
+    return row >= 0 ? m_list->row(row).value(QStringLiteral("TR_NO")).toString() : QString();
 }
 
 void Tfrreceiverefer::addRecord(bool fromImport)
@@ -297,18 +311,19 @@ void Tfrreceiverefer::closeRecord()
 
 void Tfrreceiverefer::history()
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= int(m_rows.size()))
+    const int row = m_grid->currentIndex().row();
+    if (row < 0)
         return;
     Tfractivity activity(m_dm, this);
     activity.setLookOnly();
-    activity.load_common_name(m_rows[size_t(row)].value("ID_NO").toString());
+    activity.load_common_name(m_list->row(row).value(QStringLiteral("ID_NO")).toString());
     runModal(activity);
 }
 
 void Tfrreceiverefer::print()
 {
-    const auto list = receivingPrintList(m_rows, conditions());
+    const ReceivingConditions c = conditions();
+    const auto list = receivingPrintList(receivingList(m_dm.main(), c), c);
     PreviewReport(list.layout, list.data, this);
 }
 

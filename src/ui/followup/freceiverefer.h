@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableView;
 class QTableWidget;
 
 namespace tavek {
@@ -42,14 +43,17 @@ public:
     void print();
 
     QPushButton *button(Button b) const { return m_buttons.at(b); }
-    QTableWidget *grid() const { return m_grid; }
+    QTableView *grid() const { return m_grid; }
     QCheckBox *withClosed() const { return m_withClosed; }
     QRadioButton *range() const { return m_range; }
     ThaiDateEdit *from() const { return m_from; }
-    const std::vector<ReceivingRow> &rows() const { return m_rows; }
+    // The rows found, read as the list is scrolled; count() is all of them.
+    const ReceivingListModel &list() const { return *m_list; }
 
 private:
     QString currentTrNo() const;
+    // Back on the record it was on after a search, else on the same place.
+    void selectAgain(const QString &trNo, int row);
 
     Tdm &m_dm;
     QComboBox *m_clinic, *m_treated;
@@ -57,10 +61,10 @@ private:
     QRadioButton *m_all, *m_range;
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_withClosed;
-    QTableWidget *m_grid;
+    QTableView *m_grid;
+    ReceivingListModel *m_list;
     QLabel *m_footer;
     QString m_order;
-    std::vector<ReceivingRow> m_rows;
     std::map<Button, QPushButton *> m_buttons;
 };
 

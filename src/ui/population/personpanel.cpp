@@ -9,6 +9,7 @@
 
 #include "core/app/datamod.h"
 #include "core/db/catalogue.h"
+#include "core/population/personrecord.h"
 #include "core/population/woman.h"
 
 #include <QComboBox>
@@ -50,6 +51,45 @@ QString lookUpWomanByNames(Tdm &dm, const QString &firstName, const QString &las
     return {};
 }
 
+BirthBoxes bindBirthBoxes(PersonRecord &record, RecordBinder &binder, EntryWindow &window)
+{
+    BirthBoxes boxes{binder.line(QStringLiteral("BIRTH_DAY")), binder.line(QStringLiteral("BIRTH_MONTH")),
+                     binder.line(QStringLiteral("BIRTH_YEAR")), nullptr};
+    boxes.age = binder.lineTakenOnLeave(QStringLiteral("AGE"), [&record, &window](const QString &typed) {
+        bool ok = false;
+        const int years = typed.trimmed().toInt(&ok);
+        window.act([&] { ok ? record.ageTyped(years) : record.set(QStringLiteral("AGE"), typed); });
+    });
+    boxes.age->setMaxLength(3);
+    // The parts show their digits whole.
+    for (const auto &[box, digits] : {std::pair{boxes.day, "000"}, std::pair{boxes.month, "000"}, std::pair{boxes.year, "00000"}})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QString::fromLatin1(digits)) + 12);
+    // The cursor sent back to a wrong part leaves another part: that leaving is
+    // not checked again (it would send the cursor back and forth).
+    auto checking = std::make_shared<bool>(false);
+    for (QLineEdit *part : {boxes.day, boxes.month, boxes.year})
+        QObject::connect(part, &QLineEdit::editingFinished, part, [&record, &window, part, checking, year = part == boxes.year] {
+            if (!record.editing() || *checking)
+                return;
+            struct Checking {
+                bool &flag;
+                ~Checking() { flag = false; }
+            } running{*checking = true};
+            bool ok = true;
+            window.act([&] {
+                if (!year) {
+                    ok = record.birthPartsExit();
+                    return;
+                }
+                record.birthYearExit();
+                ok = record.birthPartsValid();
+            });
+            if (!ok)
+                part->setFocus();
+        });
+    return boxes;
+}
+
 PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, EntryWindow &window)
     : QGroupBox(QStringLiteral("ผู้รับบริการ")), m_dm(dm), m_record(record), m_window(window), m_grid(new QGridLayout(this)),
       m_idNo(new IdNoEdit), m_target(new QLabel), m_inArea(new QLabel(QStringLiteral("*เป็นประชากรในพื้นที่*")))
@@ -58,29 +98,15 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
     window.addField(QStringLiteral("ID_NO"), m_idNo);
     auto *title = new QComboBox;
     binder.code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
-    for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR"})
+    for (const char *c : {"FIRST_NAME", "LAST_NAME", "HN_NO", "TEL_NO"})
         m_fields[c] = binder.line(c);
-    // A typed age counts when the box is left with another number than it held.
-    m_fields["AGE"] = binder.lineTakenOnLeave(QStringLiteral("AGE"), [this](const QString &typed) {
-        bool ok = false;
-        const int years = typed.trimmed().toInt(&ok);
-        m_window.act([&] { ok ? m_record.ageTyped(years) : m_record.set(QStringLiteral("AGE"), typed); });
-    });
-    m_fields["AGE"]->setMaxLength(3);
-    // The birth parts show their digits whole.
-    for (const auto &[column, digits] : {std::pair{"BIRTH_DAY", "000"}, std::pair{"BIRTH_MONTH", "000"}, std::pair{"BIRTH_YEAR", "00000"}})
-        m_fields[column]->setMinimumWidth(m_fields[column]->fontMetrics().horizontalAdvance(QString::fromLatin1(digits)) + 12);
+    const BirthBoxes parts = bindBirthBoxes(record, binder, window);
+    m_fields["BIRTH_DAY"] = parts.day;
+    m_fields["BIRTH_MONTH"] = parts.month;
+    m_fields["BIRTH_YEAR"] = parts.year;
+    m_fields["AGE"] = parts.age;
     connect(m_fields["FIRST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(true); });
     connect(m_fields["LAST_NAME"], &QLineEdit::editingFinished, this, [this] { nameLeft(false); });
-    for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"})
-        connect(m_fields[c], &QLineEdit::editingFinished, this, [this] {
-            if (m_record.editing())
-                m_window.act([this] { m_record.birthPartsExit(); });
-        });
-    connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
-        if (m_record.editing())
-            m_window.act([this] { m_record.birthYearExit(); });
-    });
     auto *patent = new QComboBox;
     binder.code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
     m_inArea->setStyleSheet(QStringLiteral("color: blue"));

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace tavek {
+class PersonRecord;
 class Tdm;
 class WomanRecord;
 }
@@ -29,6 +30,15 @@ class RecordBinder;
 // chosen, or empty.
 QString lookUpWomanByNames(Tdm &dm, const QString &firstName, const QString &lastName, bool firstNameLeft,
                            QWidget *parent);
+
+// The birth day, month and year and the age of a woman's record, bound to it:
+// a part left is checked (the cursor goes back to a wrong one), the year left
+// counts the age, and a typed age counts when its box is left with another
+// number than it held.
+struct BirthBoxes {
+    QLineEdit *day, *month, *year, *age;
+};
+BirthBoxes bindBirthBoxes(PersonRecord &record, RecordBinder &binder, EntryWindow &window);
 
 class PersonPanel final : public QGroupBox {
     Q_OBJECT

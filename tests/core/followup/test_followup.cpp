@@ -597,3 +597,129 @@ TEST(FollowRecord, IdentityFillsTheWomanFromTheRegisters)
     EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("มาลี"));
     EXPECT_FALSE(f.wantsNameLookup(true));
 }
+
+// The woman's birth and age on both sides, as in every window of a woman: a
+// wrong birth date is said when a part is left and refused by the save; the
+// year left counts the age at the follow-up date; a typed age gives the birth
+// year of that age without day or month, the same age again changing nothing;
+// the sending side's save writes the birth string of the parts.
+TEST(FollowRecord, BirthAndAgeAsInEveryWindowOfAWoman)
+{
+    const QString wrong = QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ");
+    struct Case {
+        const char *day, *month, *year;
+        bool valid;
+        QVariant age; // after the year is left; invalid: unchanged (empty)
+    };
+    const Case cases[] = {
+        {"31", "4", "2530", false, QVariant()}, {"29", "2", "2531", true, 22},  {"29", "2", "2530", false, QVariant()},
+        {"31", "", "2530", true, 23},           {"0", "13", "", false, QVariant()}, {"", "", "2399", true, QVariant()},
+        {"", "x", "2510", false, QVariant()},
+    };
+    for (const Side side : {Side::Sending, Side::Receiving}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1/%2/%3 %4").arg(c.day, c.month, c.year).arg(side == Side::Sending ? "sending" : "receiving").toStdString());
+            Unit u;
+            FollowRecord f(u.dm, u.screen, side);
+            side == Side::Sending ? f.startSending({}, {}) : f.startReceived(QString());
+            f.set("BIRTH_DAY", QLatin1String(c.day));
+            f.set("BIRTH_MONTH", QLatin1String(c.month));
+            f.set("BIRTH_YEAR", QLatin1String(c.year));
+            EXPECT_EQ(f.birthPartsExit(), c.valid);
+            EXPECT_EQ(u.screen.shown.contains(wrong), !c.valid);
+            u.screen.shown.clear();
+            f.birthYearExit();
+            EXPECT_EQ(f.value("AGE").isNull() ? QVariant() : QVariant(f.value("AGE").toInt()), c.age);
+            // A year below 2400 is said too.
+            EXPECT_EQ(u.screen.shown.contains(wrong), !c.valid || QLatin1String(c.year) == QLatin1String("2399"));
+            if (!c.valid) {
+                const SaveOutcome outcome = f.save();
+                ASSERT_TRUE(outcome.refusal);
+                EXPECT_EQ(outcome.refusal->title, QStringLiteral("วันเดือนปีเกิด"));
+                EXPECT_EQ(outcome.refusal->text, wrong);
+                EXPECT_EQ(outcome.refusal->field, QStringLiteral("BIRTH_DAY"));
+                EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity"), 0);
+            }
+        }
+        Unit u;
+        FollowRecord f(u.dm, u.screen, side);
+        side == Side::Sending ? f.startSending({}, {}) : f.startReceived(QString());
+        // Ages count to the follow-up date.
+        f.set("TR_DATE", "2009-01-01 00:00:00");
+        f.set("BIRTH_YEAR", "2510");
+        f.birthYearExit();
+        EXPECT_EQ(f.value("AGE").toInt(), 42);
+        f.set("BIRTH_DAY", "5");
+        f.set("BIRTH_MONTH", "10");
+        f.ageTyped(42); // the same age: the birth date it came from stays
+        EXPECT_EQ(f.text("BIRTH_DAY"), QStringLiteral("5"));
+        f.ageTyped(40);
+        EXPECT_EQ(f.value("AGE").toInt(), 40);
+        EXPECT_EQ(f.text("BIRTH_YEAR"), QStringLiteral("2512"));
+        EXPECT_TRUE(f.text("BIRTH_DAY").isEmpty());
+        EXPECT_TRUE(f.text("BIRTH_MONTH").isEmpty());
+    }
+    // The sending side writes the birth string of the parts as typed.
+    Unit u;
+    u.smear("PAP-1", "2009-06-01 00:00:00", kWoman, {"234"});
+    FollowRecord f(u.dm, u.screen, Side::Sending);
+    f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
+    fillReferral(f);
+    f.set("BIRTH_DAY", "5");
+    f.set("BIRTH_MONTH", "10");
+    f.set("BIRTH_YEAR", "2510");
+    ASSERT_TRUE(f.save().saved);
+    EXPECT_EQ(u.dm.main().scalar("SELECT BIRTH_STRING FROM pap_activity").toString(), QStringLiteral("5 ต.ค 2510"));
+}
+
+// The list on screen reads its rows in pages: the count is all the rows found,
+// the rows read grow as the view asks for more, and every row (its computed
+// columns too) is the one the whole list has there, in the chosen order.
+TEST(ReceivingList, TheModelReadsPagesInTheListsOrder)
+{
+    Unit u;
+    {
+        db::Transaction tx(u.dm.main());
+        for (int i = 0; i < 600; ++i)
+            u.dm.ExecSql("INSERT INTO pap_activity (TR_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOS_FLAG, TR_DATE, REFER_DATE, "
+                         "REFER_HOSPITAL_NAME, REASON_NAME) VALUES (?, ?, 'ใจดี', ?, 'H', ?, ?, 'รพ.ลำพูน', 'เพื่อตรวจ')",
+                         {QStringLiteral("A-%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("ชื่อ%1").arg((i * 7) % 600, 3, 10, QLatin1Char('0')),
+                          i % 3 == 0 ? QStringLiteral("N") : QStringLiteral("G"),
+                          QDate(2010, 1, 1).addDays(i % 50).toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                          QStringLiteral("2010-01-01 00:00:00")});
+        u.line("L1", "A-000", "1", "LEEP", "2010-03-04 00:00:00");
+        tx.commit();
+    }
+    for (const char *order : {"", "full_name"}) {
+        SCOPED_TRACE(order);
+        ReceivingConditions c;
+        c.order = QLatin1String(order);
+        const auto all = receivingList(u.dm.main(), c);
+        ASSERT_EQ(all.size(), 600u);
+        ReceivingListModel model;
+        model.setShownColumns({{"TR_NO", "เลขที่"}, {"TR_DATE", "วันที่"}, {"treat", "การรักษา"}, {"refer_hos_name2", "Refer"}});
+        model.search(u.dm.main(), c);
+        EXPECT_EQ(model.count(), 600);
+        EXPECT_LT(model.rowCount(), 600); // not all read at once
+        while (model.canFetchMore())
+            model.fetchMore();
+        ASSERT_EQ(model.rowCount(), 600);
+        for (int i : {0, 1, 254, 255, 256, 599}) {
+            EXPECT_EQ(model.row(i), all[size_t(i)]) << i;
+            EXPECT_EQ(model.data(model.index(i, 0)).toString(), all[size_t(i)].value("TR_NO").toString());
+            EXPECT_EQ(model.data(model.index(i, 2)).toString(), all[size_t(i)].value("treat").toString());
+            EXPECT_EQ(model.data(model.index(i, 3)).toString(), all[size_t(i)].value("refer_hos_name2").toString());
+        }
+        EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("การรักษา"));
+    }
+    // A list that fits one page is counted by its rows; an empty one is 0.
+    ReceivingListModel model;
+    ReceivingConditions c;
+    c.firstName = QStringLiteral("ชื่อ00");
+    model.search(u.dm.main(), c);
+    EXPECT_EQ(model.count(), 10);
+    c.firstName = QStringLiteral("ไม่มี");
+    model.search(u.dm.main(), c);
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
+}

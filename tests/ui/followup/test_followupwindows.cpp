@@ -17,7 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,24 @@ TEST(Tfractivity, PapNumberTakesTheOneAbnormalSmearOrOpensTheLookUp)
     }
 }
 
+// A woman found by her name: her events loaded and the cursor on them.
+TEST(Tfractivity, AWomanFoundByNameSendsTheCursorToHerEvents)
+{
+    Folder f;
+    Tfractivity w(f.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.nameBox()->setFocus();
+    test::ModalRecorder modal(QDialog::Accepted); // the first woman found is chosen
+    w.nameBox()->setText(QStringLiteral("สมศรี"));
+    w.button(Tfractivity::NameSearch)->click();
+    ASSERT_TRUE(w.woman().has_value());
+    EXPECT_EQ(w.woman()->idNo, kWoman);
+    EXPECT_EQ(QApplication::focusWidget(), w.grid());
+    EXPECT_EQ(w.grid()->currentRow(), 0);
+}
+
 // The entry windows show the side's types, hide what the type does not use,
 // and fit a 1366×768 screen.
 TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
@@ -182,6 +203,69 @@ TEST(Tfrfollow, IdentityAndNamesFillTheWomanFromTheRegister)
     EXPECT_EQ(w2.idNo()->value(), kWoman);
 }
 
+// The woman's birth and age in the window: a wrong birth part is said when
+// left and the cursor goes back to it; a typed age counts only when its box is
+// left; a woman picked by name sends the cursor on to the field after her.
+TEST(Tfrfollow, BirthAndAgeTakenOnLeavingAndTheCursorMovesOnAfterAPick)
+{
+    Folder f;
+    f.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR) VALUES ('L1', ?, 'สมศรี', 'ใจดี', '2510')",
+                 {kWoman});
+    test::ModalRecorder modal(0);
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    for (const auto side : {FollowRecord::Side::Sending, FollowRecord::Side::Receiving}) {
+        SCOPED_TRACE(side == FollowRecord::Side::Sending ? "sending" : "receiving");
+        modal.texts.clear();
+        FollowRecord record(f.dm, services, side);
+        side == FollowRecord::Side::Sending ? record.startSending({}, {}) : record.startReceived(QString());
+        record.setDate("TR_DATE", QDate(2010, 3, 5));
+        Tfrfollow w(f.dm, record);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto *day = qobject_cast<QLineEdit *>(w.field("BIRTH_DAY"));
+        auto *month = qobject_cast<QLineEdit *>(w.field("BIRTH_MONTH"));
+        auto *year = qobject_cast<QLineEdit *>(w.field("BIRTH_YEAR"));
+        auto *age = qobject_cast<QLineEdit *>(w.field("AGE"));
+        ASSERT_TRUE(day && month && year && age);
+
+        day->setFocus();
+        QTest::keyClicks(day, "31");
+        month->setFocus();
+        QTest::keyClicks(month, "13");
+        year->setFocus(); // the month left: there is no month 13
+        EXPECT_EQ(modal.texts, QStringList{QStringLiteral("วันเดือนปีเกิดไม่ถูกต้อง  โปรดตรวจสอบ")});
+        EXPECT_EQ(QApplication::focusWidget(), month);
+        month->clear();
+        QTest::keyClicks(month, "3");
+        year->setFocus();
+        QTest::keyClicks(year, "2510");
+        age->setFocus();
+        EXPECT_EQ(record.value("AGE").toInt(), 43);
+
+        // Typing "30" passes through "3": nothing counts until the box is left.
+        age->selectAll();
+        QTest::keyClicks(age, "30");
+        EXPECT_EQ(record.text("BIRTH_YEAR"), QStringLiteral("2510"));
+        day->setFocus();
+        EXPECT_EQ(record.text("BIRTH_YEAR"), QStringLiteral("2523"));
+        EXPECT_TRUE(record.text("BIRTH_DAY").isEmpty());
+        EXPECT_TRUE(day->text().isEmpty());
+        EXPECT_EQ(modal.texts.size(), 1);
+
+        // A woman picked by her name: on to the field after her.
+        record.set("ID_NO", QString());
+        record.set("LAST_NAME", QStringLiteral("ใจดี"));
+        w.showRecord();
+        auto *lastName = qobject_cast<QLineEdit *>(w.field("LAST_NAME"));
+        ASSERT_TRUE(lastName);
+        lastName->setFocus();
+        emit lastName->editingFinished(); // the name typed and left
+        EXPECT_EQ(record.text("ID_NO"), kWoman);
+        EXPECT_EQ(QApplication::focusWidget(), w.unit());
+    }
+}
+
 // The hospital and data-entry user lists' buttons open their set-up windows.
 TEST(Tfrfollow, SetupButtonsOpenTheHospitalAndUserLists)
 {
@@ -215,14 +299,15 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     for (QRadioButton *r : w.findChildren<QRadioButton *>())
         r->setChecked(r != w.range());
     w.search();
-    ASSERT_EQ(w.rows().size(), 1u);
-    EXPECT_EQ(w.rows()[0].value("TR_NO").toString(), QStringLiteral("ACT-G"));
+    ASSERT_EQ(w.list().count(), 1);
+    EXPECT_EQ(w.list().row(0).value("TR_NO").toString(), QStringLiteral("ACT-G"));
     w.grid()->selectRow(0);
     w.closeRecord();
-    EXPECT_TRUE(w.rows().empty());
+    EXPECT_EQ(w.list().count(), 0);
+    EXPECT_EQ(w.list().rowCount(), 0);
     w.withClosed()->setChecked(true);
     w.search();
-    EXPECT_EQ(w.rows().size(), 1u);
+    EXPECT_EQ(w.list().count(), 1);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
 }
