@@ -26,7 +26,8 @@ public:
         if (target->window() != m_window)
             return false; // another window, or a drop-down list open over this one
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isEnter(key) && (qobject_cast<QPlainTextEdit *>(target) || qobject_cast<QTextEdit *>(target)))
+        if (isEnter(key)
+            && (qobject_cast<QPlainTextEdit *>(target) || qobject_cast<QTextEdit *>(target) || target->property(kKeepsEnter).toBool()))
             return false;
         return m_keys.handle(m_window, key);
     }

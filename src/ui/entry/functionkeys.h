@@ -13,6 +13,10 @@ class QWidget;
 
 namespace tavek::ui {
 
+// A control with this property set true keeps its Enter (a list where Enter
+// chooses the row).
+inline constexpr const char *kKeepsEnter = "keepsEnter";
+
 class FunctionKeys {
 public:
     FunctionKeys() = default;
@@ -25,7 +29,7 @@ public:
     // Lets these keys see every key press meant for a control of the window before
     // the control does, so that a bound key wins over the control's own use of it
     // (F4 over a combo box's list) and Enter moves on instead of pressing a button.
-    // Multi-line texts keep their Enter; an open drop-down list keeps every key.
+    // Multi-line texts and controls marked kKeepsEnter keep their Enter; an open drop-down list keeps every key.
     void install(QWidget *window);
 
     // Handles a key press of the window; true when the key was taken.

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,15 +53,19 @@ TFrinqname::TFrinqname(db::Database &db, QWidget *parent) : QDialog(parent), m_d
     layout->addWidget(m_grid);
     layout->addLayout(buttons);
 
+    // Leaving a box searches only when its text changed: a click into the
+    // list must not search again and move the chosen row back to the first.
     for (QLineEdit *box : {m_first, m_last})
         connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            if (!box->text().isEmpty())
+            if (!box->text().isEmpty() && (m_first->text() != m_searchedFirst || m_last->text() != m_searchedLast))
                 guarded(this, [this] { search(); });
         });
     connect(find, &QPushButton::clicked, this, [this] { guarded(this, [this] { search(); }); });
     connect(ok, &QPushButton::clicked, this, &TFrinqname::confirm);
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_grid, &QTableView::doubleClicked, this, &TFrinqname::confirm);
+    m_grid->installEventFilter(this); // Enter on a row chooses it
+    m_grid->setProperty(kKeepsEnter, true);
     // F4 confirms as OK does (only with a woman chosen: the caller reads her row); F5 cancels.
     m_keys.bind(Qt::Key_F4, ok);
     m_keys.bind(Qt::Key_F5, cancel);
@@ -81,6 +86,8 @@ void TFrinqname::search()
     m_grid->resizeColumnsToContents();
     m_footer->setText(QString::number(m_model->rowCount()));
     m_searched = true;
+    m_searchedFirst = m_first->text();
+    m_searchedLast = m_last->text();
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);
 }
@@ -94,6 +101,18 @@ PersonChoice TFrinqname::chosen() const
     const auto v = [&r](const char *c) { return r.value(QLatin1StringView(c)).toString(); };
     return {v("ID_NO"), v("TITLE_CODE"), v("FIRST_NAME"), v("LAST_NAME"), v("BIRTH_DAY"),
             v("BIRTH_MONTH"), v("BIRTH_YEAR"), v("BIRTH_STRING"), r.value(QStringLiteral("age"))};
+}
+
+bool TFrinqname::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirm();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrinqname::confirm()

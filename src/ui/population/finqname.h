@@ -35,6 +35,9 @@ public:
     // The current row, after result 1.
     PersonChoice chosen() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void confirm();
 
@@ -46,6 +49,7 @@ private:
     QSqlQueryModel *m_model;
     FunctionKeys m_keys;
     bool m_searched = false;
+    QString m_searchedFirst, m_searchedLast; // the texts of the last search
 };
 
 } // namespace tavek::ui

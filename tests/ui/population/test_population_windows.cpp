@@ -8,6 +8,7 @@
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,39 @@ TEST(NameSearchWindow, CountsRowsAndHandsBackOnlyAChosenWoman)
     EXPECT_EQ(w.result(), 1);
     EXPECT_EQ(w.chosen().idNo, QStringLiteral("3500100012345"));
     EXPECT_EQ(w.chosen().age.toInt(), QDate::currentDate().year() + 543 - 2518);
+}
+
+// A nurse searches by typing, clicks the woman she wants (the box she leaves
+// must not search again and move the choice back) and presses Enter.
+TEST(NameSearchWindow, EnterOnTheClickedRowChoosesThatWoman)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    addWoman(dm.main(), "1101700203476", "สมศรี", "ใจดี");
+    addWoman(dm.main(), "3500100012345", "สมใจ", "มีสุข");
+    TFrinqname w(dm.main());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.firstName()->setFocus();
+    w.firstName()->setText(QStringLiteral("สม"));
+    QTest::keyClick(w.firstName(), Qt::Key_Return);
+    ASSERT_EQ(w.footer()->text(), QStringLiteral("2"));
+    const int second = w.grid()->currentIndex().row() == 0 ? 1 : 0;
+    w.grid()->setFocus();
+    w.grid()->setCurrentIndex(w.grid()->model()->index(second, 0));
+    w.grid()->selectRow(second);
+    const QAbstractItemModel *m = w.grid()->model();
+    QString wanted;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("เลขประจำตัว ปชช."))
+            wanted = m->index(second, c).data().toString().remove(u'-');
+    ASSERT_FALSE(wanted.isEmpty());
+    w.firstName()->setFocus(); // back and out again: no new search
+    w.grid()->setFocus();
+    ASSERT_EQ(w.grid()->currentIndex().row(), second);
+    QTest::keyClick(w.grid(), Qt::Key_Return);
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_EQ(w.chosen().idNo, wanted);
 }
 
 TEST(PopulationWindow, SearchOrderAndTheProvincialStep)
