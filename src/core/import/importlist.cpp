@@ -1,6 +1,8 @@
 #include "core/import/importlist.h"
 
+#include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/persontext.h"
 
 namespace tavek::import {
 
@@ -65,6 +67,22 @@ QString firstFilled(const Row &row, std::initializer_list<const char *> columns)
     return {};
 }
 
+// The adequacy of a reading as the reading window names it.
+QString adequacyText(const QString &code)
+{
+    if (code == QLatin1String("010"))
+        return QStringLiteral("010 Satisfactory");
+    if (code == QLatin1String("030"))
+        return QStringLiteral("030 Unsatisfactory for evaluation");
+    return code;
+}
+
+QString categoryText(const QVariant &cate, const QVariant &description)
+{
+    const QString code = cate.toString(), text = description.toString();
+    return code.isEmpty() ? text : text.isEmpty() ? code : code + QStringLiteral(" ") + text;
+}
+
 } // namespace
 
 QString importListTitle(RecordKind kind, char letter)
@@ -123,8 +141,9 @@ ImportList importList(const ImportResult &result, RecordKind kind, const QDateTi
     if (!merged)
         return list;
     for (Row row : merged->mergedRows) {
-        row.insert(QStringLiteral("adequacy"), firstFilled(row, {"ADEQUACY_PRESENCE", "ADEQUACY"}));
-        row.insert(QStringLiteral("category"), firstFilled(row, {"CATE_DESC", "RESULT_TEXT", "CATE"}));
+        row.insert(QStringLiteral("adequacy"), adequacyText(row.value(QStringLiteral("ADEQUACY")).toString()));
+        row.insert(QStringLiteral("category"),
+                   categoryText(row.value(QStringLiteral("CATE")), firstFilled(row, {"CATE_DESC", "RESULT_TEXT"})));
         row.insert(QStringLiteral("diagnosis"), firstFilled(row, {"ICD_NAME", "RESULT_CODE_NAME", "TR_NOTE"}));
         for (const char *date : {"OBTAIN_DATE", "REPORT_DATE", "TR_DATE", "VISIT_DATE"}) {
             const QString c = QString::fromLatin1(date);
@@ -134,6 +153,102 @@ ImportList importList(const ImportResult &result, RecordKind kind, const QDateTi
         list.data.rows.push_back(row);
     }
     return list;
+}
+
+QString verificationHeading(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Pap: return QStringLiteral("Import ข้อมูลพื้นฐานการตรวจ Pap smear ");
+    case RecordKind::Cytology: return QStringLiteral("Import ข้อมูลการอ่านผลเซลล์วิทยา");
+    case RecordKind::Via: return QStringLiteral("Import ข้อมูล VIA");
+    case RecordKind::Colposcopy: return QStringLiteral("Import ข้อมูลการทำ Colposcopy ");
+    case RecordKind::Activity: return QStringLiteral("Import ข้อมูลการส่งต่อ-ติดตามการรักษา");
+    case RecordKind::Population: return QStringLiteral("Import ข้อมูลประชากรในพื้นที่");
+    }
+    return {};
+}
+
+std::vector<GridColumn> verificationColumns(RecordKind kind)
+{
+    const auto c = [](const char *caption, const char *column, bool date = false) {
+        return GridColumn{QString::fromUtf8(caption), QString::fromLatin1(column), date};
+    };
+    switch (kind) {
+    case RecordKind::Pap:
+        return {c("Ref.Pap No", "TR_NO"), c("Pap No", "PAP_NO"), c("ชื่อ-นามสกุล", "full_name"), c("อายุ", "age_text"),
+                c("วันที่ป้ายเสมียร์", "OBTAIN_DATE", true), c("หน่วยป้ายเสมียร์", "HOSPITAL_NAME")};
+    case RecordKind::Cytology:
+        return {c("ชื่อ-นามสกุล", "full_name"), c("วันที่ป้ายเสมียร์", "PAP_OBTAIN_DATE", true), c("วันที่รายงานผล", "REPORT_DATE", true),
+                c("ผลการตรวจ", "result"), c("หน่วยอ่านผล", "HOSPITAL_LAB_NAME"), c("Ref.Cyto.No", "TRAN_NO"),
+                c("Ref.Pap No", "TR_NO")};
+    case RecordKind::Via:
+        return {c("Ref.Via No", "TR_NO"), c("หมายเลขเอกสาร", "VIA_NO"), c("ชื่อ-นามสกุล", "full_name"), c("อายุ", "age_text"),
+                c("หน่วยทำ VIA", "HOSPITAL_NAME")};
+    case RecordKind::Colposcopy:
+        return {c("Ref.Col No", "TR_NO"), c("ชื่อ-นามสกุล", "full_name"), c("วันที่ตรวจ", "VISIT_DATE", true),
+                c("หน่วยทำ Colposcopy", "HOSPITAL_NAME")};
+    case RecordKind::Activity:
+        return {c("Ref.No", "TR_NO"), c("ชื่อ-นามสกุล", "full_name"), c("วันที่บันทึก", "TR_DATE", true),
+                c("สถานพยาบาล", "HOSPITAL_NAME")};
+    case RecordKind::Population:
+        return {c("POP No", "POP_NO"), c("เลขประจำตัวประชาชน", "ID_NO"), c("ชื่อ-นามสกุล", "full_name")};
+    }
+    return {};
+}
+
+QString cellText(const exchange::TransferTable &t, qsizetype row, const GridColumn &column)
+{
+    const auto text = [&](const char *name) {
+        const int c = t.column(QString::fromLatin1(name));
+        return c < 0 ? QString() : t.value(row, c).toString();
+    };
+    if (column.column == QLatin1String("full_name"))
+        return t.layout().section == exchange::Section::PapLab
+                   ? db::fullName(text("PAP_TITLE_NAME"), text("PAP_FIRST_NAME"), text("PAP_LAST_NAME"))
+                   : db::fullName(text("TITLE_NAME"), text("FIRST_NAME"), text("LAST_NAME"));
+    if (column.column == QLatin1String("result"))
+        return categoryText(t.value(row, u"CATE"), text("CATE_DESC").isEmpty() ? text("RESULT_TEXT") : text("CATE_DESC"));
+    if (column.column == QLatin1String("age_text")) {
+        const QString age = text("AGE");
+        return age.isEmpty() ? QString() : age + QStringLiteral(" ปี");
+    }
+    const int c = t.column(column.column);
+    if (c < 0)
+        return {};
+    const QVariant v = t.value(row, c);
+    return column.date ? formatValue(timeOf(v), Format::ThaiDate) : v.toString();
+}
+
+std::vector<ComparedValue> compareReading(db::Database &db, const exchange::TransferTable &t, qsizetype row)
+{
+    struct Line {
+        const char *caption, *column;
+        bool date;
+    };
+    static const Line lines[] = {{"Ref.Cyto No", "TRAN_NO", false},       {"วันที่รับสิ่งส่งตรวจ", "RECEIVE_DATE", true},
+                                 {"หน่วยอ่านผล", "HOSPITAL_LAB_NAME", false}, {"วันที่รายงานผล", "REPORT_DATE", true},
+                                 {"Specimen Adequacy", "ADEQUACY", false},   {"General Categorization", "CATE", false},
+                                 {"ปรับปรุงล่าสุด", "LAST_UPDATE", false}};
+    const int key = t.column(u"TR_NO");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM pap_lab WHERE TR_NO = ? LIMIT 1"), {t.value(row, key).toString()});
+    const bool local = q.next();
+    std::vector<ComparedValue> out;
+    for (const Line &l : lines) {
+        const QString column = QString::fromLatin1(l.column);
+        const QVariant incoming = t.value(row, column);
+        const QVariant mine = local ? q.value(column) : QVariant();
+        const auto shown = [&](const QVariant &v) {
+            if (l.date)
+                return formatValue(timeOf(v), Format::ThaiDate);
+            if (column == QLatin1String("LAST_UPDATE"))
+                return formatValue(timeOf(v), Format::ThaiDateTime);
+            if (column == QLatin1String("ADEQUACY"))
+                return adequacyText(v.toString());
+            return v.toString();
+        };
+        out.push_back({QString::fromUtf8(l.caption), shown(incoming), shown(mine)});
+    }
+    return out;
 }
 
 } // namespace tavek::import

@@ -6,6 +6,10 @@
 
 #include <QDateTime>
 
+namespace tavek::db {
+class Database;
+}
+
 namespace tavek::import {
 
 struct ImportList {
@@ -19,5 +23,24 @@ ImportList importList(const ImportResult &result, RecordKind kind, const QDateTi
 
 // The title of the list of a kind (the activity list's follows the file: R, F or T).
 QString importListTitle(RecordKind kind, char letter);
+
+// The verification window's heading of a kind ("Import ข้อมูลพื้นฐานการตรวจ Pap smear ").
+QString verificationHeading(RecordKind kind);
+
+// A column of the verification window's grid: a column of the record, its caption.
+struct GridColumn {
+    QString caption;
+    QString column;
+    bool date = false;
+};
+std::vector<GridColumn> verificationColumns(RecordKind kind);
+// The text of a record's cell ("full_name" and "age_text" computed, dates as "dd mmm eeee").
+QString cellText(const exchange::TransferTable &records, qsizetype row, const GridColumn &column);
+
+// "เปรียบเทียบข้อมูล": an incoming reading beside the local one with its number.
+struct ComparedValue {
+    QString caption, incoming, local;
+};
+std::vector<ComparedValue> compareReading(db::Database &db, const exchange::TransferTable &readings, qsizetype row);
 
 } // namespace tavek::import
