@@ -173,6 +173,12 @@ LocalRecord localRecord(db::Database &db, const KindInfo &k, const QString &numb
     return local;
 }
 
+bool registered(db::Database &db, const QString &idNo)
+{
+    return !idNo.trimmed().isEmpty()
+           && db.scalar(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"), {idNo.trimmed()}).isValid();
+}
+
 std::vector<RecordKind> kindsOf(DataSet set)
 {
     switch (set) {
@@ -266,6 +272,7 @@ void ExchangeImport::load(const QString &path)
             }
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
             step.classes.reserve(std::size_t(step.rowCount()));
+            qint64 alreadyRegistered = 0;
             for (qsizetype r = 0; r < step.rowCount(); ++r) {
                 const QString number = textOf(step.records, r, k.key);
                 if (!isRecordNumber(number, width)) {
@@ -273,14 +280,21 @@ void ExchangeImport::load(const QString &path)
                     ++step.refused;
                     continue;
                 }
-                const ImportClass c = classify(localRecord(m_dm.main(), k, number), textOf(step.records, r, k.first),
-                                               textOf(step.records, r, k.last), timeOf(step.records.value(r, QStringLiteral("LAST_UPDATE"))));
+                ImportClass c = classify(localRecord(m_dm.main(), k, number), textOf(step.records, r, k.first),
+                                         textOf(step.records, r, k.last), timeOf(step.records.value(r, QStringLiteral("LAST_UPDATE"))));
+                // A woman the register holds under another number is not entered twice.
+                if (kind == RecordKind::Population && c == ImportClass::New && registered(m_dm.main(), textOf(step.records, r, "ID_NO"))) {
+                    c = ImportClass::Repeat;
+                    ++alreadyRegistered;
+                }
                 step.classes.push_back(c);
                 ++step.counts[std::size_t(c)];
                 const int flag = step.records.column(QStringLiteral("import_flag"));
                 if (flag >= 0)
                     step.records.setValue(r, flag, classFlag(c));
             }
+            if (alreadyRegistered > 0)
+                m_notes << QStringLiteral("POP_TRAN: %1 รายมีในทะเบียนแล้วด้วยเลขประจำตัวประชาชนเดียวกัน ไม่ได้ Import ซ้ำ").arg(alreadyRegistered);
             m_steps.push_back(std::move(step));
         }
         // Sections the data set carries without importing them.

@@ -388,6 +388,14 @@ TEST(Import, ASecondImportOfTheSameFileChangesNothing)
         EXPECT_EQ(again.merged(), 0) << file.toStdString();
     }
     EXPECT_EQ(u.snapshot(), after);
+
+    // The same woman under another register number is not entered twice.
+    Values again = person;
+    again.insert("POP_NO", "H0002-00000001-pop");
+    const ImportResult other = u.import(u.write("OH0002-1003051407.Tavek10", {{Section::PopTran, {again}}}));
+    EXPECT_EQ(other.merged(), 0);
+    EXPECT_TRUE(other.notes.join('\n').contains("POP_TRAN: 1")) << other.notes.join('\n').toStdString();
+    EXPECT_EQ(u.snapshot(), after);
 }
 
 // Pap smears and screenings of women of the local province enter or refresh
