@@ -3,7 +3,8 @@
 // smears: the time to read and classify the file and to merge it (one
 // transaction, the local register refreshed for every woman), against a plain
 // SQLite bulk insert of the same rows in one transaction into the same database.
-// bench_import [SMEARS] [STORED]
+// bench_import [SMEARS] [STORED] [outside]: "outside" makes the women live in
+// another province, so the local register is not touched.
 
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const qint64 smears = argc > 1 ? QString::fromLatin1(argv[1]).toLongLong() : 100000;
     const qint64 stored = argc > 2 ? QString::fromLatin1(argv[2]).toLongLong() : 1000000;
+    const bool outside = argc > 3 && QLatin1String(argv[3]) == QLatin1String("outside");
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).filePath("data");
     createDatabases(DataFolder(folder), QStringLiteral("50"));
@@ -87,7 +89,7 @@ int main(int argc, char *argv[])
         visits.setValue(r, u"ID_NO", idNo(stored + i));
         visits.setValue(r, u"AGE", 40 + double(i % 20));
         visits.setValue(r, u"ADDRESS", QStringLiteral("12/3"));
-        visits.setValue(r, u"AREA_CODE", QStringLiteral("500101"));
+        visits.setValue(r, u"AREA_CODE", outside ? QStringLiteral("100101") : QStringLiteral("500101"));
         visits.setValue(r, u"BIRTH_YEAR", QStringLiteral("2510"));
         for (int d = 0; d < 3; ++d) {
             const qsizetype l = lines.appendRow();

@@ -158,18 +158,24 @@ QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype r
     return values;
 }
 
-LocalRecord localRecord(db::Database &db, const KindInfo &k, const QString &number)
+QSqlQuery localQuery(db::Database &db, const KindInfo &k)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
-                              .arg(str(k.first), str(k.last), str(k.table), str(k.key)),
-                          {number});
+    return db.prepare(QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
+                          .arg(str(k.first), str(k.last), str(k.table), str(k.key)));
+}
+
+LocalRecord localRecord(QSqlQuery &q, const QString &number)
+{
+    q.addBindValue(number);
+    db::Database::run(q);
     LocalRecord local;
-    if (!q.next())
-        return local;
-    local.exists = true;
-    local.first = q.value(0).toString();
-    local.last = q.value(1).toString();
-    local.lastUpdate = timeOf(q.value(2));
+    if (q.next()) {
+        local.exists = true;
+        local.first = q.value(0).toString();
+        local.last = q.value(1).toString();
+        local.lastUpdate = timeOf(q.value(2));
+    }
+    q.finish();
     return local;
 }
 
@@ -273,6 +279,7 @@ void ExchangeImport::load(const QString &path)
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
             step.classes.reserve(std::size_t(step.rowCount()));
             qint64 alreadyRegistered = 0;
+            QSqlQuery local = localQuery(m_dm.main(), k);
             for (qsizetype r = 0; r < step.rowCount(); ++r) {
                 const QString number = textOf(step.records, r, k.key);
                 if (!isRecordNumber(number, width)) {
@@ -280,7 +287,7 @@ void ExchangeImport::load(const QString &path)
                     ++step.refused;
                     continue;
                 }
-                ImportClass c = classify(localRecord(m_dm.main(), k, number), textOf(step.records, r, k.first),
+                ImportClass c = classify(localRecord(local, number), textOf(step.records, r, k.first),
                                          textOf(step.records, r, k.last), timeOf(step.records.value(r, QStringLiteral("LAST_UPDATE"))));
                 // A woman the register holds under another number is not entered twice.
                 if (kind == RecordKind::Population && c == ImportClass::New && registered(m_dm.main(), textOf(step.records, r, "ID_NO"))) {
@@ -333,6 +340,10 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     for (const KindStep &s : m_steps)
         total += s.rowCount();
     QStringList pictures;
+    m_unitsSeen.clear();
+    m_findWoman.reset();
+    m_updateWoman.reset();
+    m_insertWoman.reset();
     {
         db::Transaction transaction(m_dm.main());
         for (const KindStep &s : m_steps) {
@@ -476,17 +487,29 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
         values << databaseValue(*pop->column(str(c)), t.column(str(c)) < 0 ? QVariant() : t.value(row, str(c)));
     }
     db::Database &db = m_dm.main();
+    if (!m_findWoman) {
+        m_findWoman = db.prepare(QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
+        m_updateWoman = db.prepare(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
+        m_insertWoman = db.prepare(db::insertSql(
+            QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"), QStringLiteral("ID_NO")}));
+    }
     // Keeping the register up to date is a side matter: its failure undoes only itself.
     try {
         db::Transaction savepoint(db);
-        const QVariant rowId = db.scalar(QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"), {idNo});
+        m_findWoman->addBindValue(idNo);
+        db::Database::run(*m_findWoman);
+        const QVariant rowId = m_findWoman->next() ? m_findWoman->value(0) : QVariant();
+        m_findWoman->finish();
         if (rowId.isValid()) {
             values << rowId;
-            db.exec(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")), values);
+            for (const QVariant &v : values)
+                m_updateWoman->addBindValue(v);
+            db::Database::run(*m_updateWoman);
         } else {
-            columns << QStringLiteral("POP_NO") << QStringLiteral("HOSPITAL_CODE") << QStringLiteral("ID_NO");
             values << m_dm.numbers().gen_PoPno() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo;
-            db.exec(db::insertSql(QStringLiteral("pop_tran"), columns), values);
+            for (const QVariant &v : values)
+                m_insertWoman->addBindValue(v);
+            db::Database::run(*m_insertWoman);
         }
         savepoint.commit();
     } catch (const Error &) {
@@ -506,7 +529,10 @@ void ExchangeImport::addUnit(const KindStep &step, qsizetype row)
         name = textOf(step.records, row, "HOSPITAL_NAME");
         area = textOf(step.records, row, "HOS_AREA");
     }
-    if (code.isEmpty() || db.scalar(QStringLiteral("SELECT 1 FROM id_hospital_local WHERE CODE = ? LIMIT 1"), {code}).isValid())
+    if (code.isEmpty() || m_unitsSeen.contains(code))
+        return;
+    m_unitsSeen.insert(code);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM id_hospital_local WHERE CODE = ? LIMIT 1"), {code}).isValid())
         return;
     const auto cut = [](const QString &s, const char *column) -> QVariant {
         return db::textOrNull(s.left(db::maxLength(u"id_hospital_local", str(column))));

@@ -15,6 +15,8 @@
 #include "core/reports/layout.h"
 
 #include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -115,6 +117,8 @@ private:
     const exchange::DataSetInfo *m_set = nullptr;
     std::vector<KindStep> m_steps;
     QStringList m_notes;
+    std::optional<QSqlQuery> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
+    QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
 };
 
 // The messages of the windows after a merge: "ไม่มีข้อมูล Import " when nothing was
