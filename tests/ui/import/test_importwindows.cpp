@@ -112,6 +112,18 @@ TEST(ImportWindows, TheVerificationWindowTicksCountsAndChooses)
     EXPECT_EQ(w.choice()->word(), QStringLiteral("Wrong"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
 
+    // Enter moves on without importing; Esc cancels.
+    ui::Tfrimportcheck keys(u.dm, file);
+    keys.show();
+    QTest::keyClick(keys.tick(ImportClass::New), Qt::Key_Return);
+    QTest::keyClick(keys.grid(), Qt::Key_Return);
+    EXPECT_TRUE(keys.isVisible());
+    EXPECT_FALSE(keys.choice());
+    EXPECT_TRUE(keys.tick(ImportClass::New)->isChecked());
+    QTest::keyClick(&keys, Qt::Key_Escape);
+    EXPECT_EQ(keys.result(), QDialog::Rejected);
+    EXPECT_FALSE(keys.choice());
+
     ui::Tfrimportcheck all(u.dm, file);
     all.show();
     QTest::keyClick(&all, Qt::Key_F3);
