@@ -17,6 +17,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool printOptions = false;
     bool headerGiven = false;
     bool demoOptions = false;
+    bool takeGiven = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -49,6 +50,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                                               : cl.screening) = value;
             printOptions = true;
             headerGiven |= a == QLatin1String("--header");
+        } else if (a == QLatin1String("--take")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--take needs a list of classes: new, edit, wrong, older"));
+            cl.take = arguments[++i];
+            takeGiven = true;
         } else if (a == QLatin1String("--women")) {
             bool number = false;
             cl.women = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
@@ -70,6 +76,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman and --pdf belong to print"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
+    if (takeGiven && words.value(0) != QLatin1String("import"))
+        return invalid(QStringLiteral("--take belongs to import"));
     if (words.isEmpty()) {
         if (!cl.province.isEmpty())
             return invalid(QStringLiteral("--province belongs to init"));
@@ -97,6 +105,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.verb = Verb::HospitalsImport;
         cl.file = words[1];
         return cl;
+    } else if (verb == QLatin1String("import")) {
+        if (words.size() != 1)
+            return invalid(QStringLiteral("usage: tavek import FILE [--take new,edit,wrong,older]"));
+        cl.verb = Verb::Import;
+        cl.file = words[0];
     } else if (verb == QLatin1String("pop")) {
         if (words.size() != 2 || words[0] != QLatin1String("import"))
             return invalid(QStringLiteral("usage: tavek pop import FILE.mdb"));
@@ -201,7 +214,8 @@ QString CommandLine::usage()
         "                                               setup, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology,\n"
         "                                               activity, history, follow, follow2, inqfu,\n"
-        "                                               receiverefer, referimp)\n"
+        "                                               receiverefer, referimp, importcheck,\n"
+        "                                               importcheckcyto, importcompare)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
@@ -215,6 +229,12 @@ QString CommandLine::usage()
         "                                              write the open received referrals of the unit to a PDF file\n"
         "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the colposcopy record of a visit to a PDF file\n"
+        "  tavek import FILE [--take CLASSES] [--data DIR]\n"
+        "                                              merge an exchange file into the data folder in one\n"
+        "                                              transaction; CLASSES of the records that replace or\n"
+        "                                              join the local ones: new, edit (the default), wrong\n"
+        "                                              (another person under the same number), older (the\n"
+        "                                              local record was changed later); all = new,edit\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -9,13 +9,13 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Check, Invalid
+        Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Check, Invalid
     };
 
     Verb verb = Verb::Gui;
     QString dataDir;  // --data DIR, empty when not given
     QString province; // init --province NN
-    QString file;     // hospitals import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
+    QString file;     // hospitals import FILE, import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
     QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW
     QString visit;    // print request|colposcopy --visit TR_NO (request: empty for the blank form)
@@ -24,6 +24,7 @@ struct CommandLine {
     QString screening; // print via --screening TR_NO
     QString reading;   // print cytology --reading TRAN_NO
     QString woman;     // print history --woman ID_NO
+    QString take = QStringLiteral("new,edit"); // import --take CLASSES
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

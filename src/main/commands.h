@@ -14,6 +14,8 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &err
 int runPopImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runUpgrade(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runExchangeDump(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// Merges one exchange file (importcommand.cpp).
+int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // Needs a QGuiApplication (fonts), on the offscreen platform without a display.
 int runPrintRequest(const CommandLine &cl, QTextStream &out, QTextStream &err);

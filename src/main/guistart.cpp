@@ -28,6 +28,11 @@
 #include "ui/via/fvia.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/colposcopy/fcplid.h"
+#include "ui/import/fimportcheck.h"
+#include "main/demoimport.h"
+#include "core/import/exchangeimport.h"
+#include "core/import/importlist.h"
+#include <QTemporaryDir>
 
 #include <QPushButton>
 #include "ui/shared/messages.h"
@@ -50,6 +55,7 @@
 #include <QRadioButton>
 #include <QTextStream>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -198,6 +204,10 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         {QStringLiteral("colpolrisk"), Tfrcolpol::RiskPage},       {QStringLiteral("colpolfindings"), Tfrcolpol::ColposcopyPage},
         {QStringLiteral("colpolprocedure"), Tfrcolpol::ProcedurePage}, {QStringLiteral("colpolremarks"), Tfrcolpol::RemarksPage},
         {QStringLiteral("colpolcytology"), Tfrcolpol::CytologyPage}};
+    // The import's windows read a file made from the folder's own records.
+    const QStringList importWindows = {QStringLiteral("importcheck"), QStringLiteral("importcheckcyto"), QStringLiteral("importcompare")};
+    QTemporaryDir importFolder;
+    std::unique_ptr<import::ExchangeImport> importFile;
     std::unique_ptr<QWidget> window;
     try {
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
@@ -209,7 +219,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
                                       QStringLiteral("popregister"), QStringLiteral("popperson")};
         if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
-            || followWindows.contains(name))
+            || followWindows.contains(name) || importWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
@@ -409,6 +419,16 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             lookup->search();
             lookup->resize(1366, 728);
             window = std::move(lookup);
+        } else if (importWindows.contains(name)) {
+            importFile = std::make_unique<import::ExchangeImport>(*dm);
+            importFile->load(writeDemoExchangeFile(*dm, name == QLatin1String("importcheck") ? 'P' : 'C', importFolder.path()));
+            if (name == QLatin1String("importcompare")) {
+                window = std::make_unique<Tfrcompare>(import::compareReading(dm->main(), importFile->steps().front().records, 1));
+            } else {
+                auto check = std::make_unique<Tfrimportcheck>(*dm, *importFile);
+                check->grid()->selectRow(1);
+                window = std::move(check);
+            }
         } else if (name == QLatin1String("namesearch")) {
             auto search = std::make_unique<TFrinqname>(dm->main());
             search->search();

@@ -3,6 +3,7 @@
 #include "ui/followup/freceiverefer.h"
 
 #include "ui/app/fabout.h"
+#include "ui/import/importaction.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapOTH.h"
@@ -182,6 +183,9 @@ void Tfrpapmain::onButton(MainButton which)
             Tfrpoplocal window(m_dm, this);
             runModal(window);
         });
+        break;
+    case MainButton::Import:
+        tbtImportClick(m_dm, this);
         break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);

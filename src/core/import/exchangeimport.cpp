@@ -1,0 +1,642 @@
+#include "core/import/exchangeimport.h"
+
+#include "core/app/datamod.h"
+#include "core/db/areanames.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/persontext.h"
+#include "core/db/plainname.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/exim.h"
+#include "core/exchange/values.h"
+#include "core/files/safefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
+
+namespace tavek::import {
+
+using exchange::DataSet;
+using exchange::Field;
+using exchange::FieldType;
+using exchange::Section;
+using exchange::TransferTable;
+
+namespace {
+
+// The largest picture copied from a picture folder.
+constexpr qint64 kMaxPictureSize = qint64(32) << 20;
+
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString str(const char *s) { return QString::fromLatin1(s); }
+
+QString textOf(const TransferTable &t, qsizetype row, const char *column)
+{
+    const int c = t.column(str(column));
+    return c < 0 ? QString() : t.value(row, c).toString();
+}
+
+// The number of values of a record line, read as GetCsvField reads them.
+qsizetype valueCount(QByteArrayView line)
+{
+    QByteArrayView rest = line.first(std::min<qsizetype>(line.size(), 20000));
+    qsizetype n = 0;
+    while (!rest.isEmpty()) {
+        ++n;
+        const qsizetype comma = rest.indexOf(',');
+        if (comma < 0)
+            break;
+        if (rest.front() == '"') {
+            const qsizetype quote = rest.indexOf('"', 1);
+            if (quote < 0)
+                break;
+            rest = rest.sliced(std::min(quote + 2, rest.size()));
+        } else {
+            rest = rest.sliced(comma + 1);
+        }
+    }
+    return n;
+}
+
+// The lines of every section `name` of the file's text, each record line with
+// exactly the section's values; a damaged line is refused naming it.
+QList<QByteArrayView> sectionLines(QByteArrayView text, const exchange::SectionLayout &layout, const QString &file)
+{
+    const QByteArray name(layout.name);
+    QList<QByteArrayView> lines = exchange::collectSectionLines(text, name);
+    const qsizetype columns = qsizetype(layout.fields->size());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype n = valueCount(lines[i]);
+        if (n != columns)
+            throw Error(QStringLiteral("ไฟล์ %1 เสียหาย: รายการที่ %2 ของ %3 มี %4 ค่า แต่ต้องมี %5 ค่า ไม่ได้ Import ข้อมูลใด ๆ")
+                            .arg(file)
+                            .arg(i)
+                            .arg(QLatin1StringView(layout.name))
+                            .arg(n)
+                            .arg(columns));
+    }
+    return lines;
+}
+
+// A transfer value as the database column holds it.
+QVariant databaseValue(const db::Column &column, const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const int type = value.typeId();
+    switch (column.type) {
+    case db::ColumnType::DateTime: {
+        const QDateTime t = timeOf(value);
+        return t.isValid() ? QVariant(t.toString(kTimeFormat)) : db::textOrNull(value.toString());
+    }
+    case db::ColumnType::Number:
+    case db::ColumnType::Integer: {
+        if (type == QMetaType::Double || type == QMetaType::LongLong) {
+            if (column.type == db::ColumnType::Integer && type == QMetaType::Double && value.toDouble() == double(qint64(value.toDouble())))
+                return QVariant(qint64(value.toDouble()));
+            return value;
+        }
+        bool ok = false;
+        const QString text = value.toString().trimmed();
+        if (column.type == db::ColumnType::Integer) {
+            const qlonglong n = text.toLongLong(&ok);
+            if (ok)
+                return n;
+        }
+        const double d = text.toDouble(&ok);
+        return ok ? QVariant(d) : db::textOrNull(text);
+    }
+    case db::ColumnType::Text:
+    case db::ColumnType::Memo:
+        if (type == QMetaType::QDateTime)
+            return value.toDateTime().toString(kTimeFormat);
+        if (type == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (type == QMetaType::Double)
+            return exchange::formatNumber(value.toDouble());
+        return db::textOrNull(value.toString());
+    }
+    return value;
+}
+
+// The columns a section's rows fill in a table: its non-derived fields the
+// table has, by name.
+struct ColumnMap {
+    QStringList names;
+    std::vector<int> fields;
+    std::vector<const db::Column *> columns;
+};
+
+ColumnMap columnMap(const exchange::SectionLayout &layout, const char *tableName, const char *extra = nullptr)
+{
+    const db::Table *table = db::findTable(str(tableName));
+    Q_ASSERT(table);
+    ColumnMap map;
+    for (std::size_t i = 0; i < layout.fields->size(); ++i) {
+        const Field &f = (*layout.fields)[i];
+        if (f.derived || (extra && qstricmp(f.name, extra) == 0))
+            continue;
+        const db::Column *c = table->column(str(f.name));
+        if (!c)
+            continue;
+        map.names << str(c->name);
+        map.fields.push_back(int(i));
+        map.columns.push_back(c);
+    }
+    return map;
+}
+
+QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype row)
+{
+    QVariantList values;
+    values.reserve(map.names.size() + 1);
+    for (std::size_t i = 0; i < map.fields.size(); ++i)
+        values << databaseValue(*map.columns[i], t.value(row, map.fields[i]));
+    return values;
+}
+
+QSqlQuery localQuery(db::Database &db, const KindInfo &k)
+{
+    return db.prepare(QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
+                          .arg(str(k.first), str(k.last), str(k.table), str(k.key)));
+}
+
+LocalRecord localRecord(QSqlQuery &q, const QString &number)
+{
+    q.addBindValue(number);
+    db::Database::run(q);
+    LocalRecord local;
+    if (q.next()) {
+        local.exists = true;
+        local.first = q.value(0).toString();
+        local.last = q.value(1).toString();
+        local.lastUpdate = timeOf(q.value(2));
+    }
+    q.finish();
+    return local;
+}
+
+bool registered(db::Database &db, const QString &idNo)
+{
+    return !idNo.trimmed().isEmpty()
+           && db.scalar(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"), {idNo.trimmed()}).isValid();
+}
+
+std::vector<RecordKind> kindsOf(DataSet set)
+{
+    switch (set) {
+    case DataSet::Pap: return {RecordKind::Pap};
+    case DataSet::Cytology: return {RecordKind::Cytology};
+    case DataSet::Via: return {RecordKind::Via};
+    case DataSet::Colposcopy: return {RecordKind::Colposcopy};
+    case DataSet::Referral: return {RecordKind::Activity, RecordKind::Pap, RecordKind::Cytology, RecordKind::Via};
+    case DataSet::FollowUp:
+    case DataSet::Treatment: return {RecordKind::Activity};
+    case DataSet::Population: return {RecordKind::Population};
+    }
+    return {};
+}
+
+QString age(const TransferTable &t, qsizetype row)
+{
+    const QString a = textOf(t, row, "AGE");
+    return a.isEmpty() ? QString() : a + QStringLiteral(" ปี");
+}
+
+} // namespace
+
+KindStep::KindStep(RecordKind k) : kind(k), records(kindInfo(k).main)
+{
+    if (kindInfo(k).detail)
+        details.emplace(*kindInfo(k).detail);
+}
+
+qint64 ImportResult::merged() const
+{
+    qint64 n = 0;
+    for (const KindResult &k : kinds)
+        n += k.merged;
+    return n;
+}
+
+const KindResult *ImportResult::kind(RecordKind k) const
+{
+    for (const KindResult &r : kinds)
+        if (r.kind == k)
+            return &r;
+    return nullptr;
+}
+
+ExchangeImport::ExchangeImport(Tdm &dm) : m_dm(dm), m_clock([] { return QDateTime::currentDateTime(); }) {}
+
+QString ExchangeImport::fileName() const { return QFileInfo(m_path).fileName(); }
+
+bool ExchangeImport::needsVerification() const { return !m_steps.empty() && m_steps.front().verified; }
+
+const KindStep *ExchangeImport::step(RecordKind kind) const
+{
+    for (const KindStep &s : m_steps)
+        if (s.kind == kind)
+            return &s;
+    return nullptr;
+}
+
+void ExchangeImport::load(const QString &path)
+{
+    m_path = path;
+    m_steps.clear();
+    m_notes.clear();
+    const QString name = fileName();
+    m_set = exchange::dataSetOfFile(name);
+    if (!m_set)
+        throw Error(QStringLiteral("ไฟล์ %1 ไม่ได้ Import: ชื่อไฟล์ต้องขึ้นต้นด้วยอักษรของชุดข้อมูล (P, C, R, F, T, V, O หรือ L)")
+                        .arg(shortQuote(name)));
+    QByteArray text;
+    try {
+        text = exchange::loadArchiveText(path, m_dm.values().scramble_key);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("ไฟล์ %1 อ่านไม่ได้: %2 ไม่ได้ Import ข้อมูลใด ๆ").arg(shortQuote(name), e.message()));
+    }
+    const std::vector<RecordKind> kinds = kindsOf(m_set->set);
+    const bool verified = kinds.size() == 1 && kinds.front() != RecordKind::Activity && kinds.front() != RecordKind::Population;
+    if (m_set->set == DataSet::FollowUp)
+        m_notes << QStringLiteral("ไฟล์ F (ติดตามผู้ป่วย) Import เหมือนไฟล์ T: เฉพาะรายการส่งต่อ-ติดตามและการรักษา");
+    QSet<Section> read;
+    try {
+        for (RecordKind kind : kinds) {
+            KindStep step(kind);
+            step.verified = verified;
+            const KindInfo &k = kindInfo(kind);
+            exchange::ExStrSToDs(sectionLines(text, step.records.layout(), name), step.records);
+            read << k.main;
+            if (step.details) {
+                exchange::ExStrSToDs(sectionLines(text, step.details->layout(), name), *step.details);
+                read << *k.detail;
+            }
+            const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
+            step.classes.reserve(std::size_t(step.rowCount()));
+            qint64 alreadyRegistered = 0;
+            QSqlQuery local = localQuery(m_dm.main(), k);
+            for (qsizetype r = 0; r < step.rowCount(); ++r) {
+                const QString number = textOf(step.records, r, k.key);
+                if (!isRecordNumber(number, width)) {
+                    step.classes.push_back(std::nullopt);
+                    ++step.refused;
+                    continue;
+                }
+                ImportClass c = classify(localRecord(local, number), textOf(step.records, r, k.first),
+                                         textOf(step.records, r, k.last), timeOf(step.records.value(r, QStringLiteral("LAST_UPDATE"))));
+                // A woman the register holds under another number is not entered twice.
+                if (kind == RecordKind::Population && c == ImportClass::New && registered(m_dm.main(), textOf(step.records, r, "ID_NO"))) {
+                    c = ImportClass::Repeat;
+                    ++alreadyRegistered;
+                }
+                step.classes.push_back(c);
+                ++step.counts[std::size_t(c)];
+                const int flag = step.records.column(QStringLiteral("import_flag"));
+                if (flag >= 0)
+                    step.records.setValue(r, flag, classFlag(c));
+            }
+            if (alreadyRegistered > 0)
+                m_notes << QStringLiteral("POP_TRAN: %1 รายมีในทะเบียนแล้วด้วยเลขประจำตัวประชาชนเดียวกัน ไม่ได้ Import ซ้ำ").arg(alreadyRegistered);
+            m_steps.push_back(std::move(step));
+        }
+        // Sections the data set carries without importing them.
+        for (Section s : m_set->sections) {
+            if (read.contains(s))
+                continue;
+            const exchange::SectionLayout &layout = exchange::sectionLayout(s);
+            const qsizetype n = exchange::collectSectionLines(text, QByteArray(layout.name)).size() - 1;
+            if (n > 0)
+                m_notes << QStringLiteral("%1: %2 รายการในไฟล์ไม่ได้ Import (ไฟล์ %3 นำเข้าเฉพาะ %4)")
+                               .arg(QLatin1StringView(layout.name))
+                               .arg(n)
+                               .arg(QChar::fromLatin1(m_set->letter))
+                               .arg(QLatin1StringView(exchange::sectionLayout(kindInfo(kinds.front()).main).name));
+        }
+    } catch (const exchange::ValueError &e) {
+        m_steps.clear();
+        throw Error(QStringLiteral("ไฟล์ %1 เสียหาย: %2 ไม่ได้ Import ข้อมูลใด ๆ").arg(shortQuote(name), e.message()));
+    }
+    for (const KindStep &s : m_steps)
+        if (s.refused > 0)
+            m_notes << QStringLiteral("%1: %2 รายการมีเลขที่อ้างอิงไม่ถูกต้อง ไม่ได้ Import")
+                           .arg(QLatin1StringView(s.records.layout().name))
+                           .arg(s.refused);
+}
+
+ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgress &progress)
+{
+    if (!m_set)
+        throw Error(QStringLiteral("ยังไม่ได้อ่านไฟล์"));
+    ImportResult result;
+    result.fileName = fileName();
+    result.letter = m_set->letter;
+    result.notes = m_notes;
+    qint64 total = 0, done = 0;
+    for (const KindStep &s : m_steps)
+        total += s.rowCount();
+    QStringList pictures;
+    m_unitsSeen.clear();
+    m_findWoman.reset();
+    m_updateWoman.reset();
+    m_insertWoman.reset();
+    {
+        db::Transaction transaction(m_dm.main());
+        for (const KindStep &s : m_steps) {
+            KindResult kr;
+            kr.kind = s.kind;
+            // What the user did not verify never reverts a newer local record.
+            const ImportChoice taken = s.verified || m_set->set != DataSet::Referral ? choice : choice.without(ImportClass::Older);
+            mergeStep(s, taken, kr, done, total, progress, pictures);
+            if (done < 0) { // stopped
+                result.stopped = true;
+                result.kinds.clear();
+                result.notes << QStringLiteral("หยุด Import ตามที่สั่ง ไม่มีการเปลี่ยนแปลงข้อมูล");
+                return result; // the transaction rolls back
+            }
+            result.kinds.push_back(std::move(kr));
+        }
+        transaction.commit();
+    }
+    copyPictures(pictures, result);
+    m_dm.reloadLookup(Lookup::qIdhoslocal);
+    return result;
+}
+
+void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice, KindResult &result, qint64 &done, qint64 total,
+                               const ImportProgress &progress, QStringList &pictures)
+{
+    db::Database &db = m_dm.main();
+    const KindInfo &k = kindInfo(step.kind);
+    const QString key = str(k.key);
+    const QString importTime = m_clock().toString(kTimeFormat);
+    result.inFile = step.rowCount();
+    result.classes = step.counts;
+    result.refused = step.refused;
+
+    ColumnMap records = columnMap(step.records.layout(), k.table, k.importTime);
+    QStringList insertColumns = records.names;
+    if (k.importTime)
+        insertColumns << str(k.importTime);
+    QSqlQuery insert = db.prepare(db::insertSql(str(k.table), insertColumns));
+    QSqlQuery remove = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
+    std::optional<QSqlQuery> removeDetails;
+    if (k.detailTable)
+        removeDetails = db.prepare(QStringLiteral("DELETE FROM %1 WHERE TR_NO = ?").arg(str(k.detailTable)));
+
+    QSet<QString> taken;
+    for (qsizetype r = 0; r < step.rowCount(); ++r) {
+        if (progress && !progress(done, total)) {
+            done = -1;
+            return;
+        }
+        ++done;
+        const std::optional<ImportClass> c = step.classes[std::size_t(r)];
+        if (!c)
+            continue; // refused, counted at reading
+        const QString number = textOf(step.records, r, k.key);
+        // A record the file carries twice (a woman's history gathered for
+        // two referrals) is taken once.
+        if (!choice.takes(*c) || taken.contains(number)) {
+            ++result.skipped;
+            continue;
+        }
+        remove.addBindValue(number);
+        db::Database::run(remove);
+        if (removeDetails) {
+            removeDetails->addBindValue(number);
+            db::Database::run(*removeDetails);
+        }
+        QVariantList values = rowValues(records, step.records, r);
+        if (k.importTime)
+            values << importTime;
+        for (const QVariant &v : values)
+            insert.addBindValue(v);
+        db::Database::run(insert);
+        taken.insert(number);
+        ++result.merged;
+        result.mergedRows.push_back(reportRow(step.records, r));
+        if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via)
+            refreshRegister(step.records, r);
+        if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via || step.kind == RecordKind::Cytology)
+            addUnit(step, r);
+        if (step.kind == RecordKind::Via)
+            for (const char *image : {"IMG1", "IMG2", "IMG3", "IMG4"}) {
+                const QString picture = textOf(step.records, r, image).trimmed();
+                if (!picture.isEmpty())
+                    pictures << picture;
+            }
+    }
+
+    if (!step.details)
+        return;
+    const TransferTable &details = *step.details;
+    ColumnMap detailMap = columnMap(details.layout(), k.detailTable);
+    QSqlQuery insertDetail = db.prepare(db::insertSql(str(k.detailTable), detailMap.names));
+    QSqlQuery exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
+    const int width = details.fields()[std::size_t(details.column(QStringLiteral("TRAN_NO")))].width;
+    for (qsizetype r = 0; r < details.rowCount(); ++r) {
+        const QString owner = textOf(details, r, "TR_NO");
+        const QString number = textOf(details, r, "TRAN_NO");
+        if (!taken.contains(owner)) {
+            ++result.detailsSkipped;
+            continue;
+        }
+        if (!isRecordNumber(number, width)) {
+            ++result.detailsRefused;
+            continue;
+        }
+        exists.addBindValue(number);
+        db::Database::run(exists);
+        const bool there = exists.next();
+        exists.finish();
+        if (there) { // the same row twice in the file, or a number of another record
+            ++result.detailsSkipped;
+            continue;
+        }
+        for (const QVariant &v : rowValues(detailMap, details, r))
+            insertDetail.addBindValue(v);
+        db::Database::run(insertDetail);
+        ++result.detailsMerged;
+    }
+}
+
+void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
+{
+    const QString idNo = textOf(t, row, "ID_NO").trimmed();
+    if (idNo.isEmpty())
+        return;
+    QString area = textOf(t, row, "LAW_AREA_CODE");
+    if (area.isEmpty())
+        area = textOf(t, row, "AREA_CODE");
+    const QString province = m_dm.values().area_code.left(2);
+    if (province.size() < 2 || area.left(2) != province)
+        return;
+    static const char *const kColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
+                                           "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
+                                           "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
+    const db::Table *pop = db::findTable(u"pop_tran");
+    QStringList columns;
+    QVariantList values;
+    for (const char *c : kColumns) {
+        columns << str(c);
+        values << databaseValue(*pop->column(str(c)), t.column(str(c)) < 0 ? QVariant() : t.value(row, str(c)));
+    }
+    db::Database &db = m_dm.main();
+    if (!m_findWoman) {
+        m_findWoman = db.prepare(QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
+        m_updateWoman = db.prepare(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
+        m_insertWoman = db.prepare(db::insertSql(
+            QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"), QStringLiteral("ID_NO")}));
+    }
+    // Keeping the register up to date is a side matter: its failure undoes only itself.
+    try {
+        db::Transaction savepoint(db);
+        m_findWoman->addBindValue(idNo);
+        db::Database::run(*m_findWoman);
+        const QVariant rowId = m_findWoman->next() ? m_findWoman->value(0) : QVariant();
+        m_findWoman->finish();
+        if (rowId.isValid()) {
+            values << rowId;
+            for (const QVariant &v : values)
+                m_updateWoman->addBindValue(v);
+            db::Database::run(*m_updateWoman);
+        } else {
+            values << m_dm.numbers().gen_PoPno() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo;
+            for (const QVariant &v : values)
+                m_insertWoman->addBindValue(v);
+            db::Database::run(*m_insertWoman);
+        }
+        savepoint.commit();
+    } catch (const Error &) {
+    }
+}
+
+void ExchangeImport::addUnit(const KindStep &step, qsizetype row)
+{
+    db::Database &db = m_dm.main();
+    QString code, name, area;
+    if (step.kind == RecordKind::Cytology) {
+        code = textOf(step.records, row, "HOSPITAL_LAB_CODE").trimmed();
+        name = textOf(step.records, row, "HOSPITAL_LAB_NAME");
+        area = db.scalar(QStringLiteral("SELECT AREA FROM id_hospital WHERE CODE = ? LIMIT 1"), {code}).toString();
+    } else {
+        code = textOf(step.records, row, "HOSPITAL_CODE").trimmed();
+        name = textOf(step.records, row, "HOSPITAL_NAME");
+        area = textOf(step.records, row, "HOS_AREA");
+    }
+    if (code.isEmpty() || m_unitsSeen.contains(code))
+        return;
+    m_unitsSeen.insert(code);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM id_hospital_local WHERE CODE = ? LIMIT 1"), {code}).isValid())
+        return;
+    const auto cut = [](const QString &s, const char *column) -> QVariant {
+        return db::textOrNull(s.left(db::maxLength(u"id_hospital_local", str(column))));
+    };
+    db.exec(QStringLiteral("INSERT INTO id_hospital_local (CODE, NAME, AREA) VALUES (?, ?, ?)"),
+            {cut(code, "CODE"), cut(name, "NAME"), cut(area, "AREA")});
+}
+
+void ExchangeImport::copyPictures(const QStringList &names, ImportResult &result)
+{
+    if (names.isEmpty())
+        return;
+    const QString folder = exchange::findPictureFolder(m_path);
+    if (folder.isEmpty()) {
+        result.notes << QStringLiteral("ไม่พบ Folder รูป %1 ไม่ได้คัดลอกรูป VIA %2 รูป")
+                            .arg(exchange::pictureFolderName(fileName()).toUpper())
+                            .arg(names.size());
+        return;
+    }
+    const QString imageFolder = m_dm.folder().imageFolder();
+    if (const std::optional<QString> failed = EnsureFolder(imageFolder)) {
+        result.notes << *failed;
+        return;
+    }
+    QSet<QString> done;
+    for (const QString &name : names) {
+        if (done.contains(name))
+            continue;
+        done.insert(name);
+        if (!db::isPlainFileName(name)) {
+            result.notes << QStringLiteral("ชื่อรูป %1 ไม่ใช่ชื่อไฟล์ธรรมดา ไม่ได้คัดลอก").arg(shortQuote(name));
+            continue;
+        }
+        const QString source = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(source)) {
+            result.notes << QStringLiteral("ไม่พบรูป %1 ใน Folder รูป").arg(name);
+            continue;
+        }
+        try {
+            const QByteArray bytes = files::readRegularFile(source, kMaxPictureSize);
+            if (QImage::fromData(bytes).isNull()) {
+                result.notes << QStringLiteral("ไฟล์ %1 ไม่ใช่รูปภาพ ไม่ได้คัดลอก").arg(name);
+                continue;
+            }
+            files::writeFile(QDir(imageFolder).filePath(name), bytes);
+            ++result.picturesCopied;
+        } catch (const Error &e) {
+            result.notes << QStringLiteral("คัดลอกรูป %1 ไม่ได้: %2").arg(name, e.message());
+        }
+    }
+}
+
+reports::Row ExchangeImport::reportRow(const TransferTable &t, qsizetype row)
+{
+    reports::Row r;
+    for (int c = 0; c < t.columnCount(); ++c)
+        if (!t.fields()[std::size_t(c)].derived)
+            r.insert(QString::fromLatin1(t.fields()[std::size_t(c)].name), t.value(row, c));
+    const bool cytology = t.layout().section == Section::PapLab;
+    r.insert(QStringLiteral("full_name"),
+             cytology ? db::fullName(textOf(t, row, "PAP_TITLE_NAME"), textOf(t, row, "PAP_FIRST_NAME"), textOf(t, row, "PAP_LAST_NAME"))
+                      : db::fullName(textOf(t, row, "TITLE_NAME"), textOf(t, row, "FIRST_NAME"), textOf(t, row, "LAST_NAME")));
+    r.insert(QStringLiteral("age_text"), age(t, row));
+    QString address = textOf(t, row, "ADDRESS");
+    if (!textOf(t, row, "MOO_NO").isEmpty())
+        address += QStringLiteral(" ม.") + textOf(t, row, "MOO_NO");
+    address += QLatin1Char(' ') + db::areaText(m_dm.areaNames(), textOf(t, row, "AREA_CODE"));
+    r.insert(QStringLiteral("full_addr"), address.trimmed());
+    return r;
+}
+
+QString noDataMessage() { return QStringLiteral("ไม่มีข้อมูล Import "); }
+
+QString leftOutLine(const KindResult &r)
+{
+    QStringList parts;
+    if (r.skipped > 0)
+        parts << QStringLiteral("ไม่ได้ Import %1 ราย").arg(r.skipped);
+    if (r.refused > 0)
+        parts << QStringLiteral("ปฏิเสธ %1 ราย (เลขที่อ้างอิงไม่ถูกต้อง)").arg(r.refused);
+    if (parts.isEmpty())
+        return {};
+    return parts.join(QStringLiteral("  ")) + QStringLiteral(" จากทั้งหมด %1 รายในไฟล์").arg(r.inFile);
+}
+
+QString doneQuestion(const ImportResult &result, RecordKind kind)
+{
+    QString head;
+    switch (kind) {
+    case RecordKind::Pap: head = QStringLiteral("Import ข้อมูลพื้นฐานการตรวจ Pap smear จำนวน "); break;
+    case RecordKind::Cytology: head = QStringLiteral("Import ข้อมูลการอ่านผลเซลล์วิทยา จำนวน "); break;
+    case RecordKind::Via: head = QStringLiteral("Import ข้อมูลการทำ VIA จำนวน "); break;
+    case RecordKind::Colposcopy: head = QStringLiteral("Import ข้อมูลการทำ Colposcopy จำนวน "); break;
+    case RecordKind::Activity:
+        head = result.letter == 'T' ? QStringLiteral("Import ข้อมูลการรับส่งต่อ-บันทึกการรักษา จำนวน ")
+                                    : QStringLiteral("Import ข้อมูลการส่งต่อ-ติดตามการรักษา จำนวน ");
+        break;
+    case RecordKind::Population: head = QStringLiteral("Import ข้อมูลประชากรในพื้นที่ จำนวน "); break;
+    }
+    const KindResult *r = result.kind(kind);
+    QString text = head + QString::number(r ? r->merged : 0) + QStringLiteral(" ราย  เรียบร้อยแล้ว  ");
+    if (r && !leftOutLine(*r).isEmpty())
+        text += QLatin1Char('\n') + leftOutLine(*r);
+    return text + QLatin1Char('\n') + QStringLiteral("ต้องการให้แสดงรายละเอียดหรือไม่");
+}
+
+} // namespace tavek::import

@@ -1,0 +1,132 @@
+#pragma once
+// The import of one exchange file: read and classify every record, then merge
+// the records of the chosen classes in one transaction.
+//
+//   load ──▶ steps (one per record kind, each record classified) ──▶ merge(choice)
+//
+// A file's data set is told by the first letter of its name: P, C, V, L (each
+// a record kind the user verifies), R (activities, then Pap smears, readings and
+// VIA screenings with their pictures), T and F (activities), O (the local
+// register). Reading changes nothing; a failure anywhere in the merge leaves
+// the databases as they were, and pictures are put in place only after the commit.
+
+#include "core/exchange/sections.h"
+#include "core/import/importclass.h"
+#include "core/reports/layout.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavek {
+class Tdm;
+}
+
+namespace tavek::import {
+
+// One record kind of a file: its records and their detail rows as read.
+struct KindStep {
+    RecordKind kind;
+    bool verified = false; // the user chooses its classes (P, C, V, L)
+    exchange::TransferTable records;
+    std::optional<exchange::TransferTable> details;
+    // Per record: its class, or nothing when its number is not a record number
+    // (the record is refused).
+    std::vector<std::optional<ImportClass>> classes;
+    ClassCounts counts{};
+    qint64 refused = 0;
+
+    explicit KindStep(RecordKind k);
+    qint64 rowCount() const { return records.rowCount(); }
+};
+
+struct KindResult {
+    RecordKind kind;
+    qint64 inFile = 0;
+    ClassCounts classes{};
+    qint64 merged = 0, skipped = 0, refused = 0;
+    qint64 detailsMerged = 0, detailsSkipped = 0, detailsRefused = 0;
+    std::vector<reports::Row> mergedRows; // for the printed import list
+};
+
+struct ImportResult {
+    QString fileName;
+    char letter = 0;
+    std::vector<KindResult> kinds;
+    QStringList notes;      // what was left out and why
+    qint64 picturesCopied = 0;
+    bool stopped = false;   // the user stopped it: nothing was kept
+
+    qint64 merged() const;
+    const KindResult *kind(RecordKind k) const;
+};
+
+// Called per record with records done and the total; false asks to stop.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
+
+class ExchangeImport {
+public:
+    explicit ExchangeImport(Tdm &dm);
+    // The moment of import written into the import times (tests fix it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // Reads the file and classifies every record against the local tables.
+    // Throws Error with a clear message for a file that is not of a data set we
+    // import, cannot be read or is damaged (a record with more or fewer values
+    // than its section's columns, a value of the wrong type); nothing is written.
+    void load(const QString &path);
+
+    const QString &path() const { return m_path; }
+    QString fileName() const;
+    const exchange::DataSetInfo &dataSet() const { return *m_set; }
+    // P, C, V, L: the user sees the classes of the first step and chooses.
+    bool needsVerification() const;
+    const std::vector<KindStep> &steps() const { return m_steps; }
+    const KindStep *step(RecordKind kind) const;
+    // Sections carried but not imported, data sets imported in another's way.
+    const QStringList &notes() const { return m_notes; }
+
+    // Merges the records of the chosen classes, with the detail rows of those
+    // records only. Steps that the user does not verify (the Pap smears,
+    // readings and screenings of an R file) never take Older records. Each
+    // record replaces the local one of its number (delete, then insert, the
+    // record's detail rows with it); Pap smears and screenings of women of the
+    // local province refresh the local register; the units of taken records
+    // join the units in contact; the pictures of taken screenings are copied
+    // into the Image folder after the commit. One transaction: an error ends
+    // with nothing changed (thrown), as does a stop asked by progress.
+    ImportResult merge(const ImportChoice &choice, const ImportProgress &progress = {});
+
+private:
+    void mergeStep(const KindStep &step, const ImportChoice &choice, KindResult &result, qint64 &done, qint64 total,
+                   const ImportProgress &progress, QStringList &pictures);
+    void refreshRegister(const exchange::TransferTable &t, qsizetype row);
+    void addUnit(const KindStep &step, qsizetype row);
+    void copyPictures(const QStringList &names, ImportResult &result);
+    reports::Row reportRow(const exchange::TransferTable &t, qsizetype row);
+
+    Tdm &m_dm;
+    std::function<QDateTime()> m_clock;
+    QString m_path;
+    const exchange::DataSetInfo *m_set = nullptr;
+    std::vector<KindStep> m_steps;
+    QStringList m_notes;
+    std::optional<QSqlQuery> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
+    QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
+};
+
+// The messages of the windows after a merge: "ไม่มีข้อมูล Import " when nothing was
+// merged, otherwise the question of the kind with the merged count, followed
+// by the skipped and refused counts when there are any.
+QString noDataMessage();
+QString doneQuestion(const ImportResult &result, RecordKind kind);
+// The line "ข้าม n ราย ..." of skipped and refused records; empty when none.
+QString leftOutLine(const KindResult &result);
+
+} // namespace tavek::import

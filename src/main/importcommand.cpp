@@ -1,0 +1,62 @@
+// tavek import FILE [--take CLASSES]: one exchange file merged without a display.
+
+#include "main/commandline.h"
+#include "main/commands.h"
+
+#include "core/app/datamod.h"
+#include "core/import/exchangeimport.h"
+
+#include <QFileInfo>
+
+namespace tavek {
+
+int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
+{
+    using namespace import;
+    QString why;
+    const std::optional<ImportChoice> choice = ImportChoice::fromWords(cl.take, &why);
+    if (!choice) {
+        err << "tavek: " << why << Qt::endl;
+        return 2;
+    }
+    Tdm dm(DataFolder::resolve(cl.dataDir));
+    if (!dm.isRegistered()) {
+        err << "tavek: the unit of " << dm.folder().path() << " is not registered; nothing was imported" << Qt::endl;
+        return 1;
+    }
+    if (!QFileInfo(cl.file).isFile()) {
+        err << "tavek: " << shortQuote(cl.file) << " is not a file; nothing was imported" << Qt::endl;
+        return 1;
+    }
+    ExchangeImport importer(dm);
+    ImportResult result;
+    try {
+        importer.load(cl.file);
+        result = importer.merge(*choice);
+    } catch (const Error &e) {
+        err << e.message() << Qt::endl << "Nothing was changed." << Qt::endl;
+        return 1;
+    }
+    out << "File " << result.fileName << " (" << QChar::fromLatin1(result.letter) << ", " << importer.dataSet().caption
+        << "), taking " << choice->words() << Qt::endl;
+    for (const KindResult &k : result.kinds) {
+        const QString kind = QString::fromLatin1(kindInfo(k.kind).caption);
+        out << kind << ": " << k.inFile << " in file:";
+        for (ImportClass c : kClasses)
+            out << ' ' << classWord(c) << ' ' << countOf(k.classes, c) << (c == ImportClass::Wrong ? "" : ",");
+        out << Qt::endl;
+        out << kind << ": merged " << k.merged << ", skipped " << k.skipped << ", refused " << k.refused;
+        if (kindInfo(k.kind).detailTable)
+            out << "; detail rows merged " << k.detailsMerged << ", skipped " << k.detailsSkipped << ", refused "
+                << k.detailsRefused;
+        out << Qt::endl;
+    }
+    if (result.picturesCopied > 0)
+        out << "Pictures copied: " << result.picturesCopied << Qt::endl;
+    for (const QString &note : result.notes)
+        out << "Note: " << note << Qt::endl;
+    out << "Merged " << result.merged() << " records." << Qt::endl;
+    return 0;
+}
+
+} // namespace tavek

@@ -1,0 +1,122 @@
+#include "main/commandline.h"
+
+#include "core/db/database.h"
+#include "core/exchange/exim.h"
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using exchange::Section;
+
+namespace {
+
+struct Outcome {
+    int code;
+    QString out, err;
+};
+
+Outcome tavekImport(const QString &data, const QStringList &args)
+{
+    QProcess program;
+    program.start(QStringLiteral(TAVEK_PROGRAM), QStringList{"import", "--data", data} + args);
+    program.waitForFinished(60000);
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+}
+
+QStringList rows(db::Database &db, const char *table)
+{
+    QStringList all;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << q.value(i).toString();
+        all << cells.join(u'|');
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(ImportCommand, TheCommandLineTakesAFileAndItsClasses)
+{
+    const CommandLine cl = CommandLine::parse({"import", "P1.Tavek10", "--take", "new,older"});
+    EXPECT_EQ(cl.verb, CommandLine::Verb::Import);
+    EXPECT_EQ(cl.file, QStringLiteral("P1.Tavek10"));
+    EXPECT_EQ(cl.take, QStringLiteral("new,older"));
+    EXPECT_EQ(CommandLine::parse({"import", "P1.Tavek10"}).take, QStringLiteral("new,edit"));
+    EXPECT_EQ(CommandLine::parse({"import"}).verb, CommandLine::Verb::Invalid);
+    EXPECT_EQ(CommandLine::parse({"import", "a", "b"}).verb, CommandLine::Verb::Invalid);
+    EXPECT_EQ(CommandLine::parse({"import", "a", "--take"}).verb, CommandLine::Verb::Invalid);
+    EXPECT_EQ(CommandLine::parse({"check", "--take", "new"}).verb, CommandLine::Verb::Invalid);
+}
+
+// The counts of each class and of what was merged, skipped and refused; older
+// records only with --take older; every problem exits non-zero changing nothing.
+TEST(ImportCommand, PrintsTheCountsAndChangesNothingOnAProblem)
+{
+    test::RegisteredUnit unit;
+    const QDateTime local{QDate(2010, 3, 2), QTime(8, 0)}, sent{QDate(2010, 3, 1), QTime(8, 0)};
+    unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, LAST_UPDATE) VALUES "
+                    "('H0001-00000002-b', 'สมศรี', 'ใจดี', '2010-03-02 08:00:00')");
+    const QString path = QDir(unit.folder.path()).filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(Section::PapTran);
+    for (const char *number : {"H0001-00000001-a", "H0001-00000002-b", "x';DROP TABLE pap_tran;--"}) {
+        const qsizetype r = smears.appendRow();
+        smears.setValue(r, u"TR_NO", QString::fromLatin1(number));
+        smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี"));
+        smears.setValue(r, u"LAST_NAME", QStringLiteral("ใจดี"));
+        smears.setValue(r, u"LAST_UPDATE", sent);
+    }
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), path, unit.dm.values().scramble_key);
+
+    Outcome r = tavekImport(unit.folder.path(), {path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("taking new,edit")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Pap smear: 3 in file: new 1, repeat 0, edit 0, older 1, wrong 0")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Pap smear: merged 1, skipped 1, refused 1")) << r.out.toStdString();
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 2);
+    EXPECT_EQ(unit.dm.main().scalar("SELECT LAST_UPDATE FROM pap_tran WHERE TR_NO = 'H0001-00000002-b'").toString(),
+              local.toString("yyyy-MM-dd HH:mm:ss"));
+
+    r = tavekImport(unit.folder.path(), {path, "--take", "older"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("merged 1, skipped 1, refused 1")) << r.out.toStdString(); // the first is a repeat now
+    EXPECT_EQ(unit.dm.main().scalar("SELECT LAST_UPDATE FROM pap_tran WHERE TR_NO = 'H0001-00000002-b'").toString(),
+              sent.toString("yyyy-MM-dd HH:mm:ss"));
+
+    const QStringList before = rows(unit.dm.main(), "pap_tran");
+    const QString damaged = QDir(unit.folder.path()).filePath("PH0001-damaged.Tavek10");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::fileBytes(path).left(40));
+    }
+    struct Bad {
+        QStringList args;
+        int code;
+        const char *says;
+    };
+    const Bad bad[] = {
+        {{path, "--take", "new,repeat"}, 2, "unknown class"},
+        {{damaged}, 1, "Nothing was changed."},
+        {{QDir(unit.folder.path()).filePath("absent.Tavek10")}, 1, "is not a file"},
+        {{unit.folder.path()}, 1, "is not a file"},
+    };
+    for (const Bad &b : bad) {
+        const Outcome run = tavekImport(unit.folder.path(), b.args);
+        EXPECT_EQ(run.code, b.code) << b.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(b.says))) << run.err.toStdString();
+    }
+    // A folder without a registered unit.
+    test::TempDataFolder unregistered;
+    const Outcome run = tavekImport(unregistered.path(), {path});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains("not registered")) << run.err.toStdString();
+    EXPECT_EQ(rows(unit.dm.main(), "pap_tran"), before);
+}
