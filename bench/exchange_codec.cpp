@@ -1,6 +1,7 @@
 // Exchange codec benchmark: one step per run so that each run's peak memory is
 // its own (see exchange.sh).
 //   bench_exchange_codec sample MB OUT         exchange-like text
+//   bench_exchange_codec papsample N OUT       the text of a Pap smear export of N smears
 //   bench_exchange_codec encode IN OUT         our -lh5- encoder
 //   bench_exchange_codec decode CODED LENGTH   our decoder
 //   bench_exchange_codec lhasa CODED LENGTH    liblhasa's decoder
@@ -91,6 +92,8 @@ int main(int argc, char **argv)
     const QByteArray mode = argv[1];
     if (mode == "sample") {
         writeFile(argv[3], test::exchangeSampleText(qsizetype(std::atof(argv[2]) * 1e6)));
+    } else if (mode == "papsample") {
+        writeFile(argv[3], test::papExportSampleText(std::atoi(argv[2])));
     } else if (mode == "encode") {
         const QByteArray text = readFile(argv[2]);
         QByteArray coded;
