@@ -112,27 +112,43 @@ int positionCode(unsigned p) { return p == 0 ? 0 : std::bit_width(p); }
 
 class BitWriter {
 public:
+    // Up to 32 bits at a time.
     void put(int bits, std::uint32_t value)
     {
-        m_acc = (m_acc << bits) | (value & ((1u << bits) - 1));
+        m_acc = (m_acc << bits) | (value & ((std::uint64_t(1) << bits) - 1));
         m_count += bits;
-        while (m_count >= 8) {
-            m_count -= 8;
-            m_out.push_back(static_cast<char>(m_acc >> m_count));
+        if (m_count >= 32) {
+            m_count -= 32;
+            const std::uint32_t w = std::uint32_t(m_acc >> m_count);
+            if (m_size + 4 > m_out.size())
+                m_out.resize(std::max<std::size_t>(m_out.size() * 2, 1 << 16));
+            std::uint8_t *o = m_out.data() + m_size;
+            o[0] = std::uint8_t(w >> 24);
+            o[1] = std::uint8_t(w >> 16);
+            o[2] = std::uint8_t(w >> 8);
+            o[3] = std::uint8_t(w);
+            m_size += 4;
         }
     }
     // The last byte is filled with zero bits.
     void flush()
     {
-        if (m_count > 0)
-            m_out.push_back(static_cast<char>(m_acc << (8 - m_count)));
-        m_count = 0;
+        const int pad = (8 - m_count % 8) % 8;
+        m_acc <<= pad;
+        m_count += pad;
+        m_out.resize(m_size + 4);
+        while (m_count > 0) {
+            m_count -= 8;
+            m_out[m_size++] = std::uint8_t(m_acc >> m_count);
+        }
     }
-    std::size_t size() const { return m_out.size(); }
-    const std::string &bytes() const { return m_out; }
+    // Whole bytes written so far.
+    std::size_t size() const { return m_size + std::size_t(m_count / 8); }
+    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(m_out.data()), qsizetype(m_size)); }
 
 private:
-    std::string m_out;
+    std::vector<std::uint8_t> m_out;
+    std::size_t m_size = 0;
     std::uint64_t m_acc = 0;
     int m_count = 0;
 };
@@ -833,7 +849,7 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
     out.flush();
     if (qsizetype(out.size()) > maxOutput)
         return std::nullopt;
-    return QByteArray(out.bytes().data(), qsizetype(out.size()));
+    return out.bytes();
 }
 
 QByteArray decode(QByteArrayView coded, qsizetype length)
