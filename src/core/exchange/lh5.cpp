@@ -364,7 +364,9 @@ void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, s
 // rather than three (a three-byte match pays only when near: see find). The
 // look one byte on wants a match longer than the one in hand, which must end
 // in the same four bytes as that match: it walks the chain of whichever four
-// bytes, the first or the last, were last seen farther back.
+// bytes, the first or the last, were last seen farther back. (On the chain of
+// the last four it cannot see a copy fewer bytes back than their offset; the
+// loss in size is next to nothing.)
 class Matcher {
 public:
     explicit Matcher(QByteArrayView data)
