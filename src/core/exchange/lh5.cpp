@@ -172,6 +172,7 @@ struct Frequencies {
     std::array<std::uint32_t, NC> c{};
     std::array<std::uint32_t, NP> p{};
 
+    Frequencies() = default;
     Frequencies(const std::uint32_t *syms, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
@@ -180,6 +181,16 @@ struct Frequencies {
             if (code >= 256)
                 ++p[positionCode(symbolPosition(syms[i]))];
         }
+    }
+    // The counts of the symbols of this that are not in `part`.
+    Frequencies without(const Frequencies &part) const
+    {
+        Frequencies rest;
+        for (int k = 0; k < NC; ++k)
+            rest.c[k] = c[k] - part.c[k];
+        for (int k = 0; k < NP; ++k)
+            rest.p[k] = p[k] - part.p[k];
+        return rest;
     }
 };
 
@@ -310,15 +321,10 @@ struct BlockTables {
     }
 };
 
-std::uint64_t blockBits(const std::uint32_t *syms, std::size_t count)
-{
-    const Frequencies f(syms, count);
-    return BlockTables(f).bits(f, count);
-}
+std::uint64_t blockBits(const Frequencies &f, std::size_t count) { return BlockTables(f).bits(f, count); }
 
-void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count)
+void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count, const Frequencies &f)
 {
-    const Frequencies f(syms, count);
     const BlockTables t(f);
     t.putHeader(out, count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -338,20 +344,27 @@ void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count)
 // half becomes a block of its own when two blocks code shorter than one.
 constexpr std::size_t kMinBlockSymbols = 2048;
 
-void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, std::uint64_t bits,
-                std::vector<std::size_t> &ends)
+struct PlannedBlock {
+    std::size_t end;
+    Frequencies f;
+};
+
+void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, const Frequencies &f,
+                std::uint64_t bits, std::vector<PlannedBlock> &blocks)
 {
     if (end - begin >= 2 * kMinBlockSymbols) {
         const std::size_t mid = begin + (end - begin) / 2;
-        const std::uint64_t left = blockBits(syms + begin, mid - begin);
-        const std::uint64_t right = blockBits(syms + mid, end - mid);
-        if (left + right < bits) {
-            planBlocks(syms, begin, mid, left, ends);
-            planBlocks(syms, mid, end, right, ends);
+        const Frequencies left(syms + begin, mid - begin);
+        const Frequencies right = f.without(left);
+        const std::uint64_t leftBits = blockBits(left, mid - begin);
+        const std::uint64_t rightBits = blockBits(right, end - mid);
+        if (leftBits + rightBits < bits) {
+            planBlocks(syms, begin, mid, left, leftBits, blocks);
+            planBlocks(syms, mid, end, right, rightBits, blocks);
             return;
         }
     }
-    ends.push_back(end);
+    blocks.push_back({end, f});
 }
 
 // The match finder and parser: hash chains over four bytes, window of 8,192,
@@ -832,17 +845,18 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
     BitWriter out;
     Matcher matcher(data);
     std::vector<std::uint32_t> syms;
-    std::vector<std::size_t> ends;
+    std::vector<PlannedBlock> blocks;
     while (!matcher.atEnd()) {
         syms.clear();
         matcher.parse(syms, kSegmentSymbols);
         for (std::size_t begin = 0; begin < syms.size();) {
             const std::size_t end = std::min(syms.size(), begin + kMaxBlockSymbols);
-            ends.clear();
-            planBlocks(syms.data(), begin, end, blockBits(syms.data() + begin, end - begin), ends);
-            for (const std::size_t blockEnd : ends) {
-                writeBlock(out, syms.data() + begin, blockEnd - begin);
-                begin = blockEnd;
+            blocks.clear();
+            const Frequencies f(syms.data() + begin, end - begin);
+            planBlocks(syms.data(), begin, end, f, blockBits(f, end - begin), blocks);
+            for (const PlannedBlock &block : blocks) {
+                writeBlock(out, syms.data() + begin, block.end - begin, block.f);
+                begin = block.end;
                 if (qsizetype(out.size()) > maxOutput)
                     return std::nullopt;
             }
