@@ -1,6 +1,8 @@
 // Exchange codec benchmark: one step per run so that each run's peak memory is
-// its own (see exchange.sh).
+// its own (see exchange.sh). Speeds are the median of BENCH_RUNS (default 5)
+// runs inside the process, each run's figure listed after it.
 //   bench_exchange_codec sample MB OUT         exchange-like text
+//   bench_exchange_codec papsample N OUT       the text of a Pap smear export of N smears
 //   bench_exchange_codec encode IN OUT         our -lh5- encoder
 //   bench_exchange_codec decode CODED LENGTH   our decoder
 //   bench_exchange_codec lhasa CODED LENGTH    liblhasa's decoder
@@ -23,8 +25,10 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace tavek;
 
@@ -61,21 +65,30 @@ long peakKiB()
 #endif
 }
 
-// Best of three runs in MB/s of text; *peak is the process's peak memory
-// after the first run, before later runs overlap their buffers.
-template <class F> double speed(qsizetype textBytes, long *peak, F f)
+// The median of `runs` runs in MB/s of text, every run's figure in *each;
+// *peak is the process's peak memory after the first run, before later runs
+// overlap their buffers.
+template <class F> double speed(qsizetype textBytes, int runs, long *peak, QByteArray *each, F f)
 {
-    double best = 0;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> mbs;
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
         f();
         const double s = double(t.nsecsElapsed()) / 1e9;
-        best = std::max(best, double(textBytes) / 1e6 / s);
+        mbs.push_back(double(textBytes) / 1e6 / s);
+        *each += (run ? " " : "") + QByteArray::number(mbs.back(), 'f', 1);
         if (run == 0)
             *peak = peakKiB();
     }
-    return best;
+    std::sort(mbs.begin(), mbs.end());
+    return runs % 2 ? mbs[runs / 2] : (mbs[runs / 2 - 1] + mbs[runs / 2]) / 2;
+}
+
+int benchRuns()
+{
+    const char *runs = std::getenv("BENCH_RUNS");
+    return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 5;
 }
 
 } // namespace
@@ -91,20 +104,23 @@ int main(int argc, char **argv)
     const QByteArray mode = argv[1];
     if (mode == "sample") {
         writeFile(argv[3], test::exchangeSampleText(qsizetype(std::atof(argv[2]) * 1e6)));
+    } else if (mode == "papsample") {
+        writeFile(argv[3], test::papExportSampleText(std::atoi(argv[2])));
     } else if (mode == "encode") {
         const QByteArray text = readFile(argv[2]);
-        QByteArray coded;
+        QByteArray coded, each;
         long peak = 0;
-        const double mbs = speed(text.size(), &peak, [&] { coded = *exchange::lh5::encode(text); });
+        const double mbs = speed(text.size(), benchRuns(), &peak, &each, [&] { coded = *exchange::lh5::encode(text); });
         writeFile(argv[3], coded);
-        std::printf("encode %.1f MB/s, %lld -> %lld bytes (%.2f%%), peak %ld KiB\n", mbs, (long long)text.size(),
-                    (long long)coded.size(), 100.0 * double(coded.size()) / double(text.size()), peak);
+        std::printf("encode %.1f MB/s (runs: %s), %lld -> %lld bytes (%.2f%%), peak %ld KiB\n", mbs,
+                    each.constData(), (long long)text.size(), (long long)coded.size(),
+                    100.0 * double(coded.size()) / double(text.size()), peak);
     } else if (mode == "decode" || mode == "lhasa") {
         const QByteArray coded = readFile(argv[2]);
         const qsizetype length = std::atoll(argv[3]);
-        QByteArray text;
+        QByteArray text, each;
         long peak = 0;
-        const double mbs = speed(length, &peak, [&] {
+        const double mbs = speed(length, benchRuns(), &peak, &each, [&] {
             if (mode == "decode")
                 text = exchange::lh5::decode(coded, length);
             else
@@ -114,7 +130,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: decoding failed\n", mode.constData());
             return 1;
         }
-        std::printf("%s %.1f MB/s, peak %ld KiB\n", mode == "decode" ? "ours  " : "lhasa ", mbs, peak);
+        std::printf("%s %.1f MB/s (runs: %s), peak %ld KiB\n", mode == "decode" ? "ours  " : "lhasa ", mbs,
+                    each.constData(), peak);
         if (argc > 4)
             writeFile(argv[4], text);
     } else if (mode == "member") {

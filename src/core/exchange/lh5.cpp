@@ -112,27 +112,43 @@ int positionCode(unsigned p) { return p == 0 ? 0 : std::bit_width(p); }
 
 class BitWriter {
 public:
+    // Up to 32 bits at a time.
     void put(int bits, std::uint32_t value)
     {
-        m_acc = (m_acc << bits) | (value & ((1u << bits) - 1));
+        m_acc = (m_acc << bits) | (value & ((std::uint64_t(1) << bits) - 1));
         m_count += bits;
-        while (m_count >= 8) {
-            m_count -= 8;
-            m_out.push_back(static_cast<char>(m_acc >> m_count));
+        if (m_count >= 32) {
+            m_count -= 32;
+            const std::uint32_t w = std::uint32_t(m_acc >> m_count);
+            if (m_size + 4 > m_out.size())
+                m_out.resize(std::max<std::size_t>(m_out.size() * 2, 1 << 16));
+            std::uint8_t *o = m_out.data() + m_size;
+            o[0] = std::uint8_t(w >> 24);
+            o[1] = std::uint8_t(w >> 16);
+            o[2] = std::uint8_t(w >> 8);
+            o[3] = std::uint8_t(w);
+            m_size += 4;
         }
     }
     // The last byte is filled with zero bits.
     void flush()
     {
-        if (m_count > 0)
-            m_out.push_back(static_cast<char>(m_acc << (8 - m_count)));
-        m_count = 0;
+        const int pad = (8 - m_count % 8) % 8;
+        m_acc <<= pad;
+        m_count += pad;
+        m_out.resize(m_size + 4);
+        while (m_count > 0) {
+            m_count -= 8;
+            m_out[m_size++] = std::uint8_t(m_acc >> m_count);
+        }
     }
-    std::size_t size() const { return m_out.size(); }
-    const std::string &bytes() const { return m_out; }
+    // Whole bytes written so far.
+    std::size_t size() const { return m_size + std::size_t(m_count / 8); }
+    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(m_out.data()), qsizetype(m_size)); }
 
 private:
-    std::string m_out;
+    std::vector<std::uint8_t> m_out;
+    std::size_t m_size = 0;
     std::uint64_t m_acc = 0;
     int m_count = 0;
 };
@@ -156,6 +172,7 @@ struct Frequencies {
     std::array<std::uint32_t, NC> c{};
     std::array<std::uint32_t, NP> p{};
 
+    Frequencies() = default;
     Frequencies(const std::uint32_t *syms, std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
@@ -164,6 +181,16 @@ struct Frequencies {
             if (code >= 256)
                 ++p[positionCode(symbolPosition(syms[i]))];
         }
+    }
+    // The counts of the symbols of this that are not in `part`.
+    Frequencies without(const Frequencies &part) const
+    {
+        Frequencies rest;
+        for (int k = 0; k < NC; ++k)
+            rest.c[k] = c[k] - part.c[k];
+        for (int k = 0; k < NP; ++k)
+            rest.p[k] = p[k] - part.p[k];
+        return rest;
     }
 };
 
@@ -294,15 +321,10 @@ struct BlockTables {
     }
 };
 
-std::uint64_t blockBits(const std::uint32_t *syms, std::size_t count)
-{
-    const Frequencies f(syms, count);
-    return BlockTables(f).bits(f, count);
-}
+std::uint64_t blockBits(const Frequencies &f, std::size_t count) { return BlockTables(f).bits(f, count); }
 
-void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count)
+void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count, const Frequencies &f)
 {
-    const Frequencies f(syms, count);
     const BlockTables t(f);
     t.putHeader(out, count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -322,28 +344,47 @@ void writeBlock(BitWriter &out, const std::uint32_t *syms, std::size_t count)
 // half becomes a block of its own when two blocks code shorter than one.
 constexpr std::size_t kMinBlockSymbols = 2048;
 
-void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, std::uint64_t bits,
-                std::vector<std::size_t> &ends)
+struct PlannedBlock {
+    std::size_t end;
+    Frequencies f;
+};
+
+void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, const Frequencies &f,
+                std::uint64_t bits, std::vector<PlannedBlock> &blocks)
 {
     if (end - begin >= 2 * kMinBlockSymbols) {
         const std::size_t mid = begin + (end - begin) / 2;
-        const std::uint64_t left = blockBits(syms + begin, mid - begin);
-        const std::uint64_t right = blockBits(syms + mid, end - mid);
-        if (left + right < bits) {
-            planBlocks(syms, begin, mid, left, ends);
-            planBlocks(syms, mid, end, right, ends);
+        const Frequencies left(syms + begin, mid - begin);
+        const Frequencies right = f.without(left);
+        const std::uint64_t leftBits = blockBits(left, mid - begin);
+        const std::uint64_t rightBits = blockBits(right, end - mid);
+        if (leftBits + rightBits < bits) {
+            planBlocks(syms, begin, mid, left, leftBits, blocks);
+            planBlocks(syms, mid, end, right, rightBits, blocks);
             return;
         }
     }
-    ends.push_back(end);
+    blocks.push_back({end, f});
 }
 
-// The match finder and parser: hash chains over three bytes, window of 8,192.
+// The match finder and parser: hash chains over four bytes, window of 8,192,
+// one step of lazy evaluation.
+//
+// Exchange text is a few kinds of record lines whose values repeat from one
+// record to the next, broken up by runs of "","" that put the same few bytes
+// hundreds of times into the window. The best match is mostly a record or two
+// back, so the chains are walked deep, and kept short by hashing four bytes
+// rather than three (a three-byte match pays only when near: see find). The
+// look one byte on wants a match longer than the one in hand, which must end
+// in the same four bytes as that match: it walks the chain of whichever four
+// bytes, the first or the last, were last seen farther back. (On the chain of
+// the last four it cannot see a copy fewer bytes back than their offset; the
+// loss in size is next to nothing.)
 class Matcher {
 public:
     explicit Matcher(QByteArrayView data)
         : m_data(reinterpret_cast<const std::uint8_t *>(data.data())), m_size(data.size()),
-          m_head(kHashSize, -1), m_prev(kWindowSize, -1)
+          m_head(kHashSize, -1), m_head3(kHash3Size, -1), m_prev(kWindowSize, -1)
     {
     }
 
@@ -354,14 +395,14 @@ public:
     {
         const std::size_t stop = out.size() + maxSymbols;
         while (m_pos < m_size && out.size() < stop) {
-            Match m = find(m_pos);
+            Match m = find(m_pos, kMinMatch - 1);
             if (m.length < kMinMatch) {
                 out.push_back(literalSymbol(m_data[m_pos++]));
                 continue;
             }
-            // One step of lazy evaluation: a longer match one byte on wins.
+            // Lazy evaluation: a longer match one byte on wins.
             while (m.length < kLazyLimit && m_pos + 1 < m_size && out.size() + 1 < stop) {
-                const Match next = find(m_pos + 1);
+                const Match next = find(m_pos + 1, m.length);
                 if (next.length <= m.length)
                     break;
                 out.push_back(literalSymbol(m_data[m_pos++]));
@@ -375,7 +416,10 @@ public:
 private:
     static constexpr int kHashBits = 15;
     static constexpr int kHashSize = 1 << kHashBits;
-    // Deep chains pay on exchange text, whose "","", runs make long chains.
+    static constexpr int kHash3Bits = 12;
+    static constexpr int kHash3Size = 1 << kHash3Bits;
+    // Bounds the work on inputs whose chains are long and never give a match
+    // of kMaxMatch; on exchange text the window ends a walk first.
     static constexpr int kMaxChain = 1024;
     // A match this long is taken without looking one byte on.
     static constexpr int kLazyLimit = 128;
@@ -387,20 +431,33 @@ private:
         int distance = 0;
     };
 
+    static std::uint32_t load32(const std::uint8_t *p)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    static std::uint32_t load24(const std::uint8_t *p)
+    {
+        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+    }
+
+    // Positions with fewer than four bytes left hash their three.
     std::uint32_t hash(qsizetype i) const
     {
-        const std::uint32_t v = std::uint32_t(m_data[i]) << 16 | std::uint32_t(m_data[i + 1]) << 8 |
-                                m_data[i + 2];
+        const std::uint32_t v = i + 4 <= m_size ? load32(m_data + i) : load24(m_data + i);
         return (v * 2654435761u) >> (32 - kHashBits);
     }
+    std::uint32_t hash3(qsizetype i) const { return (load24(m_data + i) * 2654435761u) >> (32 - kHash3Bits); }
 
     void insert(qsizetype i)
     {
-        if (i + 2 >= m_size)
+        if (i + kMinMatch > m_size)
             return;
         const std::uint32_t h = hash(i);
         m_prev[i & kWindowMask] = m_head[h];
         m_head[h] = static_cast<std::int32_t>(i);
+        m_head3[hash3(i)] = static_cast<std::int32_t>(i);
     }
 
     int matchLength(qsizetype a, qsizetype b, int maxLength) const
@@ -419,32 +476,60 @@ private:
         return n;
     }
 
-    // The longest match at i with the nearest position among equals; every
-    // position before i is in the chains first, i itself after the search.
-    Match find(qsizetype i)
+    // The longest match at i longer than `longer`, the nearest among equals;
+    // every position before i is in the chains first, i itself after the
+    // search.
+    Match find(qsizetype i, int longer)
     {
         while (m_inserted < i)
             insert(m_inserted++);
         Match best;
         const int maxLength = int(std::min<qsizetype>(kMaxMatch, m_size - i));
-        if (maxLength >= kMinMatch) {
-            int bestLength = kMinMatch - 1;
-            std::int32_t cand = m_head[hash(i)];
-            for (int chain = kMaxChain; cand >= 0 && chain > 0; --chain) {
+        if (maxLength >= 4 && longer < maxLength) {
+            int bestLength = longer;
+            // The chain walked holds the positions whose four bytes at `off`
+            // were those of i + off.
+            int off = 0;
+            std::int32_t p = m_head[hash(i)];
+            if (longer >= 4) {
+                const int last = longer - 3;
+                const std::int32_t q = m_head[hash(i + last)];
+                if (q - last < p) {
+                    off = last;
+                    p = q;
+                }
+            }
+            // A candidate must agree on its first three bytes and on the four
+            // bytes that end a match longer than the best so far.
+            const std::uint32_t head = load24(m_data + i);
+            int tailAt = std::max(0, bestLength - 3);
+            std::uint32_t tail = load32(m_data + i + tailAt);
+            std::uint32_t tailMask = bestLength >= 3 ? 0xFFFFFFFFu : 0xFFFFFFu;
+            for (int chain = kMaxChain; p >= 0 && chain > 0; --chain) {
+                const std::int32_t cand = p - off;
                 const qsizetype distance = i - cand;
-                if (distance > kMaxDistance)
+                if (cand < 0 || distance > kMaxDistance)
                     break;
-                if (m_data[cand + bestLength] == m_data[i + bestLength] && m_data[cand] == m_data[i]) {
+                if (((load32(m_data + cand + tailAt) ^ tail) & tailMask) == 0 && load24(m_data + cand) == head) {
                     const int length = matchLength(cand, i, maxLength);
                     if (length > bestLength && (length > kMinMatch || distance <= kFarThree)) {
                         bestLength = length;
                         best = {length, int(distance)};
                         if (length == maxLength)
                             break;
+                        tailAt = bestLength - 3;
+                        tail = load32(m_data + i + tailAt);
+                        tailMask = 0xFFFFFFFFu;
                     }
                 }
-                cand = m_prev[cand & kWindowMask];
+                p = m_prev[p & kWindowMask];
             }
+        }
+        // No longer match: the last earlier copy of the three bytes, when near.
+        if (best.length == 0 && longer < kMinMatch && maxLength >= kMinMatch) {
+            const std::int32_t cand = m_head3[hash3(i)];
+            if (cand >= 0 && i - cand <= kFarThree && load24(m_data + cand) == load24(m_data + i))
+                best = {kMinMatch, int(i - cand)};
         }
         if (m_inserted == i)
             insert(m_inserted++);
@@ -454,6 +539,7 @@ private:
     const std::uint8_t *m_data;
     qsizetype m_size;
     std::vector<std::int32_t> m_head;
+    std::vector<std::int32_t> m_head3;
     std::vector<std::int32_t> m_prev;
     qsizetype m_pos = 0;
     qsizetype m_inserted = 0;
@@ -759,17 +845,18 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
     BitWriter out;
     Matcher matcher(data);
     std::vector<std::uint32_t> syms;
-    std::vector<std::size_t> ends;
+    std::vector<PlannedBlock> blocks;
     while (!matcher.atEnd()) {
         syms.clear();
         matcher.parse(syms, kSegmentSymbols);
         for (std::size_t begin = 0; begin < syms.size();) {
             const std::size_t end = std::min(syms.size(), begin + kMaxBlockSymbols);
-            ends.clear();
-            planBlocks(syms.data(), begin, end, blockBits(syms.data() + begin, end - begin), ends);
-            for (const std::size_t blockEnd : ends) {
-                writeBlock(out, syms.data() + begin, blockEnd - begin);
-                begin = blockEnd;
+            blocks.clear();
+            const Frequencies f(syms.data() + begin, end - begin);
+            planBlocks(syms.data(), begin, end, f, blockBits(f, end - begin), blocks);
+            for (const PlannedBlock &block : blocks) {
+                writeBlock(out, syms.data() + begin, block.end - begin, block.f);
+                begin = block.end;
                 if (qsizetype(out.size()) > maxOutput)
                     return std::nullopt;
             }
@@ -778,7 +865,7 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
     out.flush();
     if (qsizetype(out.size()) > maxOutput)
         return std::nullopt;
-    return QByteArray(out.bytes().data(), qsizetype(out.size()));
+    return out.bytes();
 }
 
 QByteArray decode(QByteArrayView coded, qsizetype length)

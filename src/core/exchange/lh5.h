@@ -30,10 +30,11 @@ struct Token {
     std::uint8_t literal;
 };
 
-// The parse the encoder codes: the longest match found along a hash chain of
-// up to 1,024 earlier positions, a literal instead when the next position has
-// a longer match, and no three-byte match from more than 2,048 bytes back (it
-// would cost more than its three literals).
+// The parse the encoder codes: the longest match of four bytes or more found
+// along a hash chain of up to 1,024 earlier positions, else the last copy of
+// the three bytes when it is at most 2,048 bytes back (a farther one would
+// cost more than its three literals); a literal instead when the next
+// position has a longer match.
 std::vector<Token> parse(QByteArrayView data);
 
 // Codes data. Gives up and returns nothing as soon as the coded form would be

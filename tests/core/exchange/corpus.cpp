@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <random>
+#include <unordered_map>
 
 namespace tavek::test {
 
@@ -46,6 +47,29 @@ QByteArray noRepeats()
     return out;
 }
 
+// Random letters of 64 (six bits' worth) in which no three recur within the
+// window: nothing to copy, every byte a literal, and still shorter coded.
+QByteArray randomLiterals(qsizetype n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::unordered_map<std::uint32_t, qsizetype> last;
+    QByteArray b;
+    std::uint32_t recent = 0;
+    while (b.size() < n) {
+        const std::uint32_t c = 0x30 + (rng() & 0x3F);
+        const std::uint32_t three = (recent << 8 | c) & 0xFFFFFF;
+        if (b.size() >= 2) {
+            const auto it = last.find(three);
+            if (it != last.end() && b.size() - it->second <= 8192)
+                continue;
+            last[three] = b.size();
+        }
+        b += char(c);
+        recent = recent << 8 | c;
+    }
+    return b;
+}
+
 QByteArray thaiText()
 {
     const QString sentences[] = {
@@ -78,6 +102,14 @@ const std::vector<CorpusText> &codecCorpus()
         c.push_back({"distance-8191", mark + randomBytes(8191 - 40, 5) + mark + randomBytes(100, 6)});
         c.push_back({"thai-cp874", thaiText()});
         c.push_back({"exchange-10mb", exchangeSampleText(10 * 1000 * 1000)});
+        c.push_back({"pap-export", papExportSampleText(2000)});
+        // All literals, one symbol a byte: blocks full to their 65,535
+        // symbols, one over, and the encoder's four-block segments.
+        const QByteArray literals = randomLiterals(4 * 65535 + 1, 12);
+        c.push_back({"literals-65535", literals.left(65535)});
+        c.push_back({"literals-65536", literals.left(65536)});
+        c.push_back({"literals-262140", literals.left(4 * 65535)});
+        c.push_back({"literals-262141", literals});
         return c;
     }();
     return corpus;

@@ -14,7 +14,8 @@ struct CorpusText {
 
 // One repeated byte, text without any repeat, random bytes over several
 // blocks, a 256-byte match, a match 8,191 bytes back, Thai text in code page
-// 874 and 10 MB of exchange-like text, plus the shortest inputs.
+// 874, 10 MB of exchange-like text and a Pap smear export, texts without
+// repeats whose lengths fall on block boundaries, plus the shortest inputs.
 const std::vector<CorpusText> &codecCorpus();
 const QByteArray &corpusText(const char *name);
 

@@ -130,9 +130,19 @@ TEST(Lh5, OurDecoderReadsLhaStreamsAndOurOutputIsNoLarger)
         EXPECT_LE(double(ours), double(m.coded.size()) * 1.02 + 16)
             << it->name << ": ours " << ours << " bytes, lha " << m.coded.size();
     }
-    for (const char *name : {"repeated-byte", "no-repeats", "match-256", "thai-cp874", "exchange-10mb"})
+    for (const char *name : {"repeated-byte", "no-repeats", "match-256", "thai-cp874", "exchange-10mb", "pap-export"})
         EXPECT_TRUE(coded.contains(QLatin1StringView(name))) << name << " was not coded by lha\n"
                                                              << log.toStdString();
+}
+
+TEST(Lh5, LiteralsFillTheFirstBlockToItsLimit)
+{
+    // So that the round trips above cross full blocks and segments.
+    for (const char *name : {"literals-65535", "literals-65536", "literals-262140", "literals-262141"}) {
+        const QByteArray &coded = ourStreams().at(name);
+        ASSERT_GE(coded.size(), 2) << name;
+        EXPECT_EQ(int(quint8(coded[0])) << 8 | quint8(coded[1]), lh5::kMaxBlockSymbols) << name;
+    }
 }
 
 TEST(Lh5, ParseUsesTheLongestMatchAndTheWholeWindowButNoMore)
