@@ -36,6 +36,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (i + 1 >= arguments.size())
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
+        } else if (a == QLatin1String("--unit")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--unit needs the code of a facility of the province"));
+            cl.unit = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
                    || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
@@ -71,8 +75,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
-        if (!cl.province.isEmpty())
-            return invalid(QStringLiteral("--province belongs to init"));
+        if (!cl.province.isEmpty() || !cl.unit.isEmpty())
+            return invalid(QStringLiteral("--province and --unit belong to init"));
         return cl;
     }
     const QString verb = words.takeFirst();
@@ -82,7 +86,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.verb = Verb::Version;
     } else if (verb == QLatin1String("init")) {
         if (!words.isEmpty())
-            return invalid(QStringLiteral("init takes no argument besides --province NN"));
+            return invalid(QStringLiteral("init takes no argument besides --province NN [--unit CODE]"));
         if (cl.province.isEmpty())
             return invalid(QStringLiteral("init needs --province NN"));
         cl.verb = Verb::Init;
@@ -167,8 +171,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("unknown command %1").arg(shortQuote(verb)));
     }
 
-    if (!cl.province.isEmpty())
-        return invalid(QStringLiteral("--province belongs to init"));
+    if (!cl.province.isEmpty() || !cl.unit.isEmpty())
+        return invalid(QStringLiteral("--province and --unit belong to init"));
     return cl;
 }
 
@@ -179,7 +183,10 @@ QString CommandLine::usage()
         "  tavek [--data DIR]                          open the program\n"
         "  tavek --version                             print the version\n"
         "  tavek --help                                print this help\n"
-        "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
+        "  tavek init --province NN [--unit CODE] [--data DIR]\n"
+        "                                              create the databases of a new data folder; with\n"
+        "                                              --unit, register that facility of the province's\n"
+        "                                              list as the unit (as the first start does)\n"
         "  tavek demo [--women N] [--data DIR]         fill a data folder without visits as a hospital in use:\n"
         "                                              N women (60) in the local register, visits of half of them\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     Verb verb = Verb::Gui;
     QString dataDir;  // --data DIR, empty when not given
     QString province; // init --province NN
+    QString unit;     // init --unit CODE: the facility to register
     QString file;     // hospitals import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
     QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW

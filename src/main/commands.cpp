@@ -4,6 +4,7 @@
 #include "core/app/datafolder.h"
 #include "core/followup/followupprint.h"
 #include "core/app/datamod.h"
+#include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
 #include "core/app/registercheck.h"
 #include "core/app/settings.h"
@@ -22,6 +23,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace tavek {
 
 namespace {
@@ -34,7 +37,34 @@ constexpr qint64 kMaxMdbSize = qint64(2) << 30;
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    const bool hadPopulation = QFile::exists(folder.popDb());
     createDatabases(folder, cl.province);
+    if (!cl.unit.isEmpty()) {
+        // The unit as the first start registers it; a code the window would not
+        // offer leaves no database behind.
+        std::optional<QString> refusal;
+        try {
+            Tdm dm(folder.path());
+            FirstRun first(dm);
+            refusal = first.check(cl.unit);
+            if (!refusal) {
+                first.registerUnit(cl.unit);
+                out << "Registered " << dm.values().org_code << " " << dm.values().org_name << Qt::endl;
+            }
+        } catch (...) {
+            QFile::remove(folder.papDb());
+            if (!hadPopulation)
+                QFile::remove(folder.popDb());
+            throw;
+        }
+        if (refusal) {
+            QFile::remove(folder.papDb());
+            if (!hadPopulation)
+                QFile::remove(folder.popDb());
+            throw Error(QStringLiteral("ไม่มีสถานพยาบาลรหัส %1 ในรายการสถานพยาบาลของจังหวัด %2: ไม่ได้สร้างฐานข้อมูล")
+                            .arg(shortQuote(cl.unit), cl.province));
+        }
+    }
     out << "Created " << folder.papDb() << " and " << folder.popDb() << " for province " << cl.province
         << Qt::endl;
     return 0;
