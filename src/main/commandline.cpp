@@ -17,6 +17,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool printOptions = false;
     bool headerGiven = false;
     bool demoOptions = false;
+    bool exportOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -41,7 +42,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--unit needs the code of a facility of the province"));
             cl.unit = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
-                   || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")) {
+                   || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")
+                   || a == QLatin1String("--file")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
@@ -50,9 +52,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
              : a == QLatin1String("--pdf")    ? cl.pdf
              : a == QLatin1String("--reading") ? cl.reading
              : a == QLatin1String("--woman")   ? cl.woman
+             : a == QLatin1String("--file")    ? cl.exportFile
                                               : cl.screening) = value;
             printOptions = true;
             headerGiven |= a == QLatin1String("--header");
+        } else if (a == QLatin1String("--to")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--to needs a folder"));
+            cl.to = arguments[++i];
+            exportOptions = true;
+        } else if (a == QLatin1String("--all-unsent")) {
+            cl.allUnsent = true;
+            exportOptions = true;
         } else if (a == QLatin1String("--women")) {
             bool number = false;
             cl.women = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
@@ -71,7 +82,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
 
     if (printOptions && words.value(0) != QLatin1String("print"))
-        return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman and --pdf belong to print"));
+        return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman, --file and --pdf belong to print"));
+    if (exportOptions && words.value(0) != QLatin1String("export"))
+        return invalid(QStringLiteral("--to and --all-unsent belong to export"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (words.isEmpty()) {
@@ -133,12 +146,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else {
             return invalid(QStringLiteral("usage: tavek exchange dump FILE | tavek exchange pack TEXTFILE FILE"));
         }
+    } else if (verb == QLatin1String("export")) {
+        const QString usage = QStringLiteral("usage: tavek export SET [--all-unsent] --to DIR (SET: P, C, R, F, T, V, O or L)");
+        if (words.size() != 1 || cl.to.isEmpty())
+            return invalid(usage);
+        const QString letter = words[0].toUpper();
+        if (letter.size() != 1 || !QStringLiteral("PCRFTVOL").contains(letter))
+            return invalid(QStringLiteral("unknown data set %1; ").arg(shortQuote(words[0])) + usage);
+        cl.verb = Verb::Export;
+        cl.dataSet = letter;
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
                                              " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE"
                                              " | tavek print colposcopy --visit TR_NO --pdf FILE"
-                                             " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE");
+                                             " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE"
+                                             " | tavek print export --file NAME --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
@@ -160,6 +183,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (cl.woman.isEmpty() == history || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
             cl.verb = history ? Verb::PrintHistory : Verb::PrintReceived;
+        } else if (what == QLatin1String("export")) {
+            if (cl.exportFile.isEmpty() || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty()
+                || !cl.woman.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintExport;
         } else if (what == QLatin1String("colposcopy")) {
             if (cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
@@ -222,6 +250,16 @@ QString CommandLine::usage()
         "                                              write the open received referrals of the unit to a PDF file\n"
         "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the colposcopy record of a visit to a PDF file\n"
+        "  tavek print export --file NAME --pdf FILE [--data DIR]\n"
+        "                                              write the summary of an export file (its bare name)\n"
+        "                                              to a PDF file\n"
+        "  tavek export SET [--all-unsent] --to DIR [--data DIR]\n"
+        "                                              export the ticked records of a data set (P, C, R, F,\n"
+        "                                              T, V, O, L) into an exchange file of the data folder\n"
+        "                                              and copy it (with its PIC- folder) to DIR; with\n"
+        "                                              --all-unsent every record never exported is taken\n"
+        "                                              too (VIA: of the unit). The first line printed is\n"
+        "                                              the copy's full path\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

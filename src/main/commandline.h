@@ -9,7 +9,8 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Check, Invalid
+        PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
+        Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -25,6 +26,10 @@ struct CommandLine {
     QString screening; // print via --screening TR_NO
     QString reading;   // print cytology --reading TRAN_NO
     QString woman;     // print history --woman ID_NO
+    QString exportFile; // print export --file NAME: an export file's bare name
+    QString dataSet;    // export SET: the data set's letter
+    bool allUnsent = false; // export --all-unsent
+    QString to;         // export --to DIR
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

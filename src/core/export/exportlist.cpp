@@ -165,7 +165,7 @@ std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const Expor
     }
     if (!spec.rightColumn.isEmpty() && c.rightChosen) {
         // Empty text is stored as NULL: "no right chosen" lists the rows without one.
-        where << QStringLiteral("IFNULL(%1, '') = ?").arg(spec.rightColumn);
+        where << QStringLiteral("IFNULL(%1, '') = IFNULL(?, '')").arg(spec.rightColumn);
         values << c.right;
     }
     if (set == DataSet::Via && c.viaTargetOnly)
