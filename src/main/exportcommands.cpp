@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 
 namespace tavek {
 
@@ -43,8 +44,13 @@ int runExport(const CommandLine &cl, QTextStream &out, QTextStream &)
     const QFileInfo target(cl.to);
     if (!target.isDir())
         throw Error(QStringLiteral("ไม่มี Folder %1").arg(cl.to));
-    if (!target.isWritable())
-        throw Error(QStringLiteral("เขียนลงใน Folder %1 ไม่ได้").arg(cl.to));
+    {
+        // A file made and removed: permissions alone do not tell (a read-only
+        // mount, a system folder).
+        QTemporaryFile probe(QDir(cl.to).filePath(QStringLiteral(".tavek-XXXXXX")));
+        if (!probe.open())
+            throw Error(QStringLiteral("เขียนลงใน Folder %1 ไม่ได้: %2").arg(cl.to, probe.errorString()));
+    }
 
     Tdm dm(DataFolder::resolve(cl.dataDir));
     const exchange::DataSetInfo &info = dataSetOfLetter(cl.dataSet);
