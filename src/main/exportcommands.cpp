@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 
 namespace tavek {
 
@@ -31,26 +30,11 @@ const exchange::DataSetInfo &dataSetOfLetter(const QString &letter)
     throw Error(QStringLiteral("unknown data set %1").arg(shortQuote(letter)));
 }
 
-// Copies a file whole through a temporary name.
-void copyFile(const QString &from, const QString &to)
-{
-    files::writeFile(to, files::readRegularFile(from, exchange::kMaxFileSize));
-}
-
 } // namespace
 
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
-    const QFileInfo target(cl.to);
-    if (!target.isDir())
-        throw Error(QStringLiteral("ไม่มี Folder %1").arg(cl.to));
-    {
-        // A file made and removed: permissions alone do not tell (a read-only
-        // mount, a system folder).
-        QTemporaryFile probe(QDir(cl.to).filePath(QStringLiteral(".tavek-XXXXXX")));
-        if (!probe.open())
-            throw Error(QStringLiteral("เขียนลงใน Folder %1 ไม่ได้: %2").arg(cl.to, probe.errorString()));
-    }
+    exporting::requireWritableFolder(cl.to);
 
     Tdm dm(DataFolder::resolve(cl.dataDir));
     const exchange::DataSetInfo &info = dataSetOfLetter(cl.dataSet);
@@ -78,16 +62,9 @@ int runExport(const CommandLine &cl, QTextStream &out, QTextStream &)
     files::requireWritableTarget(copy);
 
     const exporting::ExportResult result = exporting::exportRecords(dm, info.set, rows, options);
-    copyFile(result.filePath, copy);
-    QString pictureCopy;
-    if (!result.pictureFolder.isEmpty()) {
-        pictureCopy = QDir(cl.to).absoluteFilePath(QFileInfo(result.pictureFolder).fileName());
-        if (!QDir().mkpath(pictureCopy))
-            throw Error(QStringLiteral("สร้าง Folder ไม่ได้ ") + pictureCopy);
-        const QDir pictures(result.pictureFolder);
-        for (const QString &name : pictures.entryList(QDir::Files))
-            copyFile(pictures.filePath(name), QDir(pictureCopy).filePath(name));
-    }
+    exporting::copyExport(result, cl.to);
+    const QString pictureCopy =
+        result.pictureFolder.isEmpty() ? QString() : QDir(cl.to).absoluteFilePath(QFileInfo(result.pictureFolder).fileName());
 
     out << copy << Qt::endl;
     out << "Exported " << result.records << " records into " << result.filePath

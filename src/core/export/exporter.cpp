@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <map>
@@ -483,6 +484,35 @@ QString exportFileName(const Tdm &dm, DataSet set, const std::vector<Candidate> 
     if (units.size() == 1 && !units.begin()->isEmpty())
         source = *units.begin();
     return exchange::exchangeFileName(set, dm.values().org_code, source, when);
+}
+
+void requireWritableFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("ไม่มี Folder %1").arg(folder));
+    // A file made and removed: permissions alone do not tell (a read-only
+    // mount, a system folder).
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tavek-XXXXXX")));
+    if (!probe.open())
+        throw Error(QStringLiteral("เขียนลงใน Folder %1 ไม่ได้: %2").arg(folder, probe.errorString()));
+}
+
+QString copyExport(const ExportResult &result, const QString &folder)
+{
+    const auto copy = [](const QString &from, const QString &to) {
+        files::writeFile(to, files::readRegularFile(from, exchange::kMaxFileSize));
+    };
+    const QString target = QDir(folder).absoluteFilePath(result.fileName);
+    copy(result.filePath, target);
+    if (!result.pictureFolder.isEmpty()) {
+        const QString pictures = QDir(folder).absoluteFilePath(QFileInfo(result.pictureFolder).fileName());
+        if (!QDir().mkpath(pictures))
+            throw Error(QStringLiteral("สร้าง Folder ไม่ได้ ") + pictures);
+        const QDir source(result.pictureFolder);
+        for (const QString &name : source.entryList(QDir::Files))
+            copy(source.filePath(name), QDir(pictures).filePath(name));
+    }
+    return target;
 }
 
 QString confirmationText(DataSet set, int count)

@@ -59,6 +59,12 @@ QString exportFileName(const Tdm &dm, DataSet set, const std::vector<Candidate> 
 // nothing, when there is no row, the file cannot be written or a row is gone.
 ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &rows, const ExportOptions &options = {});
 
+// Copies the written file and its picture folder into another folder (a drive
+// to carry), replacing same-named ones; returns the copy's full path. Throws Error.
+QString copyExport(const ExportResult &result, const QString &folder);
+// Throws Error unless a file can be made in the folder.
+void requireWritableFolder(const QString &folder);
+
 // The exporting unit's name as stamped: title, blank, name (the name alone
 // without a title).
 QString exportingUnitName(const Tdm &dm);

@@ -204,7 +204,7 @@ std::vector<ExportedRow> exportedRows(db::Database &db, const QString &fileName)
         else if (letter == u'O')
             detail = QStringLiteral("ที่อยู่ : ") + t("FULL_LAW_ADDR");
         else if (letter == u'V')
-            detail = QStringLiteral("วันที่ทำ VIA : ") + date + t("TR_DETAIL") + t("TR_DETAIL2");
+            detail = QStringLiteral("วันที่ทำ VIA : ") + date + QStringLiteral("  ") + t("TR_DETAIL") + t("TR_DETAIL2");
         else if (letter == u'L')
             detail = QStringLiteral("Visit Date : ") + date + QStringLiteral("  ") + t("TR_DETAIL");
         rows.push_back({t("FULL_NAME"), t("AGE_DESC"), t("HOSPITAL_NAME"), detail});

@@ -12,6 +12,7 @@
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
+#include "ui/export/fexport.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -180,6 +181,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Population:
         guarded(this, [this] {
             Tfrpoplocal window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Export:
+        guarded(this, [this] {
+            Tfrexport window(m_dm, this);
             runModal(window);
         });
         break;
