@@ -34,9 +34,9 @@ std::vector<Column> summaryColumns(DataSet set)
 {
     switch (set) {
     case DataSet::Pap:
-        return {{"Ref.Pap.No", "TR_NO", 34}, {"Pap.No", "OTHER_TR_NO", 16}, {"เลขประจำตัวประชาชน", "ID_NO", 28},
+        return {{"Ref.Pap.No", "TR_NO", 42}, {"Pap.No", "OTHER_TR_NO", 14}, {"เลขประจำตัวประชาชน", "ID_NO", 26},
                 {"ชื่อ-นามสกุล", "FULL_NAME", 40}, {"อายุ", "AGE_DESC", 10}, {"หน่วยป้ายเสมียร์", "HOSPITAL_NAME", 35},
-                {"วันที่ป้ายเสมียร์", "TR_DATE", 22, Format::ThaiDate}, {"ที่อยู่", "FULL_ADDR", 57},
+                {"วันที่ป้ายเสมียร์", "TR_DATE", 22, Format::ThaiDate}, {"ที่อยู่", "FULL_ADDR", 51},
                 {"หน่วยอ่านผล", "OTHER_HOSPITAL_NAME", 35}};
     case DataSet::Cytology:
         return {{"Ref.Pap.No", "TR_NO", 30}, {"Ref.Cyto.No", "TRAN_NO", 30}, {"Cyto No", "OTHER_TR_NO", 14},
