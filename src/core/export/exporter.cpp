@@ -46,13 +46,57 @@ Row rowOf(const QSqlQuery &q)
     return row;
 }
 
+// The statements of one export, each prepared once: an export runs the same
+// few statements for every record.
+class StatementCache {
+public:
+    explicit StatementCache(db::Database &db) : m_db(db) { s_current = this; }
+    ~StatementCache() { s_current = nullptr; }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    static StatementCache *of(db::Database &db) { return s_current && &s_current->m_db == &db ? s_current : nullptr; }
+
+    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end())
+            it = m_queries.emplace(sql, m_db.prepare(sql)).first;
+        QSqlQuery &q = it->second;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        db::Database::run(q);
+        return q;
+    }
+
+private:
+    db::Database &m_db;
+    std::map<QString, QSqlQuery> m_queries;
+    static inline StatementCache *s_current = nullptr;
+};
+
 std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &values)
 {
     std::vector<Row> result;
+    if (StatementCache *cache = StatementCache::of(db)) {
+        QSqlQuery &q = cache->run(sql, values);
+        while (q.next())
+            result.push_back(rowOf(q));
+        q.finish();
+        return result;
+    }
     QSqlQuery q = db.exec(sql, values);
     while (q.next())
         result.push_back(rowOf(q));
     return result;
+}
+
+void execute(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    if (StatementCache *cache = StatementCache::of(db))
+        cache->run(sql, values).finish();
+    else
+        db.exec(sql, values);
 }
 
 QDate dateOf(const QVariant &v)
@@ -128,8 +172,18 @@ class Gathering {
 public:
     Gathering(Tdm &dm, DataSet set) : m_dm(dm), m_info(exchange::dataSetInfo(set))
     {
-        for (Section s : m_info.sections)
-            m_tables.emplace(s, TransferTable(s));
+        for (Section s : m_info.sections) {
+            const TransferTable &t = m_tables.emplace(s, TransferTable(s)).first->second;
+            // Each column's database name, and whether a date travels in a text column.
+            const db::Table *dbTable = db::findTable(QString::fromLatin1(t.layout().table));
+            std::vector<Column> &columns = m_columns[s];
+            for (const exchange::Field &f : t.fields()) {
+                const QString name = QString::fromLatin1(f.name).toUpper();
+                const db::Column *dbColumn = dbTable ? dbTable->column(name) : nullptr;
+                columns.push_back({name, f.derived,
+                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime});
+            }
+        }
     }
 
     TransferTable &table(Section s) { return m_tables.at(s); }
@@ -144,20 +198,18 @@ public:
         const QString identity = text(row, identityColumn(s));
         if (!identity.isEmpty() && !m_seen[s].insert(identity).second)
             return;
-        const db::Table *dbTable = db::findTable(QString::fromLatin1(t.layout().table));
+        const std::vector<Column> &columns = m_columns.at(s);
         const qsizetype r = t.appendRow();
         for (int c = 0; c < t.columnCount(); ++c) {
-            const exchange::Field &f = t.fields()[c];
-            const QString name = QString::fromLatin1(f.name).toUpper();
-            if (f.derived)
+            const Column &column = columns[size_t(c)];
+            if (column.derived)
                 continue;
-            QVariant v = overrides.contains(name) ? overrides.value(name) : row.value(name);
+            const auto overridden = overrides.find(column.name);
+            QVariant v = overridden != overrides.end() ? *overridden : row.value(column.name);
             if (v.isNull())
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
-            const db::Column *dbColumn = dbTable ? dbTable->column(name) : nullptr;
-            if (f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime
-                && v.typeId() == QMetaType::QString) {
+            if (column.dateInText && v.typeId() == QMetaType::QString) {
                 const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (dt.isValid())
                     v = dt;
@@ -222,9 +274,16 @@ private:
         }
     }
 
+    struct Column {
+        QString name; // in capitals, as rows are read
+        bool derived;
+        bool dateInText;
+    };
+
     Tdm &m_dm;
     const exchange::DataSetInfo &m_info;
     std::map<Section, TransferTable> m_tables;
+    std::map<Section, std::vector<Column>> m_columns;
     std::map<Section, std::set<QString>> m_seen;
 };
 
@@ -665,6 +724,11 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     const QString unitName = exportingUnitName(dm);
     const StampColumns stampCols = stampColumns(set);
 
+    // One transaction from the first read to the stamps: what is written is what
+    // gets stamped.
+    db::Transaction tx(db);
+    StatementCache statements(db);
+
     // 1. Every root record and its dependants into the transfer tables.
     Gathering g(dm, set);
     std::vector<LogRow> log;
@@ -767,9 +831,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
                 pictures.copy(dm.folder().imageFolder(), pictureFolder, name, result.missingPictures);
     result.missingPictures.removeDuplicates();
 
-    // 3. Stamps, ticks and the log in one transaction.
+    // 3. Stamps, ticks and the log, committed together.
     {
-        db::Transaction tx(db);
         QStringList set_{QStringLiteral("EXPORT_DATE = ?"), QStringLiteral("SELECT_FLAG = ?")};
         if (stampCols.file)
             set_ << QLatin1String(stampCols.file) + QStringLiteral(" = ?") << QLatin1String(stampCols.code) + QStringLiteral(" = ?")
@@ -780,7 +843,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             if (stampCols.file)
                 values << result.fileName << unitCode << db::textOrNull(unitName);
             values << c.key;
-            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
+            execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
         }
         static const QStringList logColumns = {
             "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
@@ -789,7 +852,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         db::RecordNumbers numbers = dm.numbers();
         for (LogRow &l : log) {
             l.insert(QStringLiteral("EXPORT_NO"), numbers.gen_exportno());
-            db.exec(db::insertSql(QStringLiteral("export_tran"), logColumns), logValues(l, logColumns));
+            execute(db, db::insertSql(QStringLiteral("export_tran"), logColumns), logValues(l, logColumns));
         }
         if (options.beforeCommit)
             options.beforeCommit();

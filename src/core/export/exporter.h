@@ -4,9 +4,9 @@
 // her identity number), the pictures of VIA records, the stamps and the
 // export_tran log.
 //
-// The file is written complete under a temporary name first; then the stamps,
-// the ticks and the log are written in one transaction; then the file takes its
-// name. A failure before the commit leaves no stamp, no log and no file. A
+// One transaction runs from the first read to the stamps: the file is written
+// complete under a temporary name first; then the stamps, the ticks and the log
+// are written and committed; then the file takes its name. A failure before the commit leaves no stamp, no log and no file. A
 // second export of the same data set within the same minute gets the same name
 // and appends its sections to that file, through the same path.
 
