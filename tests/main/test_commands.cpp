@@ -345,4 +345,21 @@ TEST(Commands, ExportWritesTheTickedRecordsOrChangesNothing)
     EXPECT_FALSE(unit.dm.main().scalar("SELECT EXPORT_DATE FROM pap_tran").isNull());
     // Exported: nothing left to take.
     EXPECT_EQ(runTavek({"export", "P", "--all-unsent", "--to", target, "--data", data}).code, 1);
+
+    // VIA of the unit, with its picture folder copied beside the file; a missing
+    // picture is listed, not fatal.
+    unit.dm.ExecSql("INSERT INTO via_tran (TR_NO, HOSPITAL_CODE, TR_DATE, FIRST_NAME, LAST_NAME, IMG1, IMG2) VALUES "
+                    "('S5063-00000002-V', 'S5063', '2010-03-02 00:00:00', 'สมศรี', 'ใจดี', 'S5063-00000002-V_1.jpeg', "
+                    "'gone.jpeg')");
+    QFile picture(QDir(unit.dm.folder().imageFolder()).filePath("S5063-00000002-V_1.jpeg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("jpeg");
+    picture.close();
+    const ProcessRun via = runTavek({"export", "V", "--all-unsent", "--to", target, "--data", data});
+    ASSERT_EQ(via.code, 0) << via.err.toStdString();
+    const QStringList viaLines = readText(via.out).split(u'\n');
+    const QString viaCopy = viaLines.value(0);
+    const QString pictures = QFileInfo(viaCopy).path() + "/PIC-" + QFileInfo(viaCopy).fileName().chopped(4);
+    EXPECT_EQ(test::fileBytes(pictures + "/S5063-00000002-V_1.jpeg"), QByteArray("jpeg"));
+    EXPECT_TRUE(viaLines.contains("Missing picture: gone.jpeg")) << via.out.toStdString();
 }

@@ -220,6 +220,9 @@ std::vector<Candidate> tickedRows(db::Database &db, DataSet set)
 {
     const ListSpec spec = listSpec(set);
     QString where = QStringLiteral("r.SELECT_FLAG = 'Y'");
+    // VIA screenings and colposcopy visits keep their tick after an export.
+    if (set == DataSet::Via || set == DataSet::Colposcopy)
+        where += QStringLiteral(" AND r.EXPORT_DATE IS NULL");
     if (!spec.fixed.isEmpty())
         where += QStringLiteral(" AND ") + spec.fixed;
     return readCandidates(db, set, where, {});

@@ -75,7 +75,9 @@ void setTicks(db::Database &db, DataSet set, const QStringList &keys, bool ticke
 QStringList targetGroupKeys(db::Database &db, DataSet set, const std::vector<Candidate> &candidates);
 QStringList tickedKeys(const std::vector<Candidate> &candidates);
 
-// Every ticked row of the data set, in the page's order.
+// Every ticked row of the data set, in the page's order; for VIA and
+// colposcopy, which keep their ticks after an export, only those not exported
+// since.
 std::vector<Candidate> tickedRows(db::Database &db, DataSet set);
 
 inline const QString kNothingTicked = QStringLiteral("โปรดเลือกข้อมูลที่ต้องการ Export");

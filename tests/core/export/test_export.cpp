@@ -257,6 +257,7 @@ TEST(Export, StampsTheRootRowsLogsThemAndClearsTheirTicks)
     // V and L keep their tick; the period's first item no longer lists them.
     f.run(DataSet::Via);
     EXPECT_EQ(f.scalar("SELECT SELECT_FLAG FROM via_tran").toString(), "Y");
+    EXPECT_TRUE(tickedRows(f.dm.main(), DataSet::Via).empty()); // not sent again unless changed
     ExportConditions unsent;
     unsent.unit = "S5063";
     EXPECT_TRUE(listCandidates(f.dm.main(), DataSet::Via, unsent).empty());
