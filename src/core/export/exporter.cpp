@@ -186,8 +186,41 @@ public:
         }
     }
 
-    TransferTable &table(Section s) { return m_tables.at(s); }
     const exchange::DataSetInfo &info() const { return m_info; }
+
+    // The rows gathered so far become record lines (far smaller than typed
+    // cells), and the tables start empty again.
+    void flush()
+    {
+        for (auto &[s, t] : m_tables) {
+            if (t.rowCount() == 0)
+                continue;
+            QList<QByteArray> &lines = m_records[s];
+            for (qsizetype r = 0; r < t.rowCount(); ++r)
+                lines.append(exchange::recordLine(t, r));
+            t = TransferTable(s);
+        }
+    }
+
+    qsizetype count(Section s) const
+    {
+        const auto it = m_records.find(s);
+        return it == m_records.end() ? 0 : it->second.size();
+    }
+
+    // The section's lines (marker, count, columns, records); the records are
+    // handed over.
+    QList<QByteArray> takeSection(Section s)
+    {
+        flush();
+        const TransferTable empty(s);
+        QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
+        lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
+                   + QByteArray::number(count(s));
+        lines += m_records[s];
+        m_records.erase(s);
+        return lines;
+    }
 
     // Copies a database row into the section, column by column by name; the
     // overrides take the place of the stored values. A record already in the
@@ -284,6 +317,7 @@ private:
     const exchange::DataSetInfo &m_info;
     std::map<Section, TransferTable> m_tables;
     std::map<Section, std::vector<Column>> m_columns;
+    std::map<Section, QList<QByteArray>> m_records;
     std::map<Section, std::set<QString>> m_seen;
 };
 
@@ -790,6 +824,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         l.insert(QStringLiteral("EXPORT_DATE"), stamp);
         l.insert(QStringLiteral("FILE_EXPORT"), result.fileName);
         log.push_back(l);
+        g.flush();
         ++done;
         if (options.progress && !options.progress(done, int(candidates.size())))
             throw Error(QStringLiteral("หยุดการ Export แล้ว: ไม่มีการเปลี่ยนแปลงข้อมูล"));
@@ -803,12 +838,10 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     if (result.appended)
         lines = exchange::LoadListFromArchive(result.filePath, archiveKey);
     for (Section s : g.info().sections) {
-        const TransferTable &t = g.table(s);
         if (!lines.isEmpty())
             lines << QByteArray();
-        const QLatin1StringView name(t.layout().name);
-        lines += exchange::sectionLines(t, name);
-        result.sections.push_back({QString(name), t.rowCount()});
+        result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
+        lines += g.takeSection(s);
     }
     const QString temporary = dm.folder().file(QStringLiteral(".") + result.fileName + QStringLiteral(".part"));
     struct RemoveUnlessKept {
