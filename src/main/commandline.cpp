@@ -18,6 +18,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool headerGiven = false;
     bool demoOptions = false;
     bool takeGiven = false;
+    bool exportOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -37,8 +38,13 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (i + 1 >= arguments.size())
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
+        } else if (a == QLatin1String("--unit")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--unit needs the code of a facility of the province"));
+            cl.unit = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
-                   || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")) {
+                   || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")
+                   || a == QLatin1String("--file")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
@@ -47,6 +53,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
              : a == QLatin1String("--pdf")    ? cl.pdf
              : a == QLatin1String("--reading") ? cl.reading
              : a == QLatin1String("--woman")   ? cl.woman
+             : a == QLatin1String("--file")    ? cl.exportFile
                                               : cl.screening) = value;
             printOptions = true;
             headerGiven |= a == QLatin1String("--header");
@@ -55,6 +62,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--take needs a list of classes: new, edit, wrong, older"));
             cl.take = arguments[++i];
             takeGiven = true;
+        } else if (a == QLatin1String("--to")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return invalid(QStringLiteral("--to needs a folder"));
+            cl.to = arguments[++i];
+            exportOptions = true;
+        } else if (a == QLatin1String("--all-unsent")) {
+            cl.allUnsent = true;
+            exportOptions = true;
         } else if (a == QLatin1String("--women")) {
             bool number = false;
             cl.women = i + 1 < arguments.size() ? arguments[++i].toInt(&number) : 0;
@@ -73,14 +88,16 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
 
     if (printOptions && words.value(0) != QLatin1String("print"))
-        return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman and --pdf belong to print"));
+        return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman, --file and --pdf belong to print"));
+    if (exportOptions && words.value(0) != QLatin1String("export"))
+        return invalid(QStringLiteral("--to and --all-unsent belong to export"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (takeGiven && words.value(0) != QLatin1String("import"))
         return invalid(QStringLiteral("--take belongs to import"));
     if (words.isEmpty()) {
-        if (!cl.province.isEmpty())
-            return invalid(QStringLiteral("--province belongs to init"));
+        if (!cl.province.isEmpty() || !cl.unit.isEmpty())
+            return invalid(QStringLiteral("--province and --unit belong to init"));
         return cl;
     }
     const QString verb = words.takeFirst();
@@ -90,7 +107,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.verb = Verb::Version;
     } else if (verb == QLatin1String("init")) {
         if (!words.isEmpty())
-            return invalid(QStringLiteral("init takes no argument besides --province NN"));
+            return invalid(QStringLiteral("init takes no argument besides --province NN [--unit CODE]"));
         if (cl.province.isEmpty())
             return invalid(QStringLiteral("init needs --province NN"));
         cl.verb = Verb::Init;
@@ -142,12 +159,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         } else {
             return invalid(QStringLiteral("usage: tavek exchange dump FILE | tavek exchange pack TEXTFILE FILE"));
         }
+    } else if (verb == QLatin1String("export")) {
+        const QString usage = QStringLiteral("usage: tavek export SET [--all-unsent] --to DIR (SET: P, C, R, F, T, V, O or L)");
+        if (words.size() != 1 || cl.to.isEmpty())
+            return invalid(usage);
+        const QString letter = words[0].toUpper();
+        if (letter.size() != 1 || !QStringLiteral("PCRFTVOL").contains(letter))
+            return invalid(QStringLiteral("unknown data set %1; ").arg(shortQuote(words[0])) + usage);
+        cl.verb = Verb::Export;
+        cl.dataSet = letter;
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
                                              " | tavek print cytology --reading TRAN_NO [--header programme|unit] --pdf FILE"
                                              " | tavek print colposcopy --visit TR_NO --pdf FILE"
-                                             " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE");
+                                             " | tavek print history --woman ID_NO --pdf FILE | tavek print received --pdf FILE"
+                                             " | tavek print export --file NAME --pdf FILE");
         const QString what = words.size() == 1 ? words[0] : QString();
         if (cl.pdf.isEmpty())
             return invalid(usage);
@@ -169,6 +196,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             if (cl.woman.isEmpty() == history || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
             cl.verb = history ? Verb::PrintHistory : Verb::PrintReceived;
+        } else if (what == QLatin1String("export")) {
+            if (cl.exportFile.isEmpty() || !cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty()
+                || !cl.woman.isEmpty() || headerGiven)
+                return invalid(usage);
+            cl.verb = Verb::PrintExport;
         } else if (what == QLatin1String("colposcopy")) {
             if (cl.visit.isEmpty() || !cl.screening.isEmpty() || !cl.reading.isEmpty() || headerGiven)
                 return invalid(usage);
@@ -180,8 +212,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("unknown command %1").arg(shortQuote(verb)));
     }
 
-    if (!cl.province.isEmpty())
-        return invalid(QStringLiteral("--province belongs to init"));
+    if (!cl.province.isEmpty() || !cl.unit.isEmpty())
+        return invalid(QStringLiteral("--province and --unit belong to init"));
     return cl;
 }
 
@@ -192,7 +224,10 @@ QString CommandLine::usage()
         "  tavek [--data DIR]                          open the program\n"
         "  tavek --version                             print the version\n"
         "  tavek --help                                print this help\n"
-        "  tavek init --province NN [--data DIR]       create the databases of a new data folder\n"
+        "  tavek init --province NN [--unit CODE] [--data DIR]\n"
+        "                                              create the databases of a new data folder; with\n"
+        "                                              --unit, register that facility of the province's\n"
+        "                                              list as the unit (as the first start does)\n"
         "  tavek demo [--women N] [--data DIR]         fill a data folder without visits as a hospital in use:\n"
         "                                              N women (60) in the local register, visits of half of them\n"
         "  tavek hospitals import FILE.csv [--data DIR]\n"
@@ -215,7 +250,8 @@ QString CommandLine::usage()
         "                                               setcyto, setdoctor, setimpress, sethistology,\n"
         "                                               activity, history, follow, follow2, inqfu,\n"
         "                                               receiverefer, referimp, importcheck,\n"
-        "                                               importcheckcyto, importcompare)\n"
+        "                                               importcheckcyto, importcompare, export,\n"
+        "                                               exportvia, inqexport)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
@@ -235,6 +271,16 @@ QString CommandLine::usage()
         "                                              join the local ones: new, edit (the default), wrong\n"
         "                                              (another person under the same number), older (the\n"
         "                                              local record was changed later); all = new,edit\n"
+        "  tavek print export --file NAME --pdf FILE [--data DIR]\n"
+        "                                              write the summary of an export file (its bare name)\n"
+        "                                              to a PDF file\n"
+        "  tavek export SET [--all-unsent] --to DIR [--data DIR]\n"
+        "                                              export the ticked records of a data set (P, C, R, F,\n"
+        "                                              T, V, O, L) into an exchange file of the data folder\n"
+        "                                              and copy it (with its PIC- folder) to DIR; with\n"
+        "                                              --all-unsent every record never exported is taken\n"
+        "                                              too (VIA: of the unit). The first line printed is\n"
+        "                                              the copy's full path\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

@@ -9,13 +9,15 @@ namespace tavek {
 struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
-        Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, Check, Invalid
+        Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
+        Invalid
     };
 
     Verb verb = Verb::Gui;
     QString dataDir;  // --data DIR, empty when not given
     QString province; // init --province NN
     QString file;     // hospitals import FILE, import FILE, screenshot WINDOW FILE, exchange dump FILE, exchange pack TEXT FILE
+    QString unit;     // init --unit CODE: the facility to register
     QString textFile; // exchange pack TEXT FILE
     QString window;   // screenshot WINDOW
     QString visit;    // print request|colposcopy --visit TR_NO (request: empty for the blank form)
@@ -25,6 +27,10 @@ struct CommandLine {
     QString reading;   // print cytology --reading TRAN_NO
     QString woman;     // print history --woman ID_NO
     QString take = QStringLiteral("new,edit"); // import --take CLASSES
+    QString exportFile; // print export --file NAME: an export file's bare name
+    QString dataSet;    // export SET: the data set's letter
+    bool allUnsent = false; // export --all-unsent
+    QString to;         // export --to DIR
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

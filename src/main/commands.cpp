@@ -4,6 +4,7 @@
 #include "core/app/datafolder.h"
 #include "core/followup/followupprint.h"
 #include "core/app/datamod.h"
+#include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
 #include "core/app/registercheck.h"
 #include "core/app/settings.h"
@@ -20,7 +21,11 @@
 #include "core/via/viaform.h"
 #include "core/colposcopy/colposcopyform.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <optional>
 
 namespace tavek {
 
@@ -34,7 +39,45 @@ constexpr qint64 kMaxMdbSize = qint64(2) << 30;
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    // What is here before, so that a refused unit leaves the folder as it was.
+    const bool hadFolder = QFileInfo::exists(folder.path());
+    const bool hadPopulation = QFile::exists(folder.popDb());
+    const bool hadImages = QFileInfo::exists(folder.imageFolder());
+    const bool hadSettings = QFile::exists(folder.file(QStringLiteral("tavek.conf")));
     createDatabases(folder, cl.province);
+    if (!cl.unit.isEmpty()) {
+        auto undo = [&] {
+            QFile::remove(folder.papDb());
+            if (!hadPopulation)
+                QFile::remove(folder.popDb());
+            if (!hadSettings)
+                QFile::remove(folder.file(QStringLiteral("tavek.conf")));
+            if (!hadImages)
+                QDir().rmdir(folder.imageFolder());
+            if (!hadFolder)
+                QDir().rmdir(folder.path());
+        };
+        // The unit as the first start registers it; a code the window would not
+        // offer leaves no database behind.
+        std::optional<QString> refusal;
+        try {
+            Tdm dm(folder.path());
+            FirstRun first(dm);
+            refusal = first.check(cl.unit);
+            if (!refusal) {
+                first.registerUnit(cl.unit);
+                out << "Registered " << dm.values().org_code << " " << dm.values().org_name << Qt::endl;
+            }
+        } catch (...) {
+            undo();
+            throw;
+        }
+        if (refusal) {
+            undo();
+            throw Error(QStringLiteral("ไม่มีสถานพยาบาลรหัส %1 ในรายการสถานพยาบาลของจังหวัด %2: ไม่ได้สร้างฐานข้อมูล")
+                            .arg(shortQuote(cl.unit), cl.province));
+        }
+    }
     out << "Created " << folder.papDb() << " and " << folder.popDb() << " for province " << cl.province
         << Qt::endl;
     return 0;

@@ -25,5 +25,8 @@ int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// exportcommands.cpp
+int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication
 
 } // namespace tavek

@@ -228,6 +228,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     addColposcopyVisits(dm, out);
     addPopulationDemo(dm, out);
     addFollowUps(dm, out);
+    addExports(dm, out);
     return 0;
 }
 

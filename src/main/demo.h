@@ -18,6 +18,8 @@ void addCytologyReadings(Tdm &dm, QTextStream &out);
 void addFollowUps(Tdm &dm, QTextStream &out);
 // Adds colposcopy visits of women with Pap smears here (democolposcopy.cpp).
 void addColposcopyVisits(Tdm &dm, QTextStream &out);
+// Exports the three oldest smears a week ago (demoexport.cpp).
+void addExports(Tdm &dm, QTextStream &out);
 // Fills the provincial register and adds moved women and smears taken elsewhere (demopop.cpp).
 void addPopulationDemo(Tdm &dm, QTextStream &out);
 

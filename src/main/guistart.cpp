@@ -22,6 +22,8 @@
 #include "ui/population/fpoplocal.h"
 #include "ui/population/finqname.h"
 #include "ui/population/finqpop.h"
+#include "ui/export/fexport.h"
+#include "ui/export/finqexport.h"
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
@@ -34,7 +36,10 @@
 #include "core/import/importlist.h"
 #include <QTemporaryDir>
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 #include "ui/app/singleinstance.h"
 
@@ -217,7 +222,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
                                       QStringLiteral("paplab"), QStringLiteral("paplablookup"),
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
-                                      QStringLiteral("popregister"), QStringLiteral("popperson")};
+                                      QStringLiteral("popregister"), QStringLiteral("popperson"), QStringLiteral("export"),
+                                      QStringLiteral("exportvia"), QStringLiteral("inqexport")};
         if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
             || followWindows.contains(name) || importWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
@@ -435,6 +441,20 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             window = std::move(search);
         } else if (name == QLatin1String("setup")) {
             window = std::make_unique<Tfrsetup>(*dm);
+        } else if (name == QLatin1String("export") || name == QLatin1String("exportvia")) {
+            // The page listed by its dates (the demonstration's records of all times).
+            auto exporter = std::make_unique<ui::Tfrexport>(*dm);
+            const exchange::DataSet set = name == QLatin1String("export") ? exchange::DataSet::Pap : exchange::DataSet::Via;
+            exporter->showPage(set);
+            ui::ExportPage *page = exporter->page(set);
+            page->period()->setCurrentIndex(1);
+            page->from()->setDate(QDate(2000, 1, 1));
+            page->list();
+            window = std::move(exporter);
+        } else if (name == QLatin1String("inqexport")) {
+            auto enquiry = std::make_unique<ui::Tfrinqexport>(*dm);
+            enquiry->files()->setCurrentCell(0, 0);
+            window = std::move(enquiry);
         } else if (name == QLatin1String("hoslocal")) {
             auto hoslocal = std::make_unique<Tfrhoslocal>(*dm);
             hoslocal->provinceList()->setCurrentIndex(hoslocal->provinceList()->findData(dm->values().area_code.left(2)));

@@ -89,6 +89,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::PrintHistory, tavek::runPrintHistory}, {Verb::PrintReceived, tavek::runPrintReceived},
         {Verb::PrintColposcopy, tavek::runPrintColposcopy},
         {Verb::Check, tavek::runCheck},
+        {Verb::Export, tavek::runExport},       {Verb::PrintExport, tavek::runPrintExport},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
@@ -96,7 +97,8 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             // application, never a display.
             std::unique_ptr<QCoreApplication> app;
             if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
-                || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived) {
+                || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived
+                || verb == Verb::PrintExport) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 app = std::make_unique<QGuiApplication>(argc, argv);

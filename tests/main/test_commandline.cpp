@@ -127,6 +127,10 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"print", "request", "--screening", "S1", "--pdf", "f.pdf"}, {"demo", "--screening", "S1"},
         {"demo", "--women"}, {"demo", "--women", "0"}, {"demo", "--women", "ten"}, {"demo", "--women", "100001"},
         {"upgrade", "--women", "5"},
+        {"init", "--province", "50", "--unit"}, {"upgrade", "--unit", "S5063"},
+        {"export", "P"}, {"export", "--to", "/t"}, {"export", "Q", "--to", "/t"}, {"export", "PC", "--to", "/t"},
+        {"export", "P", "C", "--to", "/t"}, {"upgrade", "--all-unsent"}, {"print", "export", "--pdf", "f.pdf"},
+        {"print", "export", "--file", "P1.Tavek10"},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);
@@ -204,6 +208,22 @@ TEST(Demo, TheSameSeedGivesTheSameRegister)
     }
     EXPECT_FALSE(registers[0].isEmpty());
     EXPECT_EQ(registers[0], registers[1]);
+}
+
+TEST(CommandLine, InitTakesAUnitAndExportASetAFolderAndItsChoice)
+{
+    const CommandLine init = CommandLine::parse({"init", "--province", "50", "--unit", "S5063"});
+    EXPECT_EQ(init.verb, Verb::Init);
+    EXPECT_EQ(init.unit, "S5063");
+    const CommandLine ticked = CommandLine::parse({"export", "v", "--to", "/t"});
+    EXPECT_EQ(ticked.verb, Verb::Export);
+    EXPECT_EQ(ticked.dataSet, "V");
+    EXPECT_EQ(ticked.to, "/t");
+    EXPECT_FALSE(ticked.allUnsent);
+    EXPECT_TRUE(CommandLine::parse({"export", "O", "--all-unsent", "--to", "/t"}).allUnsent);
+    const CommandLine summary = CommandLine::parse({"print", "export", "--file", "P1.Tavek10", "--pdf", "s.pdf"});
+    EXPECT_EQ(summary.verb, Verb::PrintExport);
+    EXPECT_EQ(summary.exportFile, "P1.Tavek10");
 }
 
 TEST(CommandLine, PrintHistoryTakesAWomanAndPrintReceivedNone)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -105,6 +106,13 @@ TEST(Commands, PrintWritesARecordsFormOrNamesTheMissingRecord)
          {"print", "history", "--woman"},
          "1101700203476",
          "3100000000001"},
+        {"export",
+         {"INSERT INTO export_tran (EXPORT_NO, EXPORT_DATE, FILE_EXPORT, TR_NO, FULL_NAME, TR_DATE) VALUES "
+          "('E1', '2010-03-05 14:07:00', 'PS5063-1003051407.Tavek10', 'S5063-00000001-A', 'นางสมศรี ใจดี', "
+          "'2010-03-01 00:00:00')"},
+         {"print", "export", "--file"},
+         "PS5063-1003051407.Tavek10",
+         "PS5063-1003051408.Tavek10"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form);
@@ -262,3 +270,96 @@ TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
     EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
 }
 
+
+namespace {
+
+QString readText(const QByteArray &bytes) { return QString::fromUtf8(bytes); }
+
+} // namespace
+
+// init --unit registers the unit of the province's list as the first start
+// does; a code not in that list leaves no database behind.
+TEST(Commands, InitRegistersAUnitOfTheProvincesList)
+{
+    QTemporaryDir dir;
+    const QByteArray good = QFile::encodeName(dir.filePath("good"));
+    const ProcessRun registered = runTavek({"init", "--province", "50", "--unit", "S5063", "--data", good});
+    ASSERT_EQ(registered.code, 0) << registered.err.toStdString();
+    {
+        Tdm dm(dir.filePath("good"));
+        EXPECT_EQ(dm.values().org_code, "S5063");
+        EXPECT_EQ(dm.main().scalar("SELECT count(*) FROM id_hospital_local WHERE CODE = 'S5063'").toInt(), 1);
+    }
+    for (const QByteArray &code : {QByteArray("NOPE1"), QByteArray("S0001")}) { // unknown; of another province
+        const QByteArray bad = QFile::encodeName(dir.filePath("bad-" + QString::fromLatin1(code)));
+        const ProcessRun refused = runTavek({"init", "--province", "50", "--unit", code, "--data", bad});
+        EXPECT_EQ(refused.code, 1) << code.constData();
+        EXPECT_TRUE(readText(refused.err).contains(QString::fromLatin1(code))) << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(bad))) << code.constData();
+    }
+}
+
+// tavek export: the copy's path on the first line, the sections counted; every
+// refusal exits 1 with nothing stamped, logged or written.
+TEST(Commands, ExportWritesTheTickedRecordsOrChangesNothing)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, HOSPITAL_CODE, OBTAIN_DATE, FIRST_NAME, LAST_NAME, ID_NO) VALUES "
+                    "('S5063-00000001-A', 'S5063', '2010-03-01 00:00:00', 'สมศรี', 'ใจดี', '1101700203476')");
+    QTemporaryDir to;
+    const QByteArray data = QFile::encodeName(unit.folder.path());
+    const QByteArray target = QFile::encodeName(to.path());
+    const auto logged = [&] { return unit.dm.main().scalar("SELECT count(*) FROM export_tran").toInt(); };
+    const auto exchangeFiles = [](const QString &folder) {
+        return QDir(folder).entryList({"*.Tavek10", ".*.part"}, QDir::Files | QDir::Hidden);
+    };
+
+    const QList<QList<QByteArray>> refused = {
+        {"export", "P", "--to", target},                              // nothing ticked
+        {"export", "V", "--to", target},                              // nothing ticked
+        {"export", "P", "--all-unsent", "--to", target + "/missing"}, // no such folder
+        {"export", "P", "--all-unsent", "--to", "/proc"},             // not writable
+    };
+    for (QList<QByteArray> args : refused) {
+        args << "--data" << data;
+        const ProcessRun run = runTavek(args);
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_EQ(logged(), 0) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(exchangeFiles(unit.folder.path()).isEmpty());
+    EXPECT_TRUE(exchangeFiles(to.path()).isEmpty());
+    EXPECT_TRUE(unit.dm.main().scalar("SELECT EXPORT_DATE FROM pap_tran").isNull());
+    EXPECT_EQ(runTavek({"export", "X", "--to", target, "--data", data}).code, 2);
+
+    const ProcessRun run = runTavek({"export", "P", "--all-unsent", "--to", target, "--data", data});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList lines = readText(run.out).split(u'\n');
+    const QString copy = lines.value(0);
+    EXPECT_TRUE(copy.startsWith(QDir(to.path()).absolutePath() + "/PS5063-")) << copy.toStdString();
+    EXPECT_TRUE(lines.contains("  PAP_TRAN: 1")) << run.out.toStdString();
+    EXPECT_TRUE(lines.contains("  PAP_LAB: 0")) << run.out.toStdString();
+    const QString written = unit.folder.path() + "/" + QFileInfo(copy).fileName();
+    EXPECT_EQ(test::fileBytes(copy), test::fileBytes(written));
+    EXPECT_EQ(logged(), 1);
+    EXPECT_FALSE(unit.dm.main().scalar("SELECT EXPORT_DATE FROM pap_tran").isNull());
+    // Exported: nothing left to take.
+    EXPECT_EQ(runTavek({"export", "P", "--all-unsent", "--to", target, "--data", data}).code, 1);
+
+    // VIA of the unit, with its picture folder copied beside the file; a missing
+    // picture is listed, not fatal.
+    unit.dm.ExecSql("INSERT INTO via_tran (TR_NO, HOSPITAL_CODE, TR_DATE, FIRST_NAME, LAST_NAME, IMG1, IMG2) VALUES "
+                    "('S5063-00000002-V', 'S5063', '2010-03-02 00:00:00', 'สมศรี', 'ใจดี', 'S5063-00000002-V_1.jpeg', "
+                    "'gone.jpeg')");
+    QFile picture(QDir(unit.dm.folder().imageFolder()).filePath("S5063-00000002-V_1.jpeg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("jpeg");
+    picture.close();
+    const ProcessRun via = runTavek({"export", "V", "--all-unsent", "--to", target, "--data", data});
+    ASSERT_EQ(via.code, 0) << via.err.toStdString();
+    const QStringList viaLines = readText(via.out).split(u'\n');
+    const QString viaCopy = viaLines.value(0);
+    const QString pictures = QFileInfo(viaCopy).path() + "/PIC-" + QFileInfo(viaCopy).fileName().chopped(4);
+    EXPECT_EQ(test::fileBytes(pictures + "/S5063-00000002-V_1.jpeg"), QByteArray("jpeg"));
+    EXPECT_TRUE(viaLines.contains("Missing picture: gone.jpeg")) << via.out.toStdString();
+}

@@ -38,8 +38,12 @@ std::vector<HospitalChoice> FirstRun::hospitals() const
 
 std::optional<QString> FirstRun::check(const QString &code) const
 {
+    // Only a facility of the list offered: the province's.
     if (code.isEmpty()
-        || m_dm.main().scalar(QStringLiteral("SELECT CODE FROM id_hospital WHERE CODE = ?"), {code}).toString()
+        || m_dm.main()
+                   .scalar(QStringLiteral("SELECT CODE FROM id_hospital WHERE CODE = ? AND AREA LIKE ? || '%' ESCAPE '\\'"),
+                           {code, db::likeEscaped(provinceCode())})
+                   .toString()
                != code)
         return refusalText();
     return std::nullopt;

@@ -27,7 +27,7 @@ public:
     // The facilities of the province, by name.
     std::vector<HospitalChoice> hospitals() const;
 
-    // The message refusing a choice, or nothing when the code is a listed facility.
+    // The message refusing a choice, or nothing when the code is one of hospitals().
     std::optional<QString> check(const QString &code) const;
 
     // Writes the unit's identity into the settings row and adds the unit to the

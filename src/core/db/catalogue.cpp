@@ -335,6 +335,11 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_lab_sub_type", "pap_lab_sub", "CATE_TYPE"},
     {"idx_pap_lab_sub_sub", "pap_lab_sub", "CATE_SUB"},
     {"idx_pap_lab_sub_select", "pap_lab_sub", "SELECT_FLAG"},
+    // A woman's readings by her number (the history an export gathers).
+    {"idx_pap_lab_id", "pap_lab", "PAP_ID_NO"},
+    // The export log: each new number is probed, each file's rows are listed.
+    {"idx_export_tran_no", "export_tran", "EXPORT_NO"},
+    {"idx_export_tran_file", "export_tran", "FILE_EXPORT"},
 };
 
 // Columns that link records; each gets a plain index in every record table.

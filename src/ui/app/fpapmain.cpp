@@ -13,6 +13,7 @@
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
 #include "ui/setup/fsetup.h"
+#include "ui/export/fexport.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -186,6 +187,12 @@ void Tfrpapmain::onButton(MainButton which)
         break;
     case MainButton::Import:
         tbtImportClick(m_dm, this);
+        break;
+    case MainButton::Export:
+        guarded(this, [this] {
+            Tfrexport window(m_dm, this);
+            runModal(window);
+        });
         break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);

@@ -111,8 +111,10 @@ TEST(MainWindow, AboutOpensAndExitCloses)
     main.button(MainButton::Pap)->click();
     main.button(MainButton::Via)->click();
     main.button(MainButton::Colposcopy)->click(); // disabled at an unregistered unit: nothing opens
+    main.button(MainButton::Export)->click();
     EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("About ..."), QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
-                                         QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA")}));
+                                         QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA"),
+                                         QStringLiteral("Export ข้อมูล")}));
     main.button(MainButton::Exit)->click();
     EXPECT_FALSE(main.isVisible());
 }

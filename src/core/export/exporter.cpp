@@ -1,0 +1,908 @@
+#include "core/export/exporter.h"
+
+#include "core/app/datafolder.h"
+#include "core/app/datamod.h"
+#include "core/db/areanames.h"
+#include "core/db/catalogue.h"
+#include "core/db/database.h"
+#include "core/db/dates.h"
+#include "core/db/persontext.h"
+#include "core/db/plainname.h"
+#include "core/db/recordnumbers.h"
+#include "core/exchange/archive.h"
+#include "core/exchange/exim.h"
+#include "core/exchange/values.h"
+#include "core/files/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace tavek::exporting {
+
+using exchange::Section;
+using exchange::TransferTable;
+
+namespace {
+
+using Row = QVariantMap; // a database row, column names in capitals
+
+QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
+
+Row rowOf(const QSqlQuery &q)
+{
+    Row row;
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row.insert(r.fieldName(i).toUpper(), q.value(i));
+    return row;
+}
+
+// The statements of one export, each prepared once: an export runs the same
+// few statements for every record.
+class StatementCache {
+public:
+    explicit StatementCache(db::Database &db) : m_db(db) { s_current = this; }
+    ~StatementCache() { s_current = nullptr; }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    static StatementCache *of(db::Database &db) { return s_current && &s_current->m_db == &db ? s_current : nullptr; }
+
+    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    {
+        auto it = m_queries.find(sql);
+        if (it == m_queries.end())
+            it = m_queries.emplace(sql, m_db.prepare(sql)).first;
+        QSqlQuery &q = it->second;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        db::Database::run(q);
+        return q;
+    }
+
+private:
+    db::Database &m_db;
+    std::map<QString, QSqlQuery> m_queries;
+    static inline StatementCache *s_current = nullptr;
+};
+
+std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    std::vector<Row> result;
+    if (StatementCache *cache = StatementCache::of(db)) {
+        QSqlQuery &q = cache->run(sql, values);
+        while (q.next())
+            result.push_back(rowOf(q));
+        q.finish();
+        return result;
+    }
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        result.push_back(rowOf(q));
+    return result;
+}
+
+void execute(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    if (StatementCache *cache = StatementCache::of(db))
+        cache->run(sql, values).finish();
+    else
+        db.exec(sql, values);
+}
+
+QDate dateOf(const QVariant &v)
+{
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// "dd mmm ee": two-digit Buddhist year.
+QString shortDate(const QDate &d)
+{
+    if (!d.isValid())
+        return {};
+    return QStringLiteral("%1 %2 %3")
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(db::Shortmonth(d.month()))
+        .arg((d.year() + 543) % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString describe(db::Database &db, const QString &type, const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    return db.scalar(QStringLiteral("SELECT ID_DESC FROM id_pap WHERE ID_TYPE = ? AND ID_CODE = ?"), {type, code}).toString();
+}
+
+QString ageText(const QVariant &age)
+{
+    bool number = false;
+    const double value = age.toDouble(&number);
+    return age.isNull() || !number ? QString() : QString::number(qint64(value));
+}
+
+QString address(const db::AreaNameMap &areas, const QString &house, const QString &moo, const QString &areaCode)
+{
+    QString t = house;
+    if (!moo.isEmpty())
+        t += QStringLiteral(" หมู่ที่ ") + moo;
+    const QString area = db::areaText(areas, areaCode).trimmed();
+    if (!area.isEmpty())
+        t += (t.isEmpty() ? QString() : QStringLiteral(" ")) + area;
+    return t;
+}
+
+QString referralText(const Row &a)
+{
+    const QString type = text(a, "FOLLOW_TYPE");
+    if (type == QLatin1String("N"))
+        return QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
+    if (!text(a, "REFER_DATE").isEmpty() && type == QLatin1String("R"))
+        return QStringLiteral("ส่งต่อไปที่ ") + text(a, "REFER_HOSPITAL_NAME");
+    if (!text(a, "REFER_DATE").isEmpty() && type == QLatin1String("G"))
+        return QStringLiteral("รับส่งต่อจาก ") + text(a, "REFER_HOSPITAL_NAME");
+    return {};
+}
+
+// The column that names a section's record (its number), for gathering each
+// record once.
+const char *identityColumn(Section s)
+{
+    switch (s) {
+    case Section::PapTr:
+    case Section::PapTrFu:
+    case Section::PapLabSub:
+    case Section::ViaTr:
+    case Section::CplTran: return "TRAN_NO";
+    case Section::PopTran: return "POP_NO";
+    default: return "TR_NO";
+    }
+}
+
+// The transfer tables of one export, filled row by row from the database.
+class Gathering {
+public:
+    Gathering(Tdm &dm, DataSet set) : m_dm(dm), m_info(exchange::dataSetInfo(set))
+    {
+        for (Section s : m_info.sections) {
+            const TransferTable &t = m_tables.emplace(s, TransferTable(s)).first->second;
+            // Each column's database name, and whether a date travels in a text column.
+            const db::Table *dbTable = db::findTable(QString::fromLatin1(t.layout().table));
+            std::vector<Column> &columns = m_columns[s];
+            for (const exchange::Field &f : t.fields()) {
+                const QString name = QString::fromLatin1(f.name).toUpper();
+                const db::Column *dbColumn = dbTable ? dbTable->column(name) : nullptr;
+                columns.push_back({name, f.derived,
+                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime});
+            }
+        }
+    }
+
+    const exchange::DataSetInfo &info() const { return m_info; }
+
+    // The rows gathered so far become record lines (far smaller than typed
+    // cells), and the tables start empty again.
+    void flush()
+    {
+        for (auto &[s, t] : m_tables) {
+            if (t.rowCount() == 0)
+                continue;
+            QList<QByteArray> &lines = m_records[s];
+            for (qsizetype r = 0; r < t.rowCount(); ++r)
+                lines.append(exchange::recordLine(t, r));
+            t = TransferTable(s);
+        }
+    }
+
+    qsizetype count(Section s) const
+    {
+        const auto it = m_records.find(s);
+        return it == m_records.end() ? 0 : it->second.size();
+    }
+
+    // The section's lines (marker, count, columns, records); the records are
+    // handed over.
+    QList<QByteArray> takeSection(Section s)
+    {
+        flush();
+        const TransferTable empty(s);
+        QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
+        lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
+                   + QByteArray::number(count(s));
+        lines += m_records[s];
+        m_records.erase(s);
+        return lines;
+    }
+
+    // Copies a database row into the section, column by column by name; the
+    // overrides take the place of the stored values. A record already in the
+    // section is not copied again.
+    void copy(Section s, const Row &row, const Row &overrides = {})
+    {
+        TransferTable &t = m_tables.at(s);
+        const QString identity = text(row, identityColumn(s));
+        if (!identity.isEmpty() && !m_seen[s].insert(identity).second)
+            return;
+        const std::vector<Column> &columns = m_columns.at(s);
+        const qsizetype r = t.appendRow();
+        for (int c = 0; c < t.columnCount(); ++c) {
+            const Column &column = columns[size_t(c)];
+            if (column.derived)
+                continue;
+            const auto overridden = overrides.find(column.name);
+            QVariant v = overridden != overrides.end() ? *overridden : row.value(column.name);
+            if (v.isNull())
+                continue;
+            // A date kept in a text column of the section travels as "DD/MM/YYYY".
+            if (column.dateInText && v.typeId() == QMetaType::QString) {
+                const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (dt.isValid())
+                    v = dt;
+            }
+            t.setValue(r, c, v);
+        }
+        fillDisplayColumns(t, r, row);
+    }
+
+    void copyAll(Section s, db::Database &db, const QString &sql, const QVariantList &values)
+    {
+        for (const Row &row : rows(db, sql, values))
+            copy(s, row);
+    }
+
+    std::vector<Row> viaRows; // every VIA record copied, for its pictures
+
+private:
+    void setIf(TransferTable &t, qsizetype r, const char *column, const QVariant &value)
+    {
+        const int c = t.column(QString::fromLatin1(column));
+        if (c >= 0 && t.fields()[c].derived && !value.toString().isEmpty())
+            t.setValue(r, c, value);
+    }
+
+    // The display columns a reader ignores, filled as the lists show them.
+    void fillDisplayColumns(TransferTable &t, qsizetype r, const Row &row)
+    {
+        const db::AreaNameMap &areas = m_dm.areaNames();
+        const bool lab = t.layout().section == Section::PapLab;
+        const QString name = lab ? db::fullName(text(row, "PAP_TITLE_NAME"), text(row, "PAP_FIRST_NAME"), text(row, "PAP_LAST_NAME"))
+                                 : db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME"));
+        setIf(t, r, "full_name", name);
+        setIf(t, r, "age_desc", ageText(row.value(QStringLiteral("AGE"))));
+        setIf(t, r, "cal_age", ageText(row.value(QStringLiteral("AGE"))));
+        setIf(t, r, "full_addr", address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
+        setIf(t, r, "full_law_addr",
+              address(areas, text(row, "LAW_ADDRESS"), text(row, "LAW_MOO_NO"), text(row, "LAW_AREA_CODE")));
+        const db::AreaNames home = areas.value(text(row, "AREA_CODE"));
+        setIf(t, r, "tumbon", home.tumbon);
+        setIf(t, r, "amphor", home.amphor);
+        setIf(t, r, "changwat", home.changwat);
+        const db::AreaNames law = areas.value(text(row, "LAW_AREA_CODE"));
+        setIf(t, r, "law_tumbon", law.tumbon);
+        setIf(t, r, "law_amphor", law.amphor);
+        setIf(t, r, "law_changwat", law.changwat);
+        if (t.layout().section == Section::PapActivity) {
+            // refer_full and the colposcopy's AGE_DESC and FULL_NAME are display
+            // texts in columns of their own, not marked derived.
+            const int c = t.column(u"refer_full");
+            const QString refer = referralText(row);
+            if (c >= 0 && !refer.isEmpty())
+                t.setValue(r, c, refer);
+            setIf(t, r, "treat", treatmentsText(m_dm.main(), text(row, "TR_NO")));
+            setIf(t, r, "place", text(row, "HOS_FLAG") == QLatin1String("H") ? text(row, "FU_HOSPITAL_NAME") : QString());
+        }
+        if (t.layout().section == Section::CplMas) {
+            if (const QString age = ageText(row.value(QStringLiteral("AGE"))); !age.isEmpty())
+                t.setValue(r, t.column(u"AGE_DESC"), age);
+            if (!name.trimmed().isEmpty())
+                t.setValue(r, t.column(u"FULL_NAME"), name);
+        }
+    }
+
+    struct Column {
+        QString name; // in capitals, as rows are read
+        bool derived;
+        bool dateInText;
+    };
+
+    Tdm &m_dm;
+    const exchange::DataSetInfo &m_info;
+    std::map<Section, TransferTable> m_tables;
+    std::map<Section, std::vector<Column>> m_columns;
+    std::map<Section, QList<QByteArray>> m_records;
+    std::map<Section, std::set<QString>> m_seen;
+};
+
+// The stamp columns of a root table.
+struct StampColumns {
+    const char *file, *code, *name; // nullptr where the table has none
+};
+
+StampColumns stampColumns(DataSet set)
+{
+    switch (set) {
+    case DataSet::Cytology: return {"LAB_FILE_EXPORT", "LAB_EXPORT_HOS_CODE", "LAB_EXPORT_HOS_NAME"};
+    case DataSet::Population: return {nullptr, nullptr, nullptr};
+    default: return {"FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"};
+    }
+}
+
+// A woman's history by her identity number: an empty number matches nothing.
+void gatherHistory(Gathering &g, db::Database &db, const QString &idNo, bool via)
+{
+    if (idNo.trimmed().isEmpty())
+        return;
+    for (const Row &smear : rows(db, QStringLiteral("SELECT * FROM pap_tran WHERE ID_NO = ? ORDER BY TR_NO"), {idNo})) {
+        g.copy(Section::PapTran, smear);
+        g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {text(smear, "TR_NO")});
+    }
+    for (const Row &reading : rows(db, QStringLiteral("SELECT * FROM pap_lab WHERE PAP_ID_NO = ? ORDER BY TR_NO"), {idNo})) {
+        g.copy(Section::PapLab, reading);
+        g.copyAll(Section::PapLabSub, db, QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? ORDER BY rowid"),
+                  {text(reading, "TR_NO")});
+    }
+    if (!via)
+        return;
+    for (const Row &screening : rows(db, QStringLiteral("SELECT * FROM via_tran WHERE ID_NO = ? ORDER BY TR_NO"), {idNo})) {
+        g.copy(Section::ViaTran, screening);
+        g.viaRows.push_back(screening);
+        g.copyAll(Section::ViaTr, db, QStringLiteral("SELECT * FROM via_tr WHERE TR_NO = ? ORDER BY rowid"), {text(screening, "TR_NO")});
+    }
+}
+
+// Readings of a woman for a Pap smear file: findings ticked only.
+void gatherReadings(Gathering &g, db::Database &db, const QString &idNo)
+{
+    if (idNo.trimmed().isEmpty())
+        return;
+    for (const Row &reading : rows(db, QStringLiteral("SELECT * FROM pap_lab WHERE PAP_ID_NO = ? ORDER BY TR_NO"), {idNo})) {
+        g.copy(Section::PapLab, reading);
+        g.copyAll(Section::PapLabSub, db,
+                  QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND SELECT_FLAG = 'Y' ORDER BY rowid"),
+                  {text(reading, "TR_NO")});
+    }
+}
+
+using LogRow = QVariantMap;
+
+LogRow personColumns(const Row &row, const db::AreaNameMap &areas, bool withAddress)
+{
+    LogRow log;
+    log.insert(QStringLiteral("ID_NO"), text(row, "ID_NO"));
+    log.insert(QStringLiteral("FULL_NAME"), db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME")));
+    log.insert(QStringLiteral("BIRTH_STRING"), text(row, "BIRTH_STRING"));
+    log.insert(QStringLiteral("AGE_DESC"), ageText(row.value(QStringLiteral("AGE"))));
+    if (withAddress) {
+        log.insert(QStringLiteral("FULL_ADDR"), address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
+        log.insert(QStringLiteral("FULL_LAW_ADDR"),
+                   address(areas, text(row, "LAW_ADDRESS"), text(row, "LAW_MOO_NO"), text(row, "LAW_AREA_CODE")));
+    }
+    return log;
+}
+
+// The export_tran row of one root record.
+LogRow logRow(Tdm &dm, DataSet set, const Row &root)
+{
+    db::Database &db = dm.main();
+    const db::AreaNameMap &areas = dm.areaNames();
+    LogRow log;
+    auto put = [&log](const char *column, const QVariant &value) { log.insert(QLatin1String(column), value); };
+    switch (set) {
+    case DataSet::Pap:
+        log = personColumns(root, areas, true);
+        put("TR_NO", root.value("TR_NO"));
+        put("HOSPITAL_CODE", root.value("HOSPITAL_CODE"));
+        put("HOSPITAL_NAME", root.value("HOSPITAL_NAME"));
+        put("TR_DATE", root.value("OBTAIN_DATE"));
+        put("OTHER_TR_NO", root.value("PAP_NO"));
+        put("OTHER_HOSPITAL_NAME", root.value("LAB_HOSPITAL_NAME"));
+        break;
+    case DataSet::Cytology: {
+        const std::vector<Row> smear = rows(db, QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {text(root, "TR_NO")});
+        if (!smear.empty()) {
+            log = personColumns(smear.front(), areas, false);
+            put("OTHER_HOSPITAL_NAME", smear.front().value("HOSPITAL_NAME"));
+            put("TR_DOC_NO", smear.front().value("PAP_NO"));
+            put("OTHER_TR_DATE", smear.front().value("OBTAIN_DATE"));
+        } else {
+            put("ID_NO", root.value("PAP_ID_NO"));
+            put("FULL_NAME", db::fullName(text(root, "PAP_TITLE_NAME"), text(root, "PAP_FIRST_NAME"), text(root, "PAP_LAST_NAME")));
+            put("OTHER_TR_DATE", root.value("PAP_OBTAIN_DATE"));
+        }
+        put("TR_NO", root.value("TR_NO"));
+        put("TRAN_NO", root.value("TRAN_NO"));
+        put("HOSPITAL_CODE", root.value("HOSPITAL_LAB_CODE"));
+        put("HOSPITAL_NAME", root.value("HOSPITAL_LAB_NAME"));
+        put("TR_DATE", root.value("REPORT_DATE"));
+        put("TR_DETAIL", describe(db, QStringLiteral("ADEQ"), text(root, "ADEQUACY")));
+        put("TR_DETAIL2", cytologySummary(db, text(root, "TR_NO")));
+        put("OTHER_TR_NO", root.value("CYTO_NO"));
+        break;
+    }
+    case DataSet::Referral:
+    case DataSet::FollowUp:
+    case DataSet::Treatment: {
+        log = personColumns(root, areas, false);
+        put("TR_NO", root.value("TR_NO"));
+        put("HOSPITAL_CODE", root.value("HOSPITAL_CODE"));
+        put("HOSPITAL_NAME", root.value("HOSPITAL_NAME"));
+        put("TR_DATE", root.value("TR_DATE"));
+        put("TR_DETAIL", referralText(root));
+        const QString label = set == DataSet::Treatment ? QStringLiteral("การวินิจฉัยโรค : ")
+                                                         : QStringLiteral("การวินิจฉัยโรค/ผลผิดปกติ : ");
+        const QString icd = text(root, "ICD_NAME");
+        put("TR_DETAIL2", label + (icd.isEmpty() ? QStringLiteral("ไม่ระบุ") : icd) + QStringLiteral("   ")
+                              + treatmentsText(db, text(root, "TR_NO")));
+        const QString place = text(root, "FU_HOSPITAL_NAME");
+        put("OTHER_HOSPITAL_NAME", place.isEmpty() ? QStringLiteral("-") : place);
+        break;
+    }
+    case DataSet::Via:
+        log = personColumns(root, areas, true);
+        put("TR_NO", root.value("TR_NO"));
+        put("HOSPITAL_CODE", root.value("HOSPITAL_CODE"));
+        put("HOSPITAL_NAME", root.value("HOSPITAL_NAME"));
+        put("TR_DATE", root.value("TR_DATE"));
+        put("TR_DETAIL", viaScreeningSummary(db, text(root, "TR_NO")));
+        put("TR_DETAIL2", viaCryotherapySummary(db, text(root, "TR_NO")));
+        put("OTHER_TR_NO", root.value("VIA_NO"));
+        break;
+    case DataSet::Population:
+        log = personColumns(root, areas, true);
+        put("TR_NO", root.value("POP_NO"));
+        put("HOSPITAL_CODE", dm.values().org_code);
+        put("HOSPITAL_NAME", exportingUnitName(dm));
+        break;
+    case DataSet::Colposcopy:
+        log = personColumns(root, areas, false);
+        put("TR_NO", root.value("TR_NO"));
+        put("HOSPITAL_CODE", root.value("HOSPITAL_CODE"));
+        put("HOSPITAL_NAME", root.value("HOSPITAL_NAME"));
+        put("TR_DATE", root.value("VISIT_DATE"));
+        put("TR_DETAIL", root.value("DOCTOR_NAME"));
+        put("TR_DETAIL2", root.value("HIS_FIND"));
+        put("OTHER_HOSPITAL_NAME", root.value("REFER_HOSPITAL_NAME"));
+        break;
+    }
+    return log;
+}
+
+// Text cut to the log's column widths; empty text stored as NULL.
+QVariantList logValues(const LogRow &log, const QStringList &columns)
+{
+    const db::Table *table = db::findTable(u"export_tran");
+    QVariantList values;
+    for (const QString &c : columns) {
+        const QVariant v = log.value(c);
+        const db::Column *column = table->column(c);
+        if (column->type == db::ColumnType::Text) {
+            const QString t = v.toString();
+            values << db::textOrNull(exchange::cutToWidth(t, column->width));
+        } else {
+            values << (v.toString().isEmpty() ? QVariant() : v);
+        }
+    }
+    return values;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Pictures copied for an export, each under a temporary name until the export
+// is committed.
+class PictureCopies {
+public:
+    ~PictureCopies()
+    {
+        for (const auto &[temporary, target] : m_pending)
+            QFile::remove(temporary);
+        if (m_madeFolder)
+            QDir().rmdir(m_folder); // only when still empty
+    }
+
+    void copy(const QString &imageFolder, const QString &folder, const QString &name, QStringList &missing)
+    {
+        if (!db::isPlainFileName(name)) {
+            missing << name;
+            return;
+        }
+        const QString source = QDir(imageFolder).filePath(name);
+        if (!QFileInfo(source).isFile()) {
+            missing << name;
+            return;
+        }
+        if (m_folder.isEmpty()) {
+            m_folder = folder;
+            if (!QFileInfo::exists(folder)) {
+                if (!QDir().mkpath(folder))
+                    throw Error(QStringLiteral("สร้าง Folder ไม่ได้ ") + folder);
+                m_madeFolder = true;
+            }
+        }
+        const QString target = QDir(folder).filePath(name);
+        if (m_targets.contains(target))
+            return;
+        const QString temporary = target + QStringLiteral(".part");
+        QFile::remove(temporary);
+        if (!QFile::copy(source, temporary))
+            throw Error(files::writeFailure(target, QStringLiteral("copy failed")));
+        m_pending.emplace_back(temporary, target);
+        m_targets.insert(target);
+    }
+
+    bool any() const { return !m_pending.empty(); }
+    const QString &folder() const { return m_folder; }
+
+    // After the commit: every picture takes its name.
+    void putInPlace(QStringList &failures)
+    {
+        for (const auto &[temporary, target] : m_pending)
+            if (!renameOver(temporary, target))
+                failures << target;
+        m_pending.clear();
+        m_madeFolder = false;
+    }
+
+private:
+    QString m_folder;
+    bool m_madeFolder = false;
+    std::vector<std::pair<QString, QString>> m_pending;
+    QSet<QString> m_targets;
+};
+
+} // namespace
+
+QString exportingUnitName(const Tdm &dm)
+{
+    const RunTimeValues &v = dm.values();
+    return v.org_title.isEmpty() ? v.org_name : v.org_title + u' ' + v.org_name;
+}
+
+QString exportFileName(const Tdm &dm, DataSet set, const std::vector<Candidate> &rows, const QDateTime &when)
+{
+    QSet<QString> units;
+    for (const Candidate &c : rows)
+        units.insert(c.hospitalCode);
+    std::optional<QString> source;
+    if (units.size() == 1 && !units.begin()->isEmpty())
+        source = *units.begin();
+    return exchange::exchangeFileName(set, dm.values().org_code, source, when);
+}
+
+void requireWritableFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("ไม่มี Folder %1").arg(folder));
+    // A file made and removed: permissions alone do not tell (a read-only
+    // mount, a system folder).
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tavek-XXXXXX")));
+    if (!probe.open())
+        throw Error(QStringLiteral("เขียนลงใน Folder %1 ไม่ได้: %2").arg(folder, probe.errorString()));
+}
+
+QString copyExport(const ExportResult &result, const QString &folder)
+{
+    const auto copy = [](const QString &from, const QString &to) {
+        files::writeFile(to, files::readRegularFile(from, exchange::kMaxFileSize));
+    };
+    const QString target = QDir(folder).absoluteFilePath(result.fileName);
+    copy(result.filePath, target);
+    if (!result.pictureFolder.isEmpty()) {
+        const QString pictures = QDir(folder).absoluteFilePath(QFileInfo(result.pictureFolder).fileName());
+        if (!QDir().mkpath(pictures))
+            throw Error(QStringLiteral("สร้าง Folder ไม่ได้ ") + pictures);
+        const QDir source(result.pictureFolder);
+        for (const QString &name : source.entryList(QDir::Files))
+            copy(source.filePath(name), QDir(pictures).filePath(name));
+    }
+    return target;
+}
+
+QString confirmationText(DataSet set, int count)
+{
+    const QString n = QString::number(count);
+    switch (set) {
+    case DataSet::Pap: return QStringLiteral("ต้องการ Export ข้อมูลพื้นฐานการตรวจ Pap Smear จำนวน ") + n + QStringLiteral(" ราย ?");
+    case DataSet::Cytology: return QStringLiteral("ต้องการ Export ข้อมูลการอ่านผลเซลล์วิทยา ?");
+    case DataSet::Referral:
+    case DataSet::FollowUp: return QStringLiteral("ต้องการ Export ข้อมูลการติดตาม/รักษาผู้ป่วย จำนวน ") + n + QStringLiteral(" ราย ?");
+    case DataSet::Treatment: return QStringLiteral("ต้องการ Export ข้อมูลการรับส่งต่อ-รักษาผู้ป่วย จำนวน ") + n + QStringLiteral(" ราย ?");
+    case DataSet::Via: return QStringLiteral("ต้องการ Export ข้อมูลการคัดกรองด้วย VIA จำนวน ") + n + QStringLiteral(" ราย ?");
+    case DataSet::Population: return QStringLiteral("ต้องการ Export ข้อมูลประชากรในพื้นที่ จำนวน ") + n + QStringLiteral(" ราย ?");
+    case DataSet::Colposcopy: return QStringLiteral("ต้องการ Export ข้อมูล Colposcopy จำนวน ") + n + QStringLiteral(" ราย ?");
+    }
+    return {};
+}
+
+QString writtenText(const ExportResult &result)
+{
+    QString t = QStringLiteral("ข้อมูลที่ Export เก็บไว้ ") + result.filePath;
+    if (!result.pictureFolder.isEmpty())
+        t += QStringLiteral(" พร้อม Folder เก็บรูป ชื่อ ") + exchange::pictureFolderName(result.fileName);
+    return t;
+}
+
+QString treatmentsText(db::Database &db, const QString &activityTrNo)
+{
+    QStringList parts;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
+                                         "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
+                          {activityTrNo});
+    while (q.next()) {
+        QString p = QStringLiteral("วันที่ ") + shortDate(dateOf(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
+        const QString morpho = q.value(2).toString();
+        const QString grade = q.value(3).toString();
+        if (!morpho.isEmpty())
+            p += QStringLiteral(" [") + morpho;
+        if (!grade.isEmpty())
+            p += u',' + grade;
+        if (!morpho.isEmpty())
+            p += u']';
+        parts << p;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString cytologySummary(db::Database &db, const QString &trNo)
+{
+    QSqlQuery r = db.exec(QStringLiteral("SELECT ADEQUACY, POS_NEG, CATE_200, CATE_220, CATE_300 FROM pap_lab WHERE TR_NO = ?"), {trNo});
+    if (!r.next())
+        return {};
+    const QString adequacy = r.value(0).toString(), posNeg = r.value(1).toString();
+    if (adequacy != QLatin1String("010") || (posNeg != QLatin1String("1") && posNeg != QLatin1String("2")))
+        return {};
+    auto items = [&](const char *group) {
+        QStringList list;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT d.ID_DESC, s.CATE_OTHER FROM pap_lab_sub s LEFT JOIN id_pap d "
+                                             "ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
+                                             "AND s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND s.SELECT_FLAG = 'Y' "
+                                             "ORDER BY s.CATE_SUB, s.rowid"),
+                              {trNo, QString::fromLatin1(group)});
+        while (q.next()) {
+            const QString other = q.value(1).toString();
+            list << q.value(0).toString() + (other.isEmpty() ? QString() : u' ' + other);
+        }
+        return list;
+    };
+    QString summary;
+    int count = 0; // items of the group being written
+    auto write = [&](const QStringList &list) {
+        for (const QString &item : list)
+            summary += (count++ == 0 ? QStringLiteral(" : ") : QStringLiteral(" , ")) + item;
+    };
+    if (posNeg == QLatin1String("1")) {
+        summary = QStringLiteral("Negative for Intraepithelial Lesion or Malignancy");
+    } else {
+        const std::pair<const char *, int> groups[] = {{"200", 2}, {"220", 3}, {"300", 4}};
+        for (const auto &[group, flag] : groups) {
+            if (r.value(flag).toString() != QLatin1String("Y"))
+                continue;
+            if (!summary.isEmpty())
+                summary += QStringLiteral(", ");
+            count = 0;
+            write(items(group));
+        }
+    }
+    write(items("100"));
+    write(items("120"));
+    return summary;
+}
+
+QString viaScreeningSummary(db::Database &db, const QString &trNo)
+{
+    const std::vector<Row> found = rows(db, QStringLiteral("SELECT * FROM via_tran WHERE TR_NO = ?"), {trNo});
+    if (found.empty())
+        return {};
+    const Row &v = found.front();
+    const std::pair<const char *, const char *> parts[] = {{"PV_RESULT", "ผลการตรวจภายใน : "},
+                                                          {"DBT_CANCER", "สงสัยมะเร็ง : "},
+                                                          {"SCJ_SEEN", "เห็น SCJ : "},
+                                                          {"VIA_RESULT", "ผลการตรวจ VIA : "}};
+    QString t;
+    for (const auto &[column, label] : parts) {
+        const QString name = describe(db, QLatin1String(column), text(v, column));
+        if (!name.isEmpty())
+            t += QString::fromUtf8(label) + name + QStringLiteral("  ");
+    }
+    return t;
+}
+
+QString viaCryotherapySummary(db::Database &db, const QString &trNo)
+{
+    const std::vector<Row> found = rows(db, QStringLiteral("SELECT * FROM via_tran WHERE TR_NO = ?"), {trNo});
+    if (found.empty())
+        return {};
+    const Row &v = found.front();
+    QString t;
+    const QString state = describe(db, QStringLiteral("CRYO_STATE"), text(v, "CRYO_STATE"));
+    if (!state.isEmpty())
+        t += QStringLiteral("การจี้เย็น : ") + state + QStringLiteral("  ");
+    const QDate cryo = dateOf(v.value(QStringLiteral("CRYO_DATE")));
+    if (cryo.isValid()) {
+        t += QStringLiteral("จี้เย็นวันที่ : ") + db::thaiDate(cryo) + QStringLiteral("  ");
+    } else if (const QString appoint = text(v, "APPOINT_CRYO_DATE"); !appoint.isEmpty()) {
+        const QDate d = dateOf(appoint);
+        t += QStringLiteral("เลื่อนนัดจี้เย็นเป็นวันที่ : ") + (d.isValid() ? db::thaiDate(d) : appoint) + QStringLiteral("  ");
+    }
+    const QString place = text(v, "HOSPITAL_CRYO_NAME");
+    if (!place.isEmpty() && place != text(v, "HOSPITAL_NAME"))
+        t += QStringLiteral("จี้เย็นที่ : ") + place + QStringLiteral("  ");
+    return t;
+}
+
+ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &candidates, const ExportOptions &options)
+{
+    if (candidates.empty())
+        throw Error(kNothingTicked);
+    if (dm.values().org_code.isEmpty())
+        throw Error(QStringLiteral("ยังไม่ได้กำหนดหน่วยงาน: ส่งออกข้อมูลไม่ได้"));
+    db::Database &db = dm.main();
+    QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QString stamp = db::isoDateTime(now);
+
+    ExportResult result;
+    result.fileName = exportFileName(dm, set, candidates, now);
+    result.filePath = dm.folder().file(result.fileName);
+    const QString unitCode = dm.values().org_code;
+    const QString unitName = exportingUnitName(dm);
+    const StampColumns stampCols = stampColumns(set);
+
+    // One transaction from the first read to the stamps: what is written is what
+    // gets stamped.
+    db::Transaction tx(db);
+    StatementCache statements(db);
+
+    // 1. Every root record and its dependants into the transfer tables.
+    Gathering g(dm, set);
+    std::vector<LogRow> log;
+    const QString root = rootTable(set);
+    const QString key = keyColumn(set);
+    int done = 0;
+    for (const Candidate &c : candidates) {
+        const std::vector<Row> found =
+            rows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(root, key), {c.key});
+        if (found.empty())
+            throw Error(QStringLiteral("ไม่พบรายการ %1 ที่จะ Export (ถูกลบไปแล้ว?)").arg(shortQuote(c.key)));
+        const Row &row = found.front();
+        Row stamped;
+        stamped.insert(QStringLiteral("EXPORT_DATE"), stamp);
+        stamped.insert(QStringLiteral("SELECT_FLAG"), QStringLiteral("Y"));
+        if (stampCols.file) {
+            stamped.insert(QLatin1String(stampCols.file), result.fileName);
+            stamped.insert(QLatin1String(stampCols.code), unitCode);
+            stamped.insert(QLatin1String(stampCols.name), unitName);
+        }
+        const QString trNo = text(row, "TR_NO");
+        switch (set) {
+        case DataSet::Pap:
+            g.copy(Section::PapTran, row, stamped);
+            g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
+            gatherReadings(g, db, text(row, "ID_NO"));
+            break;
+        case DataSet::Cytology:
+            g.copy(Section::PapLab, row, stamped);
+            g.copyAll(Section::PapLabSub, db,
+                      QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND SELECT_FLAG = 'Y' ORDER BY rowid"), {trNo});
+            for (const Row &smear : rows(db, QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo})) {
+                g.copy(Section::PapTran, smear);
+                g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
+            }
+            break;
+        case DataSet::Referral:
+        case DataSet::FollowUp:
+        case DataSet::Treatment:
+            g.copy(Section::PapActivity, row, stamped);
+            g.copyAll(Section::PapTrFu, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
+            gatherHistory(g, db, text(row, "ID_NO"), set == DataSet::Referral);
+            break;
+        case DataSet::Via:
+            g.copy(Section::ViaTran, row, stamped);
+            g.copyAll(Section::ViaTr, db, QStringLiteral("SELECT * FROM via_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
+            if (options.viaPictures)
+                g.viaRows.push_back(row);
+            break;
+        case DataSet::Population:
+            g.copy(Section::PopTran, row, stamped);
+            break;
+        case DataSet::Colposcopy:
+            g.copy(Section::CplMas, row, stamped);
+            g.copyAll(Section::CplTran, db, QStringLiteral("SELECT * FROM cpl_tran WHERE TR_NO = ? ORDER BY rowid"), {trNo});
+            break;
+        }
+        LogRow l = logRow(dm, set, row);
+        l.insert(QStringLiteral("EXPORT_DATE"), stamp);
+        l.insert(QStringLiteral("FILE_EXPORT"), result.fileName);
+        log.push_back(l);
+        g.flush();
+        ++done;
+        if (options.progress && !options.progress(done, int(candidates.size())))
+            throw Error(QStringLiteral("หยุดการ Export แล้ว: ไม่มีการเปลี่ยนแปลงข้อมูล"));
+    }
+
+    // 2. The whole file under a temporary name: an earlier file of the same
+    // name (this minute) keeps its sections, the new ones follow.
+    const quint32 archiveKey = dm.values().scramble_key;
+    QList<QByteArray> lines;
+    result.appended = QFileInfo::exists(result.filePath);
+    if (result.appended)
+        lines = exchange::LoadListFromArchive(result.filePath, archiveKey);
+    for (Section s : g.info().sections) {
+        if (!lines.isEmpty())
+            lines << QByteArray();
+        result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
+        lines += g.takeSection(s);
+    }
+    const QString temporary = dm.folder().file(QStringLiteral(".") + result.fileName + QStringLiteral(".part"));
+    struct RemoveUnlessKept {
+        QString path;
+        bool kept = false;
+        ~RemoveUnlessKept()
+        {
+            if (!kept)
+                QFile::remove(path);
+        }
+    } partFile{temporary};
+    exchange::SaveListToArchive(lines, temporary, archiveKey);
+
+    // Pictures of the VIA records, each once, under temporary names.
+    PictureCopies pictures;
+    const QString pictureFolder = dm.folder().file(exchange::pictureFolderName(result.fileName));
+    for (const Row &v : g.viaRows)
+        for (const char *column : {"IMG1", "IMG2", "IMG3", "IMG4"})
+            if (const QString name = text(v, column); !name.isEmpty())
+                pictures.copy(dm.folder().imageFolder(), pictureFolder, name, result.missingPictures);
+    result.missingPictures.removeDuplicates();
+
+    // 3. Stamps, ticks and the log, committed together.
+    {
+        QStringList set_{QStringLiteral("EXPORT_DATE = ?"), QStringLiteral("SELECT_FLAG = ?")};
+        if (stampCols.file)
+            set_ << QLatin1String(stampCols.file) + QStringLiteral(" = ?") << QLatin1String(stampCols.code) + QStringLiteral(" = ?")
+                 << QLatin1String(stampCols.name) + QStringLiteral(" = ?");
+        const bool keepTick = set == DataSet::Via || set == DataSet::Colposcopy;
+        for (const Candidate &c : candidates) {
+            QVariantList values{stamp, keepTick ? QVariant(QStringLiteral("Y")) : db::textOrNull({})};
+            if (stampCols.file)
+                values << result.fileName << unitCode << db::textOrNull(unitName);
+            values << c.key;
+            execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
+        }
+        static const QStringList logColumns = {
+            "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
+            "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
+            "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
+        db::RecordNumbers numbers = dm.numbers();
+        for (LogRow &l : log) {
+            l.insert(QStringLiteral("EXPORT_NO"), numbers.gen_exportno());
+            execute(db, db::insertSql(QStringLiteral("export_tran"), logColumns), logValues(l, logColumns));
+        }
+        if (options.beforeCommit)
+            options.beforeCommit();
+        tx.commit();
+    }
+
+    // 4. The file and the pictures take their names.
+    if (!renameOver(temporary, result.filePath))
+        throw Error(QStringLiteral("บันทึกการ Export แล้ว แต่เปลี่ยนชื่อแฟ้ม %1 เป็น %2 ไม่ได้").arg(temporary, result.filePath));
+    partFile.kept = true;
+    QStringList failed;
+    pictures.putInPlace(failed);
+    if (pictures.any() || QFileInfo(pictureFolder).isDir())
+        result.pictureFolder = QFileInfo(pictureFolder).isDir() && !QDir(pictureFolder).isEmpty() ? pictureFolder : QString();
+    result.missingPictures += failed;
+    result.records = int(candidates.size());
+    return result;
+}
+
+} // namespace tavek::exporting

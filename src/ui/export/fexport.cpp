@@ -1,0 +1,488 @@
+#include "ui/export/fexport.h"
+
+#include "ui/db/thaidateedit.h"
+#include "ui/export/finqexport.h"
+#include "ui/reports/printpreview.h"
+#include "ui/setup/fhoslocal.h"
+#include "ui/shared/messages.h"
+
+#include "core/app/datamod.h"
+#include "core/app/lookups.h"
+#include "core/db/dates.h"
+#include "core/export/exportsummary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tavek::ui {
+
+using exchange::DataSet;
+using exporting::ExportConditions;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Export ข้อมูล");
+
+QString cellText(const QVariant &value, bool date)
+{
+    if (value.isNull())
+        return {};
+    if (date)
+        return db::thaiDate(QDate::fromString(value.toString().left(10), Qt::ISODate));
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble());
+    return value.toString();
+}
+
+bool hasAges(DataSet set) { return set == DataSet::Pap || set == DataSet::Cytology; }
+bool hasTarget(DataSet set)
+{
+    return set == DataSet::Pap || set == DataSet::Cytology || set == DataSet::Via || set == DataSet::Colposcopy;
+}
+
+QString unitCaption(DataSet set)
+{
+    switch (set) {
+    case DataSet::Pap:
+    case DataSet::Cytology: return QStringLiteral("หน่วยป้ายเสมียร์");
+    case DataSet::Via: return QStringLiteral("หน่วยงานที่ทำ VIA");
+    case DataSet::Colposcopy: return QStringLiteral("หน่วยที่ทำ Colposcopy");
+    default: return QStringLiteral("หน่วยบริการ");
+    }
+}
+
+QString dateCaption(DataSet set)
+{
+    switch (set) {
+    case DataSet::Pap: return QStringLiteral("วันที่ป้ายเสมียร์");
+    case DataSet::Cytology: return QStringLiteral("วันที่ออกผล");
+    case DataSet::Referral: return QStringLiteral("วันที่ส่งต่อ");
+    case DataSet::Via: return QStringLiteral("วันที่รับบริการ");
+    case DataSet::Colposcopy: return QStringLiteral("วันที่ตรวจ");
+    default: return QStringLiteral("วันที่บันทึก");
+    }
+}
+
+} // namespace
+
+ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_set(set), m_period(new QComboBox), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
+      m_grid(new QTableWidget), m_footer(new QLabel)
+{
+    const exchange::DataSetInfo &info = exchange::dataSetInfo(set);
+    auto *title = new QLabel(QStringLiteral("%1. %2").arg(info.number).arg(info.caption));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+
+    // No group title: the style clips the Thai marks above a title.
+    auto *conditions = new QGroupBox;
+    auto *g = new QGridLayout(conditions);
+    const bool population = set == DataSet::Population;
+    m_period->addItem(QStringLiteral("ข้อมูลที่ยังไม่เคย Export และข้อมูลที่มีการแก้ไข"));
+    m_period->addItem(population ? QStringLiteral("ข้อมูลทั้งหมด") : QStringLiteral("กำหนดช่วงวันที่ต้องการข้อมูล"));
+    g->addWidget(new QLabel(QStringLiteral("ข้อมูล")), 0, 0);
+    g->addWidget(m_period, 0, 1, 1, 3);
+    int row = 1;
+    if (!population) {
+        g->addWidget(new QLabel(dateCaption(set)), row, 0);
+        g->addWidget(m_from, row, 1);
+        g->addWidget(new QLabel(QStringLiteral("ถึงวันที่")), row, 2);
+        g->addWidget(m_to, row, 3);
+        ++row;
+        m_from->setDate(QDate::currentDate());
+        m_to->setDate(QDate::currentDate());
+        auto dates = [this](int item) {
+            m_from->setEnabled(item == 1);
+            m_to->setEnabled(item == 1);
+        };
+        dates(0);
+        connect(m_period, &QComboBox::currentIndexChanged, this, dates);
+    } else {
+        m_from->hide();
+        m_to->hide();
+    }
+    if (hasAges(set)) {
+        m_ages = new QComboBox;
+        m_ages->addItems({QStringLiteral("ทุกกลุ่มอายุ"), QStringLiteral("กลุ่มเป้าหมาย"), QStringLiteral("ระบุช่วงอายุ")});
+        m_ageFrom = new QSpinBox;
+        m_ageTo = new QSpinBox;
+        for (QSpinBox *s : {m_ageFrom, m_ageTo})
+            s->setRange(0, 130);
+        m_ageFrom->setValue(30);
+        m_ageTo->setValue(60);
+        g->addWidget(new QLabel(QStringLiteral("อายุ")), row, 0);
+        g->addWidget(m_ages, row, 1);
+        auto *ages = new QHBoxLayout;
+        ages->addWidget(m_ageFrom);
+        ages->addWidget(new QLabel(QStringLiteral("ถึง")));
+        ages->addWidget(m_ageTo);
+        ages->addStretch();
+        g->addLayout(ages, row, 2, 1, 2);
+        ++row;
+        auto range = [this](int item) {
+            m_ageFrom->setEnabled(item == 2);
+            m_ageTo->setEnabled(item == 2);
+        };
+        range(0);
+        connect(m_ages, &QComboBox::currentIndexChanged, this, range);
+
+        m_rights = new QComboBox;
+        m_rights->addItems({QStringLiteral("ทุกสิทธิฯ"), QStringLiteral("เลือกสิทธิฯ")});
+        m_right = new QComboBox;
+        LookupModel &rights = dm.lookup(Lookup::qidpatent);
+        for (int r = 0; r < rights.rowCount(); ++r)
+            m_right->addItem(rights.value(r, QStringLiteral("ID_DESC")).toString(), rights.value(r, QStringLiteral("ID_CODE")));
+        m_right->setCurrentIndex(-1);
+        m_right->setVisible(false);
+        connect(m_rights, &QComboBox::currentIndexChanged, this, [this](int item) { m_right->setVisible(item == 1); });
+        g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), row, 0);
+        g->addWidget(m_rights, row, 1);
+        g->addWidget(m_right, row, 2, 1, 2);
+        ++row;
+    }
+    if (!population) {
+        m_unit = new QComboBox;
+        reloadUnits();
+        g->addWidget(new QLabel(unitCaption(set)), row, 0);
+        g->addWidget(m_unit, row, 1, 1, 3);
+        ++row;
+    }
+    if (set == DataSet::Via) {
+        m_viaTarget = new QCheckBox(QStringLiteral("เฉพาะกลุ่มเป้าหมาย"));
+        m_pictures = new QCheckBox(QStringLiteral("Export รูป VIA ด้วย"));
+        m_pictures->setChecked(true);
+        g->addWidget(m_viaTarget, row, 1);
+        g->addWidget(m_pictures, row, 2, 1, 2);
+        ++row;
+    }
+    g->setColumnStretch(4, 1);
+
+    const char *captions[] = {"แสดงข้อมูลตามเงื่อนไข", "เลือกทั้งหมด", "ไม่เลือกทั้งหมด", "เลือกเฉพาะกลุ่มเป้าหมาย", "Export ข้อมูล",
+                              "กำหนดสถานพยาบาลที่ติดต่อ"};
+    auto *buttons = new QHBoxLayout;
+    for (int b = 0; b < ButtonCount; ++b) {
+        m_buttons[b] = new QPushButton(QString::fromUtf8(captions[b]));
+        m_buttons[b]->setAutoDefault(false);
+        buttons->addWidget(m_buttons[b]);
+    }
+    buttons->addStretch();
+    m_buttons[TickTarget]->setVisible(hasTarget(set));
+    m_buttons[Facilities]->setVisible(!population);
+
+    const std::vector<exporting::ListColumn> columns = exporting::listColumns(set);
+    m_grid->setColumnCount(int(columns.size()) + 1);
+    QStringList headers{QStringLiteral("เลือก")};
+    for (const exporting::ListColumn &c : columns)
+        headers << c.caption;
+    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || item->column() != 0 || item->row() >= int(m_rows.size()))
+            return;
+        const bool ticked = item->checkState() == Qt::Checked;
+        if (ticked != m_rows[size_t(item->row())].ticked)
+            tick({m_rows[size_t(item->row())].key}, ticked);
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title);
+    layout->addWidget(conditions);
+    layout->addLayout(buttons);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_footer);
+
+    connect(m_buttons[List], &QPushButton::clicked, this, [this] { list(); });
+    connect(m_buttons[TickAll], &QPushButton::clicked, this, [this] {
+        QStringList keys;
+        for (const exporting::Candidate &c : m_rows)
+            keys << c.key;
+        tick(keys, true);
+    });
+    connect(m_buttons[UntickAll], &QPushButton::clicked, this, [this] {
+        QStringList keys;
+        for (const exporting::Candidate &c : m_rows)
+            keys << c.key;
+        tick(keys, false);
+    });
+    connect(m_buttons[TickTarget], &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { tick(exporting::targetGroupKeys(m_dm.main(), m_set, m_rows), true); });
+    });
+    connect(m_buttons[Export], &QPushButton::clicked, this, [this] { exportTicked(); });
+    connect(m_buttons[Facilities], &QPushButton::clicked, this, [this] {
+        ShowFacilityList(m_dm, this);
+        reloadUnits();
+    });
+    chooseFolder = [](QWidget *parent) {
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("เลือก Folder ที่จะเก็บสำเนาข้อมูล Export"));
+    };
+    presetUnit();
+    showRows();
+}
+
+void ExportPage::reloadUnits()
+{
+    if (!m_unit)
+        return;
+    const QString chosen = m_unit->currentData().toString();
+    m_unit->clear();
+    m_unit->addItem(QStringLiteral("ทุกหน่วยบริการ"), QString());
+    m_dm.reloadLookup(Lookup::qIdhoslocal);
+    LookupModel &units = m_dm.lookup(Lookup::qIdhoslocal);
+    for (int r = 0; r < units.rowCount(); ++r)
+        m_unit->addItem(units.value(r, QStringLiteral("TITLE")).toString() + u' ' + units.value(r, QStringLiteral("NAME")).toString()
+                            + QStringLiteral("  [") + units.value(r, QStringLiteral("CODE")).toString() + u']',
+                        units.value(r, QStringLiteral("CODE")));
+    m_unit->setCurrentIndex(std::max(0, m_unit->findData(chosen)));
+}
+
+void ExportPage::presetUnit()
+{
+    if (m_unit && m_set != DataSet::Cytology && m_set != DataSet::Colposcopy)
+        m_unit->setCurrentIndex(std::max(0, m_unit->findData(m_dm.values().org_code)));
+}
+
+ExportConditions ExportPage::conditions() const
+{
+    ExportConditions c;
+    c.period = m_period->currentIndex() == 1 ? ExportConditions::Period::Range : ExportConditions::Period::Unsent;
+    c.from = m_from->date();
+    c.to = m_to->date();
+    if (m_ages) {
+        c.ages = ExportConditions::Ages(m_ages->currentIndex());
+        c.ageFrom = m_ageFrom->value();
+        c.ageTo = m_ageTo->value();
+        c.rightChosen = m_rights->currentIndex() == 1;
+        c.right = m_right->currentIndex() >= 0 ? m_right->currentData().toString() : QString();
+    }
+    if (m_unit)
+        c.unit = m_unit->currentData().toString();
+    if (m_viaTarget)
+        c.viaTargetOnly = m_viaTarget->isChecked();
+    return c;
+}
+
+QString ExportPage::conditionsText() const
+{
+    const ExportConditions c = conditions();
+    QStringList parts;
+    if (c.period == ExportConditions::Period::Range && m_set != DataSet::Population)
+        parts << dateCaption(m_set) + u' ' + db::thaiDate(c.from) + QStringLiteral(" ถึงวันที่ ") + db::thaiDate(c.to);
+    if (m_ages && c.ages != ExportConditions::Ages::All)
+        parts << (c.ages == ExportConditions::Ages::Target ? QStringLiteral("กลุ่มเป้าหมาย")
+                                                           : QStringLiteral("อายุ %1 ถึง %2 ปี").arg(c.ageFrom).arg(c.ageTo));
+    if (m_rights && c.rightChosen)
+        parts << QStringLiteral("สิทธิการรักษา ") + (m_right->currentIndex() >= 0 ? m_right->currentText() : QStringLiteral("ไม่ระบุ"));
+    return parts.join(QStringLiteral("  "));
+}
+
+void ExportPage::list()
+{
+    const ExportConditions c = conditions();
+    if (c.period == ExportConditions::Period::Range && m_set != DataSet::Population
+        && (!c.from.isValid() || !c.to.isValid())) {
+        ShowDlg1Button(kCaption, QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"), QStringLiteral("Red"), this);
+        return;
+    }
+    m_rows.clear();
+    m_listed = false;
+    if (guarded(this, [&] { m_rows = exporting::listCandidates(m_dm.main(), m_set, c); }))
+        m_listed = true;
+    showRows();
+    if (m_listed && m_rows.empty())
+        ShowDlg1Button(kCaption, exporting::kNothingListed, QStringLiteral("Red"), this);
+}
+
+void ExportPage::closeList()
+{
+    m_rows.clear();
+    m_listed = false;
+    showRows();
+}
+
+void ExportPage::tick(const QStringList &keys, bool ticked)
+{
+    if (keys.isEmpty())
+        return;
+    if (!guarded(this, [&] { exporting::setTicks(m_dm.main(), m_set, keys, ticked); }))
+        return;
+    const QSet<QString> changed(keys.begin(), keys.end());
+    for (exporting::Candidate &c : m_rows)
+        if (changed.contains(c.key))
+            c.ticked = ticked;
+    showRows();
+}
+
+void ExportPage::showRows()
+{
+    m_filling = true;
+    const std::vector<exporting::ListColumn> columns = exporting::listColumns(m_set);
+    const QColor title = palette().color(QPalette::Button);
+    m_grid->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const exporting::Candidate &c = m_rows[size_t(r)];
+        auto *tickItem = new QTableWidgetItem;
+        tickItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tickItem->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
+        m_grid->setItem(r, 0, tickItem);
+        for (int col = 0; col < int(columns.size()); ++col) {
+            auto *item = new QTableWidgetItem(cellText(c.row.value(columns[size_t(col)].column), columns[size_t(col)].date));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setBackground(title);
+            m_grid->setItem(r, col + 1, item);
+        }
+    }
+    m_grid->resizeColumnsToContents();
+    int ticked = 0;
+    for (const exporting::Candidate &c : m_rows)
+        ticked += c.ticked;
+    m_footer->setText(QStringLiteral("จำนวน %1 รายการ  เลือก %2 รายการ").arg(m_rows.size()).arg(ticked));
+    m_filling = false;
+}
+
+void ExportPage::exportTicked()
+{
+    std::vector<exporting::Candidate> ticked;
+    for (const exporting::Candidate &c : m_rows)
+        if (c.ticked)
+            ticked.push_back(c);
+    if (!m_listed || ticked.empty()) {
+        ShowDlg1Button(kCaption, exporting::kNothingTicked, QStringLiteral("Red"), this);
+        return;
+    }
+    if (ShowDlg2ButtonCaption(kCaption, exporting::confirmationText(m_set, int(ticked.size())), QStringLiteral("Blue"),
+                              QStringLiteral("Export"), QStringLiteral("ไม่ Export"), this)
+        != kResultOk)
+        return;
+    exporting::ExportResult result;
+    const bool done = guarded(this, [&] {
+        Tfrguage progress(this);
+        progress.setWindowTitle(kCaption);
+        progress.setLabel(exporting::confirmationText(m_set, int(ticked.size())));
+        progress.setStopVisible(false);
+        progress.show();
+        exporting::ExportOptions options;
+        options.viaPictures = !m_pictures || m_pictures->isChecked();
+        options.progress = [&progress](int d, int t) {
+            progress.step(d, t);
+            return true;
+        };
+        result = exporting::exportRecords(m_dm, m_set, ticked, options);
+    });
+    if (!done)
+        return;
+    ShowDlg1Button(kCaption, QStringLiteral("โปรดตรวจสอบเครื่องพิมพ์  เพื่อพิมพ์ใบสรุปการ Export ข้อมูล"), QStringLiteral("Blue"), this);
+    guarded(this, [&] {
+        const exporting::ExportSummary summary =
+            exporting::exportSummary(m_dm, result.fileName, conditionsText(), QDateTime::currentDateTime());
+        PreviewReport(summary.layout, summary.data, this);
+    });
+    if (!result.missingPictures.isEmpty())
+        ShowDlg1Button(kCaption,
+                       QStringLiteral("ไม่พบรูปภาพต่อไปนี้ จึง Export โดยไม่มีรูป :\n") + result.missingPictures.join(u'\n'),
+                       QStringLiteral("Red"), this);
+    ShowDlg1Button(kCaption, exporting::writtenText(result), QStringLiteral("Blue"), this);
+    if (ShowDlg2ButtonCaption(kCaption, QStringLiteral("ต้องการ Export ข้อมูลไปที่ Drive A: หรือ Drive อื่นด้วย"), QStringLiteral("Blue"),
+                              QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ"), this)
+        == kResultOk) {
+        const QString folder = chooseFolder ? chooseFolder(this) : QString();
+        if (!folder.isEmpty())
+            guarded(this, [&] {
+                const QString copy = exporting::copyExport(result, folder);
+                ShowDlg1Button(kCaption, QStringLiteral("สำเนาข้อมูลที่ Export เก็บไว้ ") + copy, QStringLiteral("Blue"), this);
+            });
+    }
+    list();
+}
+
+Tfrexport::Tfrexport(Tdm &dm, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_pages(new QStackedWidget),
+      m_enquiry(new QPushButton(QStringLiteral("สอบถามรายการ Export"))), m_close(new QPushButton(QStringLiteral("F10 กลับหน้าจอหลัก")))
+{
+    setWindowTitle(kCaption);
+    auto *left = new QVBoxLayout;
+    auto *blank = new QLabel(QStringLiteral("โปรดเลือกชุดข้อมูลที่ต้องการ Export"));
+    blank->setAlignment(Qt::AlignCenter);
+    m_pages->addWidget(blank);
+    for (const exchange::DataSetInfo &info : exchange::dataSets()) {
+        auto *b = new QPushButton(QStringLiteral("%1. %2").arg(info.number).arg(info.caption));
+        b->setAutoDefault(false);
+        b->setMinimumHeight(40);
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px"));
+        left->addWidget(b);
+        m_setButtons.push_back(b);
+        auto *page = new ExportPage(dm, info.set);
+        m_pages->addWidget(page);
+        m_setPages.push_back(page);
+        connect(b, &QPushButton::clicked, this, [this, set = info.set] { showPage(set); });
+    }
+    left->addStretch();
+    for (QPushButton *b : {m_enquiry, m_close}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(36);
+        left->addWidget(b);
+    }
+    auto *layout = new QHBoxLayout(this);
+    auto *leftBox = new QWidget;
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(290);
+    layout->addWidget(leftBox);
+    layout->addWidget(m_pages, 1);
+
+    connect(m_enquiry, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] {
+            Tfrinqexport enquiry(m_dm, this);
+            runModal(enquiry);
+        });
+    });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    m_keys.bind(Qt::Key_F10, m_close);
+    m_keys.install(this);
+    resize(1340, 700);
+}
+
+void Tfrexport::showPage(DataSet set)
+{
+    ExportPage *p = page(set);
+    p->closeList();
+    if (set == DataSet::Referral || set == DataSet::FollowUp || set == DataSet::Treatment)
+        p->presetUnit();
+    m_pages->setCurrentWidget(p);
+}
+
+ExportPage *Tfrexport::page(DataSet set) const
+{
+    for (ExportPage *p : m_setPages)
+        if (p->set() == set)
+            return p;
+    return nullptr;
+}
+
+ExportPage *Tfrexport::currentPage() const { return qobject_cast<ExportPage *>(m_pages->currentWidget()); }
+
+QPushButton *Tfrexport::setButton(DataSet set) const
+{
+    for (size_t i = 0; i < m_setPages.size(); ++i)
+        if (m_setPages[i]->set() == set)
+            return m_setButtons[i];
+    return nullptr;
+}
+
+} // namespace tavek::ui

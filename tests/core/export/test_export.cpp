@@ -1,0 +1,440 @@
+#include "core/app/datamod.h"
+#include "core/db/database.h"
+#include "core/exchange/exim.h"
+#include "core/export/exporter.h"
+#include "core/export/exportlist.h"
+#include "core/export/exportsummary.h"
+#include "core/reports/pagination.h"
+
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace tavek;
+using namespace tavek::exporting;
+using exchange::DataSet;
+using exchange::Section;
+
+namespace {
+
+const QString kWoman = QStringLiteral("1101700203476");
+const QDateTime kExportTime{QDate(2010, 3, 8), QTime(9, 30, 15)};
+
+// One woman with a smear, its reading, a referral with a treatment line, a VIA
+// screening with pictures and a colposcopy visit; a second woman without an
+// identity number with a smear of another unit, its reading and a follow-up.
+struct Fixture : test::RegisteredUnit {
+    Fixture()
+    {
+        exec("INSERT INTO pap_tran (TR_NO, PAP_NO, HOSPITAL_CODE, HOSPITAL_NAME, OBTAIN_DATE, LAST_UPDATE, CREATE_DATE, ID_NO, "
+             "TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_STRING, AGE, ADDRESS, MOO_NO, AREA_CODE, LAB_HOSPITAL_NAME, SELECT_FLAG) VALUES "
+             "('S5063-00000001-A', '0001', 'S5063', 'รพ.เชียงใหม่', '2010-03-01 00:00:00', '2010-03-01 10:00:00', "
+             "'2010-03-01 10:00:00', ?, 'นาง', 'สมศรี', 'ใจดี', '01/02/2515', 35, '12', '3', '500101', 'รพ.ลำพูน', 'Y'), "
+             "('S5063-00000002-A', '0002', 'X0001', 'รพ.สต.อื่น', '2010-03-02 00:00:00', NULL, NULL, NULL, 'นาง', 'มาลี', "
+             "'ไม่มีเลข', NULL, 41, NULL, NULL, NULL, 'รพ.ลำพูน', 'Y')",
+             {kWoman});
+        exec("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_CODE, TR_TYPE, SELECT_FLAG) VALUES "
+             "('S5063-00000001-T1', 'S5063-00000001-A', '01', 'SPECIMEN', 'Y'), "
+             "('S5063-00000001-T2', 'S5063-00000001-A', '02', 'SPECIMEN', NULL), "
+             "('S5063-00000002-T1', 'S5063-00000002-A', '01', 'SPECIMEN', 'Y')");
+        exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, CYTO_NO, PAP_ID_NO, PAP_TITLE_NAME, PAP_FIRST_NAME, PAP_LAST_NAME, ADEQUACY, POS_NEG, "
+             "CATE_200, HOSPITAL_LAB_CODE, HOSPITAL_LAB_NAME, REPORT_DATE, CREATE_DATE, SELECT_FLAG) VALUES "
+             "('S5063-00000001-A', 'S5063-00000001-C', '53/0001', ?, 'นาง', 'สมศรี', 'ใจดี', '010', '2', 'Y', 'S5063', "
+             "'รพ.เชียงใหม่', '2010-03-04 00:00:00', '2010-03-04 00:00:00', 'Y'), "
+             "('S5063-00000002-A', 'S5063-00000002-C', '53/0002', NULL, 'นาง', 'มาลี', 'ไม่มีเลข', '010', '1', NULL, 'S5063', "
+             "'รพ.เชียงใหม่', '2010-03-05 00:00:00', '2010-03-05 00:00:00', 'Y')",
+             {kWoman});
+        exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_SUB, CATE_TYPE, SELECT_FLAG, CATE_OTHER, TR_PARENT) VALUES "
+             "('S5063-00000001-L1', 'S5063-00000001-A', '231', 'CATE_2', 'Y', NULL, '200'), "
+             "('S5063-00000001-L2', 'S5063-00000001-A', '232', 'CATE_2', 'Y', 'ร่วมด้วย', '200'), "
+             "('S5063-00000001-L3', 'S5063-00000001-A', '102', 'CATE_2', 'Y', NULL, '100'), "
+             "('S5063-00000001-L4', 'S5063-00000001-A', '211', 'CATE_2', 'N', NULL, '200'), "
+             "('S5063-00000002-L1', 'S5063-00000002-A', '121', 'CATE_2', 'Y', NULL, '120')");
+        exec("INSERT INTO pap_activity (TR_NO, FOLLOW_TYPE, HOSPITAL_CODE, HOSPITAL_NAME, TR_DATE, REFER_DATE, REFER_HOSPITAL_NAME, "
+             "ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_STRING, AGE, ICD_NAME, FU_HOSPITAL_NAME, SELECT_FLAG) VALUES "
+             "('S5063-00000001-R', 'R', 'S5063', 'รพ.เชียงใหม่', '2010-03-06 00:00:00', '2010-03-06 00:00:00', 'รพ.มหาราช', ?, "
+             "'นาง', 'สมศรี', 'ใจดี', '01/02/2515', 35, 'CIN 3', NULL, 'Y'), "
+             "('S5063-00000002-F', 'F', 'S5063', 'รพ.เชียงใหม่', '2010-03-07 00:00:00', NULL, NULL, NULL, "
+             "'นาง', 'มาลี', 'ไม่มีเลข', NULL, 41, NULL, 'รพ.ลำปาง', 'Y')",
+             {kWoman});
+        exec("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE, TR_DETAIL, FU_DATE, MORPHO_NAME, RESULT_GRADE_NAME, SELECT_FLAG) VALUES "
+             "('S5063-00000001-FU1', 'S5063-00000001-R', 'FU', 'LEEP', '2010-03-06 00:00:00', 'CIN 2', 'Grade 1', 'Y')");
+        exec("INSERT INTO via_tran (TR_NO, VIA_NO, HOSPITAL_CODE, HOSPITAL_NAME, TR_DATE, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, AGE, "
+             "PV_RESULT, VIA_RESULT, CRYO_STATE, CRYO_DATE, HOSPITAL_CRYO_NAME, IMG1, IMG2, IMG3, SELECT_FLAG) VALUES "
+             "('S5063-00000003-V', 'V-17', 'S5063', 'รพ.เชียงใหม่', '2010-03-03 00:00:00', ?, 'นาง', 'สมศรี', 'ใจดี', 35, '1', '2', '1', "
+             "'2010-03-03 00:00:00', 'รพ.ลำพูน', 'S5063-00000003-V_1.jpeg', 'gone.jpeg', '../pap.db', 'Y')",
+             {kWoman});
+        exec("INSERT INTO via_tr (TRAN_NO, TR_NO, TR_TYPE, TR_CODE, TR_NAME) VALUES "
+             "('S5063-00000003-P1', 'S5063-00000003-V', 'VIA_P', '01', 'ตกขาว')");
+        exec("INSERT INTO cpl_mas (TR_NO, HOSPITAL_CODE, HOSPITAL_NAME, VISIT_DATE, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, AGE, "
+             "DOCTOR_NAME, HIS_FIND, REFER_HOSPITAL_NAME, SELECT_FLAG) VALUES "
+             "('S5063-000004', 'S5063', 'รพ.เชียงใหม่', '2010-03-07 00:00:00', ?, 'นาง', 'สมศรี', 'ใจดี', 35, 'นพ.ตรวจ', "
+             "'CIN 2', 'รพ.สต.บ้านใหม่', 'Y')",
+             {kWoman});
+        exec("INSERT INTO cpl_tran (TRAN_NO, TR_NO, TR_TYPE, TR_CODE) VALUES ('S5063-000004-1', 'S5063-000004', 'TREAT', '1')");
+        exec("INSERT INTO pop_tran (POP_NO, HOSPITAL_CODE, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, LAW_ADDRESS, LAW_AREA_CODE, "
+             "SELECT_FLAG) VALUES ('S5063-P1', 'S5063', ?, 'นาง', 'สมศรี', 'ใจดี', '12', '500101', 'Y')",
+             {kWoman});
+        QFile picture(QDir(dm.folder().imageFolder()).filePath("S5063-00000003-V_1.jpeg"));
+        EXPECT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("\xFF\xD8 a picture");
+    }
+    void exec(const char *sql, const QVariantList &values = {}) { dm.ExecSql(QString::fromUtf8(sql), values); }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return dm.main().scalar(sql, values); }
+
+    ExportResult run(DataSet set, ExportOptions options = {})
+    {
+        if (!options.now.isValid())
+            options.now = kExportTime;
+        return exportRecords(dm, set, tickedRows(dm.main(), set), options);
+    }
+    // The rows of one section of the written file, read back as an importer reads it.
+    exchange::TransferTable read(const QString &path, Section section)
+    {
+        exchange::TransferTable t(section);
+        exchange::LoadFileToDsEn2_2(t, QString::fromLatin1(t.layout().name), dm.values().scramble_key, path);
+        return t;
+    }
+    QStringList column(const exchange::TransferTable &t, const char *name)
+    {
+        QStringList values;
+        for (qsizetype r = 0; r < t.rowCount(); ++r)
+            values << t.value(r, QString::fromLatin1(name)).toString();
+        return values;
+    }
+    QStringList folderEntries()
+    {
+        return QDir(dm.folder().path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+Candidate row(const QString &unit) { return {QStringLiteral("k"), true, unit, {}}; }
+
+} // namespace
+
+TEST(ExportFileName, FollowsTheDataSetAndTheUnitsOfTheRows)
+{
+    test::RegisteredUnit unit;
+    const QDateTime when{QDate(2010, 3, 5), QTime(14, 7, 59)};
+    struct Case {
+        DataSet set;
+        std::vector<Candidate> rows;
+        const char *name;
+    };
+    const Case cases[] = {
+        {DataSet::Pap, {row("S0001"), row("S0001")}, "PS0001-1003051407.Tavek10"},
+        {DataSet::Pap, {row("S0001"), row("S0002")}, "PXXXXX-1003051407.Tavek10"},
+        {DataSet::Pap, {row("S0001"), row("")}, "PXXXXX-1003051407.Tavek10"},
+        {DataSet::Cytology, {row("S0002"), row("S0001"), row("S0002")}, "CS5063-XXXXX-1003051407.Tavek10"},
+        {DataSet::Cytology, {row("S0001")}, "CS5063-S0001-1003051407.Tavek10"},
+        {DataSet::Colposcopy, {row("S0009")}, "LS0009-1003051407.Tavek10"},
+        {DataSet::Colposcopy, {row("S0009"), row("S0001")}, "LXXXXX-1003051407.Tavek10"},
+        {DataSet::Referral, {row("S0001"), row("S0002")}, "RS5063-1003051407.Tavek10"},
+        {DataSet::FollowUp, {row("S0001")}, "FS5063-1003051407.Tavek10"},
+        {DataSet::Treatment, {row("S0001")}, "TS5063-1003051407.Tavek10"},
+        {DataSet::Via, {row("S0001"), row("S0002")}, "VS5063-1003051407.Tavek10"},
+        {DataSet::Population, {row("S0001")}, "OS5063-1003051407.Tavek10"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(exportFileName(unit.dm, c.set, c.rows, when), QString::fromLatin1(c.name));
+}
+
+// Each data set writes its sections in order, with the root rows and their
+// dependants; a woman's history comes by her identity number only.
+TEST(Export, EachDataSetWritesItsSectionsAndRows)
+{
+    struct Case {
+        DataSet set;
+        std::map<Section, QStringList> keys; // the record numbers of each section
+    };
+    const QString s1 = "S5063-00000001-A", s2 = "S5063-00000002-A";
+    const Case cases[] = {
+        {DataSet::Pap,
+         {{Section::PapTran, {s1, s2}},
+          {Section::PapTr, {"S5063-00000001-T1", "S5063-00000001-T2", "S5063-00000002-T1"}},
+          // Only her readings by number; the second woman has none that match.
+          {Section::PapLab, {s1}},
+          {Section::PapLabSub, {"S5063-00000001-L1", "S5063-00000001-L2", "S5063-00000001-L3"}}}},
+        {DataSet::Cytology,
+         {{Section::PapLab, {s1, s2}},
+          {Section::PapLabSub, {"S5063-00000001-L1", "S5063-00000001-L2", "S5063-00000001-L3", "S5063-00000002-L1"}},
+          {Section::PapTran, {s1, s2}},
+          {Section::PapTr, {"S5063-00000001-T1", "S5063-00000001-T2", "S5063-00000002-T1"}}}},
+        {DataSet::Referral,
+         {{Section::PapActivity, {"S5063-00000001-R"}},
+          {Section::PapTrFu, {"S5063-00000001-FU1"}},
+          {Section::PapTran, {s1}},
+          {Section::PapTr, {"S5063-00000001-T1", "S5063-00000001-T2"}},
+          {Section::PapLab, {s1}},
+          {Section::PapLabSub, {"S5063-00000001-L1", "S5063-00000001-L2", "S5063-00000001-L3", "S5063-00000001-L4"}},
+          {Section::ViaTran, {"S5063-00000003-V"}},
+          {Section::ViaTr, {"S5063-00000003-P1"}}}},
+        // The woman without a number: her follow-up and nothing of anybody else.
+        {DataSet::FollowUp,
+         {{Section::PapActivity, {"S5063-00000002-F"}},
+          {Section::PapTrFu, {}},
+          {Section::PapTran, {}},
+          {Section::PapTr, {}},
+          {Section::PapLab, {}},
+          {Section::PapLabSub, {}}}},
+        {DataSet::Via, {{Section::ViaTran, {"S5063-00000003-V"}}, {Section::ViaTr, {"S5063-00000003-P1"}}}},
+        {DataSet::Population, {{Section::PopTran, {"S5063-P1"}}}},
+        {DataSet::Colposcopy, {{Section::CplMas, {"S5063-000004"}}, {Section::CplTran, {"S5063-000004-1"}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(exchange::dataSetInfo(c.set).letter);
+        Fixture f;
+        const ExportResult result = f.run(c.set);
+        ASSERT_TRUE(QFileInfo(result.filePath).isFile());
+        EXPECT_EQ(QFileInfo(result.filePath).fileName(), result.fileName);
+        const exchange::DataSetInfo &info = exchange::dataSetInfo(c.set);
+        ASSERT_EQ(result.sections.size(), info.sections.size());
+        for (size_t i = 0; i < info.sections.size(); ++i) {
+            const Section s = info.sections[i];
+            const exchange::TransferTable t = f.read(result.filePath, s);
+            const bool detail = s == Section::PapTr || s == Section::PapTrFu || s == Section::PapLabSub || s == Section::ViaTr
+                                || s == Section::CplTran;
+            const char *key = detail ? "TRAN_NO" : s == Section::PopTran ? "POP_NO" : "TR_NO";
+            EXPECT_EQ(f.column(t, key), c.keys.at(s)) << t.layout().name;
+            EXPECT_EQ(result.sections[i].section, QString::fromLatin1(t.layout().name));
+            EXPECT_EQ(result.sections[i].records, t.rowCount());
+        }
+    }
+}
+
+TEST(Export, StampsTheRootRowsLogsThemAndClearsTheirTicks)
+{
+    Fixture f;
+    const ExportResult result = f.run(DataSet::Pap);
+    EXPECT_EQ(result.fileName, "PXXXXX-1003080930.Tavek10");
+    EXPECT_EQ(result.records, 2);
+    // Stamped, unticked; the readings gathered with them are not.
+    for (const char *trNo : {"S5063-00000001-A", "S5063-00000002-A"}) {
+        const auto v = [&](const char *c) {
+            return f.scalar(QStringLiteral("SELECT %1 FROM pap_tran WHERE TR_NO = ?").arg(QLatin1String(c)), {QString::fromLatin1(trNo)});
+        };
+        EXPECT_EQ(v("EXPORT_DATE").toString(), "2010-03-08 09:30:15");
+        EXPECT_EQ(v("FILE_EXPORT").toString(), result.fileName);
+        EXPECT_EQ(v("EXPORT_HOS_CODE").toString(), "S5063");
+        EXPECT_EQ(v("EXPORT_HOS_NAME").toString(), exportingUnitName(f.dm));
+        EXPECT_TRUE(v("SELECT_FLAG").isNull());
+    }
+    EXPECT_TRUE(f.scalar("SELECT EXPORT_DATE FROM pap_lab WHERE TR_NO = 'S5063-00000001-A'").isNull());
+    // The file carries the stamp of the root rows.
+    const exchange::TransferTable smears = f.read(result.filePath, Section::PapTran);
+    EXPECT_EQ(f.column(smears, "FILE_EXPORT"), QStringList({result.fileName, result.fileName}));
+    EXPECT_EQ(smears.value(0, u"EXPORT_DATE").toString(), "08/03/2010 09:30:15"); // a text column of the section
+    EXPECT_EQ(smears.value(0, u"full_name").toString(), "นางสมศรี ใจดี");
+
+    // One log row per root record, with the smear's columns.
+    QSqlQuery q = f.dm.main().exec("SELECT * FROM export_tran ORDER BY TR_NO");
+    ASSERT_TRUE(q.next());
+    const auto c = [&](const char *name) { return q.value(QLatin1String(name)).toString(); };
+    EXPECT_FALSE(c("EXPORT_NO").isEmpty());
+    EXPECT_EQ(c("FILE_EXPORT"), result.fileName);
+    EXPECT_EQ(c("EXPORT_DATE"), "2010-03-08 09:30:15");
+    EXPECT_EQ(c("TR_NO"), "S5063-00000001-A");
+    EXPECT_EQ(c("HOSPITAL_CODE"), "S5063");
+    EXPECT_EQ(c("HOSPITAL_NAME"), "รพ.เชียงใหม่");
+    EXPECT_EQ(c("TR_DATE"), "2010-03-01 00:00:00");
+    EXPECT_EQ(c("OTHER_TR_NO"), "0001");
+    EXPECT_EQ(c("OTHER_HOSPITAL_NAME"), "รพ.ลำพูน");
+    EXPECT_EQ(c("ID_NO"), kWoman);
+    EXPECT_EQ(c("FULL_NAME"), "นางสมศรี ใจดี");
+    EXPECT_EQ(c("BIRTH_STRING"), "01/02/2515");
+    EXPECT_EQ(c("AGE_DESC"), "35");
+    EXPECT_TRUE(c("FULL_ADDR").startsWith("12 หมู่ที่ 3")) << c("FULL_ADDR").toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c("TR_NO"), "S5063-00000002-A");
+    EXPECT_FALSE(q.next());
+
+    // V and L keep their tick; the period's first item no longer lists them.
+    f.run(DataSet::Via);
+    EXPECT_EQ(f.scalar("SELECT SELECT_FLAG FROM via_tran").toString(), "Y");
+    EXPECT_TRUE(tickedRows(f.dm.main(), DataSet::Via).empty()); // not sent again unless changed
+    ExportConditions unsent;
+    unsent.unit = "S5063";
+    EXPECT_TRUE(listCandidates(f.dm.main(), DataSet::Via, unsent).empty());
+}
+
+// The export_tran texts of readings, referrals and VIA screenings.
+TEST(Export, LogsTheSummariesOfReadingsTreatmentsAndScreenings)
+{
+    Fixture f;
+    f.run(DataSet::Cytology);
+    f.run(DataSet::Referral);
+    f.run(DataSet::Via);
+    f.run(DataSet::Colposcopy);
+    const auto log = [&](const char *column, const char *trNo, const char *file) {
+        return f.scalar(QStringLiteral("SELECT %1 FROM export_tran WHERE TR_NO = ? AND FILE_EXPORT LIKE ?").arg(QLatin1String(column)),
+                        {QString::fromLatin1(trNo), QString::fromLatin1(file) + u'%'})
+            .toString();
+    };
+    EXPECT_EQ(log("TR_DETAIL", "S5063-00000001-A", "C"), "Satisfactory for evaluation");
+    EXPECT_EQ(log("TR_DETAIL2", "S5063-00000001-A", "C"),
+              " : HSIL, CIN II , HSIL, CIN III ร่วมด้วย , Candida spp.");
+    EXPECT_EQ(log("TR_DETAIL2", "S5063-00000002-A", "C"),
+              "Negative for Intraepithelial Lesion or Malignancy : Reactive changes : inflammation");
+    EXPECT_EQ(log("TRAN_NO", "S5063-00000001-A", "C"), "S5063-00000001-C");
+    EXPECT_EQ(log("OTHER_TR_NO", "S5063-00000001-A", "C"), "53/0001");
+    EXPECT_EQ(log("TR_DOC_NO", "S5063-00000001-A", "C"), "0001");
+    EXPECT_EQ(log("OTHER_HOSPITAL_NAME", "S5063-00000001-A", "C"), "รพ.เชียงใหม่");
+    EXPECT_EQ(log("OTHER_TR_DATE", "S5063-00000001-A", "C"), "2010-03-01 00:00:00");
+
+    EXPECT_EQ(log("TR_DETAIL", "S5063-00000001-R", "R"), "ส่งต่อไปที่ รพ.มหาราช");
+    EXPECT_EQ(log("TR_DETAIL2", "S5063-00000001-R", "R"),
+              "การวินิจฉัยโรค/ผลผิดปกติ : CIN 3   วันที่ 06 มี.ค. 53 รักษาโดย LEEP [CIN 2,Grade 1]");
+    EXPECT_EQ(log("OTHER_HOSPITAL_NAME", "S5063-00000001-R", "R"), "-");
+
+    EXPECT_EQ(log("TR_DETAIL", "S5063-00000003-V", "V"), "ผลการตรวจภายใน : ปกติ  ผลการตรวจ VIA : VIA ผลบวก (Positive)  ");
+    EXPECT_EQ(log("TR_DETAIL2", "S5063-00000003-V", "V"),
+              "การจี้เย็น : จี้เย็นทันที  จี้เย็นวันที่ : 03 มี.ค. 2553  จี้เย็นที่ : รพ.ลำพูน  ");
+    EXPECT_EQ(log("OTHER_TR_NO", "S5063-00000003-V", "V"), "V-17");
+
+    EXPECT_EQ(log("TR_DETAIL", "S5063-000004", "L"), "นพ.ตรวจ");
+    EXPECT_EQ(log("TR_DETAIL2", "S5063-000004", "L"), "CIN 2");
+    EXPECT_EQ(log("OTHER_HOSPITAL_NAME", "S5063-000004", "L"), "รพ.สต.บ้านใหม่");
+}
+
+TEST(Export, AFailureBeforeTheCommitLeavesNoStampNoLogAndNoFile)
+{
+    Fixture f;
+    const QStringList before = f.folderEntries();
+    ExportOptions failing;
+    failing.beforeCommit = [] { throw Error("disk gone"); };
+    EXPECT_THROW(f.run(DataSet::Referral, failing), Error);
+    EXPECT_EQ(f.folderEntries(), before); // no file, no temporary, no picture folder
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM export_tran").toInt(), 0);
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM pap_activity WHERE EXPORT_DATE IS NOT NULL OR FILE_EXPORT IS NOT NULL").toInt(), 0);
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM pap_activity WHERE SELECT_FLAG = 'Y'").toInt(), 2);
+
+    // A failed second export of the same minute leaves the first file as it was.
+    const ExportResult first = f.run(DataSet::Via);
+    const QByteArray written = test::fileBytes(first.filePath);
+    f.exec("UPDATE via_tran SET EXPORT_DATE = NULL");
+    EXPECT_THROW(f.run(DataSet::Via, failing), Error);
+    EXPECT_EQ(test::fileBytes(first.filePath), written);
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM export_tran").toInt(), 1);
+}
+
+TEST(Export, ASecondExportInTheSameMinuteAppendsToTheFile)
+{
+    Fixture f;
+    f.exec("UPDATE pap_tran SET SELECT_FLAG = NULL WHERE TR_NO = 'S5063-00000002-A'");
+    const ExportResult first = f.run(DataSet::Pap);
+    f.exec("UPDATE pap_tran SET SELECT_FLAG = 'Y', HOSPITAL_CODE = 'S5063'");
+    ExportOptions later;
+    later.now = kExportTime.addSecs(30);
+    const ExportResult second = f.run(DataSet::Pap, later);
+    EXPECT_FALSE(first.appended);
+    EXPECT_TRUE(second.appended);
+    ASSERT_EQ(second.filePath, first.filePath);
+    EXPECT_EQ(f.column(f.read(second.filePath, Section::PapTran), "TR_NO"),
+              QStringList({"S5063-00000001-A", "S5063-00000001-A", "S5063-00000002-A"}));
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM export_tran WHERE FILE_EXPORT = ?", {first.fileName}).toInt(), 3);
+}
+
+TEST(Export, CopiesTheVIAPicturesAndListsTheMissingOnes)
+{
+    Fixture f;
+    const ExportResult result = f.run(DataSet::Via);
+    EXPECT_EQ(result.missingPictures, QStringList({"gone.jpeg", "../pap.db"}));
+    EXPECT_EQ(result.pictureFolder, f.dm.folder().file("PIC-VS5063-1003080930.Tav"));
+    EXPECT_EQ(QDir(result.pictureFolder).entryList(QDir::Files), QStringList({"S5063-00000003-V_1.jpeg"}));
+    EXPECT_EQ(test::fileBytes(QDir(result.pictureFolder).filePath("S5063-00000003-V_1.jpeg")), QByteArray("\xFF\xD8 a picture"));
+    EXPECT_TRUE(writtenText(result).endsWith(" พร้อม Folder เก็บรูป ชื่อ PIC-VS5063-1003080930.Tav"));
+
+    // Without "Export รูป VIA ด้วย" no folder is made.
+    Fixture g;
+    ExportOptions without;
+    without.viaPictures = false;
+    const ExportResult plain = g.run(DataSet::Via, without);
+    EXPECT_TRUE(plain.pictureFolder.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(g.dm.folder().file("PIC-VS5063-1003080930.Tav")));
+}
+
+TEST(ExportList, ListsByTheConditionsAndTicks)
+{
+    Fixture f;
+    db::Database &db = f.dm.main();
+    const auto keys = [](const std::vector<Candidate> &rows) {
+        QStringList k;
+        for (const Candidate &c : rows)
+            k << c.key;
+        return k;
+    };
+    ExportConditions c;
+    EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000001-A", "S5063-00000002-A"}));
+    c.unit = "X0001";
+    EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000002-A"}));
+    c.unit.clear();
+    c.period = ExportConditions::Period::Range;
+    c.from = QDate(2010, 3, 2);
+    c.to = QDate(2010, 3, 2); // the whole last day
+    EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000002-A"}));
+    c.period = ExportConditions::Period::Unsent;
+    c.ages = ExportConditions::Ages::Range;
+    c.ageFrom = 30;
+    c.ageTo = 35;
+    EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000001-A"}));
+    c.ages = ExportConditions::Ages::All;
+    c.rightChosen = true; // no right chosen: the rows without one
+    EXPECT_EQ(listCandidates(db, DataSet::Pap, c).size(), 2u);
+    c.right = "P1";
+    EXPECT_TRUE(listCandidates(db, DataSet::Pap, c).empty());
+
+    EXPECT_EQ(keys(listCandidates(db, DataSet::Referral, {})), QStringList({"S5063-00000001-R"}));
+    EXPECT_EQ(keys(listCandidates(db, DataSet::FollowUp, {})), QStringList({"S5063-00000002-F"}));
+    EXPECT_TRUE(listCandidates(db, DataSet::Treatment, {}).empty());
+    try {
+        listCandidates(db, DataSet::Via, {});
+        ADD_FAILURE() << "a VIA list needs its unit";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), kNoViaUnit);
+    }
+
+    // Ticks are stored in the rows; the target group by the PAP bands' ages.
+    const std::vector<Candidate> smears = listCandidates(db, DataSet::Pap, {});
+    setTicks(db, DataSet::Pap, keys(smears), false);
+    EXPECT_TRUE(tickedRows(db, DataSet::Pap).empty());
+    f.exec("DELETE FROM pap_age WHERE TR_TYPE = 'PAP'");
+    f.exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 35, 35), ('VIA', 41, 41)");
+    setTicks(db, DataSet::Pap, targetGroupKeys(db, DataSet::Pap, smears), true);
+    EXPECT_EQ(keys(tickedRows(db, DataSet::Pap)), QStringList({"S5063-00000001-A"}));
+    EXPECT_EQ(tickedKeys(listCandidates(db, DataSet::Pap, {})), QStringList({"S5063-00000001-A"}));
+}
+
+TEST(ExportSummary, ListsTheLoggedRowsOfTheFile)
+{
+    Fixture f;
+    const ExportResult result = f.run(DataSet::Pap);
+    const ExportSummary s = exportSummary(f.dm, result.fileName, "วันที่ป้ายเสมียร์ 1 มี.ค. 2553 ถึงวันที่ 2 มี.ค. 2553",
+                                          QDateTime(QDate(2010, 3, 8), QTime(10, 0)));
+    EXPECT_EQ(s.layout.title, "รายงานการ Export ข้อมูลพื้นฐานการตรวจ Pap Smear");
+    ASSERT_EQ(s.data.rows.size(), 2u);
+    EXPECT_EQ(s.data.rows[0].value("TR_NO").toString(), "S5063-00000001-A");
+    const reports::Document doc = reports::layOut(s.layout, s.data);
+    QStringList texts;
+    for (const auto &page : doc.pages)
+        for (const reports::Placed &item : page.items)
+            texts << item.text;
+    EXPECT_TRUE(texts.contains("รับรองข้อมูลถูกต้อง"));
+    EXPECT_TRUE(texts.contains("นางมาลี ไม่มีเลข"));
+    EXPECT_TRUE(texts.contains("2")); // the count
+    EXPECT_THROW(exportSummary(f.dm, "PNONE-1003080930.Tavek10", {}, QDateTime::currentDateTime()), Error);
+
+    EnquiryConditions all;
+    ASSERT_EQ(exportFiles(f.dm.main(), all).size(), 1u);
+    EnquiryConditions other;
+    other.letter = 'C';
+    EXPECT_TRUE(exportFiles(f.dm.main(), other).empty());
+    const std::vector<ExportedRow> rows = exportedRows(f.dm.main(), result.fileName);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].detail, "วันที่ป้าย : 01 มี.ค. 2553 ส่งหน่วยอ่านเซลล์ : รพ.ลำพูน");
+}
