@@ -340,6 +340,9 @@ const std::vector<Index> kNamedIndexes = {
     // The export log: each new number is probed, each file's rows are listed.
     {"idx_export_tran_no", "export_tran", "EXPORT_NO"},
     {"idx_export_tran_file", "export_tran", "FILE_EXPORT"},
+    // Lists in date order and date ranges: the receiving list, smears of a period.
+    {"idx_pap_activity_date", "pap_activity", "TR_DATE"},
+    {"idx_pap_tran_obtain", "pap_tran", "OBTAIN_DATE"},
 };
 
 // Columns that link records; each gets a plain index in every record table.
