@@ -75,7 +75,9 @@ struct Folder {
     {
         const Run r = tavek({"export", set, "--all-unsent", "--to", outbox(), "--data", data()});
         EXPECT_EQ(r.code, 0) << unit.toStdString() << " export " << set.toStdString() << ": " << r.err.toStdString();
-        return r.out.section(u'\n', 0, 0).trimmed();
+        const QString copy = r.out.section(u'\n', 0, 0).trimmed();
+        EXPECT_TRUE(QFileInfo(copy).isFile()) << r.out.toStdString();
+        return copy;
     }
 
     Run importFile(const QString &file) const { return tavek({"import", file, "--data", data()}); }
@@ -95,7 +97,7 @@ std::map<QString, QStringList> snapshot(const Folder &f)
             while (q.next()) {
                 QStringList cells;
                 for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                    cells << (q.value(i).isNull() ? kNull : q.value(i).toString());
                 rows << cells.join(u'|');
             }
         }
