@@ -149,6 +149,17 @@ ColumnMap columnMap(const exchange::SectionLayout &layout, const char *tableName
     return map;
 }
 
+// Leaves a column out of a map (its database column stays empty).
+void dropColumn(ColumnMap &map, const char *name)
+{
+    const qsizetype i = map.names.indexOf(str(name));
+    if (i < 0)
+        return;
+    map.names.removeAt(i);
+    map.fields.erase(map.fields.begin() + i);
+    map.columns.erase(map.columns.begin() + i);
+}
+
 QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype row)
 {
     QVariantList values;
@@ -379,6 +390,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     result.refused = step.refused;
 
     ColumnMap records = columnMap(step.records.layout(), k.table, k.importTime);
+    // A record is copied into the file while it is ticked for export: the
+    // receiving unit stores it unticked, so that it is not sent on as its own.
+    // EXPORT_DATE and the stamps stay as the sender wrote them.
+    dropColumn(records, "SELECT_FLAG");
     QStringList insertColumns = records.names;
     if (k.importTime)
         insertColumns << str(k.importTime);

@@ -398,6 +398,53 @@ TEST(Import, ASecondImportOfTheSameFileChangesNothing)
     EXPECT_EQ(u.snapshot(), after);
 }
 
+// A record is copied into the file while it is ticked for export: the
+// receiving unit stores it unticked (it would otherwise send it on as its own)
+// and keeps the sender's stamps. The flag of a detail row is data (a chosen
+// finding, a treatment method) and stays.
+TEST(Import, RecordsArriveUntickedWithTheSendersStamps)
+{
+    Unit u;
+    const QDateTime sent(QDate(2010, 3, 1), QTime(8, 5, 0));
+    const auto record = [&](const char *trNo, const char *first, const char *last) {
+        return Values{{"TR_NO", trNo}, {first, "สมศรี"}, {last, "ใจดี"}, {"LAST_UPDATE", kLocalTime}, {"SELECT_FLAG", "Y"},
+                      {"EXPORT_DATE", sent}};
+    };
+    Values reading = record("H0001-00000001-a", "PAP_FIRST_NAME", "PAP_LAST_NAME");
+    reading.insert("TRAN_NO", "L0001-00000001-c");
+    Values received = record("H0002-00000001-g", "FIRST_NAME", "LAST_NAME");
+    received.insert("FOLLOW_TYPE", "G");
+    const struct {
+        const char *file, *table;
+        std::vector<Section_> sections;
+        const char *detailTable, *detailFlag; // the detail row's own flag, kept
+    } cases[] = {
+        {"PH0001-1003051407.Tavek10", "pap_tran",
+         {{Section::PapTran, {record("H0001-00000001-a", "FIRST_NAME", "LAST_NAME")}},
+          {Section::PapTr, {smearItem("H0001-00000001-t1", "H0001-00000001-a")}}},
+         nullptr, nullptr},
+        {"CL0001-H0001-1003051407.Tavek10", "pap_lab",
+         {{Section::PapLab, {reading}},
+          {Section::PapLabSub, {{{"TRAN_NO", "L0001-00000002-s"}, {"TR_NO", "H0001-00000001-a"}, {"SELECT_FLAG", "Y"}}}}},
+         "pap_lab_sub", "Y"},
+        {"TH0002-1003051407.Tavek10", "pap_activity",
+         {{Section::PapActivity, {received}},
+          {Section::PapTrFu, {{{"TRAN_NO", "H0002-00000002-fu"}, {"TR_NO", "H0002-00000001-g"}, {"TR_TYPE", "FU"}, {"SELECT_FLAG", "1"}}}}},
+         "pap_tr", "1"},
+        {"LH0002-1003051407.Tavek10", "cpl_mas", {{Section::CplMas, {record("H0002-00000003-l", "FIRST_NAME", "LAST_NAME")}}}, nullptr,
+         nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(u.import(u.write(c.file, c.sections)).merged(), 1);
+        EXPECT_EQ(u.count(QStringLiteral("SELECT count(*) FROM %1 WHERE SELECT_FLAG IS NULL AND EXPORT_DATE = ?").arg(QLatin1String(c.table)),
+                          {sent.toString("yyyy-MM-dd HH:mm:ss")}),
+                  1);
+        if (c.detailTable)
+            EXPECT_EQ(u.value(QStringLiteral("SELECT SELECT_FLAG FROM %1 ORDER BY rowid DESC LIMIT 1").arg(QLatin1String(c.detailTable))), QLatin1String(c.detailFlag));
+    }
+}
+
 // Pap smears and screenings of women of the local province enter or refresh
 // the local register; others leave it alone.
 TEST(Import, WomenOfTheLocalProvinceJoinTheRegister)
