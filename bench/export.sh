@@ -6,6 +6,7 @@
 # of `bench_exchange_codec papsample` as a P and a C file; the export marks are
 # then cleared so that every smear is unsent.
 # Run after a build: nice bash bench/export.sh [SMEARS] [RUNS] [BUILD_DIR]
+# KEEP_FOLDER=DIR keeps the filled folder; EXPORT_FOLDER=DIR uses it instead of filling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smears=${1:-100000}
@@ -15,19 +16,25 @@ program=$build/src/main/tavek
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/bench_prepare_folder" "$work/template"
-"$build/bench/bench_exchange_codec" papsample "$smears" "$work/sample.txt"
-"$program" exchange pack "$work/sample.txt" "$work/PS5063-0001010000.Tavek10" --data "$work/template" >/dev/null
-"$program" exchange pack "$work/sample.txt" "$work/CS5063-0001010000.Tavek10" --data "$work/template" >/dev/null
-start=$(date +%s%N)
-"$program" import "$work/PS5063-0001010000.Tavek10" --take new --data "$work/template" >/dev/null
-"$program" import "$work/CS5063-0001010000.Tavek10" --take new --data "$work/template" >/dev/null
-sqlite3 "$work/template/pap.db" "UPDATE pap_tran SET EXPORT_DATE = NULL, SELECT_FLAG = NULL"
-echo "folder of $(sqlite3 "$work/template/pap.db" "SELECT count(*) FROM pap_tran") smears," \
+if [[ -n "${EXPORT_FOLDER:-}" ]]; then
+  # A folder filled by an earlier run (kept with KEEP_FOLDER=DIR).
+  cp -r "$EXPORT_FOLDER" "$work/template"
+else
+  "$build/bench/bench_prepare_folder" "$work/template"
+  "$build/bench/bench_exchange_codec" papsample "$smears" "$work/sample.txt"
+  "$program" exchange pack "$work/sample.txt" "$work/PS5063-0001010000.Tavek10" --data "$work/template" >/dev/null
+  "$program" exchange pack "$work/sample.txt" "$work/CS5063-0001010000.Tavek10" --data "$work/template" >/dev/null
+  start=$(date +%s%N)
+  "$program" import "$work/PS5063-0001010000.Tavek10" --take new --data "$work/template" >/dev/null
+  "$program" import "$work/CS5063-0001010000.Tavek10" --take new --data "$work/template" >/dev/null
+  sqlite3 "$work/template/pap.db" "UPDATE pap_tran SET EXPORT_DATE = NULL, SELECT_FLAG = NULL"
+  echo "folder of $(sqlite3 "$work/template/pap.db" "SELECT count(*) FROM pap_tran") smears," \
   "$(sqlite3 "$work/template/pap.db" "SELECT count(*) FROM pap_tr") detail rows," \
   "$(sqlite3 "$work/template/pap.db" "SELECT count(*) FROM pap_lab") readings," \
   "$(sqlite3 "$work/template/pap.db" "SELECT count(*) FROM pap_lab_sub") finding rows" \
   "(filled in $(( ($(date +%s%N) - start) / 1000000 )) ms)"
+fi
+[[ -n "${KEEP_FOLDER:-}" ]] && cp -r "$work/template" "$KEEP_FOLDER"
 
 wall=() cpu=() peak=()
 for _ in $(seq "$runs"); do

@@ -186,6 +186,23 @@ QString referralText(const Row &a)
     return {};
 }
 
+// A stored "yyyy-MM-dd HH:mm:ss" as a date travels in text ("DD/MM/YYYY", the time
+// after it unless midnight); empty for anything else. Read by hand: the general
+// date parser costs more than the rest of a record.
+QString dateText(const QString &stored)
+{
+    if (stored.size() != 19 || stored[10] != u' ')
+        return {};
+    const QDate d = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+    const QTime t = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    QString text = exchange::formatDate(d);
+    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+        text += QLatin1Char(' ') + stored.sliced(11);
+    return text;
+}
+
 // The column that names a section's record (its number), for gathering each
 // record once.
 const char *identityColumn(Section s)
@@ -290,11 +307,9 @@ public:
             if (v.isNull())
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
-            if (column.dateInText && v.typeId() == QMetaType::QString) {
-                const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (dt.isValid())
-                    v = dt;
-            }
+            if (column.dateInText && v.typeId() == QMetaType::QString)
+                if (const QString date = dateText(v.toString()); !date.isEmpty())
+                    v = date;
             t.setValue(r, c, v);
         }
         fillDisplayColumns(t, r, row);
