@@ -186,6 +186,21 @@ QString referralText(const Row &a)
     return {};
 }
 
+// A stored "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" read by hand, as a date-time
+// without a time zone (only its fields are written; a local time would consult
+// the zone files for every value); invalid for anything else, which the
+// section's own conversion then judges.
+QDateTime storedDateTime(const QString &stored)
+{
+    if (stored.size() != 10 && (stored.size() != 19 || stored[10] != u' '))
+        return {};
+    const QDate d = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+    const QTime t = stored.size() == 10 ? QTime(0, 0) : QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t, Qt::UTC);
+}
+
 // A stored "yyyy-MM-dd HH:mm:ss" as a date travels in text ("DD/MM/YYYY", the time
 // after it unless midnight); empty for anything else. Read by hand: the general
 // date parser costs more than the rest of a record.
@@ -232,7 +247,8 @@ public:
                 const QString name = QString::fromLatin1(f.name).toUpper();
                 const db::Column *dbColumn = dbTable ? dbTable->column(name) : nullptr;
                 columns.push_back({name, f.derived,
-                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime});
+                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime,
+                                   f.type == exchange::FieldType::DateTime || f.type == exchange::FieldType::Date});
             }
         }
     }
@@ -307,9 +323,13 @@ public:
             if (v.isNull())
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
-            if (column.dateInText && v.typeId() == QMetaType::QString)
+            if (column.dateInText && v.typeId() == QMetaType::QString) {
                 if (const QString date = dateText(v.toString()); !date.isEmpty())
                     v = date;
+            } else if (column.dateField && v.typeId() == QMetaType::QString) {
+                if (const QDateTime dt = storedDateTime(v.toString()); dt.isValid())
+                    v = dt;
+            }
             t.setValue(r, c, v);
         }
         fillDisplayColumns(t, r, row);
@@ -374,6 +394,7 @@ private:
         QString name; // in capitals, as rows are read
         bool derived;
         bool dateInText;
+        bool dateField; // a date or date-time column of the section
     };
 
     Tdm &m_dm;
