@@ -18,6 +18,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool headerGiven = false;
     bool demoOptions = false;
     bool takeGiven = false;
+    bool pdfGiven = false;
     bool exportOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
@@ -55,7 +56,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
              : a == QLatin1String("--woman")   ? cl.woman
              : a == QLatin1String("--file")    ? cl.exportFile
                                               : cl.screening) = value;
-            printOptions = true;
+            // --pdf also names the printed list of an import.
+            printOptions |= a != QLatin1String("--pdf");
+            pdfGiven |= a == QLatin1String("--pdf");
             headerGiven |= a == QLatin1String("--header");
         } else if (a == QLatin1String("--take")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
@@ -93,6 +96,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("--to and --all-unsent belong to export"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
+    if (pdfGiven && words.value(0) != QLatin1String("print") && words.value(0) != QLatin1String("import"))
+        return invalid(QStringLiteral("--pdf belongs to print and import"));
     if (takeGiven && words.value(0) != QLatin1String("import"))
         return invalid(QStringLiteral("--take belongs to import"));
     if (words.isEmpty()) {
@@ -124,7 +129,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return cl;
     } else if (verb == QLatin1String("import")) {
         if (words.size() != 1)
-            return invalid(QStringLiteral("usage: tavek import FILE [--take new,edit,wrong,older]"));
+            return invalid(QStringLiteral("usage: tavek import FILE [--take new,edit,wrong,older] [--pdf LIST.pdf]"));
         cl.verb = Verb::Import;
         cl.file = words[0];
     } else if (verb == QLatin1String("pop")) {
@@ -265,12 +270,13 @@ QString CommandLine::usage()
         "                                              write the open received referrals of the unit to a PDF file\n"
         "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the colposcopy record of a visit to a PDF file\n"
-        "  tavek import FILE [--take CLASSES] [--data DIR]\n"
+        "  tavek import FILE [--take CLASSES] [--pdf LIST.pdf] [--data DIR]\n"
         "                                              merge an exchange file into the data folder in one\n"
         "                                              transaction; CLASSES of the records that replace or\n"
         "                                              join the local ones: new, edit (the default), wrong\n"
         "                                              (another person under the same number), older (the\n"
-        "                                              local record was changed later); all = new,edit\n"
+        "                                              local record was changed later); all = new,edit;\n"
+        "                                              --pdf writes the printed list of the merged records\n"
         "  tavek print export --file NAME --pdf FILE [--data DIR]\n"
         "                                              write the summary of an export file (its bare name)\n"
         "                                              to a PDF file\n"

@@ -1,10 +1,15 @@
-// tavek import FILE [--take CLASSES]: one exchange file merged without a display.
+// tavek import FILE [--take CLASSES] [--pdf LIST.pdf]: one exchange file merged
+// without a display; with --pdf the printed list of what was merged.
 
 #include "main/commandline.h"
 #include "main/commands.h"
 
 #include "core/app/datamod.h"
+#include "core/files/safefile.h"
 #include "core/import/exchangeimport.h"
+#include "core/import/importlist.h"
+#include "core/reports/pagination.h"
+#include "core/reports/painting.h"
 
 #include <QFileInfo>
 
@@ -31,6 +36,9 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     ExchangeImport importer(dm);
     ImportResult result;
     try {
+        // A list that could not be written stops the import before it starts.
+        if (!cl.pdf.isEmpty())
+            files::requireWritableTarget(cl.pdf);
         importer.load(cl.file);
         result = importer.merge(*choice);
     } catch (const Error &e) {
@@ -56,6 +64,19 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     for (const QString &note : result.notes)
         out << "Note: " << note << Qt::endl;
     out << "Merged " << result.merged() << " records." << Qt::endl;
+    if (!cl.pdf.isEmpty()) {
+        // The list the window offers after the merge: of the file's first kind.
+        const RecordKind kind = importer.steps().front().kind;
+        const ImportList list = importList(result, kind, QDateTime::currentDateTime());
+        try {
+            const reports::Document document = reports::layOut(list.layout, list.data);
+            reports::writePdf(document, cl.pdf);
+            out << "Wrote " << cl.pdf << " (" << document.pages.size() << " pages)" << Qt::endl;
+        } catch (const Error &e) {
+            err << e.message() << Qt::endl << "The import was merged; its list was not written." << Qt::endl;
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -5,7 +5,9 @@
 #include "support/testdata.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -119,4 +121,65 @@ TEST(ImportCommand, PrintsTheCountsAndChangesNothingOnAProblem)
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains("not registered")) << run.err.toStdString();
     EXPECT_EQ(rows(unit.dm.main(), "pap_tran"), before);
+}
+
+// --pdf writes the printed list of what was merged, as many pages as its layout
+// has; a failed import, or a list that cannot be written, leaves no list and
+// changes nothing.
+TEST(ImportCommand, WritesThePrintedListOfTheMergedRecords)
+{
+    test::RegisteredUnit unit;
+    const QString path = QDir(unit.folder.path()).filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(Section::PapTran);
+    for (int i = 1; i <= 60; ++i) {
+        const qsizetype r = smears.appendRow();
+        smears.setValue(r, u"TR_NO", QStringLiteral("H0001-%1-a").arg(i, 8, 10, QLatin1Char('0')));
+        smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี"));
+        smears.setValue(r, u"LAST_NAME", QStringLiteral("ใจดี%1").arg(i));
+        smears.setValue(r, u"HOSPITAL_NAME", QStringLiteral("รพ.สต.ทดสอบ"));
+        smears.setValue(r, u"OBTAIN_DATE", QDateTime(QDate(2010, 2, 1), QTime()));
+        smears.setValue(r, u"LAST_UPDATE", QDateTime(QDate(2010, 3, 1), QTime(8, 0)));
+    }
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), path, unit.dm.values().scramble_key);
+    const auto pdfPages = [](const QString &pdf) {
+        return int(QString::fromLatin1(test::fileBytes(pdf)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+    };
+
+    // A list that cannot be written: nothing is imported.
+    const Outcome unwritable = tavekImport(unit.folder.path(), {path, "--pdf", unit.folder.path()});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_TRUE(unwritable.err.contains("Nothing was changed.")) << unwritable.err.toStdString();
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 0);
+
+    const QString list = QDir(unit.folder.path()).filePath("list.pdf");
+    Outcome r = tavekImport(unit.folder.path(), {path, "--pdf", list});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 60);
+    const QRegularExpressionMatch wrote = QRegularExpression(QStringLiteral("Wrote .*list\\.pdf \\((\\d+) pages\\)")).match(r.out);
+    ASSERT_TRUE(wrote.hasMatch()) << r.out.toStdString();
+    const int pages = wrote.captured(1).toInt();
+    EXPECT_GT(pages, 1); // 60 lines do not fit one landscape page
+    EXPECT_LT(pages, 60);
+    EXPECT_EQ(pdfPages(list), pages);
+
+    // The same file again merges nothing: a one-page list with no line.
+    const QString again = QDir(unit.folder.path()).filePath("again.pdf");
+    r = tavekImport(unit.folder.path(), {path, "--pdf", again});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Merged 0 records.")) << r.out.toStdString();
+    EXPECT_EQ(pdfPages(again), 1);
+
+    const QString damaged = QDir(unit.folder.path()).filePath("PH0001-damaged.Tavek10");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::fileBytes(path).left(40));
+    }
+    const QString none = QDir(unit.folder.path()).filePath("none.pdf");
+    r = tavekImport(unit.folder.path(), {damaged, "--pdf", none});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(QFileInfo::exists(none));
+
+    EXPECT_EQ(CommandLine::parse({"import", "P1.Tavek10", "--pdf", "l.pdf"}).pdf, QStringLiteral("l.pdf"));
+    EXPECT_EQ(CommandLine::parse({"check", "--pdf", "l.pdf"}).verb, CommandLine::Verb::Invalid);
 }

@@ -27,6 +27,11 @@ QString nextCounter(const QString &counter, int digits, const char *column)
     return PadLeft(QString::number(value + 1), digits, u'0');
 }
 
+QString probeSql(const RecordNumbers::Probe &p)
+{
+    return QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(QLatin1StringView(p.table), QLatin1StringView(p.column));
+}
+
 } // namespace
 
 StampInputs StampInputs::system()
@@ -84,6 +89,11 @@ QString RecordNumbers::GetTrNo() const
     return EncodeLongInt(m_stamp.machine) + EncodeLongInt(folderSum) + EncodeLongInt(time);
 }
 
+QString RecordNumbers::numberOf(const QString &counter) const
+{
+    return m_orgCode + u'-' + counter + u'-' + GetTrNo();
+}
+
 QString RecordNumbers::readCounter(const char *counterColumn)
 {
     return m_db.scalar(QStringLiteral("SELECT %1 FROM pap_init LIMIT 1").arg(QLatin1StringView(counterColumn)))
@@ -110,12 +120,17 @@ const std::vector<RecordNumbers::CounterUse> &RecordNumbers::counterUses()
     return uses;
 }
 
-QString RecordNumbers::generate(const char *counterColumn, bool save)
+const RecordNumbers::CounterUse &RecordNumbers::counterUse(const char *counterColumn)
 {
     const auto use = std::find_if(counterUses().begin(), counterUses().end(),
                                   [&](const CounterUse &u) { return qstrcmp(u.counter, counterColumn) == 0; });
     Q_ASSERT(use != counterUses().end());
-    const std::vector<Probe> &probes = use->probes;
+    return *use;
+}
+
+QString RecordNumbers::generate(const char *counterColumn, bool save)
+{
+    const std::vector<Probe> &probes = counterUse(counterColumn).probes;
     // Read, advance past every number in use, and write back: one transaction.
     // A provisional number only reads: nothing to commit, no disk sync.
     std::optional<Transaction> tx;
@@ -125,12 +140,10 @@ QString RecordNumbers::generate(const char *counterColumn, bool save)
     QString candidate;
     for (bool taken = true; taken;) {
         counter = nextCounter(counter, 8, counterColumn);
-        candidate = m_orgCode + u'-' + counter + u'-' + GetTrNo();
+        candidate = numberOf(counter);
         taken = false;
         for (const Probe &p : probes) {
-            const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                    .arg(QLatin1StringView(p.table), QLatin1StringView(p.column));
-            if (m_db.scalar(sql, {candidate}).toInt() > 0) {
+            if (m_db.scalar(probeSql(p), {candidate}).toInt() > 0) {
                 taken = true;
                 break;
             }
@@ -162,6 +175,57 @@ QString RecordNumbers::gen_SET_CODE()
     writeCounter("SET_CODE", counter);
     tx.commit();
     return m_orgCode + u'-' + counter + u'-' + GetTrNo();
+}
+
+NumberRun::NumberRun(RecordNumbers numbers, const char *counterColumn)
+    : m_numbers(std::move(numbers)), m_use(RecordNumbers::counterUse(counterColumn))
+{
+    for (const RecordNumbers::Probe &p : m_use.probes)
+        m_probes.push_back(m_numbers.m_db.prepare(probeSql(p)));
+    m_counter = m_numbers.readCounter(counterColumn);
+}
+
+QString NumberRun::next()
+{
+    QString counter = m_counter;
+    QString candidate;
+    for (bool taken = true; taken;) {
+        counter = nextCounter(counter, 8, m_use.counter);
+        candidate = m_numbers.numberOf(counter);
+        taken = false;
+        for (QSqlQuery &probe : m_probes) {
+            probe.bindValue(0, candidate);
+            Database::run(probe);
+            taken = probe.next() && probe.value(0).toInt() > 0;
+            probe.finish();
+            if (taken)
+                break;
+        }
+    }
+    m_pending = counter;
+    return candidate;
+}
+
+void NumberRun::taken()
+{
+    Q_ASSERT(!m_pending.isEmpty());
+    m_counter = m_pending;
+    m_pending.clear();
+    m_moved = true;
+}
+
+QString NumberRun::take()
+{
+    QString number = next();
+    taken();
+    return number;
+}
+
+void NumberRun::finish()
+{
+    if (m_moved)
+        m_numbers.writeCounter(m_use.counter, m_counter);
+    m_moved = false;
 }
 
 } // namespace tavek::db

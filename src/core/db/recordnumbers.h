@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QSqlQuery>
+
 #include <functional>
 #include <vector>
 
@@ -61,13 +63,45 @@ public:
     static const std::vector<CounterUse> &counterUses();
 
 private:
+    friend class NumberRun;
+    static const CounterUse &counterUse(const char *counterColumn);
     QString generate(const char *counterColumn, bool save);
+    QString numberOf(const QString &counter) const;
     QString readCounter(const char *counterColumn);
     void writeCounter(const char *counterColumn, const QString &value);
 
     Database &m_db;
     QString m_orgCode;
     StampInputs m_stamp;
+};
+
+// Many numbers of one kind inside the caller's transaction (an import, an
+// export): the counter is read once, every candidate is still probed (prepared
+// once), and finish() writes the counter where as many calls of the generator
+// would have left it. Numbers and counter texts are those of the generator.
+class NumberRun {
+public:
+    // counterColumn: one of RecordNumbers::counterUses().
+    NumberRun(RecordNumbers numbers, const char *counterColumn);
+
+    // The next free number. It is handed out only by taken(): until then the
+    // same number comes again, as the generator's would when its row was not
+    // written (a refused row does not use up a counter value).
+    QString next();
+    // The number of the last next() is in use; the counter moves past it.
+    void taken();
+    // next() and taken() at once.
+    QString take();
+    // Writes the counter when a number was taken.
+    void finish();
+
+private:
+    RecordNumbers m_numbers;
+    const RecordNumbers::CounterUse &m_use;
+    std::vector<QSqlQuery> m_probes;
+    QString m_counter; // the last counter value taken
+    QString m_pending; // the counter of the last next()
+    bool m_moved = false;
 };
 
 } // namespace tavek::db

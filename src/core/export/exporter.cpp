@@ -37,12 +37,21 @@ using Row = QVariantMap; // a database row, column names in capitals
 
 QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
 
-Row rowOf(const QSqlQuery &q)
+// The column names of a query's rows, in capitals.
+QStringList columnNames(const QSqlQuery &q)
 {
-    Row row;
+    QStringList names;
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i)
-        row.insert(r.fieldName(i).toUpper(), q.value(i));
+        names << r.fieldName(i).toUpper();
+    return names;
+}
+
+Row rowOf(const QSqlQuery &q, const QStringList &names)
+{
+    Row row;
+    for (int i = 0; i < names.size(); ++i)
+        row.insert(names[i], q.value(i));
     return row;
 }
 
@@ -80,15 +89,37 @@ std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &
     std::vector<Row> result;
     if (StatementCache *cache = StatementCache::of(db)) {
         QSqlQuery &q = cache->run(sql, values);
-        while (q.next())
-            result.push_back(rowOf(q));
+        QStringList names;
+        while (q.next()) {
+            if (names.isEmpty())
+                names = columnNames(q);
+            result.push_back(rowOf(q, names));
+        }
         q.finish();
         return result;
     }
     QSqlQuery q = db.exec(sql, values);
+    const QStringList names = columnNames(q);
     while (q.next())
-        result.push_back(rowOf(q));
+        result.push_back(rowOf(q, names));
     return result;
+}
+
+// Calls `each` with every row of the query, through the export's prepared
+// statements when one runs.
+template <typename Each>
+void eachRow(db::Database &db, const QString &sql, const QVariantList &values, Each each)
+{
+    if (StatementCache *cache = StatementCache::of(db)) {
+        QSqlQuery &q = cache->run(sql, values);
+        while (q.next())
+            each(q);
+        q.finish();
+        return;
+    }
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        each(q);
 }
 
 void execute(db::Database &db, const QString &sql, const QVariantList &values)
@@ -119,7 +150,10 @@ QString describe(db::Database &db, const QString &type, const QString &code)
 {
     if (code.isEmpty())
         return {};
-    return db.scalar(QStringLiteral("SELECT ID_DESC FROM id_pap WHERE ID_TYPE = ? AND ID_CODE = ?"), {type, code}).toString();
+    QString name;
+    eachRow(db, QStringLiteral("SELECT ID_DESC FROM id_pap WHERE ID_TYPE = ? AND ID_CODE = ? LIMIT 1"), {type, code},
+            [&](const QSqlQuery &q) { name = q.value(0).toString(); });
+    return name;
 }
 
 QString ageText(const QVariant &age)
@@ -152,6 +186,38 @@ QString referralText(const Row &a)
     return {};
 }
 
+// A stored "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" read by hand, as a date-time
+// without a time zone (only its fields are written; a local time would consult
+// the zone files for every value); invalid for anything else, which the
+// section's own conversion then judges.
+QDateTime storedDateTime(const QString &stored)
+{
+    if (stored.size() != 10 && (stored.size() != 19 || stored[10] != u' '))
+        return {};
+    const QDate d = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+    const QTime t = stored.size() == 10 ? QTime(0, 0) : QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t, Qt::UTC);
+}
+
+// A stored "yyyy-MM-dd HH:mm:ss" as a date travels in text ("DD/MM/YYYY", the time
+// after it unless midnight); empty for anything else. Read by hand: the general
+// date parser costs more than the rest of a record.
+QString dateText(const QString &stored)
+{
+    if (stored.size() != 19 || stored[10] != u' ')
+        return {};
+    const QDate d = QDate::fromString(QStringView(stored).first(10), Qt::ISODate);
+    const QTime t = QTime::fromString(QStringView(stored).sliced(11), Qt::ISODate);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    QString text = exchange::formatDate(d);
+    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+        text += QLatin1Char(' ') + stored.sliced(11);
+    return text;
+}
+
 // The column that names a section's record (its number), for gathering each
 // record once.
 const char *identityColumn(Section s)
@@ -181,23 +247,27 @@ public:
                 const QString name = QString::fromLatin1(f.name).toUpper();
                 const db::Column *dbColumn = dbTable ? dbTable->column(name) : nullptr;
                 columns.push_back({name, f.derived,
-                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime});
+                                   f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime,
+                                   f.type == exchange::FieldType::DateTime || f.type == exchange::FieldType::Date});
             }
         }
     }
 
     const exchange::DataSetInfo &info() const { return m_info; }
 
-    // The rows gathered so far become record lines (far smaller than typed
-    // cells), and the tables start empty again.
+    // The rows gathered so far become record lines of the section's text (far
+    // smaller than typed cells), and the tables start empty again.
     void flush()
     {
         for (auto &[s, t] : m_tables) {
             if (t.rowCount() == 0)
                 continue;
-            QList<QByteArray> &lines = m_records[s];
-            for (qsizetype r = 0; r < t.rowCount(); ++r)
-                lines.append(exchange::recordLine(t, r));
+            Records &records = m_records[s];
+            for (qsizetype r = 0; r < t.rowCount(); ++r) {
+                records.text += exchange::recordLine(t, r);
+                records.text += "\r\n";
+            }
+            records.count += t.rowCount();
             t = TransferTable(s);
         }
     }
@@ -205,21 +275,32 @@ public:
     qsizetype count(Section s) const
     {
         const auto it = m_records.find(s);
-        return it == m_records.end() ? 0 : it->second.size();
+        return it == m_records.end() ? 0 : it->second.count;
     }
 
-    // The section's lines (marker, count, columns, records); the records are
-    // handed over.
-    QList<QByteArray> takeSection(Section s)
+    // Appends the section's lines (marker, count, columns, records), each ended
+    // by CR LF, to `text`; the section's records are freed.
+    void takeSection(Section s, QByteArray &text)
     {
         flush();
         const TransferTable empty(s);
         QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
         lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
                    + QByteArray::number(count(s));
-        lines += m_records[s];
-        m_records.erase(s);
-        return lines;
+        text += exchange::joinLines(lines);
+        const auto it = m_records.find(s);
+        if (it != m_records.end()) {
+            text += it->second.text;
+            m_records.erase(it);
+        }
+    }
+
+    qsizetype textSize() const
+    {
+        qsizetype n = 0;
+        for (const auto &[s, r] : m_records)
+            n += r.text.size();
+        return n;
     }
 
     // Copies a database row into the section, column by column by name; the
@@ -243,8 +324,10 @@ public:
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
             if (column.dateInText && v.typeId() == QMetaType::QString) {
-                const QDateTime dt = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (dt.isValid())
+                if (const QString date = dateText(v.toString()); !date.isEmpty())
+                    v = date;
+            } else if (column.dateField && v.typeId() == QMetaType::QString) {
+                if (const QDateTime dt = storedDateTime(v.toString()); dt.isValid())
                     v = dt;
             }
             t.setValue(r, c, v);
@@ -311,13 +394,18 @@ private:
         QString name; // in capitals, as rows are read
         bool derived;
         bool dateInText;
+        bool dateField; // a date or date-time column of the section
     };
 
     Tdm &m_dm;
     const exchange::DataSetInfo &m_info;
     std::map<Section, TransferTable> m_tables;
     std::map<Section, std::vector<Column>> m_columns;
-    std::map<Section, QList<QByteArray>> m_records;
+    struct Records {
+        QByteArray text; // record lines, each ended by CR LF
+        qsizetype count = 0;
+    };
+    std::map<Section, Records> m_records;
     std::map<Section, std::set<QString>> m_seen;
 };
 
@@ -635,10 +723,9 @@ QString writtenText(const ExportResult &result)
 QString treatmentsText(db::Database &db, const QString &activityTrNo)
 {
     QStringList parts;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
-                                         "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
-                          {activityTrNo});
-    while (q.next()) {
+    eachRow(db, QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
+                               "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
+            {activityTrNo}, [&](const QSqlQuery &q) {
         QString p = QStringLiteral("วันที่ ") + shortDate(dateOf(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
         const QString morpho = q.value(2).toString();
         const QString grade = q.value(3).toString();
@@ -649,29 +736,33 @@ QString treatmentsText(db::Database &db, const QString &activityTrNo)
         if (!morpho.isEmpty())
             p += u']';
         parts << p;
-    }
+    });
     return parts.join(QStringLiteral(", "));
 }
 
 QString cytologySummary(db::Database &db, const QString &trNo)
 {
-    QSqlQuery r = db.exec(QStringLiteral("SELECT ADEQUACY, POS_NEG, CATE_200, CATE_220, CATE_300 FROM pap_lab WHERE TR_NO = ?"), {trNo});
-    if (!r.next())
+    QVariantList r;
+    eachRow(db, QStringLiteral("SELECT ADEQUACY, POS_NEG, CATE_200, CATE_220, CATE_300 FROM pap_lab WHERE TR_NO = ? LIMIT 1"), {trNo},
+            [&](const QSqlQuery &q) {
+                for (int i = 0; i < 5; ++i)
+                    r << q.value(i);
+            });
+    if (r.isEmpty())
         return {};
     const QString adequacy = r.value(0).toString(), posNeg = r.value(1).toString();
     if (adequacy != QLatin1String("010") || (posNeg != QLatin1String("1") && posNeg != QLatin1String("2")))
         return {};
     auto items = [&](const char *group) {
         QStringList list;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT d.ID_DESC, s.CATE_OTHER FROM pap_lab_sub s LEFT JOIN id_pap d "
-                                             "ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
-                                             "AND s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND s.SELECT_FLAG = 'Y' "
-                                             "ORDER BY s.CATE_SUB, s.rowid"),
-                              {trNo, QString::fromLatin1(group)});
-        while (q.next()) {
-            const QString other = q.value(1).toString();
-            list << q.value(0).toString() + (other.isEmpty() ? QString() : u' ' + other);
-        }
+        eachRow(db, QStringLiteral("SELECT d.ID_DESC, s.CATE_OTHER FROM pap_lab_sub s LEFT JOIN id_pap d "
+                                   "ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
+                                   "AND s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND s.SELECT_FLAG = 'Y' "
+                                   "ORDER BY s.CATE_SUB, s.rowid"),
+                {trNo, QString::fromLatin1(group)}, [&](const QSqlQuery &q) {
+                    const QString other = q.value(1).toString();
+                    list << q.value(0).toString() + (other.isEmpty() ? QString() : u' ' + other);
+                });
         return list;
     };
     QString summary;
@@ -763,9 +854,23 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     db::Transaction tx(db);
     StatementCache statements(db);
 
-    // 1. Every root record and its dependants into the transfer tables.
+    // 1. Every root record and its dependants into the transfer tables, and its
+    // log row (written now: the transaction keeps it with the stamps).
     Gathering g(dm, set);
-    std::vector<LogRow> log;
+    static const QStringList logColumns = {
+        "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
+        "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
+        "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
+    const QString logInsert = db::insertSql(QStringLiteral("export_tran"), logColumns);
+    db::NumberRun exportNumbers(dm.numbers(), "EXPORT_NO");
+    // A woman's readings or history are gathered once, however many of her
+    // records are exported (the rows would be written once anyway).
+    QSet<QString> womenGathered;
+    const auto firstTime = [&womenGathered](const QString &idNo) {
+        const qsizetype before = womenGathered.size();
+        womenGathered.insert(idNo);
+        return womenGathered.size() > before;
+    };
     const QString root = rootTable(set);
     const QString key = keyColumn(set);
     int done = 0;
@@ -788,7 +893,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         case DataSet::Pap:
             g.copy(Section::PapTran, row, stamped);
             g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
-            gatherReadings(g, db, text(row, "ID_NO"));
+            if (firstTime(text(row, "ID_NO")))
+                gatherReadings(g, db, text(row, "ID_NO"));
             break;
         case DataSet::Cytology:
             g.copy(Section::PapLab, row, stamped);
@@ -804,7 +910,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         case DataSet::Treatment:
             g.copy(Section::PapActivity, row, stamped);
             g.copyAll(Section::PapTrFu, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
-            gatherHistory(g, db, text(row, "ID_NO"), set == DataSet::Referral);
+            if (firstTime(text(row, "ID_NO")))
+                gatherHistory(g, db, text(row, "ID_NO"), set == DataSet::Referral);
             break;
         case DataSet::Via:
             g.copy(Section::ViaTran, row, stamped);
@@ -823,7 +930,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         LogRow l = logRow(dm, set, row);
         l.insert(QStringLiteral("EXPORT_DATE"), stamp);
         l.insert(QStringLiteral("FILE_EXPORT"), result.fileName);
-        log.push_back(l);
+        l.insert(QStringLiteral("EXPORT_NO"), exportNumbers.take());
+        execute(db, logInsert, logValues(l, logColumns));
         g.flush();
         ++done;
         if (options.progress && !options.progress(done, int(candidates.size())))
@@ -833,15 +941,16 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     // 2. The whole file under a temporary name: an earlier file of the same
     // name (this minute) keeps its sections, the new ones follow.
     const quint32 archiveKey = dm.values().scramble_key;
-    QList<QByteArray> lines;
+    QByteArray whole;
     result.appended = QFileInfo::exists(result.filePath);
     if (result.appended)
-        lines = exchange::LoadListFromArchive(result.filePath, archiveKey);
+        whole = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
+    whole.reserve(whole.size() + g.textSize() + 4096);
     for (Section s : g.info().sections) {
-        if (!lines.isEmpty())
-            lines << QByteArray();
+        if (!whole.isEmpty())
+            whole += "\r\n";
         result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
-        lines += g.takeSection(s);
+        g.takeSection(s, whole);
     }
     const QString temporary = dm.folder().file(QStringLiteral(".") + result.fileName + QStringLiteral(".part"));
     struct RemoveUnlessKept {
@@ -853,7 +962,9 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
                 QFile::remove(path);
         }
     } partFile{temporary};
-    exchange::SaveListToArchive(lines, temporary, archiveKey);
+    files::requireWritableTarget(temporary);
+    files::writeFile(temporary, exchange::packArchive(whole, archiveKey));
+    whole = QByteArray();
 
     // Pictures of the VIA records, each once, under temporary names.
     PictureCopies pictures;
@@ -878,15 +989,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             values << c.key;
             execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
         }
-        static const QStringList logColumns = {
-            "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
-            "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
-            "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
-        db::RecordNumbers numbers = dm.numbers();
-        for (LogRow &l : log) {
-            l.insert(QStringLiteral("EXPORT_NO"), numbers.gen_exportno());
-            execute(db, db::insertSql(QStringLiteral("export_tran"), logColumns), logValues(l, logColumns));
-        }
+        exportNumbers.finish();
         if (options.beforeCommit)
             options.beforeCommit();
         tx.commit();

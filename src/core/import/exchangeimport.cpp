@@ -1,4 +1,5 @@
 #include "core/import/exchangeimport.h"
+#include "core/import/importlist.h"
 
 #include "core/app/datamod.h"
 #include "core/db/areanames.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+
+#include <unordered_map>
 
 namespace tavek::import {
 
@@ -33,9 +36,27 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString str(const char *s) { return QString::fromLatin1(s); }
 
+// A section's column by a name given as a literal: looked up by name once per
+// section and literal (a merge reads the same few columns of every record).
+int columnOf(const TransferTable &t, const char *column)
+{
+    thread_local std::unordered_map<const exchange::SectionLayout *, std::unordered_map<const char *, int>> known;
+    std::unordered_map<const char *, int> &columns = known[&t.layout()];
+    const auto it = columns.find(column);
+    if (it != columns.end())
+        return it->second;
+    return columns.emplace(column, t.column(str(column))).first->second;
+}
+
+QVariant valueOf(const TransferTable &t, qsizetype row, const char *column)
+{
+    const int c = columnOf(t, column);
+    return c < 0 ? QVariant() : t.value(row, c);
+}
+
 QString textOf(const TransferTable &t, qsizetype row, const char *column)
 {
-    const int c = t.column(str(column));
+    const int c = columnOf(t, column);
     return c < 0 ? QString() : t.value(row, c).toString();
 }
 
@@ -299,7 +320,7 @@ void ExchangeImport::load(const QString &path)
                     continue;
                 }
                 ImportClass c = classify(localRecord(local, number), textOf(step.records, r, k.first),
-                                         textOf(step.records, r, k.last), timeOf(step.records.value(r, QStringLiteral("LAST_UPDATE"))));
+                                         textOf(step.records, r, k.last), timeOf(valueOf(step.records, r, "LAST_UPDATE")));
                 // A woman the register holds under another number is not entered twice.
                 if (kind == RecordKind::Population && c == ImportClass::New && registered(m_dm.main(), textOf(step.records, r, "ID_NO"))) {
                     c = ImportClass::Repeat;
@@ -307,7 +328,7 @@ void ExchangeImport::load(const QString &path)
                 }
                 step.classes.push_back(c);
                 ++step.counts[std::size_t(c)];
-                const int flag = step.records.column(QStringLiteral("import_flag"));
+                const int flag = columnOf(step.records, "import_flag");
                 if (flag >= 0)
                     step.records.setValue(r, flag, classFlag(c));
             }
@@ -355,6 +376,7 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_findWoman.reset();
     m_updateWoman.reset();
     m_insertWoman.reset();
+    m_popNumbers.reset();
     {
         db::Transaction transaction(m_dm.main());
         for (const KindStep &s : m_steps) {
@@ -371,6 +393,8 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
             }
             result.kinds.push_back(std::move(kr));
         }
+        if (m_popNumbers)
+            m_popNumbers->finish();
         transaction.commit();
     }
     copyPictures(pictures, result);
@@ -494,23 +518,33 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
     static const char *const kColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
                                            "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
                                            "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
-    const db::Table *pop = db::findTable(u"pop_tran");
-    QStringList columns;
+    static const std::vector<const db::Column *> popColumns = [] {
+        std::vector<const db::Column *> list;
+        for (const char *c : kColumns)
+            list.push_back(db::findTable(u"pop_tran")->column(str(c)));
+        return list;
+    }();
     QVariantList values;
-    for (const char *c : kColumns) {
-        columns << str(c);
-        values << databaseValue(*pop->column(str(c)), t.column(str(c)) < 0 ? QVariant() : t.value(row, str(c)));
-    }
+    values.reserve(std::size(kColumns) + 4);
+    for (std::size_t i = 0; i < std::size(kColumns); ++i)
+        values << databaseValue(*popColumns[i], valueOf(t, row, kColumns[i]));
     db::Database &db = m_dm.main();
     if (!m_findWoman) {
+        QStringList columns;
+        for (const char *c : kColumns)
+            columns << str(c);
         m_findWoman = db.prepare(QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
         m_updateWoman = db.prepare(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
-        m_insertWoman = db.prepare(db::insertSql(
-            QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"), QStringLiteral("ID_NO")}));
+        m_insertWoman = db.prepare(db::insertSql(QStringLiteral("pop_tran"),
+                                                 columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
+                                                                       QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
     }
-    // Keeping the register up to date is a side matter: its failure undoes only itself.
+    if (!m_popNumbers)
+        m_popNumbers.emplace(m_dm.numbers(), "POP_NO");
+    // Keeping the register up to date is a side matter: its failure undoes only
+    // itself. Each change is one statement (its name key included), which
+    // SQLite undoes whole when it fails; a number is used up only by a stored row.
     try {
-        db::Transaction savepoint(db);
         m_findWoman->addBindValue(idNo);
         db::Database::run(*m_findWoman);
         const QVariant rowId = m_findWoman->next() ? m_findWoman->value(0) : QVariant();
@@ -521,12 +555,13 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
                 m_updateWoman->addBindValue(v);
             db::Database::run(*m_updateWoman);
         } else {
-            values << m_dm.numbers().gen_PoPno() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo;
+            const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
+            values << m_popNumbers->next() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo << sortKey;
             for (const QVariant &v : values)
                 m_insertWoman->addBindValue(v);
             db::Database::run(*m_insertWoman);
+            m_popNumbers->taken();
         }
-        savepoint.commit();
     } catch (const Error &) {
     }
 }
@@ -602,10 +637,21 @@ void ExchangeImport::copyPictures(const QStringList &names, ImportResult &result
 
 reports::Row ExchangeImport::reportRow(const TransferTable &t, qsizetype row)
 {
+    // Only what the printed list reads: a large import keeps a row per record.
+    thread_local std::unordered_map<const exchange::SectionLayout *, std::vector<std::pair<QString, int>>> listed;
+    auto known = listed.find(&t.layout());
+    if (known == listed.end()) {
+        std::vector<std::pair<QString, int>> columns;
+        for (int c = 0; c < t.columnCount(); ++c) {
+            const exchange::Field &f = t.fields()[std::size_t(c)];
+            if (!f.derived && importListColumns().contains(QString::fromLatin1(f.name)))
+                columns.emplace_back(QString::fromLatin1(f.name), c);
+        }
+        known = listed.emplace(&t.layout(), std::move(columns)).first;
+    }
     reports::Row r;
-    for (int c = 0; c < t.columnCount(); ++c)
-        if (!t.fields()[std::size_t(c)].derived)
-            r.insert(QString::fromLatin1(t.fields()[std::size_t(c)].name), t.value(row, c));
+    for (const auto &[name, c] : known->second)
+        r.insert(name, t.value(row, c));
     const bool cytology = t.layout().section == Section::PapLab;
     r.insert(QStringLiteral("full_name"),
              cytology ? db::fullName(textOf(t, row, "PAP_TITLE_NAME"), textOf(t, row, "PAP_FIRST_NAME"), textOf(t, row, "PAP_LAST_NAME"))

@@ -10,6 +10,7 @@
 // register). Reading changes nothing; a failure anywhere in the merge leaves
 // the databases as they were, and pictures are put in place only after the commit.
 
+#include "core/db/recordnumbers.h"
 #include "core/exchange/sections.h"
 #include "core/import/importclass.h"
 #include "core/reports/layout.h"
@@ -118,6 +119,7 @@ private:
     std::vector<KindStep> m_steps;
     QStringList m_notes;
     std::optional<QSqlQuery> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
+    std::optional<db::NumberRun> m_popNumbers;                         // POP_NO of the women entered, counter written at the end
     QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
 };
 

@@ -83,7 +83,26 @@ QString categoryText(const QVariant &cate, const QVariant &description)
     return code.isEmpty() ? text : text.isEmpty() ? code : code + QStringLiteral(" ") + text;
 }
 
+// Record columns read below beside those of the lists' columns.
+constexpr const char *kAlsoRead[] = {"ADEQUACY", "CATE",     "CATE_DESC",   "RESULT_TEXT", "ICD_NAME",  "RESULT_CODE_NAME",
+                                     "TR_NOTE",  "OBTAIN_DATE", "REPORT_DATE", "TR_DATE",     "VISIT_DATE"};
+
 } // namespace
+
+const QSet<QString> &importListColumns()
+{
+    static const QSet<QString> columns = [] {
+        QSet<QString> set;
+        for (RecordKind kind : {RecordKind::Pap, RecordKind::Cytology, RecordKind::Via, RecordKind::Colposcopy,
+                                RecordKind::Activity, RecordKind::Population})
+            for (const Column &c : columnsOf(kind))
+                set.insert(QString::fromLatin1(c.column));
+        for (const char *c : kAlsoRead)
+            set.insert(QString::fromLatin1(c));
+        return set;
+    }();
+    return columns;
+}
 
 QString importListTitle(RecordKind kind, char letter)
 {

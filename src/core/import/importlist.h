@@ -5,6 +5,7 @@
 #include "core/reports/layout.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace tavek::db {
 class Database;
@@ -20,6 +21,9 @@ struct ImportList {
 // "รายงานการ Import ..." of the kind: the file's name in capitals, the count and the
 // time of printing, one line per merged record, "รวม" n "คน".
 ImportList importList(const ImportResult &result, RecordKind kind, const QDateTime &printed);
+
+// The columns of a merged record the lists read (ImportResult keeps only these).
+const QSet<QString> &importListColumns();
 
 // The title of the list of a kind (the activity list's follows the file: R, F or T).
 QString importListTitle(RecordKind kind, char letter);

@@ -112,3 +112,37 @@ TEST(RecordNumbers, ABadCounterProducesNoNumberAndChangesNothing)
     EXPECT_EQ(u.counter("POP_NO"), QStringLiteral("12a"));
     EXPECT_EQ(u.dm.main().transactionDepth(), 0);
 }
+
+// A run of numbers inside one transaction hands out what as many calls of the
+// generator would, probes included, and leaves the counter where they would;
+// a number not taken comes again.
+TEST(RecordNumbers, ARunHandsOutWhatTheGeneratorWould)
+{
+    Unit each, run;
+    for (Unit *u : {&each, &run}) {
+        u->setCounter("POP_NO", QStringLiteral("00000041"));
+        u->dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO) VALUES (?)"),
+                      {QStringLiteral("S5063-00000043-") + u->dm.numbers().GetTrNo()});
+    }
+    QStringList byCall;
+    for (int i = 0; i < 3; ++i)
+        byCall << each.dm.numbers().gen_PoPno();
+
+    QStringList byRun;
+    {
+        Transaction tx(run.dm.main());
+        NumberRun numbers(run.dm.numbers(), "POP_NO");
+        byRun << numbers.take();
+        const QString offered = numbers.next();
+        EXPECT_EQ(numbers.next(), offered); // not taken: offered again
+        numbers.taken();
+        byRun << offered << numbers.take();
+        EXPECT_EQ(run.counter("POP_NO"), QStringLiteral("00000041")); // written only by finish
+        numbers.finish();
+        tx.commit();
+    }
+    EXPECT_EQ(byRun, byCall);
+    EXPECT_EQ(byRun.value(1).section(u'-', 1, 1), QStringLiteral("00000044")); // 43 is in use
+    EXPECT_EQ(run.counter("POP_NO"), each.counter("POP_NO"));
+    EXPECT_EQ(run.counter("POP_NO"), QStringLiteral("00000045"));
+}

@@ -453,11 +453,21 @@ TEST(Import, WomenOfTheLocalProvinceJoinTheRegister)
     Values outsider = smear("H0001-00000002-out");
     outsider.insert("ID_NO", "3500100012346");
     outsider.insert("AREA_CODE", "100101");
-    const QString path = u.write("PH0001-1003051407.Tavek10", {{Section::PapTran, {smear("H0001-00000001-in"), outsider}}});
-    EXPECT_EQ(u.import(path).merged(), 2);
-    EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran"), 1);
+    Values second = smear("H0001-00000003-in", QStringLiteral("กมลา"));
+    second.insert("ID_NO", "3500100012346");
+    second.insert("AREA_CODE", "500101");
+    const QString path =
+        u.write("PH0001-1003051407.Tavek10", {{Section::PapTran, {smear("H0001-00000001-in"), outsider, second}}});
+    EXPECT_EQ(u.import(path).merged(), 3);
+    EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran"), 2);
     EXPECT_EQ(u.value("SELECT FIRST_NAME FROM pop_tran WHERE ID_NO = '1101700203476'"), QStringLiteral("สมศรี"));
-    EXPECT_TRUE(u.value("SELECT POP_NO FROM pop_tran").startsWith("S5063-"));
+    // Register numbers one after the other, the counter left at the last; the
+    // name key as the connection's own function makes it.
+    const QString stamp = u.dm.numbers().GetTrNo();
+    EXPECT_EQ(u.value("SELECT group_concat(POP_NO, ' ') FROM (SELECT POP_NO FROM pop_tran ORDER BY rowid)"),
+              QStringLiteral("S5063-00000001-%1 S5063-00000002-%1").arg(stamp));
+    EXPECT_EQ(u.value("SELECT POP_NO FROM pap_init"), QStringLiteral("00000002"));
+    EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran WHERE NAME_SORT = thai_sort_key(FIRST_NAME, LAST_NAME)"), 2);
 }
 
 // Inside an R file nobody verifies: a local reading updated after the
