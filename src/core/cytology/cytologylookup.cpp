@@ -125,7 +125,7 @@ std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupCondit
             "pap_lab.CATE_220, pap_lab.CATE_300, "
             "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
             " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
-            " AND pap_lab_sub.CATE_TYPE = 'CATE_2' AND pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS "
+            " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS "
             "FROM pap_tran LEFT JOIN pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
             + where + QStringLiteral(" ORDER BY ") + orderBy(order),
         values);

@@ -37,14 +37,14 @@ QStringList findingLines(Tdm &dm, const QString &trNo, const QString &type, cons
         "SELECT id_pap.FULL_DESC, id_pap.ID_DESC, pap_lab_sub.CATE_OTHER, "
         "(SELECT g.ID_DESC FROM id_pap g WHERE g.ID_TYPE = 'CATE_1' AND g.ID_CODE = id_pap.ID_PARENT) "
         "FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE "
-        "WHERE pap_lab_sub.CATE_TYPE = ? AND pap_lab_sub.TR_NO = ? AND pap_lab_sub.SELECT_FLAG = 'Y'");
+        "WHERE +pap_lab_sub.CATE_TYPE = ? AND pap_lab_sub.TR_NO = ? AND +pap_lab_sub.SELECT_FLAG = 'Y'");
     QVariantList values{type, trNo};
     if (!parents.isEmpty()) {
         sql += QStringLiteral(" AND pap_lab_sub.TR_PARENT IN (%1)").arg(QStringList(parents.size(), QStringLiteral("?")).join(u','));
         for (const QString &p : parents)
             values << p;
     }
-    QSqlQuery q = dm.main().exec(sql + QStringLiteral(" ORDER BY pap_lab_sub.CATE_SUB, pap_lab_sub.rowid"), values);
+    QSqlQuery q = dm.main().exec(sql + QStringLiteral(" ORDER BY +pap_lab_sub.CATE_SUB, pap_lab_sub.rowid"), values);
     QStringList lines;
     while (q.next()) {
         QString line = kIndent;

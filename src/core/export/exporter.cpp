@@ -454,7 +454,7 @@ void gatherReadings(Gathering &g, db::Database &db, const QString &idNo)
     for (const Row &reading : rows(db, QStringLiteral("SELECT * FROM pap_lab WHERE PAP_ID_NO = ? ORDER BY TR_NO"), {idNo})) {
         g.copy(Section::PapLab, reading);
         g.copyAll(Section::PapLabSub, db,
-                  QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND SELECT_FLAG = 'Y' ORDER BY rowid"),
+                  QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND +SELECT_FLAG = 'Y' ORDER BY rowid"),
                   {text(reading, "TR_NO")});
     }
 }
@@ -757,8 +757,8 @@ QString cytologySummary(db::Database &db, const QString &trNo)
         QStringList list;
         eachRow(db, QStringLiteral("SELECT d.ID_DESC, s.CATE_OTHER FROM pap_lab_sub s LEFT JOIN id_pap d "
                                    "ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
-                                   "AND s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND s.SELECT_FLAG = 'Y' "
-                                   "ORDER BY s.CATE_SUB, s.rowid"),
+                                   "AND +s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND +s.SELECT_FLAG = 'Y' "
+                                   "ORDER BY +s.CATE_SUB, s.rowid"),
                 {trNo, QString::fromLatin1(group)}, [&](const QSqlQuery &q) {
                     const QString other = q.value(1).toString();
                     list << q.value(0).toString() + (other.isEmpty() ? QString() : u' ' + other);
@@ -899,7 +899,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         case DataSet::Cytology:
             g.copy(Section::PapLab, row, stamped);
             g.copyAll(Section::PapLabSub, db,
-                      QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND SELECT_FLAG = 'Y' ORDER BY rowid"), {trNo});
+                      QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND +SELECT_FLAG = 'Y' ORDER BY rowid"), {trNo});
             for (const Row &smear : rows(db, QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo})) {
                 g.copy(Section::PapTran, smear);
                 g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});

@@ -65,7 +65,7 @@ QString firstDiagnosisItems(db::Database &db, const QString &trNo)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT IFNULL(p.ID_DESC, s.CATE_SUB) FROM pap_lab_sub s LEFT JOIN id_pap p "
                                          "ON p.ID_TYPE = 'CATE_2' AND p.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
-                                         "AND s.CATE_TYPE = 'CATE_2' AND s.SELECT_FLAG = 'Y' ORDER BY s.CATE_SUB LIMIT 3"),
+                                         "AND +s.CATE_TYPE = 'CATE_2' AND +s.SELECT_FLAG = 'Y' ORDER BY +s.CATE_SUB LIMIT 3"),
                           {trNo});
     QStringList items;
     while (q.next())

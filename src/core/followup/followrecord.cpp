@@ -140,7 +140,7 @@ void FollowRecord::diagnosisFromHistory(const std::vector<HistoryRow> &history)
         QSqlQuery q = db().exec(
             QStringLiteral("SELECT t.HOSPITAL_CODE, t.PATENT_CODE, t.PATENT_NAME, s.CATE_SUB FROM pap_tran t "
                            "JOIN pap_lab l ON l.TR_NO = t.TR_NO JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO "
-                           "WHERE t.ID_NO = ? AND s.SELECT_FLAG = 'Y' AND s.CATE_TYPE = 'CATE_2' "
+                           "WHERE t.ID_NO = ? AND +s.SELECT_FLAG = 'Y' AND +s.CATE_TYPE = 'CATE_2' "
                            "ORDER BY t.OBTAIN_DATE DESC, t.TR_NO DESC, s.rowid DESC LIMIT 1"),
             {idNo});
         if (!q.next())

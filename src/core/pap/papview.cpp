@@ -34,8 +34,8 @@ QStringList findingLines(Tdm &dm, const QString &trNo, const QString &kind)
                        "(SELECT g.ID_DESC FROM id_pap g WHERE g.ID_TYPE = 'CATE_1' AND g.ID_CODE = id_pap.ID_PARENT) "
                        "FROM pap_lab_sub LEFT JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
                        "AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE "
-                       "WHERE pap_lab_sub.TR_NO = ? AND pap_lab_sub.CATE_TYPE = ? AND pap_lab_sub.SELECT_FLAG = 'Y' "
-                       "ORDER BY pap_lab_sub.CATE_SUB"),
+                       "WHERE pap_lab_sub.TR_NO = ? AND +pap_lab_sub.CATE_TYPE = ? AND +pap_lab_sub.SELECT_FLAG = 'Y' "
+                       "ORDER BY +pap_lab_sub.CATE_SUB"),
         {trNo, kind});
     QStringList lines;
     while (q.next()) {

@@ -279,8 +279,8 @@ void PapVisit::previousSmear()
                      : posNeg == QLatin1String("2") ? QStringLiteral("Abnormal ")
                                                     : QString();
     QSqlQuery items = db().exec(QStringLiteral("SELECT d.ID_DESC FROM pap_lab_sub s JOIN id_pap d ON d.ID_TYPE = 'CATE_2' "
-                                               "AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? AND s.CATE_TYPE = 'CATE_2' "
-                                               "AND s.SELECT_FLAG = 'Y' ORDER BY s.rowid"),
+                                               "AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? AND +s.CATE_TYPE = 'CATE_2' "
+                                               "AND +s.SELECT_FLAG = 'Y' ORDER BY s.rowid"),
                                 {q.value(0).toString()});
     for (bool first = true; items.next(); first = false)
         result += (first ? QStringLiteral(" : ") : QStringLiteral(" and ")) + items.value(0).toString();

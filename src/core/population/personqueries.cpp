@@ -97,7 +97,7 @@ QSqlQuery papVisitsOf(db::Database &db, const QString &idNo)
         "t.TR_NO || CASE WHEN IFNULL(t.MANUAL_NO, '') <> '' THEN ' <' || t.MANUAL_NO || '>' ELSE '' END AS full_pap, "
         "CASE WHEN t.INAREA_HOS = 'Y' THEN 'Pop' ELSE '' END AS is_pop, "
         "(SELECT group_concat(d.ID_DESC, ' ,') FROM pap_lab_sub s JOIN id_pap d ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB "
-        " WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = 'CATE_2' AND s.SELECT_FLAG = 'Y') AS items "
+        " WHERE s.TR_NO = t.TR_NO AND +s.CATE_TYPE = 'CATE_2' AND +s.SELECT_FLAG = 'Y') AS items "
         "FROM pap_tran t LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO "
         "LEFT JOIN pop_tran p ON p.ID_NO = t.ID_NO AND p.rowid = (SELECT MIN(rowid) FROM pop_tran WHERE ID_NO = t.ID_NO) "
         "WHERE t.ID_NO = ? ORDER BY t.OBTAIN_DATE DESC").arg(kFullName, kPlace));

@@ -297,8 +297,8 @@ void ViaScreening::lastSmear()
         flag = QStringLiteral("1");
         code = QStringLiteral("2");
     } else {
-        QSqlQuery items = db().exec(QStringLiteral("SELECT CATE_SUB FROM pap_lab_sub WHERE TR_NO = ? AND CATE_TYPE = 'CATE_2' "
-                                                   "AND SELECT_FLAG = 'Y' ORDER BY rowid"),
+        QSqlQuery items = db().exec(QStringLiteral("SELECT CATE_SUB FROM pap_lab_sub WHERE TR_NO = ? AND +CATE_TYPE = 'CATE_2' "
+                                                   "AND +SELECT_FLAG = 'Y' ORDER BY rowid"),
                                     {q.value(0).toString()});
         // The last item decides.
         while (items.next()) {
