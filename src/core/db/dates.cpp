@@ -109,6 +109,14 @@ QString thaiDate(const QDate &date)
            QString::number(date.year() + kBuddhistOffset);
 }
 
+QString thaiShortDate(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return date.toString(QStringLiteral("dd")) + u' ' + Shortmonth(date.month()) + u' '
+           + QStringLiteral("%1").arg((date.year() + kBuddhistOffset) % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString thaiDateTime(const QDateTime &dateTime)
 {
     if (dateTime.isNull())

@@ -56,6 +56,8 @@ QString ThaiDateText(const QDate &date);
 // "dd mmm eeee" and "dd mmm eeee hh:mm" (short month name, BE year).
 QString thaiDate(const QDate &date);
 QString thaiDateTime(const QDateTime &dateTime);
+// "dd mmm ee": the BE year's last two digits; empty for a null date.
+QString thaiShortDate(const QDate &date);
 
 // Reads "dd/mm/yyyy" with an optional " hh:mm" or " hh:mm:ss"; a year above 2400
 // is taken as BE. Any other form is refused with DateError.

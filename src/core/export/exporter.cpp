@@ -6,6 +6,7 @@
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/followup/receivinglist.h"
 #include "core/db/persontext.h"
 #include "core/db/plainname.h"
 #include "core/db/recordnumbers.h"
@@ -135,17 +136,6 @@ QDate dateOf(const QVariant &v)
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
-// "dd mmm ee": two-digit Buddhist year.
-QString shortDate(const QDate &d)
-{
-    if (!d.isValid())
-        return {};
-    return QStringLiteral("%1 %2 %3")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(db::Shortmonth(d.month()))
-        .arg((d.year() + 543) % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString describe(db::Database &db, const QString &type, const QString &code)
 {
     if (code.isEmpty())
@@ -176,14 +166,7 @@ QString address(const db::AreaNameMap &areas, const QString &house, const QStrin
 
 QString referralText(const Row &a)
 {
-    const QString type = text(a, "FOLLOW_TYPE");
-    if (type == QLatin1String("N"))
-        return QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
-    if (!text(a, "REFER_DATE").isEmpty() && type == QLatin1String("R"))
-        return QStringLiteral("ส่งต่อไปที่ ") + text(a, "REFER_HOSPITAL_NAME");
-    if (!text(a, "REFER_DATE").isEmpty() && type == QLatin1String("G"))
-        return QStringLiteral("รับส่งต่อจาก ") + text(a, "REFER_HOSPITAL_NAME");
-    return {};
+    return tavek::referralText(text(a, "FOLLOW_TYPE"), text(a, "REFER_DATE"), text(a, "REFER_HOSPITAL_NAME"));
 }
 
 // A stored "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" read by hand, as a date-time
@@ -726,7 +709,7 @@ QString treatmentsText(db::Database &db, const QString &activityTrNo)
     eachRow(db, QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
                                "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
             {activityTrNo}, [&](const QSqlQuery &q) {
-        QString p = QStringLiteral("วันที่ ") + shortDate(dateOf(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
+        QString p = QStringLiteral("วันที่ ") + db::thaiShortDate(dateOf(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
         const QString morpho = q.value(2).toString();
         const QString grade = q.value(3).toString();
         if (!morpho.isEmpty())

@@ -13,16 +13,6 @@ namespace tavek {
 
 namespace {
 
-QString shortDate(const QDate &d)
-{
-    if (!d.isValid())
-        return {};
-    return QStringLiteral("%1 %2 %3")
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(db::Shortmonth(d.month()))
-        .arg((d.year() + 543) % 100, 2, 10, QLatin1Char('0'));
-}
-
 // The treatment lines of each row in one column: method and date pairs.
 const QString kLines = QStringLiteral(
     "(SELECT group_concat(IFNULL(p.TR_DETAIL, '') || char(9) || IFNULL(p.FU_DATE, ''), char(10)) FROM "
@@ -35,7 +25,7 @@ QString linesText(const QString &packed)
     QStringList parts;
     for (const QString &line : packed.split(u'\n')) {
         const QStringList f = line.split(u'\t');
-        parts << f.value(0) + QStringLiteral(" (วันที่ ") + shortDate(QDate::fromString(f.value(1).left(10), Qt::ISODate)) + u')';
+        parts << f.value(0) + QStringLiteral(" (วันที่ ") + db::thaiShortDate(QDate::fromString(f.value(1).left(10), Qt::ISODate)) + u')';
     }
     return parts.join(u',');
 }
@@ -95,6 +85,17 @@ QString followTypeName(const QString &type)
 
 bool receivingSortable(const QString &column) { return kOrders.count(column) > 0; }
 
+QString referralText(const QString &followType, const QString &referDate, const QString &referHospitalName)
+{
+    if (followType == QLatin1String("N"))
+        return QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
+    if (!referDate.isEmpty() && followType == QLatin1String("R"))
+        return QStringLiteral("ส่งต่อไปที่ ") + referHospitalName;
+    if (!referDate.isEmpty() && followType == QLatin1String("G"))
+        return QStringLiteral("รับส่งต่อจาก ") + referHospitalName;
+    return {};
+}
+
 namespace {
 
 QString receivingWhere(const ReceivingConditions &c, QVariantList *values)
@@ -139,14 +140,7 @@ void makeComputed(ReceivingRow &row)
     row.insert(QStringLiteral("place"), place == QLatin1String("H")   ? t("FU_HOSPITAL_NAME")
                                         : place == QLatin1String("O") ? QStringLiteral("ตรวจรักษาด้วยวิธีอื่น")
                                                                       : QString());
-    QString referFull;
-    if (type == QLatin1String("N"))
-        referFull = QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ");
-    else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("R"))
-        referFull = QStringLiteral("ส่งต่อไปที่ ") + t("REFER_HOSPITAL_NAME");
-    else if (!t("REFER_DATE").isEmpty() && type == QLatin1String("G"))
-        referFull = QStringLiteral("รับส่งต่อจาก ") + t("REFER_HOSPITAL_NAME");
-    row.insert(QStringLiteral("refer_full"), referFull);
+    row.insert(QStringLiteral("refer_full"), referralText(type, t("REFER_DATE"), t("REFER_HOSPITAL_NAME")));
     row.insert(QStringLiteral("follow_name"), followTypeName(type));
     const bool self = type == QLatin1String("N");
     row.insert(QStringLiteral("refer_hos_name2"), self ? QStringLiteral("ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ") : t("REFER_HOSPITAL_NAME"));

@@ -79,6 +79,9 @@ bool isOpen(const QVariant &closeVisit);
 // " (วันที่ dd mmm ee)", joined with ",".
 QString treatmentText(db::Database &db, const QString &trNo);
 QString followTypeName(const QString &type);
+// The referral text of an activity record (refer_full): where she was sent,
+// where she came from, or that she came by herself; empty otherwise.
+QString referralText(const QString &followType, const QString &referDate, const QString &referHospitalName);
 
 // Referrals of type "R" to take up: by name (anywhere), referral date range and
 // the referring unit.
