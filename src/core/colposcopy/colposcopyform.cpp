@@ -14,11 +14,6 @@ namespace {
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
 constexpr double kRow = 6.0;
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 struct FormBuilder {
     std::vector<Item> items;
 

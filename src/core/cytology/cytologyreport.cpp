@@ -16,11 +16,6 @@ namespace {
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
 const QString kIndent = QStringLiteral("     ");
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 QString describe(Tdm &dm, const char *type, const QString &code)
 {
     if (code.isEmpty())

@@ -8,11 +8,6 @@ using namespace reports;
 
 namespace {
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 QString longDate(const QDate &d)
 {
     return d.isValid() ? QStringLiteral("%1 %2 %3").arg(d.day()).arg(db::ThaiMonthName(d.month())).arg(d.year() + 543) : QString();

@@ -10,11 +10,6 @@ using namespace reports;
 
 namespace {
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 struct Column {
     const char *caption;
     const char *column;

@@ -66,11 +66,6 @@ QString dateText(const QString &iso) { return formatValue(iso, Format::ThaiDate)
 
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 // Builds the one band of the form from top to bottom.
 class FormBuilder {
 public:

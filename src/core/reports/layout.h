@@ -42,6 +42,11 @@ struct TextStyle {
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+inline TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    return {points, bold, align};
+}
+
 struct Item {
     enum class Kind {
         Text,       // a fixed caption

@@ -33,11 +33,6 @@ constexpr CodedColumn kCoded[] = {
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
 constexpr double kRow = 6.0;
 
-TextStyle style(double points, bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    return {points, bold, align};
-}
-
 // The plate's frame on paper, and the plate units it is drawn in.
 constexpr double kFrameSide = 70.0;
 constexpr int kFrameUnits = kCervixPlateSide + 10;
