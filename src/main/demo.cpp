@@ -185,15 +185,15 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     }
 
     // Pap smear visits of half the women, one every six days back from today
-    // (a larger register reaches back over years), made through the
-    // registration's rules.
+    // (a larger register reaches back over years, at most ten, so that no smear
+    // is older than the woman), made through the registration's rules.
     Nurse nurse;
     PapVisit visit(dm, nurse);
     int saved = 0;
     const size_t visits = std::min(women.size(), size_t(cl.women + 1) / 2);
     for (size_t i = 0; i < visits; ++i) {
         const Woman &w = women[i];
-        nurse.clock = QDateTime(today.addDays(-int(i) * 6 - 3), QTime(9 + int(i % 6), 15));
+        nurse.clock = QDateTime(today.addDays(-int((i * 6) % 3650) - 3), QTime(9 + int(i % 6), 15));
         visit.add();
         visit.set("PAP_NO", QString::number(i + 1));
         visit.pickWoman(w.idNo);
