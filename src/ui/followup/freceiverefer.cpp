@@ -255,9 +255,14 @@ void Tfrreceiverefer::addRecord(bool fromImport)
         runModal(activity);
     });
     if (fromImport) {
+        // Nothing to receive when no referral was chosen or it cannot be taken
+        // (already taken up): no empty record is opened in its place.
         const QString trNo = pick();
+        bool taken = false;
         if (!trNo.isEmpty())
-            window.act([&record, trNo] { record.takeReferral(trNo); });
+            window.act([&record, &taken, trNo] { taken = record.takeReferral(trNo); });
+        if (!taken)
+            return;
     }
     runModal(window);
     if (record.lastSavedDate().isValid()) {

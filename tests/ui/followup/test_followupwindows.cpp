@@ -312,6 +312,35 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     EXPECT_LE(w.minimumSizeHint().height(), 768);
 }
 
+// "รับ Refer จากการ Import" without a referral taken (the pick cancelled, or
+// the referral already taken up) opens no empty record.
+TEST(Tfrreceiverefer, ReceivingFromAnImportNeedsAReferralTaken)
+{
+    Folder f;
+    Tfrreceiverefer w(f.dm);
+    {
+        test::ModalRecorder cancel(0);
+        w.button(Tfrreceiverefer::AddImport)->click();
+        EXPECT_EQ(cancel.titles, QStringList{QStringLiteral("สอบถามการ Import ข้อมูล Refer")});
+    }
+    // ACT-G is the taking-up of ACT-R: same woman, sender and referral date.
+    f.dm.ExecSql("UPDATE pap_activity SET REFER_HOSPITAL_CODE = 'S5063', REFER_DATE = '2009-03-01 00:00:00' WHERE TR_NO = 'ACT-G'");
+    QStringList titles;
+    const ModalRunner previous = setModalRunner([&titles](QDialog &d) {
+        titles << d.windowTitle();
+        if (auto *imp = dynamic_cast<Tfrreferimp *>(&d)) {
+            imp->grid()->selectRow(0);
+            return int(QDialog::Accepted);
+        }
+        return 1;
+    });
+    w.button(Tfrreceiverefer::AddImport)->click();
+    setModalRunner(previous);
+    EXPECT_EQ(titles.size(), 2) << titles.join(u'|').toStdString(); // the pick, then the refusal
+    EXPECT_FALSE(titles.contains(QStringLiteral("เพิ่มรายการรับส่งต่อ"))) << titles.join(u'|').toStdString();
+    EXPECT_EQ(f.dm.main().scalar("SELECT COUNT(*) FROM pap_activity WHERE FOLLOW_TYPE = 'G'").toInt(), 1);
+}
+
 // The photographs of a VIA row: a row without a first picture says so; empty
 // and unsafe picture names are skipped, the others shown.
 TEST(Tfractivity, PhotographsSkipEmptyNames)
