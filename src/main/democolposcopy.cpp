@@ -2,6 +2,7 @@
 // women whose smears were sent on, each with an abnormal cytology part.
 #include "main/demo.h"
 
+#include "core/db/dates.h"
 #include "core/app/datamod.h"
 #include "core/colposcopy/colposcopyvisit.h"
 #include "core/db/database.h"
@@ -39,7 +40,7 @@ void addColposcopyVisits(Tdm &dm, QTextStream &out)
     QSqlQuery q = dm.main().exec(QStringLiteral("SELECT ID_NO, MAX(OBTAIN_DATE) FROM pap_tran GROUP BY ID_NO ORDER BY MAX(OBTAIN_DATE) DESC"));
     for (int i = 0; q.next(); ++i)
         if (i % 4 == 1)
-            women.emplace_back(q.value(0).toString(), QDate::fromString(q.value(1).toString().left(10), Qt::ISODate));
+            women.emplace_back(q.value(0).toString(), db::storedDate(q.value(1).toString()));
     ColposcopyClinic clinic;
     ColposcopyVisit visit(dm, clinic);
     const auto choose = [&visit](Box box, int item) { visit.setBoxText(box, ColposcopyVisit::boxItems(box)[item]); };

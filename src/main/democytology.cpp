@@ -57,7 +57,7 @@ void addCytologyReadings(Tdm &dm, QTextStream &out)
     std::vector<std::pair<QString, QDate>> smears;
     QSqlQuery q = dm.main().exec(QStringLiteral("SELECT TR_NO, OBTAIN_DATE FROM pap_tran ORDER BY OBTAIN_DATE, TR_NO"));
     while (q.next())
-        smears.push_back({q.value(0).toString(), QDate::fromString(q.value(1).toString().left(10), Qt::ISODate)});
+        smears.push_back({q.value(0).toString(), db::storedDate(q.value(1).toString())});
     Laboratory lab;
     CytologyReading reading(dm, lab);
     const QDate today = QDate::currentDate();

@@ -69,7 +69,7 @@ void addFollowUps(Tdm &dm, QTextStream &out)
     QSqlQuery q = dm.main().exec(QStringLiteral("SELECT t.ID_NO, MAX(l.REPORT_DATE) FROM pap_tran t JOIN pap_lab l ON l.TR_NO = t.TR_NO "
                                                 "WHERE l.POS_NEG = '2' AND IFNULL(t.ID_NO, '') <> '' GROUP BY t.ID_NO ORDER BY 2, 1"));
     while (q.next())
-        women.push_back({q.value(0).toString(), QDate::fromString(q.value(1).toString().left(10), Qt::ISODate)});
+        women.push_back({q.value(0).toString(), db::storedDate(q.value(1).toString())});
 
     Clinic screen;
     const QDate today = QDate::currentDate();

@@ -80,7 +80,7 @@ std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookup
         r.trNo = q.value(0).toString();
         r.idNo = q.value(1).toString();
         r.fullName = db::fullName(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-        r.visitDate = db::thaiDate(QDate::fromString(q.value(5).toString().left(10), Qt::ISODate));
+        r.visitDate = db::thaiStoredDate(q.value(5).toString());
         r.age = ageText(q.value(6), q.value(7), q.value(8));
         r.doctorName = q.value(9).toString();
         r.icdName = q.value(10).toString();

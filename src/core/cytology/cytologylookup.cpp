@@ -32,7 +32,6 @@ QString orderBy(CytologyLookup::Column column)
 
 bool yes(const QVariant &v) { return v.toString() == QLatin1String("Y"); }
 
-QString dateText(const QVariant &v) { return db::thaiDate(QDate::fromString(v.toString().left(10), Qt::ISODate)); }
 
 } // namespace
 
@@ -138,8 +137,8 @@ std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupCondit
         r.fullPap = numberWithReference(r.trNo, q.value(3).toString());
         r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
         r.ageDesc = q.value(7).isNull() ? QString() : QString::number(q.value(7).toInt());
-        r.reportDate = dateText(q.value(8));
-        r.obtainDate = dateText(q.value(9));
+        r.reportDate = db::thaiStoredDate(q.value(8));
+        r.obtainDate = db::thaiStoredDate(q.value(9));
         r.hospitalName = q.value(10).toString();
         r.labName = q.value(11).toString();
         const bool c100 = yes(q.value(13)), c200 = yes(q.value(14)), c220 = yes(q.value(15)), c300 = yes(q.value(16));

@@ -297,7 +297,7 @@ std::optional<CheckMessage> CytologyReading::check()
     }
     if (text("RECEIVE_DATE").isEmpty())
         return refuse(2, QStringLiteral("กรุณาบันทึก วันที่หน่วยอ่านฯได้รับเซลล์ "), "RECEIVE_DATE");
-    const QDate obtained = QDate::fromString(smearText("OBTAIN_DATE").left(10), Qt::ISODate);
+    const QDate obtained = db::storedDate(smearText("OBTAIN_DATE"));
     if (obtained.isValid() && obtained > date("RECEIVE_DATE"))
         return refuse(3, QStringLiteral("วันที่หน่วยอ่านฯได้รับเซลล์ ก่อน วันที่ป้ายเสมียร์ ไม่ได้ "), "RECEIVE_DATE");
     const QString adequacy = text("ADEQUACY");

@@ -1,4 +1,5 @@
 #include "core/cytology/cytologyreport.h"
+#include "core/db/dates.h"
 
 #include "core/app/datamod.h"
 #include "core/db/database.h"
@@ -140,8 +141,8 @@ Row cytologyReportRow(Tdm &dm, const QString &trNo)
     set("category_lines", category.join(u'\n'));
 
     set("recommend_text", describe(dm, "RECOM", t("RECOMMEND")));
-    const QDate obtained = QDate::fromString(t("OBTAIN_DATE").left(10), Qt::ISODate);
-    const QDate reported = QDate::fromString(t("REPORT_DATE").left(10), Qt::ISODate);
+    const QDate obtained = db::storedDate(t("OBTAIN_DATE"));
+    const QDate reported = db::storedDate(t("REPORT_DATE"));
     if (obtained.isValid() && reported.isValid()) {
         const qint64 days = obtained.daysTo(reported);
         set("days", QString::number(days == 0 ? 1 : days));

@@ -109,6 +109,10 @@ QString thaiDate(const QDate &date)
            QString::number(date.year() + kBuddhistOffset);
 }
 
+QDate storedDate(const QString &stored) { return QDate::fromString(stored.left(10), Qt::ISODate); }
+
+QString thaiStoredDate(const QString &stored) { return thaiDate(storedDate(stored)); }
+
 QString thaiShortDate(const QDate &date)
 {
     if (!date.isValid())

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace tavek::db {
 
@@ -58,6 +59,13 @@ QString thaiDate(const QDate &date);
 QString thaiDateTime(const QDateTime &dateTime);
 // "dd mmm ee": the BE year's last two digits; empty for a null date.
 QString thaiShortDate(const QDate &date);
+// The day of a stored date-time text ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss");
+// invalid for anything else.
+QDate storedDate(const QString &stored);
+inline QDate storedDate(const QVariant &stored) { return storedDate(stored.toString()); }
+// thaiDate of the day of a stored date-time text; empty for anything else.
+QString thaiStoredDate(const QString &stored);
+inline QString thaiStoredDate(const QVariant &stored) { return thaiStoredDate(stored.toString()); }
 
 // Reads "dd/mm/yyyy" with an optional " hh:mm" or " hh:mm:ss"; a year above 2400
 // is taken as BE. Any other form is refused with DateError.

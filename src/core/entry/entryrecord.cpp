@@ -258,7 +258,7 @@ EntryRecord::Buttons EntryRecord::buttons() const
 
 // ---------------------------------------------------------------- values
 
-QDate EntryRecord::date(const QString &column) const { return QDate::fromString(text(column).left(10), Qt::ISODate); }
+QDate EntryRecord::date(const QString &column) const { return db::storedDate(text(column)); }
 
 void EntryRecord::set(const QString &column, const QVariant &value)
 {

@@ -131,10 +131,6 @@ void execute(db::Database &db, const QString &sql, const QVariantList &values)
         db.exec(sql, values);
 }
 
-QDate dateOf(const QVariant &v)
-{
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
 
 QString describe(db::Database &db, const QString &type, const QString &code)
 {
@@ -709,7 +705,7 @@ QString treatmentsText(db::Database &db, const QString &activityTrNo)
     eachRow(db, QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
                                "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
             {activityTrNo}, [&](const QSqlQuery &q) {
-        QString p = QStringLiteral("วันที่ ") + db::thaiShortDate(dateOf(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
+        QString p = QStringLiteral("วันที่ ") + db::thaiShortDate(db::storedDate(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
         const QString morpho = q.value(2).toString();
         const QString grade = q.value(3).toString();
         if (!morpho.isEmpty())
@@ -801,11 +797,11 @@ QString viaCryotherapySummary(db::Database &db, const QString &trNo)
     const QString state = describe(db, QStringLiteral("CRYO_STATE"), text(v, "CRYO_STATE"));
     if (!state.isEmpty())
         t += QStringLiteral("การจี้เย็น : ") + state + QStringLiteral("  ");
-    const QDate cryo = dateOf(v.value(QStringLiteral("CRYO_DATE")));
+    const QDate cryo = db::storedDate(v.value(QStringLiteral("CRYO_DATE")));
     if (cryo.isValid()) {
         t += QStringLiteral("จี้เย็นวันที่ : ") + db::thaiDate(cryo) + QStringLiteral("  ");
     } else if (const QString appoint = text(v, "APPOINT_CRYO_DATE"); !appoint.isEmpty()) {
-        const QDate d = dateOf(appoint);
+        const QDate d = db::storedDate(appoint);
         t += QStringLiteral("เลื่อนนัดจี้เย็นเป็นวันที่ : ") + (d.isValid() ? db::thaiDate(d) : appoint) + QStringLiteral("  ");
     }
     const QString place = text(v, "HOSPITAL_CRYO_NAME");

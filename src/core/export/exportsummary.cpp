@@ -185,7 +185,7 @@ std::vector<ExportedRow> exportedRows(db::Database &db, const QString &fileName)
     while (q.next()) {
         const QVariantMap r = rowOf(q);
         auto t = [&r](const char *c) { return r.value(QLatin1String(c)).toString(); };
-        const QString date = db::thaiDate(QDate::fromString(t("TR_DATE").left(10), Qt::ISODate));
+        const QString date = db::thaiStoredDate(t("TR_DATE"));
         QString detail;
         if (letter == u'P')
             detail = QStringLiteral("วันที่ป้าย : ") + date + QStringLiteral(" ส่งหน่วยอ่านเซลล์ : ") + t("OTHER_HOSPITAL_NAME");

@@ -59,7 +59,6 @@ const char *const kNames[] = {"tr_code", "tr_no", "title_name", "title_code", "f
                               "cate_300", "hospital_code", "hospital_name", "terminal_hos", "terminal_hos_name",
                               "ref_cyto_no", "reason_name", "icd_name", "result_name", "tr_date2", "line_no"};
 
-QString dateOf(const QString &iso) { return db::thaiDate(QDate::fromString(iso.left(10), Qt::ISODate)); }
 
 QString firstDiagnosisItems(db::Database &db, const QString &trNo)
 {
@@ -75,7 +74,7 @@ QString firstDiagnosisItems(db::Database &db, const QString &trNo)
 
 void describePap(db::Database &db, HistoryRow &r)
 {
-    r.det = QStringLiteral("Pap Smear วันที่ ") + dateOf(r.trDate) + QStringLiteral("  หน่วยป้าย : ") + r.hospitalName;
+    r.det = QStringLiteral("Pap Smear วันที่ ") + db::thaiStoredDate(r.trDate) + QStringLiteral("  หน่วยป้าย : ") + r.hospitalName;
     if (!r.icdName.isEmpty())
         r.det += QStringLiteral(" (") + r.icdName + u')';
     if (!r.terminalHosName.isEmpty()) {
@@ -86,7 +85,7 @@ void describePap(db::Database &db, HistoryRow &r)
         const QString items = firstDiagnosisItems(db, r.trNo);
         if (!items.isEmpty())
             r.det2 += QStringLiteral(" [") + items + QStringLiteral(" ]");
-        r.det3 = QStringLiteral("วันที่รายงานผล : ") + dateOf(r.trDate2);
+        r.det3 = QStringLiteral("วันที่รายงานผล : ") + db::thaiStoredDate(r.trDate2);
         r.det4 = QStringLiteral("หน่วยอ่านผล : ") + r.terminalHosName;
     } else {
         r.det2 = QStringLiteral("ผลการอ่าน : ไม่มี");
@@ -101,7 +100,7 @@ void describeVia(Tdm &dm, HistoryRow &r, HistoryWording wording)
     const auto v = viaFormRow(dm, r.trNo);
     const auto t = [&v](const char *c) { return v.value(QLatin1String(c)).toString(); };
     if (wording == HistoryWording::HistoryWindow)
-        r.det = QStringLiteral("VIA วันที่ ") + dateOf(r.trDate) + QStringLiteral("  หน่วยทำ VIA : ") + r.hospitalName;
+        r.det = QStringLiteral("VIA วันที่ ") + db::thaiStoredDate(r.trDate) + QStringLiteral("  หน่วยทำ VIA : ") + r.hospitalName;
     else
         r.det = QStringLiteral("หน่วยทำ VIA : ") + r.hospitalName;
     if (!r.icdName.isEmpty())
@@ -112,7 +111,7 @@ void describeVia(Tdm &dm, HistoryRow &r, HistoryWording wording)
     if (!t("cryo_state_name").isEmpty())
         r.det3 += u' ' + t("cryo_state_name");
     if (!t("CRYO_DATE").isEmpty())
-        r.det3 += QStringLiteral(" ได้รับจี้เย็นวันที่ ") + dateOf(t("CRYO_DATE"));
+        r.det3 += QStringLiteral(" ได้รับจี้เย็นวันที่ ") + db::thaiStoredDate(t("CRYO_DATE"));
     if (!t("HOSPITAL_CRYO_NAME").isEmpty())
         r.det3 += u' ' + t("HOSPITAL_CRYO_NAME");
     QStringList sums;
@@ -121,7 +120,7 @@ void describeVia(Tdm &dm, HistoryRow &r, HistoryWording wording)
             sums << t(c);
     r.det4 = QStringLiteral("สรุป : ") + sums.join(u',');
     if (!t("NEXT_APPOINT_DATE").isEmpty())
-        r.det4 += QStringLiteral(" นัดครั้งต่อไปวันที่ ") + dateOf(t("NEXT_APPOINT_DATE"));
+        r.det4 += QStringLiteral(" นัดครั้งต่อไปวันที่ ") + db::thaiStoredDate(t("NEXT_APPOINT_DATE"));
     r.det5 = QStringLiteral("Ref.VIA No : ") + r.trNo;
 }
 

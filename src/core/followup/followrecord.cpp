@@ -482,7 +482,7 @@ void FollowRecord::loadedRecord()
         l.selectFlag = q.value(1).toString() == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1");
         l.code = q.value(2).toString();
         l.detail = q.value(3).toString();
-        l.fuDate = QDate::fromString(q.value(4).toString().left(10), Qt::ISODate);
+        l.fuDate = db::storedDate(q.value(4).toString());
         l.morpho = q.value(5).toString();
         l.morphoName = q.value(6).toString();
         l.grade = q.value(7).toString();

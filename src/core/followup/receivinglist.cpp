@@ -25,7 +25,7 @@ QString linesText(const QString &packed)
     QStringList parts;
     for (const QString &line : packed.split(u'\n')) {
         const QStringList f = line.split(u'\t');
-        parts << f.value(0) + QStringLiteral(" (วันที่ ") + db::thaiShortDate(QDate::fromString(f.value(1).left(10), Qt::ISODate)) + u')';
+        parts << f.value(0) + QStringLiteral(" (วันที่ ") + db::thaiShortDate(db::storedDate(f.value(1))) + u')';
     }
     return parts.join(u',');
 }
@@ -247,7 +247,7 @@ QVariant ReceivingListModel::data(const QModelIndex &index, int role) const
     const QString &column = m_columns[size_t(index.column())].first;
     const QVariant v = row(index.row()).value(column);
     if (column == QLatin1String("TR_DATE"))
-        return db::thaiDate(QDate::fromString(v.toString().left(10), Qt::ISODate));
+        return db::thaiStoredDate(v.toString());
     return v;
 }
 

@@ -185,11 +185,11 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
         r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
         r.isPop = yes(q.value(7)) ? QStringLiteral("Pop") : QString();
         r.ageDesc = q.value(8).isNull() ? QString() : QString::number(q.value(8).toInt());
-        r.obtainDate = db::thaiDate(QDate::fromString(q.value(9).toString().left(10), Qt::ISODate));
+        r.obtainDate = db::thaiStoredDate(q.value(9).toString());
         r.changwat = areas.value(q.value(10).toString()).changwat;
         r.unitName = q.value(11).toString();
         r.hospitalName = q.value(12).toString();
-        r.reportDate = db::thaiDate(QDate::fromString(q.value(13).toString().left(10), Qt::ISODate));
+        r.reportDate = db::thaiStoredDate(q.value(13).toString());
         r.labName = q.value(14).toString();
         const bool c100 = yes(q.value(16)), c200 = yes(q.value(17)), c220 = yes(q.value(18)), c300 = yes(q.value(19));
         const QString findings = q.value(20).toString();

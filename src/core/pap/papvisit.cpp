@@ -296,7 +296,7 @@ void PapVisit::previousVia()
     if (!q.next())
         return;
     setBoxText(EarlierVia, boxItems(EarlierVia)[1]);
-    const QDate via = QDate::fromString(q.value(0).toString().left(10), Qt::ISODate);
+    const QDate via = db::storedDate(q.value(0).toString());
     put("VIA_DAY", QString::number(via.day()));
     put("VIA_MONTH", QString::number(via.month()));
     put("VIA_YEAR", QString::number(via.year() + 543));

@@ -215,7 +215,7 @@ std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, 
         r.fullName = q.value(2).toString();
         r.isPop = q.value(3).toString() == QLatin1String("Y") ? QStringLiteral("Pop") : QString();
         r.age = q.value(4).isNull() ? QString() : QString::number(q.value(4).toInt());
-        r.obtainDate = db::thaiDate(QDate::fromString(q.value(5).toString().left(10), Qt::ISODate));
+        r.obtainDate = db::thaiStoredDate(q.value(5).toString());
         r.hospitalName = q.value(6).toString();
         const QString flag = q.value(7).toString();
         r.result = resultText(flag, q.value(8).toString());

@@ -52,13 +52,12 @@ void villageCondition(PopCondition &c, const QString &typed)
 
 QString longThaiDate(const QVariant &value)
 {
-    const QDate d = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    const QDate d = db::storedDate(value.toString());
     if (!d.isValid())
         return {};
     return QStringLiteral("%1 %2 %3").arg(d.day()).arg(db::ThaiMonthName(d.month())).arg(d.year() + 543);
 }
 
-QString shortThaiDate(const QVariant &value) { return db::thaiDate(QDate::fromString(value.toString().left(10), Qt::ISODate)); }
 
 QString lawAddress(const db::AreaNameMap &areas, const QSqlRecord &r)
 {
@@ -524,7 +523,7 @@ QString LocalRegister::papHistory(db::Database &main, const QString &idNo)
                                              "WHERE t.ID_NO = ? ORDER BY t.OBTAIN_DATE DESC"),
                               {idNo});
     while (pap.next()) {
-        QString line = QStringLiteral("ตรวจ Pap ที่") + pap.value(0).toString() + QStringLiteral(" เมื่อ ") + shortThaiDate(pap.value(1));
+        QString line = QStringLiteral("ตรวจ Pap ที่") + pap.value(0).toString() + QStringLiteral(" เมื่อ ") + db::thaiStoredDate(pap.value(1));
         const QString adequacy = pap.value(2).toString();
         const QString posNeg = pap.value(3).toString();
         const QString result = pap.value(4).toString();
@@ -540,7 +539,7 @@ QString LocalRegister::papHistory(db::Database &main, const QString &idNo)
                                                "WHERE ID_NO = ? ORDER BY OBTAIN_DATE DESC"),
                                 {idNo});
     while (other.next()) {
-        QString line = QStringLiteral("ตรวจ Pap ที่") + other.value(0).toString() + QStringLiteral(" เมื่อ ") + shortThaiDate(other.value(1));
+        QString line = QStringLiteral("ตรวจ Pap ที่") + other.value(0).toString() + QStringLiteral(" เมื่อ ") + db::thaiStoredDate(other.value(1));
         const QString flag = other.value(2).toString();
         const QString text = other.value(3).toString();
         if (flag == QLatin1String("U"))
@@ -561,7 +560,7 @@ QString LocalRegister::viaHistory(db::Database &main, const QString &idNo)
                                                     "WHERE ID_NO = ? ORDER BY TR_DATE DESC"),
                                      {idNo});
     while (via.next()) {
-        QString line = QStringLiteral("ตรวจ VIA ที่") + via.value(0).toString() + QStringLiteral(" เมื่อ ") + shortThaiDate(via.value(1));
+        QString line = QStringLiteral("ตรวจ VIA ที่") + via.value(0).toString() + QStringLiteral(" เมื่อ ") + db::thaiStoredDate(via.value(1));
         const QString result = via.value(2).toString();
         if (result == QLatin1String("1"))
             line += QStringLiteral(" (ผลลบ)");

@@ -42,7 +42,7 @@ bool partsValid(const QString &day, const QString &month, const QString &year)
 
 QString longThaiDate(const QVariant &value)
 {
-    const QDate d = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    const QDate d = db::storedDate(value.toString());
     return d.isValid() ? QStringLiteral("%1 %2 %3").arg(d.day()).arg(db::ThaiMonthName(d.month())).arg(d.year() + 543) : QString();
 }
 

@@ -1,4 +1,5 @@
 #include "core/via/viaform.h"
+#include "core/db/dates.h"
 
 #include "core/app/datamod.h"
 #include "core/db/areanames.h"
@@ -123,7 +124,7 @@ Row viaFormRow(Tdm &dm, const QString &trNo)
     set("refer_desc", t("REFER_TO_HOS_NAME").isEmpty()
                           ? QString()
                           : ViaScreening::referText(t("REFER_TO_HOS_NAME"),
-                                                    QDate::fromString(t("REFER_TO_HOS_DATE").left(10), Qt::ISODate)));
+                                                    db::storedDate(t("REFER_TO_HOS_DATE"))));
     set("full_hospital_name",
         t("HOSPITAL_NAME") + (t("UNIT_NAME").isEmpty() ? QString() : QStringLiteral(" [") + t("UNIT_NAME") + u']'));
     return r;

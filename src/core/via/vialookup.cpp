@@ -64,7 +64,7 @@ std::vector<ViaLookupRow> ViaLookup::search(const ViaLookupConditions &c)
         r.viaNo = q.value(2).toString();
         r.fullName = db::fullName(q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
         r.age = q.value(6).isNull() ? QString() : QString::number(q.value(6).toInt());
-        r.trDate = db::thaiDate(QDate::fromString(q.value(7).toString().left(10), Qt::ISODate));
+        r.trDate = db::thaiStoredDate(q.value(7).toString());
         r.changwat = areas.value(q.value(8).toString()).changwat;
         r.status = q.value(9).toString();
         r.result = q.value(10).toString();

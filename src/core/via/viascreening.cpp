@@ -282,7 +282,7 @@ void ViaScreening::lastSmear()
                             {text("ID_NO"), db::isoDate(visit.addDays(1))});
     if (!q.next())
         return;
-    const QDate obtained = QDate::fromString(q.value(1).toString().left(10), Qt::ISODate);
+    const QDate obtained = db::storedDate(q.value(1).toString());
     setBoxText(PapEver, boxItems(PapEver)[1]);
     put("PAP_DAY", QString::number(obtained.day()));
     put("PAP_MONTH", QString::number(obtained.month()));

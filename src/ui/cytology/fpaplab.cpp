@@ -455,7 +455,7 @@ void Tfrpaplab::showRecord()
         {"ID_NO", m_reading.smearText("ID_NO")},
         {"AGE", m_reading.smearText("AGE")},
         {"PAP_NO", m_reading.smearText("PAP_NO")},
-        {"OBTAIN_DATE", db::thaiDate(QDate::fromString(m_reading.smearText("OBTAIN_DATE").left(10), Qt::ISODate))},
+        {"OBTAIN_DATE", db::thaiStoredDate(m_reading.smearText("OBTAIN_DATE"))},
         {"full_hospital_name", m_reading.smearLoaded() ? m_reading.fullHospitalName() : QString()}};
     for (const auto &[column, text] : smear)
         m_smearLabels.at(column)->setText(text);

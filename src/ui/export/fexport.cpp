@@ -39,7 +39,7 @@ QString cellText(const QVariant &value, bool date)
     if (value.isNull())
         return {};
     if (date)
-        return db::thaiDate(QDate::fromString(value.toString().left(10), Qt::ISODate));
+        return db::thaiStoredDate(value.toString());
     if (value.typeId() == QMetaType::Double)
         return QString::number(value.toDouble());
     return value.toString();

@@ -79,7 +79,7 @@ void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
     for (int i = 0; i < int(rows.size()); ++i) {
         const HistoryRow &r = rows[size_t(i)];
         const QString details = r.details();
-        const QString cells[] = {db::thaiDate(QDate::fromString(r.trDate.left(10), Qt::ISODate)), r.trCodeName, details,
+        const QString cells[] = {db::thaiStoredDate(r.trDate), r.trCodeName, details,
                                  r.imageFlag};
         table->setRowHeight(i, line * int(std::max<qsizetype>(1, details.count(u'\n') + 1)) + 8);
         for (int c = 0; c < 4; ++c) {
@@ -287,7 +287,7 @@ void Tfractivity::remove()
     WindowServices services(this, [](const QString &, QString *) { return 2; });
     FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
     if (record.load(row->trNo)) {
-        record.setDeleteContext(db::thaiDate(QDate::fromString(row->trDate.left(10), Qt::ISODate)), row->trCodeName);
+        record.setDeleteContext(db::thaiStoredDate(row->trDate), row->trCodeName);
         record.remove();
     }
     query_his();
@@ -497,7 +497,7 @@ void TFrinqfu::search()
     for (int i = 0; i < int(m_found.size()); ++i) {
         const QVariantMap &r = m_found[size_t(i)];
         const QString cells[] = {r.value("full_name").toString(), r.value("ID_NO").toString(),
-                                 db::thaiDate(QDate::fromString(r.value("TR_DATE").toString().left(10), Qt::ISODate)),
+                                 db::thaiStoredDate(r.value("TR_DATE").toString()),
                                  r.value("REFER_HOSPITAL_NAME").toString(), followTypeName(r.value("FOLLOW_TYPE").toString())};
         for (int c2 = 0; c2 < 5; ++c2)
             m_grid->setItem(i, c2, new QTableWidgetItem(cells[c2]));

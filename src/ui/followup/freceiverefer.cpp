@@ -50,7 +50,6 @@ QPushButton *captioned(const QString &caption)
     return b;
 }
 
-QString dateText(const QVariant &iso) { return db::thaiDate(QDate::fromString(iso.toString().left(10), Qt::ISODate)); }
 
 } // namespace
 
@@ -393,7 +392,7 @@ void Tfrreferimp::search()
     m_grid->setRowCount(int(m_found.size()));
     for (int i = 0; i < int(m_found.size()); ++i) {
         const QVariantMap &r = m_found[size_t(i)];
-        const QString cells[] = {dateText(r.value("REFER_DATE")), r.value("HOSPITAL_NAME").toString(), r.value("full_name").toString(),
+        const QString cells[] = {db::thaiStoredDate(r.value("REFER_DATE")), r.value("HOSPITAL_NAME").toString(), r.value("full_name").toString(),
                                  r.value("BIRTH_STRING").toString(), r.value("REASON_NAME").toString(), r.value("PATENT_NAME").toString(),
                                  r.value("REFER_HOSPITAL_NAME").toString()};
         for (int c2 = 0; c2 < 7; ++c2)

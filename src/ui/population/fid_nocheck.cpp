@@ -22,7 +22,7 @@ const int kIdNoRole = Qt::UserRole + 2;
 
 QString dateText(const QVariant &iso)
 {
-    const QDate d = QDate::fromString(iso.toString().left(10), Qt::ISODate);
+    const QDate d = db::storedDate(iso.toString());
     return d.isValid() ? db::ThaiDateText(d) : QString();
 }
 
