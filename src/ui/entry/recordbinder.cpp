@@ -26,13 +26,21 @@ void RecordBinder::changed(const QString &column)
         m_changed(column);
 }
 
+// A refresh runs after every keystroke: a box already showing the value keeps
+// its cursor where the user is typing.
+void RecordBinder::showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 void RecordBinder::text(QLineEdit *edit, const QString &column)
 {
     connect(edit, &QLineEdit::textEdited, this, [this, column](const QString &t) {
         m_record.set(column, t);
         changed(column);
     });
-    m_bindings.push_back({edit, column, [this, edit, column] { edit->setText(shown(column)); }});
+    m_bindings.push_back({edit, column, [this, edit, column] { showText(edit, shown(column)); }});
 }
 
 QString RecordBinder::shown(const QString &column) const
@@ -67,7 +75,7 @@ QLineEdit *RecordBinder::lineTakenOnLeave(const QString &column, std::function<v
             return;
         left(e->text());
     });
-    m_bindings.push_back({e, column, [this, e, column] { e->setText(shown(column)); }});
+    m_bindings.push_back({e, column, [this, e, column] { showText(e, shown(column)); }});
     return e;
 }
 
@@ -79,7 +87,12 @@ void RecordBinder::memo(QPlainTextEdit *edit, const QString &column)
         m_record.set(column, edit->toPlainText());
         changed(column);
     });
-    m_bindings.push_back({edit, column, [this, edit, column] { edit->setPlainText(m_record.text(column)); }});
+    m_bindings.push_back({edit, column, [this, edit, column] {
+        // Rewritten only when it differs: a rewrite puts the cursor at the start,
+        // and a refresh follows every keystroke.
+        if (edit->toPlainText() != m_record.text(column))
+            edit->setPlainText(m_record.text(column));
+    }});
 }
 
 void RecordBinder::date(ThaiDateEdit *edit, const QString &column)

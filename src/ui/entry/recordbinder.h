@@ -66,6 +66,7 @@ private:
     };
     void changed(const QString &column);
     QString shown(const QString &column) const;
+    static void showText(QLineEdit *edit, const QString &text);
     QLineEdit *newLine(const QString &column) const;
 
     EntryRecord &m_record;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -310,6 +311,34 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     EXPECT_EQ(w.list().count(), 1);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
+// Typing into the note and into a box keeps the cursor where the user types:
+// the window's refresh after each keystroke must not rewrite what is shown.
+TEST(Tfrfollow, TypedTextKeepsItsOrder)
+{
+    Folder f;
+    test::ModalRecorder modal(0);
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord record(f.dm, services, FollowRecord::Side::Sending);
+    record.startSending({}, {});
+    Tfrfollow w(f.dm, record);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto *note = w.findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(note);
+    note->setFocus();
+    QTest::keyClicks(note, "nurse note");
+    EXPECT_EQ(record.text("TR_NOTE"), QStringLiteral("nurse note"));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("nurse note"));
+    auto *first = qobject_cast<QLineEdit *>(w.field("FIRST_NAME"));
+    ASSERT_TRUE(first);
+    first->setFocus();
+    QTest::keyClicks(first, "ac");
+    first->setCursorPosition(1);
+    QTest::keyClicks(first, "b");
+    EXPECT_EQ(record.text("FIRST_NAME"), QStringLiteral("abc"));
 }
 
 // "รับ Refer จากการ Import" without a referral taken (the pick cancelled, or
