@@ -114,7 +114,13 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
     showRecord();
 }
 
-Tfrfollow::~Tfrfollow() = default;
+Tfrfollow::~Tfrfollow()
+{
+    // Destroyed while shown (the base class hides it after this body), the box
+    // that loses the focus must not reach rules and members already gone.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->disconnect(this);
+}
 
 QWidget *Tfrfollow::field(const QString &column) const { return m_binder->widgetOf(column); }
 
