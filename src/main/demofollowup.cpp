@@ -120,8 +120,6 @@ void addFollowUps(Tdm &dm, QTextStream &out)
         receiving.startReceived(clinic);
         if (!receiving.takeReferral(sending.text("TR_NO")))
             continue;
-        receiving.set("ICD_CODE", sending.text("ICD_CODE"));
-        receiving.set("ICD_NAME", sending.text("ICD_NAME"));
         receiving.set("FU_USER_UPDATE", "K01");
         receiving.codeChanged("FU_USER_UPDATE");
         if (receiving.text("TITLE_CODE").isEmpty())

@@ -345,6 +345,7 @@ std::vector<Step> buildSteps()
          {{P, "VIA_SUM", "34", {viaSum("34", "นัด Followup 3 ปี")}},
           {P, "VIA_SUM", "43", {viaSum("43", "Refer ไปโรงพยาบาลเพื่อจี้เย็น (ไม่มีเครื่องจี้เย็น)", true)}}}},
         {79, K::NameSortKeys},
+        {80, K::AddColumns, {{"pap_activity", {"REFER_TR_NO"}}}},
     };
 }
 

@@ -184,7 +184,10 @@ const std::vector<Table> kTables = {
         {"FILE_EXPORT", T::Text, 30}, {"FOLLOW_TYPE", T::Text, 1},
         {"REFER_HOSPITAL_CODE", T::Text, 10}, {"REFER_HOSPITAL_NAME", T::Text, 100},
         {"FU_UNIT_NAME", T::Text, 50}, {"FU_IMPORT_DATE", T::DateTime, 0},
-        {"CLOSE_VISIT", T::Text, 1}
+        {"CLOSE_VISIT", T::Text, 1},
+        // The referral ("R" record) a received record took up, kept by the
+        // program so that a referral is taken once; not in the exchange files.
+        {"REFER_TR_NO", T::Text, 30}
     }},
     {"refer_tran", DbFile::Main, {
         {"TR_NO", T::Text, 30}, {"HOSPITAL_CODE", T::Text, 10}, {"HOSPITAL_NAME", T::Text, 80},

@@ -310,9 +310,12 @@ QString historyKindName(const QString &trCode, const QString &cate)
         return QStringLiteral("ตรวจคัดกรอง VIA");
     if (trCode == QLatin1String("COL"))
         return QStringLiteral("Colposcopy");
-    if (trCode == QLatin1String("IN_P"))
+    // A treatment of the sending side's records (IN_P, or OUT of an "R" or "F"
+    // record: another method) is their follow-up.
+    if (trCode == QLatin1String("IN_P")
+        || (trCode == QLatin1String("OUT") && (cate == QLatin1String("R") || cate == QLatin1String("F"))))
         return QStringLiteral("ติดตามการรักษาต่อเนื่อง");
-    if (trCode == QLatin1String("IN")) {
+    if (trCode == QLatin1String("IN") || trCode == QLatin1String("OUT")) {
         if (cate == QLatin1String("G"))
             return QStringLiteral("รักษาผู้ป่วยจากการส่งต่อ");
         if (cate == QLatin1String("T"))
@@ -343,6 +346,11 @@ QColor HistoryRow::background() const
     return {};
 }
 
-bool HistoryRow::isFollowUp() const { return trCode == QLatin1String("IN_P") || trCode == QLatin1String("R"); }
+bool HistoryRow::isFollowUp() const
+{
+    // A treatment row carries its record's type in `cate` unless it is IN_P.
+    return trCode == QLatin1String("IN_P") || trCode == QLatin1String("R")
+           || (trCode == QLatin1String("OUT") && (cate == QLatin1String("R") || cate == QLatin1String("F")));
+}
 
 } // namespace tavek

@@ -47,7 +47,8 @@ struct HistoryRow {
     // Rows of a referral and of a follow-up treatment on light cyan, colposcopy
     // on light violet; invalid for the default.
     QColor background() const;
-    // Rows that are the woman's referral and follow-up records (edit, delete).
+    // Rows that are the woman's referral and follow-up records ("R" and "F",
+    // treated in a facility or by another method): edit, delete.
     bool isFollowUp() const;
 };
 

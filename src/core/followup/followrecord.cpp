@@ -90,12 +90,17 @@ QString FollowRecord::newDetailNumber() { return m_dm.numbers().gen_trno(true); 
 
 // ------------------------------------------------------------------ starting
 
+void FollowRecord::unitInUse()
+{
+    const RunTimeValues &unit = m_dm.values();
+    put(QStringLiteral("HOSPITAL_CODE"), unit.org_code);
+    put(QStringLiteral("HOSPITAL_NAME"), unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name);
+}
+
 void FollowRecord::unitValues()
 {
     const RunTimeValues &unit = m_dm.values();
-    const QString name = unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name;
-    put(QStringLiteral("HOSPITAL_CODE"), unit.org_code);
-    put(QStringLiteral("HOSPITAL_NAME"), name);
+    unitInUse();
     put(QStringLiteral("CREATE_DATE"), now());
     put(QStringLiteral("MACHINE_KEY"), unit.machine_key);
     put(QStringLiteral("TR_DATE"), db::isoDate(today()));
@@ -138,7 +143,7 @@ void FollowRecord::diagnosisFromHistory(const std::vector<HistoryRow> &history)
     if (screening->trCode == QLatin1String("P")) {
         // The latest smear's findings, the last of them deciding.
         QSqlQuery q = db().exec(
-            QStringLiteral("SELECT t.HOSPITAL_CODE, t.PATENT_CODE, t.PATENT_NAME, s.CATE_SUB FROM pap_tran t "
+            QStringLiteral("SELECT t.HOSPITAL_CODE, t.PATENT_CODE, t.PATENT_NAME, s.CATE_SUB, t.HOSPITAL_NAME FROM pap_tran t "
                            "JOIN pap_lab l ON l.TR_NO = t.TR_NO JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO "
                            "WHERE t.ID_NO = ? AND +s.SELECT_FLAG = 'Y' AND +s.CATE_TYPE = 'CATE_2' "
                            "ORDER BY t.OBTAIN_DATE DESC, t.TR_NO DESC, s.rowid DESC LIMIT 1"),
@@ -148,11 +153,11 @@ void FollowRecord::diagnosisFromHistory(const std::vector<HistoryRow> &history)
         put(QStringLiteral("ICD_CODE"), diagnosisCode(q.value(3).toString()));
         put(QStringLiteral("PATENT_CODE"), q.value(1));
         put(QStringLiteral("PATENT_NAME"), q.value(2));
-        put(QStringLiteral("HOSPITAL_CODE"), q.value(0));
+        screeningUnit(q.value(0).toString(), q.value(4).toString());
         codeFilled(QStringLiteral("ICD_CODE"));
         return;
     }
-    QSqlQuery q = db().exec(QStringLiteral("SELECT DIAG_CODE, DIAG_NAME, PATENT_CODE, PATENT_NAME, HOSPITAL_CODE "
+    QSqlQuery q = db().exec(QStringLiteral("SELECT DIAG_CODE, DIAG_NAME, PATENT_CODE, PATENT_NAME, HOSPITAL_CODE, HOSPITAL_NAME "
                                            "FROM via_tran WHERE TR_NO = ?"),
                             {screening->trNo});
     if (!q.next())
@@ -161,7 +166,17 @@ void FollowRecord::diagnosisFromHistory(const std::vector<HistoryRow> &history)
     put(QStringLiteral("ICD_NAME"), q.value(1));
     put(QStringLiteral("PATENT_CODE"), q.value(2));
     put(QStringLiteral("PATENT_NAME"), q.value(3));
-    put(QStringLiteral("HOSPITAL_CODE"), q.value(4));
+    screeningUnit(q.value(4).toString(), q.value(5).toString());
+}
+
+void FollowRecord::screeningUnit(const QString &code, const QString &storedName)
+{
+    // The unit's code and name go together: the name of the facility list, as
+    // when the unit is chosen, else the name the screening stored with it.
+    put(QStringLiteral("HOSPITAL_CODE"), db::textOrNull(code));
+    codeChanged(QStringLiteral("HOSPITAL_CODE"));
+    if (!code.isEmpty() && text(QStringLiteral("HOSPITAL_NAME")).trimmed().isEmpty())
+        put(QStringLiteral("HOSPITAL_NAME"), db::textOrNull(storedName));
 }
 
 void FollowRecord::startReceived(const QString &clinic)
@@ -177,11 +192,19 @@ void FollowRecord::startReceived(const QString &clinic)
 
 QString FollowRecord::receivedFrom(db::Database &db, const QString &referralTrNo)
 {
-    // A received record carries the referral's woman, sender and date.
+    // The received record that took the referral up keeps its number, whatever
+    // is corrected in it later (the referral date, the type, the woman). A
+    // record without that number, made before it was kept or typed by hand,
+    // counts when it carries the referral's woman (her number, or her names
+    // when the referral has none), sender and date.
     return db
-        .scalar(QStringLiteral("SELECT g.TR_NO FROM pap_activity r JOIN pap_activity g ON g.FOLLOW_TYPE = 'G' "
-                               "AND g.ID_NO = r.ID_NO AND g.REFER_HOSPITAL_CODE = r.HOSPITAL_CODE "
-                               "AND g.REFER_DATE = r.REFER_DATE AND g.TR_NO <> r.TR_NO WHERE r.TR_NO = ? LIMIT 1"),
+        .scalar(QStringLiteral(
+                    "SELECT g.TR_NO FROM pap_activity r JOIN pap_activity g ON g.TR_NO <> r.TR_NO AND "
+                    "(g.REFER_TR_NO = r.TR_NO OR (COALESCE(g.REFER_TR_NO, '') = '' AND g.FOLLOW_TYPE = 'G' "
+                    "AND g.REFER_HOSPITAL_CODE = r.HOSPITAL_CODE AND g.REFER_DATE = r.REFER_DATE "
+                    "AND (g.ID_NO = r.ID_NO OR (COALESCE(r.ID_NO, '') = '' AND g.FIRST_NAME = r.FIRST_NAME "
+                    "AND g.LAST_NAME = r.LAST_NAME)))) "
+                    "WHERE r.TR_NO = ? ORDER BY CASE WHEN g.REFER_TR_NO = r.TR_NO THEN 0 ELSE 1 END, g.TR_NO LIMIT 1"),
                 {referralTrNo})
         .toString();
 }
@@ -200,8 +223,9 @@ bool FollowRecord::takeReferral(const QString &referralTrNo)
         return false;
     }
     const auto t = [&q](const char *c) { return q.value(QLatin1String(c)).toString(); };
+    // The woman, the referral and its diagnosis.
     for (const char *c : {"FIRST_NAME", "LAST_NAME", "TITLE_CODE", "ID_NO", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
-                          "REFER_DATE", "REASON_CODE", "REASON_NAME", "PATENT_CODE", "PATENT_NAME"})
+                          "REFER_DATE", "REASON_CODE", "REASON_NAME", "PATENT_CODE", "PATENT_NAME", "ICD_CODE", "ICD_NAME"})
         put(QLatin1String(c), q.value(QLatin1String(c)));
     codeChanged(QStringLiteral("TITLE_CODE"));
     if (text(QStringLiteral("TITLE_NAME")).isEmpty())
@@ -210,6 +234,7 @@ bool FollowRecord::takeReferral(const QString &referralTrNo)
     m_filledIdNo = text(QStringLiteral("ID_NO"));
     put(QStringLiteral("REFER_HOSPITAL_CODE"), t("HOSPITAL_CODE"));
     put(QStringLiteral("REFER_HOSPITAL_NAME"), t("HOSPITAL_NAME"));
+    put(QStringLiteral("REFER_TR_NO"), referralTrNo);
     return true;
 }
 
@@ -337,6 +362,10 @@ void FollowRecord::chooseHosFlag(const QString &flag)
 
 bool FollowRecord::readOnlyRule(const QString &column) const
 {
+    // A received record belongs to the unit in use: the list of received women
+    // is the unit's own.
+    if (column == QLatin1String("HOSPITAL_CODE") || column == QLatin1String("HOSPITAL_NAME"))
+        return m_side == Side::Receiving;
     if (column == QLatin1String("FU_HOSPITAL_CODE") || column == QLatin1String("FU_HOSPITAL_NAME"))
         return m_side == Side::Sending ? !treatmentGridShown() : otherGridShown();
     return false;
@@ -699,6 +728,10 @@ void FollowRecord::beforeWrite()
     // The birth string follows the parts as typed (the receiving side's checks
     // set it already).
     const auto t = [this](const char *c) { return text(QLatin1String(c)); };
+    // A received record is written with the unit in use (one stored without a
+    // unit gets it too); a stored unit of another installation stays.
+    if (m_side == Side::Receiving && (state() == EditState::Insert || t("HOSPITAL_CODE").trimmed().isEmpty()))
+        unitInUse();
     if (m_side == Side::Sending)
         put(QStringLiteral("BIRTH_STRING"), (t("BIRTH_DAY") + t("BIRTH_MONTH") + t("BIRTH_YEAR")).trimmed().isEmpty()
                                                 ? QString()

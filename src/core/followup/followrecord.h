@@ -120,7 +120,9 @@ private:
     void birthFromParts(); // BIRTH_STRING and AGE of the birth parts
     void dropLines(LineKind kind);
     void unitValues();
+    void unitInUse(); // HOSPITAL_CODE and HOSPITAL_NAME of the unit in use
     void diagnosisFromHistory(const std::vector<HistoryRow> &history);
+    void screeningUnit(const QString &code, const QString &storedName);
     QString listDesc(const QString &type, const QString &code, const QString &parent = {});
     QDate today() const { return m_screen.now().date(); }
 

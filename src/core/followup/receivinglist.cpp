@@ -71,7 +71,11 @@ void dateRange(QString &where, QVariantList &values, const char *column, const Q
 
 } // namespace
 
-bool isOpen(const QVariant &closeVisit) { return closeVisit.isNull() || closeVisit.toString().trimmed().isEmpty(); }
+// Closed is "Y" alone; any other mark (none, blanks, "N") leaves a record open.
+// The list's condition and isOpen() say the same.
+const QString kOpenRecord = QStringLiteral(" AND UPPER(TRIM(COALESCE(a.CLOSE_VISIT, ''))) <> 'Y'");
+
+bool isOpen(const QVariant &closeVisit) { return closeVisit.toString().trimmed().toUpper() != QLatin1String("Y"); }
 
 QString followTypeName(const QString &type)
 {
@@ -125,7 +129,7 @@ QString receivingWhere(const ReceivingConditions &c, QVariantList *values)
     else if (c.treated == ReceivingConditions::Treated::WithoutTreatment)
         where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pap_tr t WHERE t.TR_NO = a.TR_NO AND t.TR_TYPE = 'FU')");
     if (!c.withClosed)
-        where += QStringLiteral(" AND IFNULL(a.CLOSE_VISIT, '') = ''");
+        where += kOpenRecord;
     return where;
 }
 

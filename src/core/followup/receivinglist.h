@@ -72,7 +72,8 @@ bool receivingSortable(const QString &column);
 
 // "ปิดรายการติดตาม": the record is closed and travels in the next export.
 void closeVisit(db::Database &db, const QString &trNo, const QString &now);
-// An empty CLOSE_VISIT, stored or imported as NULL or as '', is open.
+// A record is closed by CLOSE_VISIT "Y"; empty, blank or any other mark
+// ("N" of another installation) is open, in the list as here.
 bool isOpen(const QVariant &closeVisit);
 
 // The treatment lines of a record as the list shows them: each method with

@@ -185,7 +185,9 @@ QWidget *Tfrfollow::buildWoman()
     });
     g->addWidget(m_type, row, 1);
     g->addWidget(new QLabel(QStringLiteral("การวินิจฉัยโรค/ผลผิดปกติ")), row, 2);
-    g->addWidget(codeBox("ICD_CODE", int(send ? Lookup::qidicdall : Lookup::qidicd)), row, 3);
+    // Both diagnosis lists on both sides: a referral taken up at the hospital
+    // carries the diagnosis of its screening, of either list (VIA's from ICDV).
+    g->addWidget(codeBox("ICD_CODE", int(Lookup::qidicdall)), row, 3);
     ++row;
     auto *dateLabel = new QLabel(send ? QStringLiteral("วันที่ติดตามการรักษา") : QStringLiteral("วันที่รับส่งต่อ / วันที่รับเข้า"));
     auto *trDate = new ThaiDateEdit;
@@ -374,8 +376,10 @@ void Tfrfollow::nameLeft(bool first)
 
 void Tfrfollow::focusAfterWoman()
 {
-    // Her birth when the registers did not know it, else the field after her.
-    (m_record.text("BIRTH_YEAR").isEmpty() ? static_cast<QWidget *>(m_birthDay) : m_unit)->setFocus();
+    // Her birth when the registers did not know it, else the field after her:
+    // the unit where it is a choice, the type where it is the unit in use.
+    QWidget *after = m_unit->isEnabled() ? static_cast<QWidget *>(m_unit) : m_type;
+    (m_record.text("BIRTH_YEAR").isEmpty() ? static_cast<QWidget *>(m_birthDay) : after)->setFocus();
 }
 
 void Tfrfollow::showRecord()

@@ -108,7 +108,7 @@ TEST(ActivityHistory, EveryKindOfEventInTimeOrder)
         const char *code, *date, *name, *det;
     };
     const Expected expected[] = {
-        {"OUT", "2009-07-02", "", "ตรวจรักษาด้วยวิธีอื่น"},
+        {"OUT", "2009-07-02", "ติดตามการรักษาต่อเนื่อง", "ตรวจรักษาด้วยวิธีอื่น"},
         {"IN_P", "2009-06-02", "ติดตามการรักษาต่อเนื่อง", "รักษาที่ : รพ.ลำพูน"},
         {"IN_P", "2009-05-02", "ติดตามการรักษาต่อเนื่อง", "รักษาที่ : รพ.ลำพูน"},
         {"COL", "2009-04-01", "Colposcopy", "สถานพยาบาลตรวจรักษา : รพ.ลำพูน แพทย์ : หมอดี"},
@@ -151,7 +151,44 @@ TEST(ActivityHistory, EveryKindOfEventInTimeOrder)
     const auto printed = historyList(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), rows, QStringLiteral("รพ.ลำพูน"),
                                      QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
     EXPECT_EQ(printed.data.rows.size(), rows.size());
-    EXPECT_EQ(printed.data.rows[0].value("tr_code_name").toString(), QString());
+    EXPECT_EQ(printed.data.rows[0].value("tr_code_name").toString(), QStringLiteral("ติดตามการรักษาต่อเนื่อง"));
+}
+
+// Every treatment row names its kind, and the rows of the sending side's
+// records ("R", "F"), treated in a facility or by another method, are the ones
+// the activity list edits and deletes; the receiving side's are not.
+TEST(ActivityHistory, FollowUpRowsOfEitherPlaceAreEditable)
+{
+    struct Case {
+        const char *type, *place, *lineFlag; // the record; its one line (none: "")
+        const char *code, *name;
+        bool followUp;
+    };
+    const Case cases[] = {
+        {"R", "N", "", "R", "ส่งต่อผู้ป่วยไปสถานพยาบาลอื่น", true},
+        {"F", "H", "1", "IN_P", "ติดตามการรักษาต่อเนื่อง", true},
+        {"F", "O", "2", "OUT", "ติดตามการรักษาต่อเนื่อง", true},
+        {"R", "O", "2", "OUT", "ติดตามการรักษาต่อเนื่อง", true},
+        {"T", "H", "1", "IN", "หน่วยป้ายเสมียร์รักษาเอง", false},
+        {"H", "O", "2", "OUT", "รักษาต่อเนื่อง", false},
+        {"N", "O", "2", "OUT", "ผู้ป่วยไปรักษาเองโดยไม่ผ่านระบบส่งต่อ", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + c.place);
+        Unit u;
+        u.activity("ACT-1", c.type, c.place, "2009-05-01 00:00:00");
+        if (*c.lineFlag)
+            u.line("L1", "ACT-1", c.lineFlag, "สมุนไพร", "2009-05-02 00:00:00");
+        std::vector<HistoryRow> rows;
+        for (HistoryRow &r : activityHistory(u.dm, kWoman))
+            if (r.trCode != QLatin1String("R") || !*c.lineFlag) // a referral's own row besides its treatment
+                rows.push_back(r);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].trCode, QLatin1String(c.code));
+        EXPECT_EQ(rows[0].trNo, QStringLiteral("ACT-1"));
+        EXPECT_EQ(rows[0].trCodeName, QString::fromUtf8(c.name));
+        EXPECT_EQ(rows[0].isFollowUp(), c.followUp);
+    }
 }
 
 // A woman without a number sees her own record, never the events of every other
@@ -184,6 +221,8 @@ TEST(ActivityHistory, IdentityFallsBackThroughTheOtherTables)
 
 // The diagnosis of a new referral: the latest smear's last finding, with the
 // follow-up lists' codes; a woman screened only by VIA takes its diagnosis.
+// The screening's unit comes with its name (the facility list's, else the one
+// the screening stored), never beside the name of the unit in use.
 TEST(FollowRecord, NewReferralTakesTheDiagnosisOfTheLatestScreening)
 {
     {
@@ -196,6 +235,9 @@ TEST(FollowRecord, NewReferralTakesTheDiagnosisOfTheLatestScreening)
         EXPECT_EQ(f.text("ICD_NAME"), u.dm.main().scalar("SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'ICD' AND ID_CODE = '260'").toString());
         EXPECT_FALSE(f.text("ICD_NAME").isEmpty());
         EXPECT_EQ(f.text("HOSPITAL_CODE"), QStringLiteral("S0001"));
+        EXPECT_EQ(f.text("HOSPITAL_NAME"), // the facility list's name of the smear's unit
+                  u.dm.main().scalar("SELECT TITLE || ' ' || NAME FROM id_hospital WHERE CODE = 'S0001'").toString());
+        EXPECT_NE(f.text("HOSPITAL_NAME"), u.dm.values().org_name);
         EXPECT_EQ(f.text("PATENT_CODE"), QStringLiteral("P1"));
         EXPECT_EQ(f.text("FOLLOW_TYPE"), QStringLiteral("R"));
         EXPECT_EQ(f.text("HOS_FLAG"), QStringLiteral("N"));
@@ -210,14 +252,15 @@ TEST(FollowRecord, NewReferralTakesTheDiagnosisOfTheLatestScreening)
     }
     {
         Unit u;
-        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, DIAG_CODE, DIAG_NAME, HOSPITAL_CODE) "
-                     "VALUES ('VIA-1', ?, 'มาลี', '2009-02-01 00:00:00', 'V9', 'VIA positive', 'S0002')",
+        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, DIAG_CODE, DIAG_NAME, HOSPITAL_CODE, HOSPITAL_NAME) "
+                     "VALUES ('VIA-1', ?, 'มาลี', '2009-02-01 00:00:00', 'V9', 'VIA positive', 'Z9999', 'รพ.สต.บ้านเก่า')",
                      {kWoman});
         FollowRecord f(u.dm, u.screen, Side::Sending);
         f.startSending(*womanOfNumber(u.dm.main(), kWoman, QDate(2010, 3, 5)), activityHistory(u.dm, kWoman));
         EXPECT_EQ(f.text("ICD_CODE"), QStringLiteral("V9"));
         EXPECT_EQ(f.text("ICD_NAME"), QStringLiteral("VIA positive"));
-        EXPECT_EQ(f.text("HOSPITAL_CODE"), QStringLiteral("S0002"));
+        EXPECT_EQ(f.text("HOSPITAL_CODE"), QStringLiteral("Z9999"));
+        EXPECT_EQ(f.text("HOSPITAL_NAME"), QStringLiteral("รพ.สต.บ้านเก่า")); // not in the list: as the screening stored it
     }
 }
 
@@ -425,12 +468,13 @@ TEST(FollowRecord, DeleteTakesEveryLineAtOnce)
 }
 
 // A referral is taken up once; the second take is refused and changes nothing.
+// The record that takes it up carries its woman, sender and diagnosis.
 TEST(ReceivingList, AReferralIsTakenUpOnce)
 {
     Unit u;
     u.activity("REF-1", "R", "N", "2010-03-01 00:00:00");
     u.dm.ExecSql("UPDATE pap_activity SET BIRTH_DAY = '1', BIRTH_MONTH = '2', BIRTH_YEAR = '2510', REASON_CODE = 'R1', "
-                 "PATENT_CODE = 'P1', TITLE_CODE = '003'");
+                 "PATENT_CODE = 'P1', TITLE_CODE = '003', ICD_CODE = '02', ICD_NAME = 'VIA Positive'");
     const auto picks = referralsToTake(u.dm.main(), {});
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_TRUE(FollowRecord::receivedFrom(u.dm.main(), "REF-1").isEmpty());
@@ -442,13 +486,16 @@ TEST(ReceivingList, AReferralIsTakenUpOnce)
     EXPECT_EQ(f.text("REFER_HOSPITAL_NAME"), QStringLiteral("รพ.สต.บ้านใหม่"));
     EXPECT_EQ(f.text("FIRST_NAME"), QStringLiteral("สมศรี"));
     EXPECT_EQ(f.text("AGE"), QStringLiteral("43"));
-    f.set("ICD_CODE", "233");
+    EXPECT_EQ(f.text("ICD_CODE"), QStringLiteral("02"));
+    EXPECT_EQ(f.text("ICD_NAME"), QStringLiteral("VIA Positive"));
     f.set("FU_USER_UPDATE", "K1");
     const int l = f.addLine(FollowRecord::Treatment);
     f.setLineCode(l, "T1");
     f.setLineDate(l, QDate(2010, 3, 5));
     ASSERT_TRUE(f.save().saved);
     EXPECT_EQ(FollowRecord::receivedFrom(u.dm.main(), "REF-1"), f.text("TR_NO"));
+    EXPECT_EQ(u.dm.main().scalar("SELECT ICD_CODE || ' ' || ICD_NAME FROM pap_activity WHERE TR_NO = ?", {f.text("TR_NO")}).toString(),
+              QStringLiteral("02 VIA Positive"));
 
     FollowRecord again(u.dm, u.screen, Side::Receiving);
     again.startReceived(QString());
@@ -461,6 +508,174 @@ TEST(ReceivingList, AReferralIsTakenUpOnce)
     EXPECT_EQ(u.dm.main().scalar("SELECT FOLLOW_TYPE FROM pap_activity WHERE TR_NO = 'REF-1'").toString(), QStringLiteral("R"));
     for (const auto &row : receivingList(u.dm.main(), {}))
         EXPECT_NE(row.value("TR_NO").toString(), QStringLiteral("REF-1"));
+}
+
+namespace {
+
+// Takes the referral into a new received record, gives what the save needs
+// beyond it and saves; the record's number, empty when not saved.
+QString receiveReferral(Unit &u, const QString &referral)
+{
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    f.startReceived(QStringLiteral("นรีเวช"));
+    if (!f.takeReferral(referral))
+        return {};
+    if (f.text("ID_NO").isEmpty())
+        f.set("ID_NO", kWoman); // the hospital needs her number
+    f.set("FU_USER_UPDATE", "K1");
+    const int l = f.addLine(FollowRecord::Treatment);
+    f.setLineCode(l, "T1");
+    f.setLineDate(l, QDate(2010, 3, 5));
+    return f.save().saved ? f.text("TR_NO") : QString();
+}
+
+} // namespace
+
+// Once taken up, a referral stays taken whatever is corrected in the record
+// that took it; only deleting that record gives it back. A received record
+// typed by hand for the same woman, sender and date counts as taking it.
+TEST(ReceivingList, AReferralStaysTakenWhateverTheReceivedRecordBecomes)
+{
+    struct Case {
+        const char *name;
+        bool withNumber;                                   // the referral carries her number
+        std::function<void(Unit &, const QString &)> then; // after the first take (its record's number)
+        bool takenAgain;
+    };
+    const auto change = [](std::function<void(FollowRecord &)> edit) {
+        return [edit](Unit &u, const QString &received) {
+            FollowRecord f(u.dm, u.screen, Side::Receiving);
+            ASSERT_TRUE(f.load(received));
+            ASSERT_TRUE(f.edit());
+            edit(f);
+            ASSERT_TRUE(f.save().saved);
+        };
+    };
+    const Case cases[] = {
+        {"taken once", true, [](Unit &, const QString &) {}, false},
+        {"its referral date corrected", true, change([](FollowRecord &f) { f.set("REFER_DATE", "2010-02-27 00:00:00"); }), false},
+        {"its sender corrected", true, change([](FollowRecord &f) { f.set("REFER_HOSPITAL_CODE", "S5063"); }), false},
+        {"changed from G to H", true, change([](FollowRecord &f) { f.chooseFollowType("H"); }), false},
+        {"a woman without a number", false, [](Unit &, const QString &) {}, false},
+        {"deleted", true,
+         [](Unit &u, const QString &received) {
+             FollowRecord f(u.dm, u.screen, Side::Receiving);
+             ASSERT_TRUE(f.load(received));
+             ASSERT_TRUE(f.remove());
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u;
+        u.activity("REF-1", "R", "N", "2010-03-01 00:00:00", c.withNumber ? kWoman : QString());
+        u.dm.ExecSql("UPDATE pap_activity SET BIRTH_DAY = '1', BIRTH_MONTH = '2', BIRTH_YEAR = '2510', REASON_CODE = 'R1', "
+                     "PATENT_CODE = 'P1', TITLE_CODE = '003', ICD_CODE = '233'");
+        const QString received = receiveReferral(u, "REF-1");
+        ASSERT_FALSE(received.isEmpty());
+        c.then(u, received);
+        u.screen.shown.clear();
+        const QString again = receiveReferral(u, "REF-1");
+        EXPECT_EQ(!again.isEmpty(), c.takenAgain);
+        EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity WHERE FOLLOW_TYPE <> 'R'"), 1);
+        if (!c.takenAgain) {
+            ASSERT_EQ(u.screen.shown.size(), 1u);
+            EXPECT_EQ(u.screen.shown[0], QStringLiteral("รายการส่งต่อนี้รับ Refer แล้ว (เลขที่ ") + received
+                                             + QStringLiteral(")  โปรดใช้ปุ่มบันทึกเพิ่มเติม/แก้ไข"));
+        }
+    }
+    // A record typed without the import, for the referral's woman, sender and
+    // date, has taken it up; one of another woman has not.
+    for (const auto &[idNo, taken] : {std::pair{kWoman, true}, std::pair{QStringLiteral("3100000000001"), false}}) {
+        Unit u;
+        u.activity("REF-1", "R", "N", "2010-03-01 00:00:00");
+        u.activity("G-1", "G", "H", "2010-03-02 00:00:00", idNo);
+        u.dm.ExecSql("UPDATE pap_activity SET REFER_HOSPITAL_CODE = 'S0001', REFER_DATE = '2010-03-01 00:00:00' WHERE TR_NO = 'G-1'");
+        EXPECT_EQ(FollowRecord::receivedFrom(u.dm.main(), "REF-1"), taken ? QStringLiteral("G-1") : QString()) << idNo.toStdString();
+    }
+}
+
+// A received record belongs to the unit in use: its unit cannot be chosen in
+// the entry, and whatever the record held, it is saved with the unit's code and
+// name and stays in the unit's list. A sending record's unit stays a choice.
+TEST(FollowRecord, AReceivedRecordKeepsTheUnitInUse)
+{
+    for (const char *other : {"S0001", ""}) {
+        SCOPED_TRACE(other);
+        Unit u;
+        u.activity("REF-1", "R", "N", "2010-03-01 00:00:00");
+        u.dm.ExecSql("UPDATE pap_activity SET BIRTH_YEAR = '2510', REASON_CODE = 'R1', PATENT_CODE = 'P1', "
+                     "TITLE_CODE = '003', ICD_CODE = '233'");
+        FollowRecord f(u.dm, u.screen, Side::Receiving);
+        f.startReceived(QStringLiteral("นรีเวช"));
+        EXPECT_TRUE(f.isReadOnly("HOSPITAL_CODE"));
+        ASSERT_TRUE(f.takeReferral("REF-1"));
+        f.set("HOSPITAL_CODE", QLatin1String(other));
+        f.set("HOSPITAL_NAME", QStringLiteral("หน่วยอื่น"));
+        f.set("FU_USER_UPDATE", "K1");
+        const int l = f.addLine(FollowRecord::Treatment);
+        f.setLineCode(l, "T1");
+        f.setLineDate(l, QDate(2010, 3, 5));
+        ASSERT_TRUE(f.save().saved);
+        const RunTimeValues &unit = u.dm.values();
+        EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_activity WHERE TR_NO = ? AND HOSPITAL_CODE = ? AND HOSPITAL_NAME = ?",
+                          {f.text("TR_NO"), unit.org_code,
+                           unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name}),
+                  1);
+        ReceivingConditions c;
+        c.unit = unit.org_code;
+        EXPECT_EQ(receivingList(u.dm.main(), c).size(), 1u);
+    }
+    // A stored received record without a unit gets the unit in use when saved.
+    Unit u;
+    u.activity("G-1", "G", "H", "2010-03-02 00:00:00");
+    u.dm.ExecSql("UPDATE pap_activity SET HOSPITAL_CODE = NULL, HOSPITAL_NAME = NULL");
+    FollowRecord f(u.dm, u.screen, Side::Receiving);
+    ASSERT_TRUE(f.load("G-1"));
+    ASSERT_TRUE(f.edit());
+    f.set("FU_HOSPITAL_CODE", QString()); // treated elsewhere: no clinic asked
+    for (const auto &[column, value] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"ICD_CODE", "233"}, {"TITLE_CODE", "003"}, {"BIRTH_YEAR", "2510"}, {"REASON_CODE", "R1"},
+             {"PATENT_CODE", "P1"}, {"FU_USER_UPDATE", "K1"}})
+        f.set(QLatin1String(column), QString::fromUtf8(value));
+    const int l = f.addLine(FollowRecord::Treatment);
+    f.setLineCode(l, "T1");
+    f.setLineDate(l, QDate(2010, 3, 5));
+    const SaveOutcome outcome = f.save();
+    ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : std::string());
+    EXPECT_EQ(u.dm.main().scalar("SELECT HOSPITAL_CODE FROM pap_activity WHERE TR_NO = 'G-1'").toString(), u.dm.values().org_code);
+    FollowRecord sending(u.dm, u.screen, Side::Sending);
+    sending.startSending({}, {});
+    EXPECT_FALSE(sending.isReadOnly("HOSPITAL_CODE"));
+}
+
+// Open and closed are one rule in the list's condition and in isOpen(): only
+// "Y" closes a record; empty, blank or "N" (another installation's mark) is open.
+TEST(ReceivingList, OnlyYClosesARecord)
+{
+    const std::pair<QVariant, bool> marks[] = {{QVariant(), true},           {QString(""), true},
+                                               {QString(" "), true},         {QString("N"), true},
+                                               {QString("Y"), false},        {QString("y"), false},
+                                               {QString(" Y"), false}};
+    Unit u;
+    QStringList open;
+    int n = 0;
+    for (const auto &[mark, isOpenMark] : marks) {
+        const QString trNo = QStringLiteral("G-%1").arg(n++);
+        u.activity(trNo, "G", "H", "2010-03-01 00:00:00");
+        u.dm.ExecSql("UPDATE pap_activity SET CLOSE_VISIT = ? WHERE TR_NO = ?", {mark, trNo});
+        EXPECT_EQ(isOpen(mark), isOpenMark) << "'" << mark.toString().toStdString() << "'";
+        if (isOpenMark)
+            open << trNo;
+    }
+    QStringList listed;
+    ReceivingConditions c;
+    for (const auto &row : receivingList(u.dm.main(), c))
+        listed << row.value("TR_NO").toString();
+    EXPECT_EQ(listed, open);
+    EXPECT_EQ(receivingCount(u.dm.main(), c), open.size());
+    c.withClosed = true;
+    EXPECT_EQ(receivingCount(u.dm.main(), c), qint64(std::size(marks)));
 }
 
 // The receiving list: records without treatment despite a line that has no

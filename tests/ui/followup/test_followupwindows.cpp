@@ -154,12 +154,23 @@ TEST(Tfrfollow, BothSidesShowTheirChoicesAndFit)
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
 
+    EXPECT_TRUE(w.field("HOSPITAL_CODE")->isEnabled()); // the sending unit is a choice
+
+    // The receiving side: the unit in use, not a choice; a referral taken up
+    // shows the diagnosis it carries, a VIA one too.
+    f.dm.ExecSql("UPDATE pap_activity SET ICD_CODE = '02', ICD_NAME = 'VIA Positive' WHERE TR_NO = 'ACT-R'");
     FollowRecord receiving(f.dm, services, FollowRecord::Side::Receiving);
     receiving.startReceived(QString());
     Tfrfollow2 w2(f.dm, receiving);
     EXPECT_EQ(w2.followType()->count(), 4);
     EXPECT_TRUE(w2.button(Tfrfollow::Import)->isEnabled());
     EXPECT_LE(w2.minimumSizeHint().width(), 1366);
+    EXPECT_FALSE(w2.field("HOSPITAL_CODE")->isEnabled());
+    w2.setImportPick([] { return QStringLiteral("ACT-R"); });
+    w2.button(Tfrfollow::Import)->click();
+    auto *diagnosis = qobject_cast<QComboBox *>(w2.field("ICD_CODE"));
+    ASSERT_NE(diagnosis, nullptr);
+    EXPECT_EQ(diagnosis->currentText(), QStringLiteral("VIA Positive"));
 }
 
 // The woman's fields of the window: the identity field coloured by its check
@@ -263,7 +274,10 @@ TEST(Tfrfollow, BirthAndAgeTakenOnLeavingAndTheCursorMovesOnAfterAPick)
         lastName->setFocus();
         emit lastName->editingFinished(); // the name typed and left
         EXPECT_EQ(record.text("ID_NO"), kWoman);
-        EXPECT_EQ(QApplication::focusWidget(), w.unit());
+        // The unit where the sending side chooses it; the type where the unit
+        // is the one in use.
+        EXPECT_EQ(QApplication::focusWidget(),
+                  side == FollowRecord::Side::Sending ? static_cast<QWidget *>(w.unit()) : w.followType());
     }
 }
 
