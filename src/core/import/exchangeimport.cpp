@@ -271,13 +271,6 @@ bool held(QSqlQuery &q, const QString &number)
     return found;
 }
 
-QString withoutSmearNote(qint64 n)
-{
-    return QStringLiteral("PAP_LAB: %1 รายการเป็นผลการอ่านของ Pap smear ที่ไม่มีในเครื่องนี้ ไม่ได้ Import "
-                          "(ผลการอ่านเก็บได้เฉพาะเมื่อมีข้อมูลการป้ายเสมียร์ของผลนั้น)")
-        .arg(n);
-}
-
 // "PAP_TRAN, PAP_TR, ..." of a data set.
 QString sectionNames(const exchange::DataSetInfo &set)
 {
@@ -372,7 +365,7 @@ void ExchangeImport::load(const QString &path)
     // not a file of no records, but not a file of this data set at all.
     if (std::none_of(m_set->sections.begin(), m_set->sections.end(),
                      [&](Section s) { return !sectionStarts(text, exchange::sectionLayout(s).name).empty(); }))
-        throw Error(QStringLiteral("ไฟล์ %1 ไม่มีข้อมูลของชุด %2 (ไฟล์ %3 ต้องมีส่วน %4) ไม่ได้ Import ข้อมูลใด ๆ")
+        throw Error(QStringLiteral("ไฟล์ %1 ไม่มีข้อมูลของชุด %2: ไม่พบส่วนข้อมูลใดของไฟล์ %3 (%4) ไม่ได้ Import ข้อมูลใด ๆ")
                         .arg(shortQuote(name), m_set->caption, QChar::fromLatin1(m_set->letter), sectionNames(*m_set)));
     const std::vector<RecordKind> kinds = kindsOf(m_set->set);
     const bool verified = kinds.size() == 1 && kinds.front() != RecordKind::Activity && kinds.front() != RecordKind::Population;
@@ -399,7 +392,9 @@ void ExchangeImport::load(const QString &path)
             step.classes.reserve(std::size_t(step.rowCount()));
             qint64 alreadyRegistered = 0;
             QSqlQuery local = localQuery(m_dm.main(), k);
-            // A reading is kept with its smear: held here, or in this file.
+            // A reading is kept with its smear: held here, or in this file (an
+            // R file's smears are merged before its readings, new ones always
+            // with them; a C file's are carried, not imported).
             QSet<QString> smearsInFile;
             std::optional<QSqlQuery> smearHeld;
             if (kind == RecordKind::Cytology) {
@@ -462,7 +457,9 @@ void ExchangeImport::load(const QString &path)
                            .arg(QLatin1StringView(s.records.layout().name))
                            .arg(s.refused - s.withoutSmear);
         if (s.withoutSmear > 0)
-            m_notes << withoutSmearNote(s.withoutSmear);
+            m_notes << QStringLiteral("PAP_LAB: %1 รายการเป็นผลการอ่านของ Pap smear ที่ไม่มีในเครื่องนี้ ไม่ได้ Import "
+                                      "(ผลการอ่านเก็บได้เฉพาะเมื่อมีข้อมูลการป้ายเสมียร์ของผลนั้น)")
+                           .arg(s.withoutSmear);
     }
 }
 
@@ -493,8 +490,6 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
             // What the user did not verify never reverts a newer local record.
             const ImportChoice taken = s.verified || m_set->set != DataSet::Referral ? choice : choice.without(ImportClass::Older);
             mergeStep(s, taken, kr, done, total, progress, pictures);
-            if (kr.withoutSmear > s.withoutSmear)
-                result.notes << withoutSmearNote(kr.withoutSmear - s.withoutSmear);
             if (done < 0) { // stopped
                 result.stopped = true;
                 result.kinds.clear();
@@ -546,9 +541,6 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     for (qsizetype r = 0; r < step.rowCount(); ++r)
         if (step.classes[std::size_t(r)])
             lastCopy.insert(textOf(step.records, r, k.key), r);
-    std::optional<QSqlQuery> smearHeld;
-    if (step.kind == RecordKind::Cytology)
-        smearHeld = db.prepare(QStringLiteral("SELECT 1 FROM pap_tran WHERE TR_NO = ? LIMIT 1"));
     QHash<QString, int> taken; // record number: the run of the copy taken
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
@@ -564,13 +556,6 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.skipped;
             if (step.kind == RecordKind::Via && *c != ImportClass::Wrong)
                 missingPictures(step, r, pictures);
-            continue;
-        }
-        // The smear of a reading may have been left out of this merge (an R
-        // file's smear of a class not taken).
-        if (smearHeld && !held(*smearHeld, number)) {
-            ++result.refused;
-            ++result.withoutSmear;
             continue;
         }
         remove.addBindValue(number);
@@ -629,11 +614,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.detailsRefused;
             continue;
         }
-        exists.addBindValue(number);
-        db::Database::run(exists);
-        const bool there = exists.next();
-        exists.finish();
-        if (there) { // the same row twice in the file, or a number of another record
+        if (held(exists, number)) { // a number of another record
             ++result.detailsSkipped;
             continue;
         }
@@ -733,9 +714,14 @@ void ExchangeImport::noteOwnNumbers(const TransferTable &t, qsizetype row, const
 
 void ExchangeImport::advanceCounters()
 {
+    if (m_ownCounters.empty())
+        return;
     db::Database &db = m_dm.main();
+    const QStringList present = db.columnNames(QStringLiteral("pap_init"));
     for (const auto &[counter, highest] : m_ownCounters) {
         const QString column = QString::fromLatin1(counter);
+        if (!present.contains(column, Qt::CaseInsensitive))
+            continue;
         const QString stored = db.scalar(QStringLiteral("SELECT %1 FROM pap_init LIMIT 1").arg(column)).toString().trimmed();
         bool number = true;
         const qlonglong value = stored.isEmpty() ? 0 : stored.toLongLong(&number);
