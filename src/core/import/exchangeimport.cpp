@@ -13,8 +13,8 @@
 #include "core/files/safefile.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 
