@@ -99,6 +99,14 @@ TEST(ImportCommand, PrintsTheCountsAndChangesNothingOnAProblem)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(test::fileBytes(path).left(40));
     }
+    // Files that hold no section of their data set: empty, another data set's.
+    const QString empty = QDir(unit.folder.path()).filePath("PH0001-empty.Tavek10");
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString renamed = QDir(unit.folder.path()).filePath("OH0001-1003051407.Tavek10");
+    ASSERT_TRUE(QFile::copy(path, renamed));
     struct Bad {
         QStringList args;
         int code;
@@ -109,6 +117,8 @@ TEST(ImportCommand, PrintsTheCountsAndChangesNothingOnAProblem)
         {{damaged}, 1, "Nothing was changed."},
         {{QDir(unit.folder.path()).filePath("absent.Tavek10")}, 1, "is not a file"},
         {{unit.folder.path()}, 1, "is not a file"},
+        {{empty}, 1, "ไม่มีข้อมูลของชุด"},
+        {{renamed}, 1, "ไม่มีข้อมูลของชุด"},
     };
     for (const Bad &b : bad) {
         const Outcome run = tavekImport(unit.folder.path(), b.args);

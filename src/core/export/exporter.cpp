@@ -24,6 +24,12 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <map>
 #include <set>
 
@@ -560,6 +566,20 @@ QVariantList logValues(const LogRow &log, const QStringList &columns)
     return values;
 }
 
+// Makes the names of the folder's entries durable (a rename just made).
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
 bool renameOver(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -917,13 +937,16 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             throw Error(QStringLiteral("หยุดการ Export แล้ว: ไม่มีการเปลี่ยนแปลงข้อมูล"));
     }
 
-    // 2. The whole file under a temporary name: an earlier file of the same
-    // name (this minute) keeps its sections, the new ones follow.
+    // 2. The whole text: an earlier file of the same name (this minute) keeps
+    // its sections, the new ones follow.
     const quint32 archiveKey = dm.values().scramble_key;
     QByteArray whole;
+    std::optional<QByteArray> earlier; // the earlier file as it was, put back when the commit fails
     result.appended = QFileInfo::exists(result.filePath);
-    if (result.appended)
+    if (result.appended) {
+        earlier = files::readRegularFile(result.filePath, exchange::kMaxFileSize);
         whole = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
+    }
     whole.reserve(whole.size() + g.textSize() + 4096);
     for (Section s : g.info().sections) {
         if (!whole.isEmpty())
@@ -931,18 +954,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
         g.takeSection(s, whole);
     }
-    const QString temporary = dm.folder().file(QStringLiteral(".") + result.fileName + QStringLiteral(".part"));
-    struct RemoveUnlessKept {
-        QString path;
-        bool kept = false;
-        ~RemoveUnlessKept()
-        {
-            if (!kept)
-                QFile::remove(path);
-        }
-    } partFile{temporary};
-    files::requireWritableTarget(temporary);
-    files::writeFile(temporary, exchange::packArchive(whole, archiveKey));
+    files::requireWritableTarget(result.filePath);
+    const QByteArray packed = exchange::packArchive(whole, archiveKey);
     whole = QByteArray();
 
     // Pictures of the VIA records, each once, under temporary names.
@@ -954,7 +967,9 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
                 pictures.copy(dm.folder().imageFolder(), pictureFolder, name, result.missingPictures);
     result.missingPictures.removeDuplicates();
 
-    // 3. Stamps, ticks and the log, committed together.
+    // 3. Stamps, ticks and the log; the file is written, synced and named
+    // before they are committed. A stop anywhere leaves at worst a file whose
+    // records are not stamped (offered again), never stamps without a file.
     {
         QStringList set_{QStringLiteral("EXPORT_DATE = ?"), QStringLiteral("SELECT_FLAG = ?")};
         if (stampCols.file)
@@ -969,15 +984,29 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
         }
         exportNumbers.finish();
-        if (options.beforeCommit)
-            options.beforeCommit();
-        tx.commit();
+        files::writeFile(result.filePath, packed);
+        syncFolder(dm.folder().path());
+        try {
+            if (options.beforeCommit)
+                options.beforeCommit();
+            tx.commit();
+        } catch (...) {
+            // Nothing is stamped: the file goes, or the earlier one of this
+            // minute comes back as it was.
+            try {
+                if (earlier)
+                    files::writeFile(result.filePath, *earlier);
+                else
+                    QFile::remove(result.filePath);
+                syncFolder(dm.folder().path());
+            } catch (const Error &) {
+                // The appended file stays: its records are offered again.
+            }
+            throw;
+        }
     }
 
-    // 4. The file and the pictures take their names.
-    if (!renameOver(temporary, result.filePath))
-        throw Error(QStringLiteral("บันทึกการ Export แล้ว แต่เปลี่ยนชื่อแฟ้ม %1 เป็น %2 ไม่ได้").arg(temporary, result.filePath));
-    partFile.kept = true;
+    // 4. The pictures take their names.
     QStringList failed;
     pictures.putInPlace(failed);
     if (pictures.any() || QFileInfo(pictureFolder).isDir())

@@ -4,11 +4,14 @@
 // her identity number), the pictures of VIA records, the stamps and the
 // export_tran log.
 //
-// One transaction runs from the first read to the stamps: the file is written
-// complete under a temporary name first; then the stamps, the ticks and the log
-// are written and committed; then the file takes its name. A failure before the commit leaves no stamp, no log and no file. A
-// second export of the same data set within the same minute gets the same name
-// and appends its sections to that file, through the same path.
+// One transaction runs from the first read to the stamps: the stamps, the ticks
+// and the log are written, then the complete file is written, synced and given
+// its name, and only then is the transaction committed. A failed commit
+// removes the file; nothing else can leave records stamped without their file
+// (at worst a file whose records are offered again). A second export of the
+// same data set within the same minute gets the same name and appends its
+// sections to that file, through the same path; a failed commit then puts the
+// earlier file back as it was.
 
 #include "core/export/exportlist.h"
 
@@ -32,7 +35,8 @@ struct ExportOptions {
     // Called after each root record is gathered (done, total); false stops the
     // export before anything is written.
     std::function<bool(int, int)> progress;
-    // Called inside the transaction before its commit (tests inject failures here).
+    // Called inside the transaction before its commit, once the file has its
+    // name (tests inject failures here).
     std::function<void()> beforeCommit;
 };
 

@@ -14,9 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QSet>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace tavek::import {
@@ -100,6 +102,55 @@ QList<QByteArrayView> sectionLines(QByteArrayView text, const exchange::SectionL
                             .arg(columns));
     }
     return lines;
+}
+
+// Where each section `name` of the text begins (its name line).
+std::vector<qsizetype> sectionStarts(QByteArrayView text, const char *name)
+{
+    const QByteArray marker = QByteArray(exchange::kSectionMarker.data(), exchange::kSectionMarker.size()) + name;
+    std::vector<qsizetype> starts;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + marker.size())) {
+        const qsizetype end = at + marker.size();
+        if ((at == 0 || text[at - 1] == '\n') && (end == text.size() || text[end] == '\r' || text[end] == '\n'))
+            starts.push_back(at);
+    }
+    return starts;
+}
+
+// For each record line of `lines` (views into the text, the column line first):
+// the run it belongs to, counted by the sections `owner` before it (0 up to the
+// second one). Empty when the text holds one section `owner` or none.
+std::vector<int> runsOf(QByteArrayView text, const QList<QByteArrayView> &lines, const char *owner)
+{
+    const std::vector<qsizetype> starts = sectionStarts(text, owner);
+    std::vector<int> runs;
+    if (starts.size() < 2)
+        return runs;
+    runs.reserve(std::size_t(lines.size()));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype at = lines[i].data() - text.data();
+        const auto before = std::upper_bound(starts.begin(), starts.end(), at) - starts.begin();
+        runs.push_back(int(std::max<qsizetype>(before - 1, 0)));
+    }
+    return runs;
+}
+
+int runOf(const std::vector<int> &runs, qsizetype row) { return runs.empty() ? 0 : runs[std::size_t(row)]; }
+
+// The counter of a number of this unit ("CODE-NNNNNNNN-stamp", the code in any
+// case, the counter's leading digits as SQLite reads them); nothing for others.
+std::optional<qlonglong> ownCounter(QStringView number, QStringView orgCode)
+{
+    if (orgCode.isEmpty() || number.size() < orgCode.size() + 10 || number[orgCode.size()] != u'-'
+        || number[orgCode.size() + 9] != u'-' || number.first(orgCode.size()).compare(orgCode, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    qlonglong counter = 0;
+    for (QChar c : number.sliced(orgCode.size() + 1, 8)) {
+        if (!c.isDigit() || c.unicode() > '9')
+            break;
+        counter = counter * 10 + (c.unicode() - '0');
+    }
+    return counter;
 }
 
 // A transfer value as the database column holds it.
@@ -211,6 +262,24 @@ LocalRecord localRecord(QSqlQuery &q, const QString &number)
     return local;
 }
 
+bool held(QSqlQuery &q, const QString &number)
+{
+    q.addBindValue(number);
+    db::Database::run(q);
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
+// "PAP_TRAN, PAP_TR, ..." of a data set.
+QString sectionNames(const exchange::DataSetInfo &set)
+{
+    QStringList names;
+    for (Section s : set.sections)
+        names << QString::fromLatin1(exchange::sectionLayout(s).name);
+    return names.join(QStringLiteral(", "));
+}
+
 bool registered(db::Database &db, const QString &idNo)
 {
     return !idNo.trimmed().isEmpty()
@@ -292,6 +361,12 @@ void ExchangeImport::load(const QString &path)
     } catch (const Error &e) {
         throw Error(QStringLiteral("ไฟล์ %1 อ่านไม่ได้: %2 ไม่ได้ Import ข้อมูลใด ๆ").arg(shortQuote(name), e.message()));
     }
+    // An empty file, random bytes or another data set's file under this name:
+    // not a file of no records, but not a file of this data set at all.
+    if (std::none_of(m_set->sections.begin(), m_set->sections.end(),
+                     [&](Section s) { return !sectionStarts(text, exchange::sectionLayout(s).name).empty(); }))
+        throw Error(QStringLiteral("ไฟล์ %1 ไม่มีข้อมูลของชุด %2: ไม่พบส่วนข้อมูลใดของไฟล์ %3 (%4) ไม่ได้ Import ข้อมูลใด ๆ")
+                        .arg(shortQuote(name), m_set->caption, QChar::fromLatin1(m_set->letter), sectionNames(*m_set)));
     const std::vector<RecordKind> kinds = kindsOf(m_set->set);
     const bool verified = kinds.size() == 1 && kinds.front() != RecordKind::Activity && kinds.front() != RecordKind::Population;
     if (m_set->set == DataSet::FollowUp)
@@ -302,21 +377,44 @@ void ExchangeImport::load(const QString &path)
             KindStep step(kind);
             step.verified = verified;
             const KindInfo &k = kindInfo(kind);
-            exchange::ExStrSToDs(sectionLines(text, step.records.layout(), name), step.records);
+            const char *mainName = step.records.layout().name;
+            const QList<QByteArrayView> recordLines = sectionLines(text, step.records.layout(), name);
+            exchange::ExStrSToDs(recordLines, step.records);
+            step.recordRuns = runsOf(text, recordLines, mainName);
             read << k.main;
             if (step.details) {
-                exchange::ExStrSToDs(sectionLines(text, step.details->layout(), name), *step.details);
+                const QList<QByteArrayView> detailLines = sectionLines(text, step.details->layout(), name);
+                exchange::ExStrSToDs(detailLines, *step.details);
+                step.detailRuns = runsOf(text, detailLines, mainName);
                 read << *k.detail;
             }
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
             step.classes.reserve(std::size_t(step.rowCount()));
             qint64 alreadyRegistered = 0;
             QSqlQuery local = localQuery(m_dm.main(), k);
+            // A reading is kept with its smear: held here, or in this file (an
+            // R file's smears are merged before its readings, new ones always
+            // with them; a C file's are carried, not imported).
+            QSet<QString> smearsInFile;
+            std::optional<QSqlQuery> smearHeld;
+            if (kind == RecordKind::Cytology) {
+                if (const KindStep *smears = this->step(RecordKind::Pap))
+                    for (qsizetype r = 0; r < smears->rowCount(); ++r)
+                        if (smears->classes[std::size_t(r)])
+                            smearsInFile.insert(textOf(smears->records, r, "TR_NO"));
+                smearHeld = m_dm.main().prepare(QStringLiteral("SELECT 1 FROM pap_tran WHERE TR_NO = ? LIMIT 1"));
+            }
             for (qsizetype r = 0; r < step.rowCount(); ++r) {
                 const QString number = textOf(step.records, r, k.key);
                 if (!isRecordNumber(number, width)) {
                     step.classes.push_back(std::nullopt);
                     ++step.refused;
+                    continue;
+                }
+                if (smearHeld && !smearsInFile.contains(number) && !held(*smearHeld, number)) {
+                    step.classes.push_back(std::nullopt);
+                    ++step.refused;
+                    ++step.withoutSmear;
                     continue;
                 }
                 ImportClass c = classify(localRecord(local, number), textOf(step.records, r, k.first),
@@ -353,11 +451,16 @@ void ExchangeImport::load(const QString &path)
         m_steps.clear();
         throw Error(QStringLiteral("ไฟล์ %1 เสียหาย: %2 ไม่ได้ Import ข้อมูลใด ๆ").arg(shortQuote(name), e.message()));
     }
-    for (const KindStep &s : m_steps)
-        if (s.refused > 0)
+    for (const KindStep &s : m_steps) {
+        if (s.refused > s.withoutSmear)
             m_notes << QStringLiteral("%1: %2 รายการมีเลขที่อ้างอิงไม่ถูกต้อง ไม่ได้ Import")
                            .arg(QLatin1StringView(s.records.layout().name))
-                           .arg(s.refused);
+                           .arg(s.refused - s.withoutSmear);
+        if (s.withoutSmear > 0)
+            m_notes << QStringLiteral("PAP_LAB: %1 รายการเป็นผลการอ่านของ Pap smear ที่ไม่มีในเครื่องนี้ ไม่ได้ Import "
+                                      "(ผลการอ่านเก็บได้เฉพาะเมื่อมีข้อมูลการป้ายเสมียร์ของผลนั้น)")
+                           .arg(s.withoutSmear);
+    }
 }
 
 ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgress &progress)
@@ -377,6 +480,8 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_updateWoman.reset();
     m_insertWoman.reset();
     m_popNumbers.reset();
+    m_ownCounters.clear();
+    m_localPictures.reset();
     {
         db::Transaction transaction(m_dm.main());
         for (const KindStep &s : m_steps) {
@@ -395,6 +500,7 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
         }
         if (m_popNumbers)
             m_popNumbers->finish();
+        advanceCounters();
         transaction.commit();
     }
     copyPictures(pictures, result);
@@ -412,6 +518,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     result.inFile = step.rowCount();
     result.classes = step.counts;
     result.refused = step.refused;
+    result.withoutSmear = step.withoutSmear;
 
     ColumnMap records = columnMap(step.records.layout(), k.table, k.importTime);
     // A record is copied into the file while it is ticked for export: the
@@ -427,7 +534,14 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     if (k.detailTable)
         removeDetails = db.prepare(QStringLiteral("DELETE FROM %1 WHERE TR_NO = ?").arg(str(k.detailTable)));
 
-    QSet<QString> taken;
+    // A record the file carries more than once (a woman's history gathered for
+    // two referrals, a later export of the same minute appended) is judged by
+    // its last copy: an earlier one holds what was sent before.
+    QHash<QString, qsizetype> lastCopy;
+    for (qsizetype r = 0; r < step.rowCount(); ++r)
+        if (step.classes[std::size_t(r)])
+            lastCopy.insert(textOf(step.records, r, k.key), r);
+    QHash<QString, int> taken; // record number: the run of the copy taken
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -438,10 +552,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         if (!c)
             continue; // refused, counted at reading
         const QString number = textOf(step.records, r, k.key);
-        // A record the file carries twice (a woman's history gathered for
-        // two referrals) is taken once.
-        if (!choice.takes(*c) || taken.contains(number)) {
+        if (!choice.takes(*c) || lastCopy.value(number) != r) {
             ++result.skipped;
+            if (step.kind == RecordKind::Via && *c != ImportClass::Wrong)
+                missingPictures(step, r, pictures);
             continue;
         }
         remove.addBindValue(number);
@@ -456,7 +570,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         for (const QVariant &v : values)
             insert.addBindValue(v);
         db::Database::run(insert);
-        taken.insert(number);
+        taken.insert(number, runOf(step.recordRuns, r));
+        noteOwnNumbers(step.records, r, k.table);
         ++result.merged;
         result.mergedRows.push_back(reportRow(step.records, r));
         if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via)
@@ -478,10 +593,20 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     QSqlQuery insertDetail = db.prepare(db::insertSql(str(k.detailTable), detailMap.names));
     QSqlQuery exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
     const int width = details.fields()[std::size_t(details.column(QStringLiteral("TRAN_NO")))].width;
+    // The rows of a taken record come from the run of its taken copy and later
+    // ones (rows of an earlier run were sent with an earlier copy, and may
+    // have been deleted since); of one row sent twice, the later one.
+    const auto current = [&](qsizetype r) {
+        const auto owner = taken.constFind(textOf(details, r, "TR_NO"));
+        return owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
+    };
+    QHash<QString, qsizetype> lastRow;
+    for (qsizetype r = 0; r < details.rowCount(); ++r)
+        if (current(r))
+            lastRow.insert(textOf(details, r, "TRAN_NO"), r);
     for (qsizetype r = 0; r < details.rowCount(); ++r) {
-        const QString owner = textOf(details, r, "TR_NO");
         const QString number = textOf(details, r, "TRAN_NO");
-        if (!taken.contains(owner)) {
+        if (!current(r) || lastRow.value(number) != r) {
             ++result.detailsSkipped;
             continue;
         }
@@ -489,17 +614,14 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.detailsRefused;
             continue;
         }
-        exists.addBindValue(number);
-        db::Database::run(exists);
-        const bool there = exists.next();
-        exists.finish();
-        if (there) { // the same row twice in the file, or a number of another record
+        if (held(exists, number)) { // a number of another record
             ++result.detailsSkipped;
             continue;
         }
         for (const QVariant &v : rowValues(detailMap, details, r))
             insertDetail.addBindValue(v);
         db::Database::run(insertDetail);
+        noteOwnNumbers(details, r, k.detailTable);
         ++result.detailsMerged;
     }
 }
@@ -563,6 +685,71 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
             m_popNumbers->taken();
         }
     } catch (const Error &) {
+    }
+}
+
+// Numbers of this unit that come back (a smear returned with its reading, a
+// history returned from the hospital) or that it made before its register was
+// restored: the counters must not hand out numbers behind them.
+void ExchangeImport::noteOwnNumbers(const TransferTable &t, qsizetype row, const char *table)
+{
+    const QString &orgCode = m_dm.values().org_code;
+    for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses()) {
+        if (!use.advanced)
+            continue;
+        for (const db::RecordNumbers::Probe &p : use.probes) {
+            if (qstricmp(p.table, table) != 0)
+                continue;
+            const int c = columnOf(t, p.column);
+            if (c < 0)
+                continue;
+            const std::optional<qlonglong> counter = ownCounter(t.value(row, c).toString(), orgCode);
+            if (!counter)
+                continue;
+            qlonglong &highest = m_ownCounters[QByteArray(use.counter)];
+            highest = std::max(highest, *counter);
+        }
+    }
+}
+
+void ExchangeImport::advanceCounters()
+{
+    if (m_ownCounters.empty())
+        return;
+    db::Database &db = m_dm.main();
+    const QStringList present = db.columnNames(QStringLiteral("pap_init"));
+    for (const auto &[counter, highest] : m_ownCounters) {
+        const QString column = QString::fromLatin1(counter);
+        if (!present.contains(column, Qt::CaseInsensitive))
+            continue;
+        const QString stored = db.scalar(QStringLiteral("SELECT %1 FROM pap_init LIMIT 1").arg(column)).toString().trimmed();
+        bool number = true;
+        const qlonglong value = stored.isEmpty() ? 0 : stored.toLongLong(&number);
+        // A counter that is no number is left for the generators to report.
+        if (number && highest > value)
+            db.exec(QStringLiteral("UPDATE pap_init SET %1 = ?").arg(column), {db::PadLeft(QString::number(highest), 8, u'0')});
+    }
+}
+
+// The pictures of a screening not taken that the local screening of its number
+// names, missing from the Image folder (they did not arrive with it before).
+void ExchangeImport::missingPictures(const KindStep &step, qsizetype row, QStringList &pictures)
+{
+    if (!m_localPictures)
+        m_localPictures = m_dm.main().prepare(QStringLiteral("SELECT IMG1, IMG2, IMG3, IMG4 FROM via_tran WHERE TR_NO = ?"));
+    QSqlQuery &q = *m_localPictures;
+    q.addBindValue(textOf(step.records, row, "TR_NO"));
+    db::Database::run(q);
+    QSet<QString> local;
+    while (q.next())
+        for (int i = 0; i < 4; ++i)
+            local.insert(q.value(i).toString().trimmed());
+    q.finish();
+    const QDir image(m_dm.folder().imageFolder());
+    for (const char *column : {"IMG1", "IMG2", "IMG3", "IMG4"}) {
+        const QString picture = textOf(step.records, row, column).trimmed();
+        if (!picture.isEmpty() && local.contains(picture) && db::isPlainFileName(picture) && !QFileInfo::exists(image.filePath(picture)))
+            pictures << picture;
     }
 }
 
@@ -672,8 +859,10 @@ QString leftOutLine(const KindResult &r)
     QStringList parts;
     if (r.skipped > 0)
         parts << QStringLiteral("ไม่ได้ Import %1 ราย").arg(r.skipped);
-    if (r.refused > 0)
-        parts << QStringLiteral("ปฏิเสธ %1 ราย (เลขที่อ้างอิงไม่ถูกต้อง)").arg(r.refused);
+    if (r.refused > r.withoutSmear)
+        parts << QStringLiteral("ปฏิเสธ %1 ราย (เลขที่อ้างอิงไม่ถูกต้อง)").arg(r.refused - r.withoutSmear);
+    if (r.withoutSmear > 0)
+        parts << QStringLiteral("ปฏิเสธ %1 ราย (ไม่มีข้อมูล Pap smear ของผลการอ่านในเครื่องนี้)").arg(r.withoutSmear);
     if (parts.isEmpty())
         return {};
     return parts.join(QStringLiteral("  ")) + QStringLiteral(" จากทั้งหมด %1 รายในไฟล์").arg(r.inFile);

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -37,11 +38,16 @@ struct KindStep {
     bool verified = false; // the user chooses its classes (P, C, V, L)
     exchange::TransferTable records;
     std::optional<exchange::TransferTable> details;
-    // Per record: its class, or nothing when its number is not a record number
-    // (the record is refused).
+    // Per record: its class, or nothing when it is refused (its number is not
+    // a record number, or it is a reading of a smear this unit does not hold).
     std::vector<std::optional<ImportClass>> classes;
     ClassCounts counts{};
     qint64 refused = 0;
+    qint64 withoutSmear = 0; // of the refused: readings whose smear is not here
+    // Per record and per detail row: the run of sections it was read from (an
+    // export appended within the same minute adds a later run to the file);
+    // empty when the file holds one run.
+    std::vector<int> recordRuns, detailRuns;
 
     explicit KindStep(RecordKind k);
     qint64 rowCount() const { return records.rowCount(); }
@@ -52,6 +58,7 @@ struct KindResult {
     qint64 inFile = 0;
     ClassCounts classes{};
     qint64 merged = 0, skipped = 0, refused = 0;
+    qint64 withoutSmear = 0; // of the refused: readings whose smear is not here
     qint64 detailsMerged = 0, detailsSkipped = 0, detailsRefused = 0;
     std::vector<reports::Row> mergedRows; // for the printed import list
 };
@@ -80,7 +87,10 @@ public:
     // Reads the file and classifies every record against the local tables.
     // Throws Error with a clear message for a file that is not of a data set we
     // import, cannot be read or is damaged (a record with more or fewer values
-    // than its section's columns, a value of the wrong type); nothing is written.
+    // than its section's columns, a value of the wrong type) or holds no section
+    // of its data set (an empty file, another data set's file renamed); nothing
+    // is written. A reading whose smear this unit does not hold (neither here nor
+    // in the same file) is refused: a reading is stored with its smear only.
     void load(const QString &path);
 
     const QString &path() const { return m_path; }
@@ -95,19 +105,28 @@ public:
 
     // Merges the records of the chosen classes, with the detail rows of those
     // records only. Steps that the user does not verify (the Pap smears,
-    // readings and screenings of an R file) never take Older records. Each
-    // record replaces the local one of its number (delete, then insert, the
-    // record's detail rows with it); Pap smears and screenings of women of the
-    // local province refresh the local register; the units of taken records
-    // join the units in contact; the pictures of taken screenings are copied
-    // into the Image folder after the commit. One transaction: an error ends
-    // with nothing changed (thrown), as does a stop asked by progress.
+    // readings and screenings of an R file) never take Older records. A record
+    // the file carries more than once is judged by its last copy (a later
+    // export of the same minute appended to the file), its detail rows by the
+    // run of that copy and later ones. Each record replaces the local one of
+    // its number (delete, then insert, the record's detail rows with it); Pap
+    // smears and screenings of women of the local province refresh the local
+    // register; the units of taken records join the units in contact; numbers
+    // of this unit ahead of its counters move the counters past them. After the
+    // commit the pictures of taken screenings are copied into the Image folder,
+    // and so are those of the file's other screenings that are held here under
+    // that picture name while Image holds no such file (pictures that did not
+    // arrive with an earlier import). One transaction: an error ends with
+    // nothing changed (thrown), as does a stop asked by progress.
     ImportResult merge(const ImportChoice &choice, const ImportProgress &progress = {});
 
 private:
     void mergeStep(const KindStep &step, const ImportChoice &choice, KindResult &result, qint64 &done, qint64 total,
                    const ImportProgress &progress, QStringList &pictures);
     void refreshRegister(const exchange::TransferTable &t, qsizetype row);
+    void noteOwnNumbers(const exchange::TransferTable &t, qsizetype row, const char *table);
+    void advanceCounters();
+    void missingPictures(const KindStep &step, qsizetype row, QStringList &pictures);
     void addUnit(const KindStep &step, qsizetype row);
     void copyPictures(const QStringList &names, ImportResult &result);
     reports::Row reportRow(const exchange::TransferTable &t, qsizetype row);
@@ -121,6 +140,8 @@ private:
     std::optional<QSqlQuery> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
     std::optional<db::NumberRun> m_popNumbers;                         // POP_NO of the women entered, counter written at the end
     QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
+    std::map<QByteArray, qlonglong> m_ownCounters; // per counter column: the highest counter of this unit's numbers merged
+    std::optional<QSqlQuery> m_localPictures;      // IMG1..IMG4 of a local screening
 };
 
 // The messages of the windows after a merge: "ไม่มีข้อมูล Import " when nothing was

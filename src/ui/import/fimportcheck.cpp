@@ -116,9 +116,14 @@ Tfrimportcheck::Tfrimportcheck(Tdm &dm, const import::ExchangeImport &file, QWid
         classes->addWidget(count, row, 1);
         ++row;
     }
-    if (m_step.refused > 0) {
+    if (m_step.refused > m_step.withoutSmear) {
         classes->addWidget(new QLabel(QStringLiteral("      เลขที่อ้างอิงไม่ถูกต้อง (ไม่ Import)")), row, 0);
-        classes->addWidget(new QLabel(QString::number(m_step.refused) + QStringLiteral(" ราย")), row++, 1, Qt::AlignRight);
+        classes->addWidget(new QLabel(QString::number(m_step.refused - m_step.withoutSmear) + QStringLiteral(" ราย")), row++, 1,
+                           Qt::AlignRight);
+    }
+    if (m_step.withoutSmear > 0) {
+        classes->addWidget(new QLabel(QStringLiteral("      ไม่มีข้อมูล Pap smear ของผลการอ่านในเครื่องนี้ (ไม่ Import)")), row, 0);
+        classes->addWidget(new QLabel(QString::number(m_step.withoutSmear) + QStringLiteral(" ราย")), row++, 1, Qt::AlignRight);
     }
     auto *total = new QLabel(QString::number(m_rules.total() + m_step.refused) + QStringLiteral(" ราย"));
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -323,6 +323,40 @@ TEST(Export, AFailureBeforeTheCommitLeavesNoStampNoLogAndNoFile)
     EXPECT_EQ(f.scalar("SELECT count(*) FROM export_tran").toInt(), 1);
 }
 
+// The file has its name, complete and on disk, before the stamps are
+// committed: an end between the two (a kill, a power cut) leaves at worst a
+// file whose records are offered again, never stamped records without it.
+// A commit that fails afterwards takes the file away again, or puts the
+// earlier file of the same minute back byte for byte.
+TEST(Export, TheFileHasItsNameBeforeTheStampsAreCommitted)
+{
+    Fixture f;
+    const QString path = f.dm.folder().file(exportFileName(f.dm, DataSet::Via, tickedRows(f.dm.main(), DataSet::Via), kExportTime));
+    QStringList atCommit;
+    ExportOptions watched;
+    watched.beforeCommit = [&] {
+        atCommit = f.column(f.read(path, Section::ViaTran), "TR_NO");
+        atCommit << f.scalar("SELECT count(*) FROM export_tran").toString();
+    };
+    const ExportResult first = f.run(DataSet::Via, watched);
+    EXPECT_EQ(first.filePath, path);
+    EXPECT_EQ(atCommit, QStringList({"S5063-00000003-V", "1"}));
+
+    const QByteArray written = test::fileBytes(path);
+    f.exec("UPDATE via_tran SET EXPORT_DATE = NULL, VIA_NO = 'V-18'");
+    ExportOptions failing = watched;
+    failing.now = kExportTime.addSecs(20);
+    failing.beforeCommit = [&] {
+        watched.beforeCommit();
+        throw Error("disk gone");
+    };
+    EXPECT_THROW(f.run(DataSet::Via, failing), Error);
+    EXPECT_EQ(atCommit, QStringList({"S5063-00000003-V", "S5063-00000003-V", "2"}));
+    EXPECT_EQ(test::fileBytes(path), written);
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM export_tran").toInt(), 1);
+    EXPECT_EQ(f.scalar("SELECT count(*) FROM via_tran WHERE EXPORT_DATE IS NULL").toInt(), 1);
+}
+
 TEST(Export, ASecondExportInTheSameMinuteAppendsToTheFile)
 {
     Fixture f;

@@ -1,4 +1,5 @@
 #include "core/app/datamod.h"
+#include "core/app/registercheck.h"
 #include "core/db/database.h"
 #include "core/exchange/archive.h"
 #include "core/exchange/exim.h"
@@ -143,6 +144,8 @@ TEST(Import, ClassifiesEveryKindAndTakesOnlyNewAndEditByDefault)
             const QString number = QStringLiteral("H0001-00000001-abcde"); // the 20 characters a VIA number travels with
             if (c.local)
                 insertLocal(u, kf.kind, number, QString::fromUtf8(c.localFirst), c.localTime);
+            if (kf.kind == RecordKind::Cytology) // a reading comes back to the unit that took its smear
+                insertLocal(u, RecordKind::Pap, number, QStringLiteral("สมศรี"), kLocalTime);
             const Values record{{k.key, number}, {k.first, "สมศรี"}, {k.last, "ใจดี"}, {"LAST_UPDATE", incoming}};
             const QString path = u.write(QStringLiteral("%1H0001-1003051407.Tavek10").arg(kf.letter), {{k.main, {record}}});
             ExchangeImport i = u.importer();
@@ -476,6 +479,7 @@ TEST(Import, AReadingInsideAReferralNeverRevertsANewerLocalReading)
 {
     Unit u;
     insertLocal(u, RecordKind::Cytology, "H0001-00000001-smear", "สมศรี", kLocalTime.addDays(2));
+    insertLocal(u, RecordKind::Pap, "H0001-00000001-smear", "สมศรี", kLocalTime);
     const Values reading{{"TR_NO", "H0001-00000001-smear"}, {"PAP_FIRST_NAME", "สมศรี"}, {"PAP_LAST_NAME", "ใจดี"},
                          {"LAST_UPDATE", kLocalTime}, {"CATE", "old"}, {"HOSPITAL_LAB_CODE", "L0001"}};
     const QString path = u.write("RH0001-1003051407.Tavek10", {{Section::PapLab, {reading}}});
@@ -602,4 +606,189 @@ TEST(Import, HostileFilesChangeNothing)
         EXPECT_TRUE(i.steps().empty());
         EXPECT_EQ(u.snapshot(), before);
     }
+}
+
+// Two exports of one minute share a file: the second run of sections holds the
+// record as it was edited in between. The later copy is taken, with the detail
+// rows of its run (a row deleted in the edit stays deleted, a changed row is
+// the changed one); a record sent once keeps its rows; a second import changes
+// nothing.
+TEST(Import, TheLaterCopyOfARecordInAnAppendedFileWins)
+{
+    Unit u;
+    const QDateTime edited = kLocalTime.addSecs(40);
+    Values before = smear("H0001-00000001-a");
+    Values after = smear("H0001-00000001-a", QStringLiteral("สมศรี"), edited);
+    after.insert("PAP_NO", "P-2");
+    Values changedItem = smearItem("H0001-00000001-t1", "H0001-00000001-a");
+    changedItem.insert("TR_CODE", "05");
+    const QString path = u.write("PH0001-1003051407.Tavek10",
+                                 {{Section::PapTran, {before, smear("H0001-00000002-b")}},
+                                  {Section::PapTr,
+                                   {smearItem("H0001-00000001-t1", "H0001-00000001-a"), smearItem("H0001-00000001-t2", "H0001-00000001-a"),
+                                    smearItem("H0001-00000002-t1", "H0001-00000002-b")}},
+                                  {Section::PapTran, {after}},
+                                  {Section::PapTr, {changedItem}}});
+    const ImportResult first = u.import(path);
+    EXPECT_EQ(first.merged(), 2);
+    EXPECT_EQ(u.value("SELECT PAP_NO || ' ' || LAST_UPDATE FROM pap_tran WHERE TR_NO = 'H0001-00000001-a'"),
+              QStringLiteral("P-2 2010-03-01 09:30:40"));
+    EXPECT_EQ(u.value("SELECT group_concat(TRAN_NO || ' ' || TR_CODE) FROM pap_tr WHERE TR_NO = 'H0001-00000001-a'"),
+              QStringLiteral("H0001-00000001-t1 05"));
+    EXPECT_EQ(u.count("SELECT count(*) FROM pap_tr WHERE TR_NO = 'H0001-00000002-b'"), 1);
+    const QStringList imported = u.snapshot();
+    EXPECT_EQ(u.import(path).merged(), 0);
+    EXPECT_EQ(u.snapshot(), imported);
+}
+
+// Pictures that did not come with a screening arrive with the same file
+// later: those the local screening names and the Image folder lacks. A
+// picture already there is not replaced, nor is one of another woman's
+// screening under the same number.
+TEST(Import, PicturesThatDidNotArriveComeWithTheSameFileLater)
+{
+    Unit u;
+    insertLocal(u, RecordKind::Via, "V0001-00000002-w", "มาลี", kLocalTime);
+    u.dm.ExecSql("UPDATE via_tran SET IMG1 = 'w.png'");
+    const auto screening = [](const char *trNo, const char *img1, const char *img2) {
+        return Values{{"TR_NO", trNo}, {"FIRST_NAME", "สมศรี"}, {"LAST_NAME", "ใจดี"}, {"LAST_UPDATE", kLocalTime},
+                      {"HOSPITAL_CODE", "H0001"}, {"IMG1", img1}, {"IMG2", img2}};
+    };
+    const QString path = u.write("VH0001-1003051407.Tavek10",
+                                 {{Section::ViaTran, {screening("V0001-00000001-a", "a.png", "b.png"),
+                                                      screening("V0001-00000002-w", "w.png", "")}}});
+    const ImportResult first = u.import(path); // no picture folder beside it
+    EXPECT_EQ(first.merged(), 1);
+    EXPECT_EQ(first.picturesCopied, 0);
+
+    const QDir pics(QDir(u.outside.path()).filePath(exchange::pictureFolderName(QStringLiteral("VH0001-1003051407.Tavek10"))));
+    ASSERT_TRUE(QDir().mkpath(pics.path()));
+    for (const char *name : {"a.png", "b.png", "w.png"})
+        ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(pics.filePath(QLatin1String(name))));
+    const QDir image(u.dm.folder().imageFolder());
+    ASSERT_TRUE(QDir().mkpath(image.path()));
+    QImage placed(2, 2, QImage::Format_RGB32);
+    placed.fill(Qt::red);
+    ASSERT_TRUE(placed.save(image.filePath("b.png")));
+    const QByteArray placedBytes = test::fileBytes(image.filePath("b.png"));
+
+    const QStringList records = u.snapshot();
+    const ImportResult again = u.import(path);
+    EXPECT_EQ(again.merged(), 0);
+    EXPECT_EQ(again.picturesCopied, 1);
+    EXPECT_EQ(u.snapshot(), records);
+    EXPECT_EQ(image.entryList(QDir::Files), QStringList({"a.png", "b.png"}));
+    EXPECT_EQ(test::fileBytes(image.filePath("b.png")), placedBytes);
+}
+
+// A reading is stored with its smear: a C file at a unit that does not hold the
+// smear refuses that reading with a note; a smear in the same R file is enough.
+// The register check then finds nothing.
+TEST(Import, AReadingIsKeptOnlyWithItsSmear)
+{
+    Unit u;
+    insertLocal(u, RecordKind::Pap, "H0001-00000001-held", "สมศรี", kLocalTime);
+    const auto reading = [](const char *trNo, const char *tranNo) {
+        return Values{{"TR_NO", trNo}, {"TRAN_NO", tranNo}, {"PAP_FIRST_NAME", "สมศรี"}, {"PAP_LAST_NAME", "ใจดี"},
+                      {"LAST_UPDATE", kLocalTime}, {"HOSPITAL_LAB_CODE", "L0001"}};
+    };
+    const QString c = u.write("CL0001-H0001-1003051407.Tavek10",
+                              {{Section::PapLab, {reading("H0001-00000001-held", "L0001-00000001-c"),
+                                                  reading("H0001-00000002-away", "L0001-00000002-c")}},
+                               {Section::PapLabSub, {{{"TRAN_NO", "L0001-00000003-s"}, {"TR_NO", "H0001-00000002-away"}}}}});
+    ExchangeImport i = u.importer();
+    i.load(c);
+    const KindStep &step = i.steps().front();
+    EXPECT_EQ(step.refused, 1);
+    EXPECT_EQ(step.withoutSmear, 1);
+    EXPECT_EQ(step.classes[1], std::nullopt);
+    EXPECT_TRUE(i.notes().join('\n').contains("ไม่มีในเครื่องนี้")) << i.notes().join('\n').toStdString();
+    const ImportResult r = i.merge(ImportChoice::standard());
+    EXPECT_EQ(r.merged(), 1);
+    EXPECT_EQ(u.value("SELECT group_concat(TR_NO) FROM pap_lab"), QStringLiteral("H0001-00000001-held"));
+    EXPECT_EQ(u.count("SELECT count(*) FROM pap_lab_sub"), 0);
+    EXPECT_EQ(leftOutLine(r.kinds.front()),
+              QStringLiteral("ปฏิเสธ 1 ราย (ไม่มีข้อมูล Pap smear ของผลการอ่านในเครื่องนี้) จากทั้งหมด 2 รายในไฟล์"));
+
+    // Inside a referral the smear comes first.
+    const QString referral = u.write("RH0001-1003051407.Tavek10",
+                                     {{Section::PapTran, {smear("H0001-00000002-away")}},
+                                      {Section::PapLab, {reading("H0001-00000002-away", "L0001-00000002-c"),
+                                                         reading("H0001-00000003-none", "L0001-00000004-c")}}});
+    const ImportResult withSmear = u.import(referral);
+    EXPECT_EQ(withSmear.kind(RecordKind::Cytology)->merged, 1);
+    EXPECT_EQ(withSmear.kind(RecordKind::Cytology)->withoutSmear, 1);
+    EXPECT_EQ(u.count("SELECT count(*) FROM pap_lab WHERE TR_NO = 'H0001-00000002-away'"), 1);
+    EXPECT_EQ(checkDataFolder(u.dm.folder()).problems, QStringList());
+}
+
+// A file that holds no section of its data set is not a file of no records:
+// it is refused, saying so, and nothing changes. A file of the data set whose
+// sections hold no record reads as such.
+TEST(Import, AFileWithoutASectionOfItsDataSetIsRefused)
+{
+    Unit u;
+    const QStringList before = u.snapshot();
+    const auto raw = [&](const char *name, const QByteArray &bytes) {
+        const QString path = QDir(u.outside.path()).filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QByteArray noise(4096, '\0');
+    quint32 seed = 12345;
+    for (char &b : noise)
+        b = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const QString population = u.write("OH0001-1003051407.Tavek10", {{Section::PopTran, {{{"POP_NO", "H0001-00000001-p"}}}}});
+    const QString renamed = QDir(u.outside.path()).filePath("PH0001-renamed.Tavek10");
+    ASSERT_TRUE(QFile::copy(population, renamed));
+    const QString files[] = {
+        raw("PH0001-empty.Tavek10", {}),
+        raw("CH0001-noise.Tavek10", noise),
+        raw("VH0001-header.Tavek10", exchange::packArchive({}, u.dm.values().scramble_key)),
+        raw("LH0001-text.Tavek10", "[EXPORT_TABLE_NAME] = PAP_TRAN\r\n[RECORD_COUNT] = 0\r\nTR_NO,\r\n"),
+        renamed,
+    };
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        ExchangeImport i = u.importer();
+        try {
+            i.load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains("ไม่มีข้อมูลของชุด")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QFileInfo(path).fileName())) << e.message().toStdString();
+        }
+        EXPECT_EQ(u.snapshot(), before);
+    }
+    const QString none = u.write("PH0001-none.Tavek10", {{Section::PapTran, {}}});
+    EXPECT_EQ(u.import(none).merged(), 0);
+}
+
+// Numbers of this unit that come back in a file move its counters past them
+// in the same transaction (never back); the register check finds no counter
+// behind.
+TEST(Import, NumbersOfThisUnitMoveItsCountersPastThem)
+{
+    Unit u;
+    u.dm.ExecSql("UPDATE pap_init SET ACTIVITY_NO = '00000900', PAP_NO = '00000007'");
+    Values own = smear("S5063-00000120-abcdefghi");
+    const QString p = u.write("PS5063-1003051407.Tavek10",
+                              {{Section::PapTran, {own, smear("S5063-00000003-abcdefghi"), smear("X5063-00000999-other")}},
+                               {Section::PapTr, {smearItem("S5063-00000300-t", "S5063-00000120-abcdefghi")}}});
+    const QString c = u.write("CL0001-S5063-1003051407.Tavek10",
+                              {{Section::PapLab, {{{"TR_NO", "S5063-00000120-abcdefghi"}, {"TRAN_NO", "s5063-00000042-c"},
+                                                   {"PAP_FIRST_NAME", "สมศรี"}, {"PAP_LAST_NAME", "ใจดี"}}}}});
+    const QString l = u.write("LS5063-1003051407.Tavek10",
+                              {{Section::CplMas, {{{"TR_NO", "S5063-00000015-l"}, {"FIRST_NAME", "สมศรี"}, {"LAST_NAME", "ใจดี"}}}}});
+    const QString o = u.write("OH0001-1003051407.Tavek10",
+                              {{Section::PopTran, {{{"POP_NO", "S5063-00000077-p"}, {"FIRST_NAME", "มาลี"}, {"ID_NO", "3500100012346"}}}}});
+    for (const QString &file : {p, c, l, o})
+        EXPECT_GT(u.import(file).merged(), 0) << file.toStdString();
+    EXPECT_EQ(u.value("SELECT PAP_NO || ' ' || ACTIVITY_NO || ' ' || CYTO_NO || ' ' || COLPO_NO || ' ' || POP_NO FROM pap_init"),
+              QStringLiteral("00000120 00000900 00000042 00000015 00000077"));
+    EXPECT_EQ(checkDataFolder(u.dm.folder()).problems, QStringList());
+    // The next smear of this unit follows the returned one.
+    EXPECT_TRUE(u.dm.numbers().gen_PAPno(false).startsWith("S5063-00000121-"));
 }

@@ -180,3 +180,24 @@ TEST(ImportWindows, AReferralFileNeedsNoVerificationAndTheMainWindowButtonOpensT
     EXPECT_EQ(answers.texts[1], QStringLiteral("Import ข้อมูลการส่งต่อ-ติดตามเรียบร้อย"));
     EXPECT_EQ(u.count("SELECT count(*) FROM pap_activity"), 1);
 }
+
+// A file holding nothing of its data set is said to be so, without a
+// verification window and without a "no data" message of an empty import.
+TEST(ImportWindows, AFileWithNothingOfItsKindIsSaidToBeSo)
+{
+    Unit u;
+    const QString population = u.write("OH0001-1003051407.Tavek10", Section::PopTran, {{{"POP_NO", "H0001-00000001-p"}}});
+    const QString renamed = QDir(u.outside.path()).filePath("PH0001-1003051408.Tavek10");
+    ASSERT_TRUE(QFile::copy(population, renamed));
+    Answers answers;
+    bool verified = false;
+    answers.check = [&](ui::Tfrimportcheck &) {
+        verified = true;
+        return int(QDialog::Rejected);
+    };
+    ui::importFiles(u.dm, {renamed}, nullptr);
+    EXPECT_FALSE(verified);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("ไม่มีข้อมูลของชุด"))) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[0].contains("PH0001-1003051408.Tavek10")) << answers.texts[0].toStdString();
+}
