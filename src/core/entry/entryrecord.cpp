@@ -187,6 +187,13 @@ SaveOutcome EntryRecord::save()
     return outcome;
 }
 
+void EntryRecord::putDerived(const QString &column, const QVariant &value)
+{
+    if (m_state == EditState::Edit && value.toString().trimmed().isEmpty())
+        return;
+    put(column, value);
+}
+
 // A changed record is exported again.
 void EntryRecord::stampChange()
 {

@@ -263,8 +263,11 @@ void ViaScreening::womanForgotten()
 void ViaScreening::setVisitStatus()
 {
     const QString idNo = text("ID_NO");
-    if (!knownBefore(idNo))
+    if (!knownBefore(idNo)) {
+        put("VIA_STATUS", "1"); // her first visit
+        codeChanged("VIA_STATUS");
         return;
+    }
     // Her latest other screening: a follow-up after cryotherapy, or a repeat.
     QSqlQuery q = db().exec(QStringLiteral("SELECT CRYO_DATE FROM via_tran WHERE ID_NO = ? AND TR_NO <> ? "
                                            "ORDER BY TR_DATE DESC, TR_NO DESC LIMIT 1"),

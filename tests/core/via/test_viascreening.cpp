@@ -524,6 +524,64 @@ TEST(ViaScreening, ARepeatAfterTheDuplicateTakesHerLatestScreeningAndTheRegister
     }
 }
 
+// The number of a saved screening corrected in an edit: what her number gives
+// (register data, her last smear, her visit status) is taken as for a new
+// screening; what it cannot give stays as saved; the record stays itself.
+TEST(ViaScreening, ACorrectedNumberTakesWhatItGivesAndKeepsTheRest)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    struct Case {
+        const char *what;
+        QString idNo;
+        const char *expected; // FIRST_NAME|ADDRESS|PAP_OF_VIA|PAP date|PAP result|VIA_STATUS|INAREA_HOS
+    };
+    const Case cases[] = {
+        {"known nowhere: everything stays but her visit status", unknown, "สมศรี|12|Y|1/2/2552|2 4|1|"},
+        {"registered, with a smear and a screening with cryotherapy", registered, "มาลี|12|Y|12/11/2552|1 2|3|Y"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit u;
+        u.addScreening("V-OLD", "2008-01-10", "1"); // she was screened before: a repeat
+        u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_YEAR, PATENT_CODE) "
+                     "VALUES (?, 'S5063', '01', 'มาลี', 'สุขใจ', '2520', '01')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('LAST', ?, '2009-11-12 00:00:00')", {registered});
+        u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, ADEQUACY, CATE) VALUES ('LAST', '010', '100')");
+        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT, CRYO_DATE, HOSPITAL_CODE) VALUES "
+                     "('V-CRYO', ?, '2009-06-01 00:00:00', '2', '2009-06-01 00:00:00', 'S0001')",
+                     {registered});
+        u.fillValid();
+        u.via.identityExit();
+        u.via.set("ADDRESS", "12");
+        // The smear she told of, typed: abnormal, LSIL, 1 February 2552.
+        u.choose(Box::PapEver, 1);
+        for (const auto &[col, v] : {std::pair{"PAP_DAY", "1"}, std::pair{"PAP_MONTH", "2"}, std::pair{"PAP_YEAR", "2552"}})
+            u.via.set(col, v);
+        u.choose(Box::PapResult, 1);
+        u.via.set("PAP_RESULT_CODE", "4");
+        u.via.codeChanged("PAP_RESULT_CODE");
+        ASSERT_TRUE(u.via.save().saved);
+        ASSERT_EQ(u.one("SELECT VIA_STATUS FROM via_tran WHERE TR_NO = '" + u.via.text("TR_NO") + "'"), QStringLiteral("2"));
+        const QString trNo = u.via.text("TR_NO");
+
+        ASSERT_TRUE(u.via.edit());
+        u.screen.asked.clear();
+        u.via.set("ID_NO", c.idNo);
+        u.via.identityExit();
+        EXPECT_EQ(u.screen.asked, QStringList{}); // no duplicate window for a stored screening
+        const SaveOutcome outcome = u.via.save();
+        ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+        EXPECT_EQ(u.via.text("TR_NO"), trNo);
+        EXPECT_EQ(u.one("SELECT FIRST_NAME || '|' || ADDRESS || '|' || PAP_OF_VIA || '|' || PAP_DAY || '/' || PAP_MONTH || '/' || "
+                        "PAP_YEAR || '|' || PAP_RESULT_FLAG || ' ' || COALESCE(PAP_RESULT_CODE, '') || '|' || VIA_STATUS || '|' || "
+                        "COALESCE(INAREA_HOS, '') FROM via_tran WHERE TR_NO = '" + trNo + "'"),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(u.one("SELECT ID_NO FROM via_tran WHERE TR_NO = '" + trNo + "'"), c.idNo);
+        EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tran"), 3);
+    }
+}
+
 TEST(ViaScreening, TheIdentityExitRunsOnceAtATime)
 {
     Unit u;
