@@ -317,7 +317,10 @@ std::optional<CheckMessage> CytologyReading::check()
                 : yes(Group::Squamous) || yes(Group::Glandular) ? QStringLiteral("200")
                 : yes(Group::Other)                             ? QStringLiteral("300")
                                                                 : QString());
-    if (adequacy == QLatin1String("010") && text("CATE").isEmpty())
+    // A satisfactory reading needs the reader's own Negative or Abnormal: the
+    // statistics count by it, and the category is derived from it, never the
+    // reverse.
+    if (adequacy == QLatin1String("010") && (text("CATE").isEmpty() || text("POS_NEG").isEmpty()))
         return refuse(7, QStringLiteral("โปรดระบุ General Categorization"), "POS_NEG");
 
     if (text("SCREENER_CODE").isEmpty() && text("CYTO_CODE").isEmpty() && text("PATHO_CODE").isEmpty())

@@ -187,6 +187,13 @@ SaveOutcome EntryRecord::save()
     return outcome;
 }
 
+void EntryRecord::putDerived(const QString &column, const QVariant &value)
+{
+    if (m_state == EditState::Edit && value.toString().trimmed().isEmpty())
+        return;
+    put(column, value);
+}
+
 // A changed record is exported again.
 void EntryRecord::stampChange()
 {
@@ -414,8 +421,11 @@ void EntryRecord::loadDetails()
         const DetailSpec &s = set.spec;
         set.rows.clear();
         set.removed.clear();
-        // Rows of a listed set show the list's description; others their own copy.
-        const QString desc = s.listed || s.nameColumn.isEmpty() ? QStringLiteral("d.ID_DESC") : QStringLiteral("t.") + s.nameColumn;
+        // A row shows the name stored with it; a listed row stored without one,
+        // the list's description.
+        const QString desc = s.nameColumn.isEmpty() ? QStringLiteral("d.ID_DESC")
+                             : s.listed            ? QStringLiteral("COALESCE(t.%1, d.ID_DESC)").arg(s.nameColumn)
+                                                   : QStringLiteral("t.") + s.nameColumn;
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.%1, t.%2, %10, t.SELECT_FLAG, %3, %13, %4, %11, %12 FROM %5 t "
                                                "LEFT JOIN %6 d ON d.ID_TYPE = ? AND d.ID_CODE = t.%2 "
                                                "WHERE t.%8 = ? AND t.%7 = ? ORDER BY %9")
@@ -449,15 +459,21 @@ void EntryRecord::writeDetails()
         for (const QString &removed : std::as_const(set.removed))
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(s.table, kRowNumberColumn), {removed});
         set.removed.clear();
+        // The name a listed row was stored with stays: a later change of the
+        // list, or its code leaving the list, does not change a stored record.
+        const bool keepStoredName = s.listed && !s.nameColumn.isEmpty();
         QStringList columns{kMasterColumn, s.codeColumn, s.typeColumn, QStringLiteral("SELECT_FLAG")};
         for (const QString &c : {s.noteColumn, s.nameColumn, s.subCodeColumn, s.subNameColumn, s.parentColumn})
             if (!c.isEmpty())
                 columns << c;
+        QStringList storedColumns = columns;
+        if (keepStoredName)
+            storedColumns.removeOne(s.nameColumn);
         for (DetailRow &r : set.rows) {
             QVariantList values{key, r.code, set.type, r.selected ? QVariant(QStringLiteral("Y")) : QVariant()};
             if (!s.noteColumn.isEmpty())
                 values << db::textOrNull(r.note);
-            if (!s.nameColumn.isEmpty())
+            if (!s.nameColumn.isEmpty() && !(r.stored && keepStoredName))
                 values << db::textOrNull(r.desc);
             if (!s.subCodeColumn.isEmpty())
                 values << db::textOrNull(r.subCode);
@@ -467,7 +483,7 @@ void EntryRecord::writeDetails()
                 values << db::textOrNull(r.parent);
             if (r.stored) {
                 values << r.tranNo;
-                m_db.exec(db::updateSql(s.table, columns, kRowNumberColumn), values);
+                m_db.exec(db::updateSql(s.table, storedColumns, kRowNumberColumn), values);
                 continue;
             }
             // The final number is taken here, in the save's transaction.

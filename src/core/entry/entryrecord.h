@@ -237,6 +237,10 @@ protected:
     void setState(EditState state) { m_state = state; }
     // Sets regardless of the state (the rules' own assignments).
     void put(const QString &column, const QVariant &value) { m_values.insert(column, value); }
+    // A value taken from elsewhere (a register, an earlier record) for the
+    // record's woman. While a stored record is edited, an empty value (what the
+    // source cannot give) leaves the column as the record holds it.
+    void putDerived(const QString &column, const QVariant &value);
     QString now() const;
     void say(const QString &title, const QString &text, Colour colour = Colour::Red) { m_services.message(title, text, colour); }
     // A warning of a check: shown at once, kept in the outcome; the save goes on.

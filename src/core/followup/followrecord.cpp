@@ -271,12 +271,13 @@ void FollowRecord::identityExit()
     if (person.isEmpty())
         return; // not registered: what was typed stays
     m_filledIdNo = idNo;
+    // A corrected number of a stored record keeps what the register lacks.
     for (const char *c : {"TITLE_CODE", "TITLE_NAME", "FIRST_NAME", "LAST_NAME", "BIRTH_YEAR"})
-        put(QLatin1String(c), person.value(QLatin1String(c)));
+        putDerived(QLatin1String(c), person.value(QLatin1String(c)));
     // The register keeps an unknown day or month as 0.
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"}) {
         const QVariant v = person.value(QLatin1String(c));
-        put(QLatin1String(c), v.toString().trimmed().toInt() > 0 ? v : QVariant());
+        putDerived(QLatin1String(c), v.toString().trimmed().toInt() > 0 ? v : QVariant());
     }
     if (!text(QStringLiteral("TITLE_CODE")).isEmpty())
         codeChanged(QStringLiteral("TITLE_CODE"));

@@ -128,8 +128,9 @@ void PopPerson::identityExit()
     QSqlQuery visit = db().exec(QStringLiteral("SELECT * FROM pap_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"), {idNo});
     if (!visit.next())
         return;
+    // A corrected number of a stored row keeps what the visit lacks.
     for (const QString &c : kFromVisit)
-        put(c, visit.value(c));
+        putDerived(c, visit.value(c));
     birthYearExit();
 }
 

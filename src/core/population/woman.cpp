@@ -135,12 +135,16 @@ void WomanRecord::pickWoman(const QString &idNo)
 
 void WomanRecord::takeIdentity(const QString &idNo)
 {
-    // The data shown is another woman's: it goes before hers comes.
-    if (!m_filledIdNo.isEmpty() && m_filledIdNo != idNo)
+    // The number of a stored record corrected: what her number gives is taken
+    // again as for a new record, what it cannot give stays as stored, and the
+    // record stays itself (no duplicate window, no repeat).
+    const bool correcting = state() == EditState::Edit;
+    // The data shown of a new record is another woman's: it goes before hers comes.
+    if (!correcting && !m_filledIdNo.isEmpty() && m_filledIdNo != idNo)
         forgetWoman();
     m_checkedIdNo = idNo;
     put(QStringLiteral("INAREA_HOS"), QVariant());
-    if (!knownBefore(idNo)) {
+    if (correcting || !knownBefore(idNo)) {
         QSqlQuery dead = db().exec(QStringLiteral("SELECT DEAD_DAY, DEAD_MONTH, DEAD_YEAR FROM pop_tran "
                                                   "WHERE ID_NO = ? AND DEAD_FLAG = 'Y' LIMIT 1"),
                                    {idNo});
@@ -170,7 +174,7 @@ void WomanRecord::takeIdentity(const QString &idNo)
         }
         fillWoman();
     }
-    if (state() == EditState::Insert)
+    if (editing())
         identityTaken();
     if (!embedded() && m_repeatIdNo.isEmpty())
         services().showHistory(idNo);
@@ -197,7 +201,7 @@ void WomanRecord::fillWoman()
         const QString v = person.value(c).toString();
         if ((c == QLatin1String("BIRTH_DAY") || c == QLatin1String("BIRTH_MONTH")) && !isPositiveNumber(v))
             continue;
-        put(c, person.value(c));
+        putDerived(c, person.value(c));
     }
     if (local)
         put(QStringLiteral("INAREA_HOS"), kInRegisterMark);

@@ -38,7 +38,9 @@ public:
     // --- identity
     // Leaving the identity field (also after a pick): a failing number is said
     // each time; a number other than the one whose data is shown loads that
-    // woman (the former one's data cleared) and runs her same-year check.
+    // woman and runs her same-year check. In a new record the former woman's
+    // data is cleared first; in a stored record being edited (a corrected
+    // number) what the registers and her earlier screenings cannot give stays.
     void identityExit();
     // A woman picked in a look-up.
     void pickWoman(const QString &idNo);
@@ -79,7 +81,9 @@ protected:
     // In the save: the birth string of the parts, the local register refreshed.
     void beforeWrite() override;
     void writeRelated(bool insert) override;
-    // After her identity was taken in a new record (earlier screenings).
+    // After her identity was taken in a new record, or corrected in a stored
+    // one (earlier screenings): what they give is taken, what they cannot give
+    // is left as it is.
     virtual void identityTaken() {}
     // The number has records that make a new one a possible duplicate: the
     // duplicate window is shown unless a repeat is being added. By default

@@ -178,9 +178,10 @@ void ViaScreening::beforeWrite()
     put("PAP_STRING", db::map_birthstring(text("PAP_DAY"), text("PAP_MONTH"), text("PAP_YEAR")));
 }
 
-void ViaScreening::writeRelated(bool insert)
+void ViaScreening::writeRelated(bool)
 {
-    WomanRecord::writeRelated(insert);
+    // A screening writes only itself and its problems: the local register is
+    // not refreshed from it (WomanRecord's refresh is left out on purpose).
     put("VERSION", versionLabel());
     // The chosen pictures under the final number: written now, in place after the commit.
     for (const auto &[column, name] : m_pictures.writeStaged(text("TR_NO")))
@@ -262,8 +263,11 @@ void ViaScreening::womanForgotten()
 void ViaScreening::setVisitStatus()
 {
     const QString idNo = text("ID_NO");
-    if (!knownBefore(idNo))
+    if (!knownBefore(idNo)) {
+        put("VIA_STATUS", "1"); // her first visit
+        codeChanged("VIA_STATUS");
         return;
+    }
     // Her latest other screening: a follow-up after cryotherapy, or a repeat.
     QSqlQuery q = db().exec(QStringLiteral("SELECT CRYO_DATE FROM via_tran WHERE ID_NO = ? AND TR_NO <> ? "
                                            "ORDER BY TR_DATE DESC, TR_NO DESC LIMIT 1"),

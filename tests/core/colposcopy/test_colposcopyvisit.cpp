@@ -348,6 +348,44 @@ TEST(ColposcopyVisit, ReferredFromTheLatestActivityOnHerFirstVisitOnly)
     EXPECT_TRUE(v.visit.text("REFER_HOSPITAL_CODE").isEmpty());
 }
 
+// The number of a saved visit corrected in an edit: the register's data of the
+// new number is taken, what it lacks stays as saved, the unit that sent her
+// stays, and no duplicate window opens.
+TEST(ColposcopyVisit, ACorrectedNumberTakesTheRegisterAndKeepsWhatItLacks)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    const std::pair<QString, const char *> cases[] = {
+        {unknown, "01|สมศรี|ใจดี|2518|S0001"},
+        {registered, "02|มาลี|ใจดี|2520|S0001"},
+    };
+    for (const auto &[idNo, expected] : cases) {
+        SCOPED_TRACE(expected);
+        Unit u;
+        u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, BIRTH_YEAR) "
+                     "VALUES (?, 'S5063', '02', 'มาลี', '2520')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO cpl_mas (TR_NO, ID_NO, HOSPITAL_CODE, VISIT_DATE) VALUES ('C-OLD', ?, 'S5063', '2009-01-05 00:00:00')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO pap_activity (TR_NO, ID_NO, FOLLOW_TYPE, TR_DATE, REFER_HOSPITAL_CODE, REFER_HOSPITAL_NAME) VALUES "
+                     "('A1', ?, 'G', '2010-01-04 00:00:00', 'S0002', 'ผู้ส่งอื่น')",
+                     {idNo});
+        u.fillValid();
+        u.visit.set("REFER_HOSPITAL_CODE", "S0001");
+        ASSERT_TRUE(u.visit.save().saved);
+        const QString trNo = u.visit.text("TR_NO");
+        ASSERT_TRUE(u.visit.edit());
+        u.screen.asked.clear();
+        u.visit.set("ID_NO", idNo);
+        u.visit.identityExit();
+        EXPECT_EQ(u.screen.asked, QStringList{});
+        const SaveOutcome outcome = u.visit.save();
+        ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+        EXPECT_EQ(u.one("SELECT TITLE_CODE || '|' || FIRST_NAME || '|' || LAST_NAME || '|' || BIRTH_YEAR || '|' || REFER_HOSPITAL_CODE "
+                        "FROM cpl_mas WHERE TR_NO = '" + trNo + "' AND ID_NO = '" + idNo + "'"),
+                  QString::fromUtf8(expected));
+    }
+}
+
 TEST(ColposcopyVisit, AgeCountsExactlyFromABirthDateAndAsTheOtherWindowsFromAYearOrATypedAge)
 {
     struct Case {

@@ -276,6 +276,15 @@ TEST(CytologyReading, EachCheckRefusesWithItsMessageAndWritesNothing)
          "โปรดระบุรายละเอียดของ Adequacy of specimen (011/012)"},
         {6, [](Lab &u) { u.choose(CytologyReading::Adequacy, 1); }, "โปรดระบุรายละเอียดของ Adequacy of specimen (031/032)"},
         {7, [](Lab &u) { u.choose(CytologyReading::PosNeg, 1); }, "โปรดระบุ General Categorization"},
+        // The choice emptied after it set a category: a category without
+        // Negative or Abnormal is refused, not guessed.
+        {7, [](Lab &u) { u.reading.setBoxText(CytologyReading::PosNeg, ""); }, "โปรดระบุ General Categorization"},
+        {7, [](Lab &u) {
+             u.choose(CytologyReading::PosNeg, 1);
+             u.tick("231");
+             u.reading.summarise();
+             u.reading.setBoxText(CytologyReading::PosNeg, "");
+         }, "โปรดระบุ General Categorization"},
         {8, set("SCREENER_CODE", QVariant()), "โปรดระบุ Screener หรือ Cytotechnologist หรือ Pathologist"},
         {9, set("SCREENER_ID_NO", QVariant()) , ""}, // filled again from the staff list: no refusal
         {10, [](Lab &u) { u.reading.set("CYTO_CODE", "L2"); }, "โปรดระบุเลขประจำตัวประชาชนของ Cytotechnologist"},

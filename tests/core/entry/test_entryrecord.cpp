@@ -134,6 +134,50 @@ TEST(EntryRecord, AddReadsOnlyAndTheSaveWritesEverythingInOneGo)
     EXPECT_EQ(f.record.rowNumbers, int(set->rows.size()));
 }
 
+// A row's name is a copy taken when the row was made: a later change of the
+// list, or its code leaving the list, changes neither the record nor its grid.
+TEST(EntryRecord, AStoredRowKeepsTheNameItWasStoredWith)
+{
+    Fixture f;
+    f.record.add();
+    f.record.set("FIRST_NAME", "สมศรี");
+    ASSERT_TRUE(f.record.save().saved);
+    const auto storedNames = [&f] {
+        QStringList names;
+        QSqlQuery q = f.dm.main().exec(QStringLiteral("SELECT TR_CODE || '=' || COALESCE(TR_NAME, '<none>') FROM via_tr ORDER BY TR_CODE"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    };
+    const DetailSet *set = f.record.detailSet("SPECIMEN");
+    ASSERT_GE(set->rows.size(), 4u);
+    const QString renamed = set->rows[0].code, gone = set->rows[1].code, imported = set->rows[2].code, unnamed = set->rows[3].code;
+    f.dm.ExecSql("UPDATE via_tr SET TR_NAME = 'ชื่อจากแฟ้มที่รับเข้า' WHERE TR_CODE = ?", {imported});
+    f.dm.ExecSql("UPDATE via_tr SET TR_NAME = NULL WHERE TR_CODE = ?", {unnamed});
+    f.dm.ExecSql("UPDATE id_pap SET ID_DESC = 'ชื่อใหม่ของรายการ' WHERE ID_TYPE = 'SPECIMEN' AND ID_CODE = ?", {renamed});
+    f.dm.ExecSql("DELETE FROM id_pap WHERE ID_TYPE = 'SPECIMEN' AND ID_CODE = ?", {gone});
+    const QStringList before = storedNames();
+
+    ASSERT_TRUE(f.record.load(QStringLiteral("V-1")));
+    const auto shownName = [&f](const QString &code) {
+        for (const DetailRow &r : f.record.detailSet("SPECIMEN")->rows)
+            if (r.code == code)
+                return r.desc;
+        return QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(shownName(imported), QStringLiteral("ชื่อจากแฟ้มที่รับเข้า"));
+    EXPECT_NE(shownName(renamed), QStringLiteral("ชื่อใหม่ของรายการ"));
+    EXPECT_FALSE(shownName(gone).isEmpty());
+    // Stored without a name: the list's text is shown, and nothing is stored.
+    EXPECT_EQ(shownName(unnamed),
+              f.dm.main().scalar("SELECT ID_DESC FROM id_pap WHERE ID_TYPE = 'SPECIMEN' AND ID_CODE = ?", {unnamed}).toString());
+    ASSERT_TRUE(f.record.edit());
+    f.record.tick("SPECIMEN", 0, true);
+    ASSERT_TRUE(f.record.save().saved);
+    EXPECT_EQ(storedNames(), before);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tr WHERE SELECT_FLAG = 'Y'"), 1);
+}
+
 TEST(EntryRecord, AFailedWriteLeavesNothingAndTheRecordAsTyped)
 {
     Fixture f;

@@ -813,6 +813,37 @@ TEST(FollowRecord, IdentityFillsTheWomanFromTheRegisters)
     EXPECT_FALSE(f.wantsNameLookup(true));
 }
 
+// The number of a stored follow-up corrected in an edit: the register's data of
+// the new number is taken, what it lacks (an empty name, a day kept as 0) stays
+// as stored; a number known nowhere changes nothing but itself.
+TEST(FollowRecord, ACorrectedNumberTakesTheRegisterAndKeepsWhatItLacks)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    const std::pair<QString, const char *> cases[] = {
+        {unknown, "สมศรี|ใจดี|3|4|2510"},
+        {registered, "มาลี|ใจดี|3|5|2512"},
+    };
+    for (const auto &[idNo, expected] : cases) {
+        SCOPED_TRACE(expected);
+        Unit u;
+        u.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR) "
+                     "VALUES ('L1', ?, 'มาลี', NULL, '0', '5', '2512')",
+                     {registered});
+        u.activity("ACT-1", "G", "H", "2009-03-15 00:00:00");
+        u.dm.ExecSql("UPDATE pap_activity SET BIRTH_DAY = '3', BIRTH_MONTH = '4', BIRTH_YEAR = '2510'");
+        FollowRecord f(u.dm, u.screen, Side::Receiving);
+        ASSERT_TRUE(f.load("ACT-1"));
+        ASSERT_TRUE(f.edit());
+        ASSERT_TRUE(f.identityTyped(idNo));
+        f.identityExit();
+        EXPECT_EQ(QStringList({f.text("FIRST_NAME"), f.text("LAST_NAME"), f.text("BIRTH_DAY"), f.text("BIRTH_MONTH"),
+                               f.text("BIRTH_YEAR")})
+                      .join(u'|'),
+                  QString::fromUtf8(expected));
+        EXPECT_EQ(f.text("ID_NO"), idNo);
+    }
+}
+
 // The woman's birth and age on both sides, as in every window of a woman: a
 // wrong birth date is said when a part is left and refused by the save; the
 // year left counts the age at the follow-up date; a typed age gives the birth

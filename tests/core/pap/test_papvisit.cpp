@@ -448,6 +448,62 @@ TEST(PapVisit, ASecondWomanPickedReplacesTheFirstAndIsCheckedHerself)
     EXPECT_EQ(u.dm.main().scalar("SELECT FIRST_NAME FROM pop_tran WHERE ID_NO = ?", {kWoman}).toString(), QStringLiteral("สมศรี"));
 }
 
+// The number of a saved visit corrected in an edit: what her number gives
+// (register data, her earlier smear and VIA) is taken as for a new visit; what
+// it cannot give stays as saved, and no duplicate window opens.
+TEST(PapVisit, ACorrectedNumberTakesWhatItGivesAndKeepsTheRest)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    struct Case {
+        const char *what;
+        QString idNo;
+        const char *expected; // FIRST_NAME|ADDRESS|VIA_FLAG VIA date VIA_TREAT|PREV_PAP_CODE PREV_PAP_NO
+    };
+    const Case cases[] = {
+        {"known nowhere", unknown, "สมศรี|12|Y 1/5/2551 0|S -"},
+        {"registered, with an earlier smear and VIA", registered, "มาลี|12|Y 2/4/2552 1|C SAMEYEAR (77)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit u;
+        u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_YEAR, PATENT_CODE) "
+                     "VALUES (?, 'S5063', '01', 'มาลี', 'สุขใจ', '2520', '01')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE, PAP_NO) VALUES ('SAMEYEAR', ?, '2010-01-02 00:00:00', '77')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT, CRYO_DATE) VALUES "
+                     "('V1', ?, '2009-04-02 00:00:00', '2', '2009-04-02 00:00:00')",
+                     {registered});
+        u.fillValid();
+        u.visit.set("ADDRESS", "12");
+        // What she told of her earlier screenings, typed.
+        u.visit.setBoxText(PapVisit::EarlierVia, PapVisit::boxItems(PapVisit::EarlierVia)[1]);
+        for (const auto &[col, v] : {std::pair{"VIA_DAY", "1"}, std::pair{"VIA_MONTH", "5"}, std::pair{"VIA_YEAR", "2551"},
+                                     std::pair{"VIA_TREAT", "0"}})
+            u.visit.set(col, v);
+        u.visit.setBoxText(PapVisit::PrevPap, PapVisit::boxItems(PapVisit::PrevPap)[1]);
+        u.visit.set("PREV_PAP_DATE", "2009-01-01");
+        ASSERT_TRUE(u.visit.save().saved);
+        const QString trNo = u.visit.text("TR_NO");
+
+        ASSERT_TRUE(u.visit.edit());
+        u.screen.asked.clear();
+        u.visit.set("ID_NO", c.idNo);
+        u.visit.identityExit();
+        EXPECT_EQ(u.screen.asked, QStringList{}); // her visit this year opens no duplicate window
+        const SaveOutcome outcome = u.visit.save();
+        ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+        EXPECT_EQ(u.dm.main()
+                      .scalar("SELECT FIRST_NAME || '|' || ADDRESS || '|' || VIA_FLAG || ' ' || VIA_DAY || '/' || VIA_MONTH || '/' || "
+                              "VIA_YEAR || ' ' || VIA_TREAT || '|' || PREV_PAP_CODE || ' ' || COALESCE(PREV_PAP_NO, '-') "
+                              "FROM pap_tran WHERE TR_NO = ?",
+                              {trNo})
+                      .toString(),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(u.dm.main().scalar("SELECT ID_NO FROM pap_tran WHERE TR_NO = ?", {trNo}).toString(), c.idNo);
+    }
+}
+
 TEST(PapVisit, IdentityAgeAndRepeatOnEveryPath)
 {
     Unit u;

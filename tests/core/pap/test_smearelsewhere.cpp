@@ -165,6 +165,39 @@ TEST(SmearElsewhere, TheUnitsCodeKeepsTheInAreaMarkAndRefreshesTheRegister)
               QStringLiteral("Y|S5063"));
 }
 
+// The number of a saved record corrected in an edit: the register's data of
+// the new number is taken, what it lacks stays as saved.
+TEST(SmearElsewhere, ACorrectedNumberTakesTheRegisterAndKeepsWhatItLacks)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    const std::pair<QString, const char *> cases[] = {
+        {unknown, "สมศรี|ใจดี|12|500101|"},
+        {registered, "มาลี|สุขใจ|12|500101|Y"},
+    };
+    for (const auto &[idNo, expected] : cases) {
+        SCOPED_TRACE(expected);
+        Unit u;
+        u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, FIRST_NAME, LAST_NAME, BIRTH_YEAR) "
+                     "VALUES (?, 'S5063', 'มาลี', 'สุขใจ', '2520')",
+                     {registered});
+        u.fillValid();
+        u.smear.set("ADDRESS", "12");
+        ASSERT_TRUE(u.smear.save().saved);
+        const QString trNo = u.smear.text("TR_NO");
+        ASSERT_TRUE(u.smear.edit());
+        u.smear.set("ID_NO", idNo);
+        u.smear.identityExit();
+        const SaveOutcome outcome = u.smear.save();
+        ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+        EXPECT_EQ(u.dm.main()
+                      .scalar("SELECT FIRST_NAME || '|' || LAST_NAME || '|' || ADDRESS || '|' || LAW_AREA_CODE || '|' || "
+                              "COALESCE(INAREA_HOS, '') FROM pap2_tran WHERE TR_NO = ? AND ID_NO = ?",
+                              {trNo, idNo})
+                      .toString(),
+                  QString::fromUtf8(expected));
+    }
+}
+
 TEST(SmearElsewhere, ASmearHereThisYearOnlySparesTheDeathWarning)
 {
     for (const bool smearHere : {false, true}) {

@@ -326,6 +326,37 @@ TEST(PopPerson, ASaveMarksTheChangeForTheNextExportAndHerOwnNumberIsNoDuplicate)
     EXPECT_EQ(e.person.save().refusal->row, 2);
 }
 
+// The number of a stored register row corrected: the data of a Pap visit of
+// the new number is taken, what the visit lacks stays as stored; a number with
+// no visit changes nothing but itself. Saved, the row holds both.
+TEST(PopPerson, ACorrectedNumberTakesAVisitsDataAndKeepsWhatItLacks)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"3100600000009", "สมศรี|ใจดี|12|053111111|2518"},
+        {"3100600000001", "จากแปป|ใจดี|12|053111111|2513"},
+    };
+    for (const auto &[idNo, expected] : cases) {
+        SCOPED_TRACE(idNo);
+        Entry e;
+        e.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_YEAR, OBTAIN_DATE) "
+                     "VALUES ('T1', '3100600000001', 'จากแปป', NULL, '2513', '2009-05-01 00:00:00')");
+        e.fill("3100600000002");
+        e.person.set("ADDRESS", "12");
+        e.person.set("TEL_NO", "053111111");
+        ASSERT_TRUE(e.person.save().saved);
+        ASSERT_TRUE(e.person.edit());
+        e.person.set("ID_NO", QString::fromLatin1(idNo));
+        e.person.identityExit();
+        ASSERT_TRUE(e.person.save().saved);
+        EXPECT_EQ(e.dm.main()
+                      .scalar("SELECT FIRST_NAME || '|' || LAST_NAME || '|' || ADDRESS || '|' || TEL_NO || '|' || BIRTH_YEAR "
+                              "FROM pop_tran WHERE ID_NO = ?",
+                              {QString::fromLatin1(idNo)})
+                      .toString(),
+                  QString::fromUtf8(expected));
+    }
+}
+
 TEST(PopPerson, AgeDeathAndTheDataOfAPapVisit)
 {
     Entry e;

@@ -169,7 +169,6 @@ TEST(ViaScreening, APostponedCryotherapyWithoutItsDateRemindsAndSaves)
 TEST(ViaScreening, AValidScreeningIsWrittenWithItsProblemRowsAndFinalNumber)
 {
     Unit u;
-    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, FIRST_NAME) VALUES ('" + kWoman + "', 'S5063', 'เดิม')");
     u.fillValid();
     u.via.tick("VIA_P", 1, true);
     const QString provisional = u.via.text("TR_NO");
@@ -181,10 +180,8 @@ TEST(ViaScreening, AValidScreeningIsWrittenWithItsProblemRowsAndFinalNumber)
     EXPECT_EQ(u.via.state(), EditState::Browse);
     EXPECT_EQ(u.one("SELECT PAP_OF_VIA || PV_RESULT || DBT_CANCER || SCJ_SEEN || VIA_RESULT || ID_NO_VALID || VIA_STATUS FROM via_tran"),
               QStringLiteral("N1111Y1"));
-    EXPECT_EQ(u.one("SELECT PERFIRM_ID_NO || '|' || VIA_SUM_NAME || '|' || NEXT_APPOINT_DATE || '|' || VERSION || '|' || INAREA_HOS "
-                    "FROM via_tran"),
-              QStringLiteral("3500100012345|นัด Followup 5 ปี|2015-03-05 00:00:00|Tavek 2010 [Build 1.30] |Y"));
-    EXPECT_EQ(u.one("SELECT FIRST_NAME FROM pop_tran"), QStringLiteral("สมศรี")); // the register refreshed
+    EXPECT_EQ(u.one("SELECT PERFIRM_ID_NO || '|' || VIA_SUM_NAME || '|' || NEXT_APPOINT_DATE || '|' || VERSION FROM via_tran"),
+              QStringLiteral("3500100012345|นัด Followup 5 ปี|2015-03-05 00:00:00|Tavek 2010 [Build 1.30] "));
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tr WHERE TR_NO = '" + trNo + "' AND TR_TYPE = 'VIA_P'"),
               u.count("SELECT COUNT(*) FROM id_pap WHERE ID_TYPE = 'VIA_P'"));
     EXPECT_EQ(u.one("SELECT TR_NAME FROM via_tr WHERE SELECT_FLAG = 'Y'"), QStringLiteral("MYOMA"));
@@ -198,6 +195,41 @@ TEST(ViaScreening, AValidScreeningIsWrittenWithItsProblemRowsAndFinalNumber)
     ASSERT_TRUE(u.via.save().saved);
     EXPECT_EQ(u.one("SELECT ID_NO_VALID || VIA_RESULT FROM via_tran WHERE ID_NO = '1101700203477'"), QStringLiteral("N3"));
     EXPECT_EQ(u.screen.printed.size(), 1);
+}
+
+// A screening writes via_tran and via_tr only: her row of the local register
+// stays as it is, whatever the screening says of her, at the first save and
+// when an old screening is saved again; the register only tells whether she
+// belongs to the local population.
+TEST(ViaScreening, TheSaveLeavesTheLocalRegisterAsItIs)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, HOSPITAL_CODE, TITLE_CODE, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_DAY, "
+                 "BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING, ADDRESS, MOO_NO, AREA_CODE, LAW_ADDRESS, LAW_MOO_NO, LAW_AREA_CODE, TEL_NO, "
+                 "PATENT_CODE, LAST_UPDATE) VALUES ('P1', ?, 'S5063', '01', 'นาง', 'ทะเบียน', 'เดิม', '4', '5', '2518', "
+                 "'4 พ.ค. 2518', '9', '2', '500101', '10', '3', '500102', '053111111', '01', '2009-01-01 00:00:00')",
+                 {kWoman});
+    const QString registerRow = QStringLiteral("SELECT quote(TITLE_CODE) || quote(TITLE_NAME) || quote(FIRST_NAME) || quote(LAST_NAME) || "
+                                               "quote(BIRTH_DAY) || quote(BIRTH_MONTH) || quote(BIRTH_YEAR) || quote(BIRTH_STRING) || "
+                                               "quote(ADDRESS) || quote(MOO_NO) || quote(AREA_CODE) || quote(LAW_ADDRESS) || "
+                                               "quote(LAW_MOO_NO) || quote(LAW_AREA_CODE) || quote(TEL_NO) || quote(PATENT_CODE) || "
+                                               "quote(LAST_UPDATE) FROM pop_tran");
+    const QString before = u.one(registerRow);
+    u.fillValid();
+    u.via.identityExit(); // her register data comes in, and she is of the local population
+    EXPECT_EQ(u.via.text("FIRST_NAME"), QStringLiteral("ทะเบียน"));
+    for (const char *c : {"FIRST_NAME", "ADDRESS", "TEL_NO", "LAW_AREA_CODE", "BIRTH_DAY"})
+        u.via.set(c, QVariant()); // blanks too
+    u.via.set("LAST_NAME", "ใหม่");
+    ASSERT_TRUE(u.via.save().saved);
+    EXPECT_EQ(u.one(registerRow), before);
+    EXPECT_EQ(u.one("SELECT INAREA_HOS || '|' || LAST_NAME FROM via_tran"), QStringLiteral("Y|ใหม่"));
+
+    // An old screening saved again: the register keeps what it holds now.
+    ASSERT_TRUE(u.via.edit());
+    u.via.set("ADDRESS", "เก่า");
+    ASSERT_TRUE(u.via.save().saved);
+    EXPECT_EQ(u.one(registerRow), before);
 }
 
 TEST(ViaScreening, TheWholeSaveIsOneTransaction)
@@ -489,6 +521,64 @@ TEST(ViaScreening, ARepeatAfterTheDuplicateTakesHerLatestScreeningAndTheRegister
         EXPECT_EQ(u.via.text("FIRST_NAME"), QStringLiteral("ล่าสุด"));
         EXPECT_EQ(u.via.text("INAREA_HOS"), inRegister ? QStringLiteral("Y") : QString());
         EXPECT_EQ(u.via.text("VIA_STATUS"), QStringLiteral("2"));
+    }
+}
+
+// The number of a saved screening corrected in an edit: what her number gives
+// (register data, her last smear, her visit status) is taken as for a new
+// screening; what it cannot give stays as saved; the record stays itself.
+TEST(ViaScreening, ACorrectedNumberTakesWhatItGivesAndKeepsTheRest)
+{
+    const QString registered = QStringLiteral("3100100123456"), unknown = QStringLiteral("3100100654321");
+    struct Case {
+        const char *what;
+        QString idNo;
+        const char *expected; // FIRST_NAME|ADDRESS|PAP_OF_VIA|PAP date|PAP result|VIA_STATUS|INAREA_HOS
+    };
+    const Case cases[] = {
+        {"known nowhere: everything stays but her visit status", unknown, "สมศรี|12|Y|1/2/2552|2 4|1|"},
+        {"registered, with a smear and a screening with cryotherapy", registered, "มาลี|12|Y|12/11/2552|1 2|3|Y"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit u;
+        u.addScreening("V-OLD", "2008-01-10", "1"); // she was screened before: a repeat
+        u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, HOSPITAL_CODE, TITLE_CODE, FIRST_NAME, LAST_NAME, BIRTH_YEAR, PATENT_CODE) "
+                     "VALUES (?, 'S5063', '01', 'มาลี', 'สุขใจ', '2520', '01')",
+                     {registered});
+        u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('LAST', ?, '2009-11-12 00:00:00')", {registered});
+        u.dm.ExecSql("INSERT INTO pap_lab (TR_NO, ADEQUACY, CATE) VALUES ('LAST', '010', '100')");
+        u.dm.ExecSql("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, VIA_RESULT, CRYO_DATE, HOSPITAL_CODE) VALUES "
+                     "('V-CRYO', ?, '2009-06-01 00:00:00', '2', '2009-06-01 00:00:00', 'S0001')",
+                     {registered});
+        u.fillValid();
+        u.via.identityExit();
+        u.via.set("ADDRESS", "12");
+        // The smear she told of, typed: abnormal, LSIL, 1 February 2552.
+        u.choose(Box::PapEver, 1);
+        for (const auto &[col, v] : {std::pair{"PAP_DAY", "1"}, std::pair{"PAP_MONTH", "2"}, std::pair{"PAP_YEAR", "2552"}})
+            u.via.set(col, v);
+        u.choose(Box::PapResult, 1);
+        u.via.set("PAP_RESULT_CODE", "4");
+        u.via.codeChanged("PAP_RESULT_CODE");
+        ASSERT_TRUE(u.via.save().saved);
+        ASSERT_EQ(u.one("SELECT VIA_STATUS FROM via_tran WHERE TR_NO = '" + u.via.text("TR_NO") + "'"), QStringLiteral("2"));
+        const QString trNo = u.via.text("TR_NO");
+
+        ASSERT_TRUE(u.via.edit());
+        u.screen.asked.clear();
+        u.via.set("ID_NO", c.idNo);
+        u.via.identityExit();
+        EXPECT_EQ(u.screen.asked, QStringList{}); // no duplicate window for a stored screening
+        const SaveOutcome outcome = u.via.save();
+        ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+        EXPECT_EQ(u.via.text("TR_NO"), trNo);
+        EXPECT_EQ(u.one("SELECT FIRST_NAME || '|' || ADDRESS || '|' || PAP_OF_VIA || '|' || PAP_DAY || '/' || PAP_MONTH || '/' || "
+                        "PAP_YEAR || '|' || PAP_RESULT_FLAG || ' ' || COALESCE(PAP_RESULT_CODE, '') || '|' || VIA_STATUS || '|' || "
+                        "COALESCE(INAREA_HOS, '') FROM via_tran WHERE TR_NO = '" + trNo + "'"),
+                  QString::fromUtf8(c.expected));
+        EXPECT_EQ(u.one("SELECT ID_NO FROM via_tran WHERE TR_NO = '" + trNo + "'"), c.idNo);
+        EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tran"), 3);
     }
 }
 
