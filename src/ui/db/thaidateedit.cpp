@@ -33,7 +33,16 @@ QDate ThaiDateEdit::date() const
     return db::ThaiDateTimeToDate(text()).date();
 }
 
-void ThaiDateEdit::setDate(const QDate &date) { setText(db::ThaiDateText(date)); }
+void ThaiDateEdit::setDate(const QDate &date)
+{
+    const QString shown = db::ThaiDateText(date);
+    if (text() != shown)
+        setText(shown);
+    // A date shown in the field the user is in (a new record's while it had the
+    // focus) is taken as entered anew: typing replaces it.
+    if (hasFocus() && isFilled())
+        selectAll();
+}
 
 void ThaiDateEdit::checkLeft()
 {

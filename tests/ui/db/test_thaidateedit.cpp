@@ -39,7 +39,7 @@ TEST(ThaiDateEdit, ShowsAndTakesBuddhistYears)
 // being mixed into it.
 TEST(ThaiDateEdit, EnteringAFilledDateSelectsItSoTypingReplacesIt)
 {
-    enum class Enter { Click, Tab, Program };
+    enum class Enter { Click, Tab, Program, ShownWhileIn };
     struct Case {
         const char *name;
         Enter how;
@@ -52,6 +52,7 @@ TEST(ThaiDateEdit, EnteringAFilledDateSelectsItSoTypingReplacesIt)
         {"click after the date", Enter::Click, 0.95},
         {"Tab from the field before", Enter::Tab, 0},
         {"focus given by the program", Enter::Program, 0},
+        {"a new record's date shown while in the field", Enter::ShownWhileIn, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +76,11 @@ TEST(ThaiDateEdit, EnteringAFilledDateSelectsItSoTypingReplacesIt)
             break;
         case Enter::Program:
             edit->setFocus();
+            break;
+        case Enter::ShownWhileIn:
+            edit->setFocus();
+            edit->setCursorPosition(edit->text().size());
+            edit->setDate(QDate(2026, 12, 13)); // the same date again, as F1 in the field shows it
             break;
         }
         ASSERT_TRUE(edit->hasFocus());
