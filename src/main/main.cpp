@@ -6,8 +6,8 @@
 #include "main/guistart.h"
 #include "core/app/version.h"
 #include "core/error.h"
+#include "ui/shared/application.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -125,13 +125,13 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
     case Verb::Screenshot: {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
+        tavek::ui::Application app(argc, argv);
         return tavek::ui::runScreenshot(app, cl);
     }
     default:
         break;
     }
-    QApplication app(argc, argv);
+    tavek::ui::Application app(argc, argv);
     return tavek::ui::runGui(app, cl);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace tavek {
 
 namespace {
@@ -148,6 +150,8 @@ SaveOutcome EntryRecord::save()
     m_warnings = &outcome.warnings;
     try {
         outcome.refusal = check();
+        if (!outcome.refusal)
+            outcome.refusal = refusedDate(); // a date may have been right when typed (before her birth was known)
     } catch (...) {
         m_warnings = nullptr;
         restore();
@@ -301,6 +305,40 @@ void EntryRecord::refuseField(const QString &column, const QString &title, const
 void EntryRecord::acceptField(const QString &column)
 {
     std::erase_if(m_refused, [&](const auto &r) { return r.first == column; });
+}
+
+bool EntryRecord::isRefused(const QString &column) const
+{
+    return std::any_of(m_refused.begin(), m_refused.end(), [&](const auto &r) { return r.first == column; });
+}
+
+bool EntryRecord::typeDate(const QString &column, const QDate &date)
+{
+    if (!editing())
+        return false;
+    if (const std::optional<CheckMessage> refusal = date.isValid() ? dateRefusal(column, date) : std::nullopt) {
+        refuseField(column, refusal->title, refusal->text);
+        say(refusal->title, refusal->text, refusal->colour);
+        return false;
+    }
+    setDate(column, date);
+    acceptField(column);
+    return true;
+}
+
+// The first stored date that its column may not hold, with the column to correct.
+std::optional<CheckMessage> EntryRecord::refusedDate() const
+{
+    for (auto it = m_values.begin(); it != m_values.end(); ++it) {
+        const QDate d = db::storedDate(it.value());
+        if (!d.isValid())
+            continue;
+        if (std::optional<CheckMessage> refusal = dateRefusal(it.key(), d)) {
+            refusal->field = it.key();
+            return refusal;
+        }
+    }
+    return std::nullopt;
 }
 
 void EntryRecord::clearValues()

@@ -192,6 +192,10 @@ public:
     // The field the last refused save sends the user to (empty when none).
     const QString &fieldToCorrect() const { return m_fieldToCorrect; }
     void acceptField(const QString &column);
+    bool isRefused(const QString &column) const;
+    // A date typed into a column (null when emptied): taken, or refused with the
+    // rules' message (said) and kept out of the record like a text that is no date.
+    bool typeDate(const QString &column, const QDate &date);
 
     // --- detail sets
     const std::vector<DetailSet> &details() const { return m_details; }
@@ -242,6 +246,7 @@ protected:
     // source cannot give) leaves the column as the record holds it.
     void putDerived(const QString &column, const QVariant &value);
     QString now() const;
+    QDate today() const { return m_services.now().date(); }
     void say(const QString &title, const QString &text, Colour colour = Colour::Red) { m_services.message(title, text, colour); }
     // A warning of a check: shown at once, kept in the outcome; the save goes on.
     void warn(int row, const QString &title, const QString &text);
@@ -301,6 +306,14 @@ protected:
     virtual void codeFilled(const QString &column) { Q_UNUSED(column); }
     // Read-only rules beyond the choices.
     virtual bool readOnlyRule(const QString &column) const { Q_UNUSED(column); return false; }
+    // A date a column may never hold (a visit after today): its refusal, asked
+    // when the date is typed and again by every save, after check().
+    virtual std::optional<CheckMessage> dateRefusal(const QString &column, const QDate &date) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(date);
+        return std::nullopt;
+    }
 
 private:
     void clearValues();
@@ -310,6 +323,7 @@ private:
     void loadDetails();
     void writeDetails();
     void stampChange();
+    std::optional<CheckMessage> refusedDate() const;
 
     db::Database &m_db;
     EntryServices &m_services;

@@ -98,7 +98,7 @@ EntryDefinition papDefinition()
 
 PapVisit::PapVisit(Tdm &dm, EntryServices &services)
     : WomanRecord(dm, services, papDefinition(),
-                  {QStringLiteral("OBTAIN_DATE"), QStringLiteral("PAP"), QStringLiteral("บันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
+                  {QStringLiteral("OBTAIN_DATE"), QStringLiteral("วันที่ป้ายเสมียร์"), QStringLiteral("PAP"), QStringLiteral("บันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
                    QStringLiteral("บันทึกรายการ Papsmear")})
 {
 }

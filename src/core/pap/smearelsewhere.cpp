@@ -43,7 +43,7 @@ EntryDefinition elsewhereDefinition()
 
 WomanSetup elsewhereWoman()
 {
-    WomanSetup w{QStringLiteral("OBTAIN_DATE"), QStringLiteral("PAP"), QStringLiteral("บันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
+    WomanSetup w{QStringLiteral("OBTAIN_DATE"), QStringLiteral("วันที่ป้ายเสมียร์"), QStringLiteral("PAP"), QStringLiteral("บันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
                  QStringLiteral("บันทึกรายการ Papsmear")};
     // A smear taken here earlier in the year does not stop the entry.
     w.askDuplicates = false;

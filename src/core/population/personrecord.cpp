@@ -4,6 +4,8 @@
 #include "core/error.h"
 #include "core/population/idnumber.h"
 
+#include <algorithm>
+
 namespace tavek {
 
 const QString PersonRecord::kBirthTitle = QStringLiteral("วันเดือนปีเกิด");
@@ -34,6 +36,16 @@ bool PersonRecord::birthPartsValid() const
     } catch (const Error &) {
         return false; // a part that is not a number
     }
+}
+
+QDate PersonRecord::earliestBirth() const
+{
+    const int year = text(QStringLiteral("BIRTH_YEAR")).trimmed().toInt();
+    if (year < 2400 || !birthPartsValid())
+        return {};
+    const int month = text(QStringLiteral("BIRTH_MONTH")).trimmed().toInt();
+    const int day = month > 0 ? text(QStringLiteral("BIRTH_DAY")).trimmed().toInt() : 0;
+    return QDate(year - db::kBuddhistOffset, std::max(1, month), std::max(1, day));
 }
 
 bool PersonRecord::birthPartsExit()

@@ -24,6 +24,9 @@ public:
 
     // --- birth and age
     bool birthPartsValid() const;
+    // The first day the birth parts allow (the 1st of her month, 1 January of her
+    // year when no more is known); null without a valid birth year.
+    QDate earliestBirth() const;
     // Leaving a birth part; false with the message shown. A record whose age
     // counts otherwise (the exact age of a colposcopy visit) overrides these.
     virtual bool birthPartsExit();

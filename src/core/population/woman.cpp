@@ -281,6 +281,24 @@ void WomanRecord::ageTaken(int age)
     setTarget(false);
 }
 
+std::optional<CheckMessage> WomanRecord::dateRefusal(const QString &column, const QDate &date) const
+{
+    if (column != m_woman.dateColumn)
+        return std::nullopt;
+    const QString &caption = m_woman.dateCaption;
+    // A caption in English stands apart from the Thai words around it.
+    const QString named = caption.front().script() == QChar::Script_Latin ? u' ' + caption + u' ' : caption;
+    const auto refusal = [&](const QString &text) {
+        return std::optional<CheckMessage>(CheckMessage{0, caption, text.arg(named), Colour::Red, column});
+    };
+    if (date > today())
+        return refusal(QStringLiteral("โปรดระบุ%1ที่ไม่เกินวันนี้"));
+    const QDate birth = earliestBirth();
+    if (birth.isValid() && date < birth)
+        return refusal(QStringLiteral("โปรดระบุ%1ตั้งแต่วันเกิดของผู้รับบริการ"));
+    return std::nullopt;
+}
+
 bool WomanRecord::earlierDateExit(const QStringList &parts, bool yearLeft, const QString &title, const QString &dayWrong,
                                   const QString &wrong)
 {

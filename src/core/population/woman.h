@@ -14,6 +14,7 @@ class Tdm;
 
 struct WomanSetup {
     QString dateColumn;     // the day of the visit: ages and the same-year check count from it
+    QString dateCaption;    // its caption, naming it in its messages
     QString targetType;     // pap_age TR_TYPE of the target ages
     QString windowTitle;    // title of the death warning
     QString duplicateTitle; // title of the question after a duplicate was shown
@@ -104,6 +105,8 @@ protected:
     void birthYearCounted(int yearBE) override;
     // A typed age outside the target ranges takes the fiscal year's birth year.
     void ageTaken(int age) override;
+    // The visit's date is never after today nor before her birth.
+    std::optional<CheckMessage> dateRefusal(const QString &column, const QDate &date) const override;
 
     bool otherVisitThisYear(const QString &idNo);
 

@@ -114,7 +114,7 @@ EntryDefinition viaDefinition()
 
 ViaScreening::ViaScreening(Tdm &dm, EntryServices &services)
     : WomanRecord(dm, services, viaDefinition(),
-                  {QStringLiteral("TR_DATE"), QStringLiteral("VIA"), QStringLiteral("บันทึก VIA"), QStringLiteral("บันทึกรายการ VIA"), true}),
+                  {QStringLiteral("TR_DATE"), QStringLiteral("วันที่ให้บริการ"), QStringLiteral("VIA"), QStringLiteral("บันทึก VIA"), QStringLiteral("บันทึกรายการ VIA"), true}),
       m_pictures(dm.folder().imageFolder())
 {
 }

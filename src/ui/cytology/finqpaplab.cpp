@@ -124,10 +124,15 @@ CytologyLookupConditions TFrinqpaplab::conditions() const
     c.trNo = m_trNo;
     c.allDates = m_all[0]->isChecked();
     c.allReportDates = m_all[1]->isChecked();
-    c.from = m_dates[0]->date();
-    c.to = m_dates[1]->date();
-    c.reportFrom = m_dates[2]->date();
-    c.reportTo = m_dates[3]->date();
+    // A pair of dates is read only when it is a condition.
+    if (!c.allDates) {
+        c.from = m_dates[0]->date();
+        c.to = m_dates[1]->date();
+    }
+    if (!c.allReportDates) {
+        c.reportFrom = m_dates[2]->date();
+        c.reportTo = m_dates[3]->date();
+    }
     c.reading = CytologyLookupConditions::Reading(m_choices[Reading]->currentIndex());
     c.target = CytologyLookupConditions::Target(m_choices[Target]->currentIndex());
     c.result = CytologyLookupConditions::Result(m_choices[Result]->currentIndex());
@@ -155,7 +160,9 @@ void TFrinqpaplab::setConditions(const CytologyLookupConditions &c)
 
 void TFrinqpaplab::search()
 {
-    const CytologyLookupConditions c = conditions();
+    CytologyLookupConditions c;
+    if (!guarded(this, [&] { c = conditions(); }))
+        return; // a date that is not one, said
     const bool datesOk = (c.allDates || (c.from.isValid() && c.to.isValid()))
                          && (c.allReportDates || (c.reportFrom.isValid() && c.reportTo.isValid()));
     if (!datesOk) {

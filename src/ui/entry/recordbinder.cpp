@@ -97,22 +97,29 @@ void RecordBinder::memo(QPlainTextEdit *edit, const QString &column)
 
 void RecordBinder::date(ThaiDateEdit *edit, const QString &column)
 {
+    edit->setCheckedWhenLeft(false); // the record refuses and says
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, column] {
         if (m_refreshing || !m_record.editing())
             return;
+        QDate typed;
         try {
-            m_record.setDate(column, edit->date());
-            m_record.acceptField(column);
-            changed(column);
+            typed = edit->date();
         } catch (const Error &e) {
             // A text that is not a date is refused and kept; the record stays
             // out of a save until it is corrected.
             const QString title = QStringLiteral("ข้อผิดพลาด");
             m_record.refuseField(column, title, e.message());
             ShowDlg1Button(title, e.message(), QStringLiteral("Red"), m_window);
+            return;
         }
+        if (m_record.typeDate(column, typed))
+            changed(column);
     });
-    m_bindings.push_back({edit, column, [this, edit, column] { edit->setDate(m_record.date(column)); }});
+    // A refused text stays in sight, whatever is shown again around it.
+    m_bindings.push_back({edit, column, [this, edit, column] {
+                              if (!m_record.isRefused(column))
+                                  edit->setDate(m_record.date(column));
+                          }});
 }
 
 void RecordBinder::code(QComboBox *box, const QString &column, LookupModel &list, const QString &stored, const QString &shown)

@@ -263,8 +263,10 @@ ExportConditions ExportPage::conditions() const
 {
     ExportConditions c;
     c.period = m_period->currentIndex() == 1 ? ExportConditions::Period::Range : ExportConditions::Period::Unsent;
-    c.from = m_from->date();
-    c.to = m_to->date();
+    if (c.period == ExportConditions::Period::Range) {
+        c.from = m_from->date();
+        c.to = m_to->date();
+    }
     if (m_ages) {
         c.ages = ExportConditions::Ages(m_ages->currentIndex());
         c.ageFrom = m_ageFrom->value();
@@ -295,7 +297,9 @@ QString ExportPage::conditionsText() const
 
 void ExportPage::list()
 {
-    const ExportConditions c = conditions();
+    ExportConditions c;
+    if (!guarded(this, [&] { c = conditions(); }))
+        return; // a date that is not one, said
     if (c.period == ExportConditions::Period::Range && m_set != DataSet::Population
         && (!c.from.isValid() || !c.to.isValid())) {
         ShowDlg1Button(kCaption, QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"), QStringLiteral("Red"), this);

@@ -191,20 +191,34 @@ int ShowDlg2ButtonCaption(const QString &caption, const QString &text, const QSt
     return runModal(dlg);
 }
 
+QString caughtErrorText()
+{
+    try {
+        throw;
+    } catch (const Error &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return outOfMemoryMessage();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("เกิดข้อผิดพลาดที่ไม่ทราบสาเหตุ  งานนี้ถูกยกเลิก");
+    }
+}
+
+void showCaughtError(QWidget *parent)
+{
+    ShowDlg1Button(QStringLiteral("ข้อผิดพลาด"), caughtErrorText(), QStringLiteral("Red"), parent);
+}
+
 bool guarded(QWidget *parent, const std::function<void()> &action)
 {
-    QString message;
     try {
         action();
         return true;
-    } catch (const Error &e) {
-        message = e.message();
-    } catch (const std::bad_alloc &) {
-        message = outOfMemoryMessage();
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
+    } catch (const std::exception &) {
+        showCaughtError(parent);
     }
-    ShowDlg1Button(QStringLiteral("ข้อผิดพลาด"), message, QStringLiteral("Red"), parent);
     return false;
 }
 

@@ -102,5 +102,8 @@ int ShowDlg2ButtonCaption(const QString &caption, const QString &text, const QSt
 // Runs an action; an error ends it with a red message showing the error's text.
 // Returns whether the action completed.
 bool guarded(QWidget *parent, const std::function<void()> &action);
+// Called in a catch block: the text of the error being handled, and its red message.
+QString caughtErrorText();
+void showCaughtError(QWidget *parent);
 
 } // namespace tavek::ui

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 
 #include "support/testdata.h"
+#include "support/visitdates.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,14 @@ TEST(ColposcopyVisit, EachCheckRefusesWithItsMessageAndWritesNothing)
         // Nothing advanced: the next number is still the first.
         EXPECT_EQ(u.one("SELECT COLPO_NO FROM pap_init"), "000000") << c.row;
     }
+}
+
+// The date of the visit: never after today nor before her birth.
+TEST(ColposcopyVisit, TheVisitDateIsNeverAfterTodayNorBeforeHerBirth)
+{
+    Unit u;
+    test::expectVisitDateRule(u.visit, u.dm.main(), [&] { u.fillValid(); }, "VISIT_DATE", u.screen.shown,
+                              "โปรดระบุ Visit Date ที่ไม่เกินวันนี้", "โปรดระบุ Visit Date ตั้งแต่วันเกิดของผู้รับบริการ");
 }
 
 TEST(ColposcopyVisit, BoundaryValuesPassAndAMissingPeriodChoiceOnlyWarns)

@@ -74,6 +74,14 @@ protected:
             warn(3, QStringLiteral("HN"), QStringLiteral("ไม่มี HN"));
         return std::nullopt;
     }
+    // A screening is never dated before its cryotherapy appointment was made.
+    std::optional<CheckMessage> dateRefusal(const QString &column, const QDate &date) const override
+    {
+        const QDate made = this->date(QStringLiteral("APPOINT_CRYO_DATE"));
+        if (column == QLatin1String("TR_DATE") && made.isValid() && date > made)
+            return CheckMessage{0, QStringLiteral("วันที่"), QStringLiteral("หลังวันนัด")};
+        return std::nullopt;
+    }
 };
 
 struct Fixture : test::RegisteredUnit {
@@ -249,6 +257,43 @@ TEST(EntryRecord, NamesFollowTheirCodeAndARefusedFieldBlocksTheSave)
     EXPECT_EQ(outcome.refusal->text, QStringLiteral("31/02/2553 ไม่ใช่วันที่"));
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran"), 0);
     f.record.acceptField("TR_DATE");
+    EXPECT_TRUE(f.record.save().saved);
+}
+
+// A date its column may not hold is refused when typed (kept out of the record,
+// said, the save refused until it is corrected), and again by the save when it
+// became wrong after it was typed; the save then sends the user to it.
+TEST(EntryRecord, ADateItsColumnMayNotHoldIsRefusedWhenTypedAndWhenSaved)
+{
+    Fixture f;
+    f.record.add();
+    f.record.set("FIRST_NAME", "สมศรี");
+    f.record.set("HN_NO", "H1");
+    f.record.setDate("APPOINT_CRYO_DATE", QDate(2010, 3, 5));
+
+    EXPECT_FALSE(f.record.typeDate("TR_DATE", QDate(2010, 3, 6)));
+    EXPECT_EQ(f.screen.shown, QStringList{"หลังวันนัด"});
+    EXPECT_TRUE(f.record.isRefused("TR_DATE"));
+    EXPECT_FALSE(f.record.date("TR_DATE").isValid());
+    SaveOutcome outcome = f.record.save();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(outcome.refusal->text, QStringLiteral("หลังวันนัด"));
+    EXPECT_EQ(f.record.fieldToCorrect(), QStringLiteral("TR_DATE"));
+
+    EXPECT_TRUE(f.record.typeDate("TR_DATE", QDate(2010, 3, 5))); // the last day allowed
+    EXPECT_FALSE(f.record.isRefused("TR_DATE"));
+    EXPECT_EQ(f.record.date("TR_DATE"), QDate(2010, 3, 5));
+
+    // The date was right when typed; the appointment moved before it afterwards.
+    f.record.setDate("APPOINT_CRYO_DATE", QDate(2010, 3, 1));
+    f.screen.shown.clear();
+    outcome = f.record.save();
+    ASSERT_TRUE(outcome.refusal);
+    EXPECT_EQ(f.screen.shown, QStringList{"หลังวันนัด"});
+    EXPECT_EQ(f.record.fieldToCorrect(), QStringLiteral("TR_DATE"));
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM via_tran"), 0);
+
+    EXPECT_TRUE(f.record.typeDate("TR_DATE", QDate()));  // emptied: nothing to refuse
     EXPECT_TRUE(f.record.save().saved);
 }
 

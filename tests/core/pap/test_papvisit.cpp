@@ -3,6 +3,7 @@
 #include "core/population/idnumber.h"
 
 #include "support/testdata.h"
+#include "support/visitdates.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,14 @@ TEST(PapVisit, EachCheckRefusesWithItsMessageAndWritesNothing)
         EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_tran") + u.count("SELECT COUNT(*) FROM pap_tr"), 0);
         EXPECT_EQ(u.dm.main().scalar("SELECT PAP_NO FROM pap_init").toString(), QString());
     }
+}
+
+// The date of the visit: never after today nor before her birth.
+TEST(PapVisit, TheVisitDateIsNeverAfterTodayNorBeforeHerBirth)
+{
+    Unit u;
+    test::expectVisitDateRule(u.visit, u.dm.main(), [&] { u.fillValid(); }, "OBTAIN_DATE", u.screen.shown,
+                              "โปรดระบุวันที่ป้ายเสมียร์ที่ไม่เกินวันนี้", "โปรดระบุวันที่ป้ายเสมียร์ตั้งแต่วันเกิดของผู้รับบริการ");
 }
 
 TEST(PapVisit, AValidVisitIsWrittenWithItsRowsAndAFinalNumber)

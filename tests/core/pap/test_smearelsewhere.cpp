@@ -2,6 +2,7 @@
 #include "core/pap/smearelsewhere.h"
 
 #include "support/testdata.h"
+#include "support/visitdates.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,14 @@ TEST(SmearElsewhere, EachCheckRefusesInItsOrderAndWritesNothing)
         EXPECT_EQ(u.smear.state(), EditState::Insert);
         EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap2_tran"), 0);
     }
+}
+
+// The date of the visit: never after today nor before her birth.
+TEST(SmearElsewhere, TheVisitDateIsNeverAfterTodayNorBeforeHerBirth)
+{
+    Unit u;
+    test::expectVisitDateRule(u.smear, u.dm.main(), [&] { u.fillValid(); }, "OBTAIN_DATE", u.screen.shown,
+                              "โปรดระบุวันที่ป้ายเสมียร์ที่ไม่เกินวันนี้", "โปรดระบุวันที่ป้ายเสมียร์ตั้งแต่วันเกิดของผู้รับบริการ");
 }
 
 TEST(SmearElsewhere, AnAbnormalResultNeedsItsTextAndAnotherResultDropsIt)

@@ -5,6 +5,7 @@
 #include "core/via/viapictures.h"
 
 #include "support/testdata.h"
+#include "support/visitdates.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,14 @@ TEST(ViaScreening, EachCheckRefusesWithItsMessageAndWritesNothing)
         EXPECT_EQ(u.count("SELECT COUNT(*) FROM via_tran") + u.count("SELECT COUNT(*) FROM via_tr"), 0);
         EXPECT_EQ(u.one("SELECT ACTIVITY_NO FROM pap_init"), QString());
     }
+}
+
+// The date of the visit: never after today nor before her birth.
+TEST(ViaScreening, TheVisitDateIsNeverAfterTodayNorBeforeHerBirth)
+{
+    Unit u;
+    test::expectVisitDateRule(u.via, u.dm.main(), [&] { u.fillValid(); }, "TR_DATE", u.screen.shown,
+                              "โปรดระบุวันที่ให้บริการที่ไม่เกินวันนี้", "โปรดระบุวันที่ให้บริการตั้งแต่วันเกิดของผู้รับบริการ");
 }
 
 TEST(ViaScreening, APostponedCryotherapyWithoutItsDateRemindsAndSaves)

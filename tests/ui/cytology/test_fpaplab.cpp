@@ -2,6 +2,7 @@
 #include "ui/app/fpapmain.h"
 #include "ui/cytology/finqpaplab.h"
 #include "ui/cytology/fpaplab.h"
+#include "ui/db/thaidateedit.h"
 #include "ui/pap/fpap.h"
 
 #include "support/modalrecorder.h"
@@ -143,4 +144,31 @@ TEST(CytologyLookupWindow, SearchesShowsRowsAndClears)
     ModalRecorder none(kResultOk);
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_EQ(w.result(), kResultOk);
+}
+
+// A day that does not exist as a condition: with "ทุกวันที่" ticked it is no
+// condition and the search runs; unticked the search says so and the window
+// stays with its conditions.
+TEST(CytologyLookupWindow, ADayThatDoesNotExistIsSaidOrIgnoredWhenAllDatesAreTicked)
+{
+    for (const QString typed : {QStringLiteral("31/11/2569"), QStringLiteral("31/02/2569")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Lab unit;
+        TFrinqpaplab w(unit.dm);
+        w.show();
+        for (bool report : {false, true}) {
+            w.allDates(report)->setChecked(true);
+            w.from(report)->setText(typed);
+        }
+        ModalRecorder modal(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F6);
+        EXPECT_EQ(modal.texts, QStringList());
+        EXPECT_EQ(w.rowCount(), 1);
+
+        w.allDates()->setChecked(false);
+        QTest::keyClick(&w, Qt::Key_F6);
+        EXPECT_EQ(modal.texts, QStringList{QStringLiteral("ไม่มีวันที่ \"%1\" ในปฏิทิน").arg(typed)});
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.from()->text(), typed);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ui/export/fexport.h"
 #include "ui/export/finqexport.h"
+#include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
@@ -69,6 +70,27 @@ TEST(ExportWindow, RefusesWithoutTicksAndWithoutAVIAUnit)
     EXPECT_EQ(modal.texts, (QStringList{"โปรดเลือกข้อมูลที่ต้องการ Export", "โปรดเลือกข้อมูลที่ต้องการ Export",
                                         "โปรดระบุหน่วยงานที่ทำ VIA"}));
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM export_tran").toInt(), 0);
+}
+
+// A day that does not exist as the period's bound is said when listing; with the
+// period "not yet exported" the dates are no condition.
+TEST(ExportWindow, ADayThatDoesNotExistInThePeriodIsSaid)
+{
+    Unit unit;
+    Tfrexport window(unit.dm);
+    test::ModalRecorder modal(kResultOk);
+    window.showPage(DataSet::Pap);
+    ExportPage *page = window.currentPage();
+    page->from()->setText(QStringLiteral("31/11/2569"));
+    page->period()->setCurrentIndex(0);
+    page->button(ExportPage::List)->click();
+    EXPECT_EQ(modal.texts, QStringList());
+    EXPECT_EQ(page->findChild<QTableWidget *>()->rowCount(), 2);
+
+    page->period()->setCurrentIndex(1);
+    page->button(ExportPage::List)->click();
+    EXPECT_EQ(modal.texts, QStringList{QStringLiteral("ไม่มีวันที่ \"31/11/2569\" ในปฏิทิน")});
+    EXPECT_EQ(page->from()->text(), QStringLiteral("31/11/2569"));
 }
 
 // Tick all, confirm, and the copy to a folder the user picks; the list is

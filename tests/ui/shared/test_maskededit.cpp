@@ -51,7 +51,8 @@ TEST(MaskedFields, ClickThenTypeFillsFromTheFirstBlank)
     }
 }
 
-// A click on a typed digit stays there, so a digit can be corrected in place.
+// A click on a typed digit of a field already entered stays there, so a digit
+// can be corrected in place (the click that enters a filled date selects it whole).
 TEST(MaskedFields, AClickWithinTheTypedDigitsIsKept)
 {
     ThaiDateEdit edit;
@@ -59,7 +60,11 @@ TEST(MaskedFields, AClickWithinTheTypedDigitsIsKept)
     edit.resize(260, edit.sizeHint().height());
     edit.setText(QStringLiteral("01/12/2553"));
     edit.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.clearFocus();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(2, edit.height() / 2));
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("01/12/2553"));
     QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(2, edit.height() / 2));
     EXPECT_EQ(edit.cursorPosition(), 0);
     QTest::keyClicks(&edit, QStringLiteral("05"));

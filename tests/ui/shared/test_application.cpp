@@ -1,0 +1,204 @@
+// The application object every window runs under (the test program's own is
+// one): the wheel rule of choice and number boxes, and the last guard of the
+// event handlers.
+#include "ui/shared/application.h"
+#include "ui/shared/messages.h"
+
+#include "core/db/dates.h"
+#include "core/error.h"
+
+#include "support/modalrecorder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace tavek;
+using namespace tavek::ui;
+
+namespace {
+
+// A wheel notch down as the window system delivers it: to the deepest widget
+// under the pointer, spontaneous, so that the application hands on what a
+// widget leaves to its parent.
+void wheelDown(QWidget *over)
+{
+    const QPoint global = over->mapToGlobal(over->rect().center());
+    QWidget *target = over->window()->childAt(over->window()->mapFromGlobal(global));
+    ASSERT_NE(target, nullptr);
+    QWheelEvent event(target->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+}
+
+// A page taller than the screen, as the cytology window is: its boxes sit at
+// the top of a scroll area.
+struct Page {
+    QScrollArea area;
+    QWidget *content = new QWidget;
+    QLineEdit *name = new QLineEdit;
+    QComboBox *list = new QComboBox;
+    QComboBox *typed = new QComboBox; // an editable one, as the entry windows' coded boxes
+    QSpinBox *number = new QSpinBox;
+
+    Page()
+    {
+        const QStringList items = {"01", "02", "03", "04", "05", "06", "07", "08"};
+        list->addItems(items);
+        typed->setEditable(true);
+        typed->addItems(items);
+        number->setRange(0, 99);
+        number->setValue(50);
+        auto *layout = new QVBoxLayout(content);
+        for (QWidget *w : std::initializer_list<QWidget *>{name, list, typed, number})
+            layout->addWidget(w);
+        layout->addStretch();
+        content->setMinimumHeight(3000);
+        area.setWidget(content);
+        area.setWidgetResizable(true);
+        area.resize(400, 300);
+        area.show();
+        area.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&area));
+    }
+    QString valueOf(QWidget *w) const
+    {
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return c->currentText();
+        return QString::number(static_cast<QSpinBox *>(w)->value());
+    }
+};
+
+} // namespace
+
+// Over a box without the focus the wheel scrolls the page and the value stays;
+// the wheel gives no focus either. Once the user has clicked the box, the wheel
+// changes its value and leaves the page where it is.
+TEST(WheelRule, ChangesAValueOnlyOnTheFocusedBoxOtherwiseScrollsThePage)
+{
+    Page page;
+    for (QWidget *box : std::initializer_list<QWidget *>{page.list, page.typed, page.number}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        page.area.verticalScrollBar()->setValue(0);
+        page.name->setFocus();
+        const QString before = page.valueOf(box);
+
+        wheelDown(box);
+        EXPECT_EQ(page.valueOf(box), before);
+        EXPECT_GT(page.area.verticalScrollBar()->value(), 0);
+        EXPECT_FALSE(box->hasFocus());
+
+        page.area.verticalScrollBar()->setValue(0);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 4, box->height() / 2));
+        if (auto *c = qobject_cast<QComboBox *>(box))
+            c->hidePopup(); // the click opened its list
+        ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
+        wheelDown(box);
+        EXPECT_NE(page.valueOf(box), before);
+        EXPECT_EQ(page.area.verticalScrollBar()->value(), 0);
+    }
+}
+
+namespace {
+
+// A field whose handlers fail as a window's can: a key, and its button's click.
+class Failing : public QLineEdit {
+public:
+    std::function<void()> fail;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_F9)
+            fail();
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+// An error escaping a handler, whatever its kind and however the handler was
+// reached, is shown in a red message; the window stays with what was typed in
+// it and goes on taking keys.
+TEST(LastGuard, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"an error of the program", [] { throw Error(QStringLiteral("เก็บข้อมูลไม่ได้")); }, QStringLiteral("เก็บข้อมูลไม่ได้")},
+        {"a date that is not one", [] { db::ThaiDateTimeToDate(QStringLiteral("31/02/2569")); },
+         QStringLiteral("ไม่มีวันที่ \"31/02/2569\" ในปฏิทิน")},
+        {"a standard exception", [] { throw std::out_of_range("index 9"); }, QStringLiteral("index 9")},
+        {"out of memory", [] { throw std::bad_alloc(); }, outOfMemoryMessage()},
+        {"anything else", [] { throw 27; }, QStringLiteral("เกิดข้อผิดพลาดที่ไม่ทราบสาเหตุ  งานนี้ถูกยกเลิก")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *work = new QLineEdit(&window);
+        auto *field = new Failing;
+        field->setParent(&window);
+        field->move(0, 40);
+        auto *button = new QPushButton(QStringLiteral("ค้นหา"), &window);
+        button->move(0, 80);
+        QObject::connect(button, &QPushButton::clicked, c.fail);
+        field->fail = c.fail;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(work, QStringLiteral("typed work"));
+
+        test::ModalRecorder recorder(kResultOk);
+        QTest::keyClick(field, Qt::Key_F9);          // a key handler
+        QTest::mouseClick(button, Qt::LeftButton);   // a slot of a click
+        QTimer::singleShot(0, &window, c.fail);      // a queued call
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recorder.texts, QStringList({c.shown, c.shown, c.shown}));
+        EXPECT_EQ(recorder.titles.value(0), QStringLiteral("ข้อผิดพลาด"));
+
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(work->text(), QStringLiteral("typed work"));
+        QTest::keyClicks(field, QStringLiteral("12"));
+        EXPECT_EQ(field->text(), QStringLiteral("12"));
+    }
+}
+
+// An error of the message window itself, or of a handler run while it is shown,
+// opens no second message over it: the program goes on.
+TEST(LastGuard, AnErrorWhileItsMessageIsShownOpensNoOther)
+{
+    QWidget window;
+    auto *field = new Failing;
+    field->setParent(&window);
+    field->fail = [] { throw Error(QStringLiteral("ครั้งแรก")); };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList shown;
+    const ModalRunner previous = setModalRunner([&](QDialog &d) {
+        shown << static_cast<TFr1button &>(d).label()->text();
+        field->fail = [] { throw Error(QStringLiteral("ครั้งที่สอง")); };
+        QTest::keyClick(field, Qt::Key_F9); // while the first message is up
+        return kResultOk;
+    });
+    QTest::keyClick(field, Qt::Key_F9);
+    setModalRunner(previous);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("ครั้งแรก")});
+    EXPECT_TRUE(window.isVisible());
+}
