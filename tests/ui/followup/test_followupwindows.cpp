@@ -355,6 +355,34 @@ TEST(Tfrfollow, TypedTextKeepsItsOrder)
     EXPECT_EQ(record.text("FIRST_NAME"), QStringLiteral("abc"));
 }
 
+// A treatment date that is not a date is said once, by the field; the line then
+// holds no date, so the save refuses it instead of keeping the earlier one.
+TEST(Tfrfollow, ATreatmentDateThatIsNotADateKeepsTheSaveRefused)
+{
+    Folder f;
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord record(f.dm, services, FollowRecord::Side::Sending);
+    record.startSending({}, {});
+    Tfrfollow w(f.dm, record);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.button(Tfrfollow::AddLine)->click();
+    const auto lines = record.linesOf(FollowRecord::Treatment);
+    ASSERT_EQ(lines.size(), 1u);
+    record.setLineDate(lines[0], QDate(2009, 5, 1));
+    auto *date = qobject_cast<QLineEdit *>(w.grid(FollowRecord::Treatment)->cellWidget(0, 1));
+    ASSERT_TRUE(date);
+    test::ModalRecorder modal(0);
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, "31022569");
+    w.findChild<QPlainTextEdit *>()->setFocus();
+    EXPECT_EQ(modal.texts.size(), 1) << modal.texts.join(u'|').toStdString();
+    EXPECT_FALSE(record.lines()[size_t(lines[0])].fuDate.isValid());
+    EXPECT_EQ(date->text(), QStringLiteral("31/02/2569"));
+}
+
 // "รับ Refer จากการ Import" without a referral taken (the pick cancelled, or
 // the referral already taken up) opens no empty record.
 TEST(Tfrreceiverefer, ReceivingFromAnImportNeedsAReferralTaken)
