@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace tavek {
 
 int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
@@ -35,10 +37,12 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     }
     ExchangeImport importer(dm);
     ImportResult result;
+    // The list's file is opened before the merge: one that cannot be written
+    // stops the import before it starts.
+    std::optional<files::SafeFile> listFile;
     try {
-        // A list that could not be written stops the import before it starts.
         if (!cl.pdf.isEmpty())
-            files::requireWritableTarget(cl.pdf);
+            listFile.emplace(cl.pdf);
         importer.load(cl.file);
         result = importer.merge(*choice);
     } catch (const Error &e) {
@@ -70,7 +74,7 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
         const ImportList list = importList(result, kind, QDateTime::currentDateTime());
         try {
             const reports::Document document = reports::layOut(list.layout, list.data);
-            reports::writePdf(document, cl.pdf);
+            reports::writePdf(document, *listFile);
             out << "Wrote " << cl.pdf << " (" << document.pages.size() << " pages)" << Qt::endl;
         } catch (const Error &e) {
             err << e.message() << Qt::endl << "The import was merged; its list was not written." << Qt::endl;

@@ -106,6 +106,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
                 app = std::make_unique<QCoreApplication>(argc, argv);
             }
             try {
+                tavek::guardOutputs(cl);
                 return command(cl, out, err);
             } catch (const tavek::Error &e) {
                 err << e.message() << Qt::endl;
@@ -126,6 +127,12 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
+        try {
+            tavek::guardOutputs(cl);
+        } catch (const tavek::Error &e) {
+            err << e.message() << Qt::endl;
+            return 1;
+        }
         return tavek::ui::runScreenshot(app, cl);
     }
     default:

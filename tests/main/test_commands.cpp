@@ -2,6 +2,8 @@
 #include "main/commands.h"
 
 #include "core/db/database.h"
+#include "core/exchange/exim.h"
+#include "core/files/safefile.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 using namespace tavek;
@@ -362,4 +366,126 @@ TEST(Commands, ExportWritesTheTickedRecordsOrChangesNothing)
     const QString pictures = QFileInfo(viaCopy).path() + "/PIC-" + QFileInfo(viaCopy).fileName().chopped(4);
     EXPECT_EQ(test::fileBytes(pictures + "/S5063-00000002-V_1.jpeg"), QByteArray("jpeg"));
     EXPECT_TRUE(viaLines.contains("Missing picture: gone.jpeg")) << via.out.toStdString();
+}
+
+// Below the verbs: every writer of whole files refuses the register's files of
+// an open data folder however the name reaches them (a link to the file or to
+// its folder, a journal not there yet, a second name of the same file), and
+// still writes other names in that folder.
+TEST(Commands, WritersNeverReplaceTheRegisterOfAnOpenDataFolder)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(folder.papDb(), outside.filePath("list.pdf")));
+    ASSERT_TRUE(QFile::link(folder.path(), outside.filePath("data")));
+    std::error_code linked;
+    std::filesystem::create_hard_link(QFile::encodeName(folder.popDb()).toStdString(),
+                                      QFile::encodeName(outside.filePath("second-name.db")).toStdString(), linked);
+    ASSERT_FALSE(linked);
+    // The pictures' folder made a link to the data folder: a picture named pap.db.
+    const QString image = dm.folder().imageFolder();
+    ASSERT_TRUE(QDir(image).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder.path(), image));
+    const QByteArray pap = test::fileBytes(folder.papDb()), pop = test::fileBytes(folder.popDb());
+
+    const QStringList targets = {outside.filePath("list.pdf"), outside.filePath("data/pop.db"),
+                                 outside.filePath("data/pap.db-journal"), outside.filePath("second-name.db"),
+                                 QDir(image).filePath("pap.db"), QDir(folder.path()).filePath("tavek.conf")};
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_THROW(files::writeFile(target, "%PDF"), files::FileError);
+        EXPECT_THROW(files::writeThroughTemporary(target, [](const QString &temporary) {
+                         QFile file(temporary);
+                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                         file.write("PK");
+                     }),
+                     files::FileError);
+    }
+    EXPECT_EQ(test::fileBytes(folder.papDb()), pap);
+    EXPECT_EQ(test::fileBytes(folder.popDb()), pop);
+    EXPECT_FALSE(QFileInfo::exists(folder.papDb() + "-journal"));
+    try {
+        files::writeFile(outside.filePath("list.pdf"), "%PDF");
+    } catch (const files::FileError &e) {
+        EXPECT_TRUE(e.message().contains(outside.filePath("list.pdf"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(folder.papDb())) << e.message().toStdString();
+    }
+    const QString form = QDir(folder.path()).filePath("form.pdf");
+    files::writeFile(form, "%PDF");
+    EXPECT_EQ(test::fileBytes(form), QByteArray("%PDF"));
+}
+
+// An output named on the command line that is, or leads to, what the program
+// keeps in its data folder (the databases, a journal, the pictures) is refused
+// before any work by every verb that writes one: exit 1, the name said, the
+// register, its pictures and its records as they were.
+TEST(Commands, OutputsOntoWhatTheDataFolderKeepsAreRefusedBeforeAnyWork)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, HOSPITAL_CODE, OBTAIN_DATE, FIRST_NAME, LAST_NAME, ID_NO) VALUES "
+                    "('S5063-00000001-A', 'S5063', '2010-03-01 00:00:00', 'สมศรี', 'ใจดี', '1101700203476')");
+    const QString data = unit.folder.path();
+    QTemporaryDir outside;
+    const QString picture = QDir(unit.dm.folder().imageFolder()).filePath("S5063-00000002-V_1.jpeg");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    ASSERT_TRUE(QFile::link(unit.folder.papDb(), outside.filePath("pap-link.pdf")));
+    ASSERT_TRUE(QFile::link(data, outside.filePath("data")));
+    ASSERT_TRUE(QFile::link(picture, outside.filePath("picture-link.png")));
+    const QString text = outside.filePath("in.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[EXPORT_TABLE_NAME] = VIA_TR\n[RECORD_COUNT] = 0\nTRAN_NO,\n");
+    }
+    const QString incoming = outside.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    const qsizetype r = smears.appendRow();
+    smears.setValue(r, u"TR_NO", QStringLiteral("H0001-00000001-a"));
+    smears.setValue(r, u"FIRST_NAME", QStringLiteral("มาลี"));
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), incoming, unit.dm.values().scramble_key);
+    const QByteArray pap = test::fileBytes(unit.folder.papDb()), pop = test::fileBytes(unit.folder.popDb());
+
+    const QStringList targets = {outside.filePath("pap-link.pdf"), unit.folder.popDb(), outside.filePath("data/pap.db"),
+                                 QDir(data).filePath("pop.db-journal"), outside.filePath("picture-link.png"),
+                                 QDir(data).filePath("Image/new.png")};
+    const QList<QStringList> verbs = {
+        {"print", "request", "--pdf"}, {"screenshot", "about"}, {"exchange", "pack", text}, {"import", incoming, "--pdf"}};
+    for (const QStringList &verb : verbs)
+        for (const QString &target : targets) {
+            QList<QByteArray> args;
+            for (const QString &a : verb + QStringList{target, "--data", data})
+                args << QFile::encodeName(a);
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+            EXPECT_TRUE(readText(run.err).contains(target)) << run.err.toStdString();
+        }
+    EXPECT_EQ(test::fileBytes(unit.folder.papDb()), pap);
+    EXPECT_EQ(test::fileBytes(unit.folder.popDb()), pop);
+    EXPECT_EQ(test::fileBytes(picture), QByteArray("jpeg"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath("pop.db-journal")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath("Image/new.png")));
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 1);
+
+    // An export whose copy would land on a link to pap.db (this minute's name
+    // and the next), or in the data folder itself: nothing exported.
+    QTemporaryDir to;
+    for (int minute : {0, 1}) {
+        const QString name = QStringLiteral("PS5063-%1.Tavek10")
+                                 .arg(QDateTime::currentDateTime().addSecs(60 * minute).toString("yyMMddHHmm"));
+        ASSERT_TRUE(QFile::link(unit.folder.papDb(), to.filePath(name)));
+    }
+    for (const QString &folder : {to.path(), data, outside.filePath("data")}) {
+        const ProcessRun run = runTavek({"export", "P", "--all-unsent", "--to", QFile::encodeName(folder), "--data",
+                                         QFile::encodeName(data)});
+        EXPECT_EQ(run.code, 1) << folder.toStdString() << ": " << run.out.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_EQ(test::fileBytes(unit.folder.papDb()), pap);
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM export_tran").toInt(), 0);
+    EXPECT_TRUE(QDir(data).entryList({"*.Tavek10"}, QDir::Files).isEmpty());
 }

@@ -31,7 +31,7 @@ void buildFile(const QString &target, const std::function<void(Database &)> &fil
             Database db(partial, Database::Mode::Create);
             fill(db);
         },
-        true);
+        files::Target::NewRegisterFile);
 }
 
 } // namespace
