@@ -5,6 +5,7 @@
 #include "main/commands.h"
 
 #include "core/app/datamod.h"
+#include "core/app/upgrade.h"
 #include "core/files/safefile.h"
 #include "core/import/exchangeimport.h"
 #include "core/import/importlist.h"
@@ -43,6 +44,17 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     try {
         if (!cl.pdf.isEmpty())
             listFile.emplace(cl.pdf);
+        // The databases brought up to date first, as every start of the
+        // program does: an older schema lacks columns the file fills.
+        const UpgradeReport upgrade = dm.upgradeSchema();
+        for (const QString &backup : upgrade.backups)
+            out << "Backup before the upgrade: " << backup << Qt::endl;
+        for (const QString &change : upgrade.changes)
+            out << "Upgraded: " << change << Qt::endl;
+        for (const QString &failure : upgrade.failures)
+            err << failure << Qt::endl;
+        if (!upgrade.completed)
+            throw Error(QStringLiteral("The databases could not be brought up to date: %1").arg(upgrade.error));
         importer.load(cl.file);
         result = importer.merge(*choice);
     } catch (const Error &e) {

@@ -4,12 +4,14 @@
 #include "main/commands.h"
 #include "main/demo.h"
 #include "main/guistart.h"
+#include "core/app/datafolder.h"
 #include "core/app/version.h"
 #include "core/error.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -105,13 +107,21 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             } else {
                 app = std::make_unique<QCoreApplication>(argc, argv);
             }
+            // Opening a folder makes an empty pop.db where there is none; a
+            // refused verb leaves the folder as it was.
+            const tavek::DataFolder folder(tavek::DataFolder::resolve(cl.dataDir));
+            const QFileInfo population(folder.popDb());
+            const bool hadPopulation = population.exists() || population.isSymLink();
+            int code = 1;
             try {
                 tavek::guardOutputs(cl);
-                return command(cl, out, err);
+                code = command(cl, out, err);
             } catch (const tavek::Error &e) {
                 err << e.message() << Qt::endl;
-                return 1;
             }
+            if (code != 0 && !hadPopulation)
+                QFile::remove(folder.popDb());
+            return code;
         }
     switch (cl.verb) {
     case Verb::Invalid:

@@ -135,12 +135,21 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"export", "P"}, {"export", "--to", "/t"}, {"export", "Q", "--to", "/t"}, {"export", "PC", "--to", "/t"},
         {"export", "P", "C", "--to", "/t"}, {"upgrade", "--all-unsent"}, {"print", "export", "--pdf", "f.pdf"},
         {"print", "export", "--file", "P1.Tavek10"},
+        // An option's value that is another option; an empty file name.
+        {"init", "--province", "--data", "/d"}, {"init", "--province", "50", "--unit", "--data", "/d"},
+        {"--data", "--province", "50", "init"}, {"print", "request", "--pdf", "--data", "/d"},
+        {"export", "P", "--to", "--all-unsent"}, {"import", "f", "--take", "--pdf", "l.pdf"},
+        {"import", ""}, {"exchange", "dump", ""}, {"exchange", "pack", "", "out"}, {"exchange", "pack", "in.txt", ""},
+        {"hospitals", "import", ""}, {"pop", "import", ""}, {"screenshot", "main", ""},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);
         EXPECT_EQ(cl.verb, Verb::Invalid) << args.join(' ').toStdString();
         EXPECT_FALSE(cl.error.isEmpty());
     }
+    // The reason names what is missing.
+    EXPECT_TRUE(CommandLine::parse({"init", "--province", "--data", "/d"}).error.contains("--province needs"));
+    EXPECT_TRUE(CommandLine::parse({"import", ""}).error.contains("empty argument"));
 }
 
 namespace {

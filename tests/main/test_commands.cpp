@@ -489,3 +489,114 @@ TEST(Commands, OutputsOntoWhatTheDataFolderKeepsAreRefusedBeforeAnyWork)
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM export_tran").toInt(), 0);
     EXPECT_TRUE(QDir(data).entryList({"*.Tavek10"}, QDir::Files).isEmpty());
 }
+
+// A cut exchange file says it is cut, however early the cut; only a whole file
+// under another key is "File locked".
+TEST(Commands, ACutExchangeFileIsReportedAsTruncated)
+{
+    test::RegisteredUnit unit;
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    for (int i = 1; i <= 40; ++i) {
+        const qsizetype r = smears.appendRow();
+        smears.setValue(r, u"TR_NO", QStringLiteral("H0001-%1-a").arg(i, 8, 10, QLatin1Char('0')));
+        smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี%1").arg(i));
+    }
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), whole, unit.dm.values().scramble_key);
+    const QByteArray bytes = test::fileBytes(whole);
+    ASSERT_GT(bytes.size(), 300);
+    const QByteArray data = QFile::encodeName(unit.folder.path());
+    for (const qsizetype size : {qsizetype(22), qsizetype(40), qsizetype(100), bytes.size() / 2, bytes.size() - 1}) {
+        const QString cut = dir.filePath(QStringLiteral("cut-%1.Tavek10").arg(size));
+        {
+            QFile file(cut);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.left(size));
+        }
+        for (const char *verb : {"dump", "import"}) {
+            const QList<QByteArray> args = qstrcmp(verb, "dump") == 0
+                                               ? QList<QByteArray>{"exchange", "dump", QFile::encodeName(cut), "--data", data}
+                                               : QList<QByteArray>{"import", QFile::encodeName(cut), "--data", data};
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << verb << " " << size;
+            EXPECT_TRUE(run.err.contains("truncated")) << verb << " " << size << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("File locked")) << verb << " " << size;
+        }
+    }
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 0);
+
+    // The whole file read with another key.
+    QTemporaryDir other;
+    {
+        QFile settings(other.filePath("tavek.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[exchange]\nkey=12345\n");
+    }
+    const ProcessRun locked = runTavek({"exchange", "dump", QFile::encodeName(whole), "--data", QFile::encodeName(other.path())});
+    EXPECT_EQ(locked.code, 1);
+    EXPECT_TRUE(locked.err.contains("File locked -- valid key required")) << locked.err.toStdString();
+}
+
+// An import into a register of an older schema brings it up to date first, as
+// the program's start does, instead of failing on a missing column.
+TEST(Commands, ImportIntoAnOlderSchemaUpgradesItFirst)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("ALTER TABLE pap_tran DROP COLUMN VERSION");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    const qsizetype r = smears.appendRow();
+    smears.setValue(r, u"TR_NO", QStringLiteral("H0001-00000001-a"));
+    smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี"));
+    smears.setValue(r, u"VERSION", QStringLiteral("2.5"));
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), file, unit.dm.values().scramble_key);
+
+    const ProcessRun run = runTavek({"import", QFile::encodeName(file), "--data", QFile::encodeName(unit.folder.path())});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("no column")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Upgraded: ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Backup before the upgrade: ")) << run.out.toStdString();
+    db::Database pap(unit.folder.papDb(), db::Database::Mode::OpenExisting);
+    EXPECT_EQ(pap.scalar("SELECT VERSION FROM pap_tran WHERE TR_NO = 'H0001-00000001-a'").toString(), "2.5");
+}
+
+// A refused verb leaves the folder as it was: no empty pop.db made on the way,
+// no Image/ made beside a link to a missing database.
+TEST(Commands, RefusedVerbsLeaveNoFileOrFolderBehind)
+{
+    {
+        test::TempDataFolder folder;
+        {
+            Tdm dm(folder.path());
+            dm.ExecSql("INSERT INTO pap_tran (TR_NO) VALUES ('S5063-00000001-a')"); // demo refuses a folder in use
+        }
+        ASSERT_TRUE(QFile::remove(folder.popDb()));
+        const QByteArray data = QFile::encodeName(folder.path());
+        const QList<QList<QByteArray>> runs = {
+            {"pop", "import", QFile::encodeName(QDir(folder.path()).filePath("absent.mdb"))},
+            {"pop", "import", QFile::encodeName(folder.papDb())}, // not an Access file
+            {"demo"},
+            {"print", "request", "--visit", "S5063-00000099-x", "--pdf", QFile::encodeName(QDir(folder.path()).filePath("f.pdf"))},
+        };
+        for (QList<QByteArray> args : runs) {
+            args << "--data" << data;
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(folder.popDb())) << args.join(' ').toStdString();
+        }
+    }
+    for (const char *database : {"pap.db", "pop.db"}) {
+        SCOPED_TRACE(database);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QString::fromLatin1(database));
+        ASSERT_TRUE(QFile::link(dir.filePath("elsewhere/gone.db"), link));
+        const ProcessRun run = runTavek({"init", "--province", "50", "--data", QFile::encodeName(dir.path())});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(readText(run.err).contains(link)) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  QStringList{QString::fromLatin1(database)});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
