@@ -93,6 +93,8 @@ QString resolvedTarget(const QString &path)
 void protectRegisterFiles(const QStringList &paths)
 {
     const std::lock_guard lock(protectedMutex);
+    // Folders gone since (a test's temporary folders) protect nothing any more.
+    protectedFiles().removeIf([](const QString &file) { return !QFileInfo(folderOf(file)).isDir(); });
     for (const QString &path : paths) {
         const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
         if (!protectedFiles().contains(absolute))
@@ -132,7 +134,6 @@ void requireWritableTarget(const QString &path)
         throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ไม่ใช่แฟ้มข้อมูล (เป็น Folder อุปกรณ์ หรือท่อ)").arg(shown(path)));
     requireWritableFolder(path);
 }
-
 
 QString writeFailure(const QString &path, const QString &systemReason)
 {
