@@ -63,10 +63,6 @@ QString keptThing(const DataFolder &folder, const QString &path)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 void refuseKept(const DataFolder &folder, const QString &path)
 {
     if (const QString kept = keptThing(folder, path); !kept.isEmpty())

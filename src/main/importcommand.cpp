@@ -41,12 +41,14 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     // The list's file is opened before the merge: one that cannot be written
     // stops the import before it starts.
     std::optional<files::SafeFile> listFile;
+    bool upgraded = false;
     try {
         if (!cl.pdf.isEmpty())
             listFile.emplace(cl.pdf);
         // The databases brought up to date first, as every start of the
         // program does: an older schema lacks columns the file fills.
         const UpgradeReport upgrade = dm.upgradeSchema();
+        upgraded = upgrade.changed();
         for (const QString &backup : upgrade.backups)
             out << "Backup before the upgrade: " << backup << Qt::endl;
         for (const QString &change : upgrade.changes)
@@ -58,7 +60,9 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
         importer.load(cl.file);
         result = importer.merge(*choice);
     } catch (const Error &e) {
-        err << e.message() << Qt::endl << "Nothing was changed." << Qt::endl;
+        err << e.message() << Qt::endl
+            << (upgraded ? "Nothing was imported; the databases were brought up to date first." : "Nothing was changed.")
+            << Qt::endl;
         return 1;
     }
     out << "File " << result.fileName << " (" << QChar::fromLatin1(result.letter) << ", " << importer.dataSet().caption

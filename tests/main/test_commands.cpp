@@ -553,6 +553,19 @@ TEST(Commands, ImportIntoAnOlderSchemaUpgradesItFirst)
     smears.setValue(r, u"VERSION", QStringLiteral("2.5"));
     exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), file, unit.dm.values().scramble_key);
 
+    // A refused file after the upgrade says what did change.
+    const QString cut = dir.filePath("PH0001-cut.Tavek10");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::fileBytes(file).left(40));
+    }
+    const ProcessRun refused = runTavek({"import", QFile::encodeName(cut), "--data", QFile::encodeName(unit.folder.path())});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Nothing was imported; the databases were brought up to date first."))
+        << refused.err.toStdString();
+    db::Database(unit.folder.papDb(), db::Database::Mode::OpenExisting).exec("ALTER TABLE pap_tran DROP COLUMN VERSION");
+
     const ProcessRun run = runTavek({"import", QFile::encodeName(file), "--data", QFile::encodeName(unit.folder.path())});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_FALSE(run.err.contains("no column")) << run.err.toStdString();
