@@ -25,10 +25,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         cl.error = why;
         return cl;
     };
+    // An option's value is the next argument, unless that is missing, empty or
+    // another option ("--province --data DIR" gives no province).
+    auto noValueAfter = [&arguments](int i) {
+        return i + 1 >= arguments.size() || arguments[i + 1].isEmpty() || arguments[i + 1].startsWith(QLatin1String("--"));
+    };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("--data")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = arguments[++i];
         } else if (a.startsWith(QLatin1String("--data="))) {
@@ -36,17 +41,17 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--data needs a folder"));
             cl.dataDir = a.mid(7);
         } else if (a == QLatin1String("--province")) {
-            if (i + 1 >= arguments.size())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("--province needs a two-digit province code"));
             cl.province = arguments[++i];
         } else if (a == QLatin1String("--unit")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("--unit needs the code of a facility of the province"));
             cl.unit = arguments[++i];
         } else if (a == QLatin1String("--visit") || a == QLatin1String("--header") || a == QLatin1String("--pdf")
                    || a == QLatin1String("--screening") || a == QLatin1String("--reading") || a == QLatin1String("--woman")
                    || a == QLatin1String("--file")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("%1 needs a value").arg(a));
             const QString value = arguments[++i];
             (a == QLatin1String("--visit")    ? cl.visit
@@ -61,12 +66,12 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             pdfGiven |= a == QLatin1String("--pdf");
             headerGiven |= a == QLatin1String("--header");
         } else if (a == QLatin1String("--take")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("--take needs a list of classes: new, edit, wrong, older"));
             cl.take = arguments[++i];
             takeGiven = true;
         } else if (a == QLatin1String("--to")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+            if (noValueAfter(i))
                 return invalid(QStringLiteral("--to needs a folder"));
             cl.to = arguments[++i];
             exportOptions = true;
@@ -85,6 +90,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             words.prepend(QStringLiteral("help"));
         } else if (a.startsWith(QLatin1String("--"))) {
             return invalid(QStringLiteral("unknown option %1").arg(shortQuote(a)));
+        } else if (a.isEmpty()) {
+            // Where a file or a word is expected, "" names nothing.
+            return invalid(QStringLiteral("an empty argument (\"\") names no file or command; give the file's name"));
         } else {
             words << a;
         }

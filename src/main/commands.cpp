@@ -11,6 +11,7 @@
 #include "core/db/database.h"
 #include "core/db/mdbreader.h"
 #include "core/exchange/archive.h"
+#include "core/exchange/sections.h"
 #include "core/exchange/textdump.h"
 #include "core/files/safefile.h"
 #include "core/pap/requestform.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -34,7 +36,77 @@ namespace {
 // An Access database file holds at most 2 GB.
 constexpr qint64 kMaxMdbSize = qint64(2) << 30;
 
+// What the program keeps in its data folder at path (resolved through links),
+// or an empty string.
+QString keptThing(const DataFolder &folder, const QString &path)
+{
+    const QString target = files::resolvedTarget(path);
+    const QString data = files::resolvedTarget(folder.path());
+    for (const QString &file : folder.registerFiles())
+        if (files::resolvedTarget(file) == target)
+            return QFileInfo(file).fileName();
+    if (!target.startsWith(data + u'/'))
+        return {};
+    const QString inside = target.mid(data.size() + 1);
+    const QString top = inside.section(u'/', 0, 0);
+    if (top == QLatin1String("Image"))
+        return QStringLiteral("the pictures (Image)");
+    if (top.startsWith(QLatin1String("PIC-")))
+        return QStringLiteral("the pictures of an exchange file (%1)").arg(top);
+    if (inside.contains(u'/'))
+        return {};
+    if (QRegularExpression(QStringLiteral("^(pap|pop)\\.db-.*\\.bak$")).match(inside).hasMatch())
+        return QStringLiteral("a backup of a database");
+    if (inside.endsWith(exchange::kExchangeExtension, Qt::CaseInsensitive)
+        || (inside.startsWith(u'.') && inside.endsWith(QLatin1String(".part"))))
+        return QStringLiteral("an exchange file of the export");
+    return {};
+}
+
+void refuseKept(const DataFolder &folder, const QString &path)
+{
+    if (const QString kept = keptThing(folder, path); !kept.isEmpty())
+        throw Error(QStringLiteral("tavek: %1 is (or leads to) %2 of %3, which the program keeps; choose another name. "
+                                   "Nothing was written.")
+                        .arg(files::shown(path), kept, files::shown(folder.path())));
+}
+
 } // namespace
+
+void requireOutputOutside(const DataFolder &folder, const QString &path)
+{
+    refuseKept(folder, path);
+    files::requireWritableTarget(path);
+}
+
+void guardOutputs(const CommandLine &cl)
+{
+    using Verb = CommandLine::Verb;
+    const DataFolder folder(DataFolder::resolve(cl.dataDir));
+    files::protectRegisterFiles(folder.registerFiles());
+    switch (cl.verb) {
+    case Verb::PrintRequest: case Verb::PrintVia: case Verb::PrintCytology: case Verb::PrintColposcopy:
+    case Verb::PrintHistory: case Verb::PrintReceived: case Verb::PrintExport: case Verb::Import:
+        if (!cl.pdf.isEmpty())
+            refuseKept(folder, cl.pdf);
+        break;
+    case Verb::ExchangePack: case Verb::Screenshot:
+        refuseKept(folder, cl.file);
+        break;
+    case Verb::Export:
+        // The copy's name is known only later; its folder may not be ours.
+        if (const QString kept = files::resolvedTarget(cl.to) == files::resolvedTarget(folder.path())
+                                     ? QStringLiteral("the data folder")
+                                     : keptThing(folder, cl.to);
+            !kept.isEmpty())
+            throw Error(QStringLiteral("tavek: the folder %1 is (or leads to) %2 of %3; copy the export elsewhere. "
+                                       "Nothing was written.")
+                            .arg(files::shown(cl.to), kept, files::shown(folder.path())));
+        break;
+    default:
+        break;
+    }
+}
 
 int runInit(const CommandLine &cl, QTextStream &out, QTextStream &)
 {

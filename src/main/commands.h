@@ -6,6 +6,17 @@
 namespace tavek {
 
 struct CommandLine;
+class DataFolder;
+
+// Before any work: keeps every writer off the register's files of the data
+// folder, and refuses an output named on the command line (a PDF, a picture,
+// an exchange file, the folder of an export's copy) that is or leads to what
+// the program keeps there. Throws Error.
+void guardOutputs(const CommandLine &cl);
+// Refuses an output that would replace what the program keeps in the data
+// folder (its register's files, pictures, backups, exchange files and their
+// picture folders) or that cannot be written.
+void requireOutputOutside(const DataFolder &folder, const QString &path);
 
 // Each returns the process exit code: 0 done, 1 refused or failed; an error
 // thrown ends the verb with its message and exit code 1 (in the dispatch).

@@ -105,6 +105,8 @@ QStringList subdistricts(Tdm &dm, const QString &district)
     return areas;
 }
 
+void fillDemo(Tdm &dm, int womenAsked, QTextStream &out);
+
 } // namespace
 
 int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
@@ -116,6 +118,23 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     Tdm dm(folder.path());
     if (existed)
         refuseFolderInUse(dm, folder.path());
+    fillDemo(dm, cl.women, out);
+    // The export writes a file of the folder: its own transaction, once the
+    // register it reads is in place.
+    addExports(dm, out);
+    return 0;
+}
+
+namespace {
+
+void fillDemo(Tdm &dm, int womenAsked, QTextStream &out)
+{
+    // All of it or nothing: a run stopped half-way (killed, a full disk) leaves
+    // the folder without visits, and the next run fills it afresh. pap.db is
+    // committed first: should the run stop between the two, the register is
+    // whole and only the provincial register is missing.
+    db::Transaction popTransaction(dm.pop());
+    db::Transaction mainTransaction(dm.main());
     if (!dm.isRegistered())
         FirstRun(dm).registerUnit(provincialHospital(dm));
     const QString unit = dm.values().org_code;
@@ -151,7 +170,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     {
         db::Transaction tx(dm.main());
         QSet<QString> numbers;
-        for (int i = 0; i < cl.women; ++i) {
+        for (int i = 0; i < womenAsked; ++i) {
             Woman w;
             do
                 w.idNo = identityNumber(random);
@@ -190,7 +209,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     Nurse nurse;
     PapVisit visit(dm, nurse);
     int saved = 0;
-    const size_t visits = std::min(women.size(), size_t(cl.women + 1) / 2);
+    const size_t visits = std::min(women.size(), size_t(womenAsked + 1) / 2);
     for (size_t i = 0; i < visits; ++i) {
         const Woman &w = women[i];
         nurse.clock = QDateTime(today.addDays(-int((i * 6) % 3650) - 3), QTime(9 + int(i % 6), 15));
@@ -218,7 +237,7 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
             throw Error(QStringLiteral("ข้อมูลตัวอย่างบันทึกไม่ได้: %1").arg(outcome.refusal ? outcome.refusal->text : QString()));
         ++saved;
     }
-    out << "Created a demonstration register in " << folder.path() << ": unit " << unit << " " << dm.values().org_title << u' '
+    out << "Created a demonstration register in " << dm.folder().path() << ": unit " << unit << " " << dm.values().org_title << u' '
         << dm.values().org_name << ", "
         << women.size() << " women in the local register (and "
         << dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE DEAD_FLAG = 'Y'")).toInt() << " dead), " << saved
@@ -228,8 +247,10 @@ int runDemo(const CommandLine &cl, QTextStream &out, QTextStream &)
     addColposcopyVisits(dm, out);
     addPopulationDemo(dm, out);
     addFollowUps(dm, out);
-    addExports(dm, out);
-    return 0;
+    mainTransaction.commit();
+    popTransaction.commit();
 }
+
+} // namespace
 
 } // namespace tavek

@@ -59,7 +59,7 @@ int runExport(const CommandLine &cl, QTextStream &out, QTextStream &)
     // The copy's name is known before anything is written: a target that cannot
     // be written stops the export before it starts.
     const QString copy = QDir(cl.to).absoluteFilePath(exporting::exportFileName(dm, info.set, rows, options.now));
-    files::requireWritableTarget(copy);
+    requireOutputOutside(dm.folder(), copy);
 
     const exporting::ExportResult result = exporting::exportRecords(dm, info.set, rows, options);
     exporting::copyExport(result, cl.to);

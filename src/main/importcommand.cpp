@@ -5,6 +5,7 @@
 #include "main/commands.h"
 
 #include "core/app/datamod.h"
+#include "core/app/upgrade.h"
 #include "core/files/safefile.h"
 #include "core/import/exchangeimport.h"
 #include "core/import/importlist.h"
@@ -12,6 +13,8 @@
 #include "core/reports/painting.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace tavek {
 
@@ -35,14 +38,31 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
     }
     ExchangeImport importer(dm);
     ImportResult result;
+    // The list's file is opened before the merge: one that cannot be written
+    // stops the import before it starts.
+    std::optional<files::SafeFile> listFile;
+    bool upgraded = false;
     try {
-        // A list that could not be written stops the import before it starts.
         if (!cl.pdf.isEmpty())
-            files::requireWritableTarget(cl.pdf);
+            listFile.emplace(cl.pdf);
+        // The databases brought up to date first, as every start of the
+        // program does: an older schema lacks columns the file fills.
+        const UpgradeReport upgrade = dm.upgradeSchema();
+        upgraded = upgrade.changed();
+        for (const QString &backup : upgrade.backups)
+            out << "Backup before the upgrade: " << backup << Qt::endl;
+        for (const QString &change : upgrade.changes)
+            out << "Upgraded: " << change << Qt::endl;
+        for (const QString &failure : upgrade.failures)
+            err << failure << Qt::endl;
+        if (!upgrade.completed)
+            throw Error(QStringLiteral("The databases could not be brought up to date: %1").arg(upgrade.error));
         importer.load(cl.file);
         result = importer.merge(*choice);
     } catch (const Error &e) {
-        err << e.message() << Qt::endl << "Nothing was changed." << Qt::endl;
+        err << e.message() << Qt::endl
+            << (upgraded ? "Nothing was imported; the databases were brought up to date first." : "Nothing was changed.")
+            << Qt::endl;
         return 1;
     }
     out << "File " << result.fileName << " (" << QChar::fromLatin1(result.letter) << ", " << importer.dataSet().caption
@@ -70,7 +90,7 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
         const ImportList list = importList(result, kind, QDateTime::currentDateTime());
         try {
             const reports::Document document = reports::layOut(list.layout, list.data);
-            reports::writePdf(document, cl.pdf);
+            reports::writePdf(document, *listFile);
             out << "Wrote " << cl.pdf << " (" << document.pages.size() << " pages)" << Qt::endl;
         } catch (const Error &e) {
             err << e.message() << Qt::endl << "The import was merged; its list was not written." << Qt::endl;

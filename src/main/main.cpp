@@ -4,12 +4,14 @@
 #include "main/commands.h"
 #include "main/demo.h"
 #include "main/guistart.h"
+#include "core/app/datafolder.h"
 #include "core/app/version.h"
 #include "core/error.h"
 #include "ui/shared/application.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -105,12 +107,21 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             } else {
                 app = std::make_unique<QCoreApplication>(argc, argv);
             }
+            // Opening a folder makes an empty pop.db where there is none; a
+            // refused verb leaves the folder as it was.
+            const tavek::DataFolder folder(tavek::DataFolder::resolve(cl.dataDir));
+            const QFileInfo population(folder.popDb());
+            const bool hadPopulation = population.exists() || population.isSymLink();
+            int code = 1;
             try {
-                return command(cl, out, err);
+                tavek::guardOutputs(cl);
+                code = command(cl, out, err);
             } catch (const tavek::Error &e) {
                 err << e.message() << Qt::endl;
-                return 1;
             }
+            if (code != 0 && !hadPopulation)
+                QFile::remove(folder.popDb());
+            return code;
         }
     switch (cl.verb) {
     case Verb::Invalid:
@@ -126,6 +137,12 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         tavek::ui::Application app(argc, argv);
+        try {
+            tavek::guardOutputs(cl);
+        } catch (const tavek::Error &e) {
+            err << e.message() << Qt::endl;
+            return 1;
+        }
         return tavek::ui::runScreenshot(app, cl);
     }
     default:

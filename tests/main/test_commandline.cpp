@@ -6,7 +6,11 @@
 #include "core/db/database.h"
 #include "core/error.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -131,12 +135,21 @@ TEST(CommandLine, BadInputIsRefusedWithAReason)
         {"export", "P"}, {"export", "--to", "/t"}, {"export", "Q", "--to", "/t"}, {"export", "PC", "--to", "/t"},
         {"export", "P", "C", "--to", "/t"}, {"upgrade", "--all-unsent"}, {"print", "export", "--pdf", "f.pdf"},
         {"print", "export", "--file", "P1.Tavek10"},
+        // An option's value that is another option; an empty file name.
+        {"init", "--province", "--data", "/d"}, {"init", "--province", "50", "--unit", "--data", "/d"},
+        {"--data", "--province", "50", "init"}, {"print", "request", "--pdf", "--data", "/d"},
+        {"export", "P", "--to", "--all-unsent"}, {"import", "f", "--take", "--pdf", "l.pdf"},
+        {"import", ""}, {"exchange", "dump", ""}, {"exchange", "pack", "", "out"}, {"exchange", "pack", "in.txt", ""},
+        {"hospitals", "import", ""}, {"pop", "import", ""}, {"screenshot", "main", ""},
     };
     for (const QStringList &args : bad) {
         const CommandLine cl = CommandLine::parse(args);
         EXPECT_EQ(cl.verb, Verb::Invalid) << args.join(' ').toStdString();
         EXPECT_FALSE(cl.error.isEmpty());
     }
+    // The reason names what is missing.
+    EXPECT_TRUE(CommandLine::parse({"init", "--province", "--data", "/d"}).error.contains("--province needs"));
+    EXPECT_TRUE(CommandLine::parse({"import", ""}).error.contains("empty argument"));
 }
 
 namespace {
@@ -177,6 +190,38 @@ TEST(Demo, AHospitalInUseThatEnablesEveryWindowInAFolderWithoutVisitsOnly)
         EXPECT_GT(count("SELECT COUNT(*) FROM id_hospital_local"), 1);
     }
     EXPECT_THROW(demo(dir.path()), Error); // it holds visits now
+}
+
+// kill -9 while the demonstration registers its visits leaves a folder
+// without visits, women or a registered unit, which the next run fills.
+TEST(Demo, AKilledRunLeavesNothingHalfMadeAndTheNextRunFillsTheFolder)
+{
+    QTemporaryDir dir;
+    const DataFolder folder(dir.filePath("demo"));
+    QProcess run;
+    run.start(QStringLiteral(TAVEK_PROGRAM), {"demo", "--women", "1500", "--data", folder.path()});
+    ASSERT_TRUE(run.waitForStarted());
+    // The databases are made whole before the filling starts; the filling of
+    // 1,500 women takes many seconds.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(folder.papDb()) && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    QThread::msleep(2500);
+    ASSERT_EQ(run.state(), QProcess::Running) << "the demonstration ended before it could be stopped";
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished());
+    {
+        Tdm dm(folder.path());
+        EXPECT_FALSE(dm.isRegistered());
+        for (const char *table : {"pop_tran", "pap_tran", "pap_tr", "pap_lab"})
+            EXPECT_EQ(dm.main().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(table))).toInt(), 0)
+                << table;
+        EXPECT_EQ(dm.pop().scalar("SELECT count(*) FROM pop_tran").toInt(), 0);
+    }
+    ASSERT_EQ(demo(folder.path(), 10), 0);
+    Tdm dm(folder.path());
+    EXPECT_EQ(dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 5);
 }
 
 TEST(Demo, FillsAnUnregisteredFolderAsAHospitalOfItsProvinceWithTheWomenAsked)

@@ -2,6 +2,8 @@
 #include "main/commands.h"
 
 #include "core/db/database.h"
+#include "core/exchange/exim.h"
+#include "core/files/safefile.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 using namespace tavek;
@@ -362,4 +366,250 @@ TEST(Commands, ExportWritesTheTickedRecordsOrChangesNothing)
     const QString pictures = QFileInfo(viaCopy).path() + "/PIC-" + QFileInfo(viaCopy).fileName().chopped(4);
     EXPECT_EQ(test::fileBytes(pictures + "/S5063-00000002-V_1.jpeg"), QByteArray("jpeg"));
     EXPECT_TRUE(viaLines.contains("Missing picture: gone.jpeg")) << via.out.toStdString();
+}
+
+// Below the verbs: every writer of whole files refuses the register's files of
+// an open data folder however the name reaches them (a link to the file or to
+// its folder, a journal not there yet, a second name of the same file), and
+// still writes other names in that folder.
+TEST(Commands, WritersNeverReplaceTheRegisterOfAnOpenDataFolder)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(folder.papDb(), outside.filePath("list.pdf")));
+    ASSERT_TRUE(QFile::link(folder.path(), outside.filePath("data")));
+    std::error_code linked;
+    std::filesystem::create_hard_link(QFile::encodeName(folder.popDb()).toStdString(),
+                                      QFile::encodeName(outside.filePath("second-name.db")).toStdString(), linked);
+    ASSERT_FALSE(linked);
+    // The pictures' folder made a link to the data folder: a picture named pap.db.
+    const QString image = dm.folder().imageFolder();
+    ASSERT_TRUE(QDir(image).removeRecursively());
+    ASSERT_TRUE(QFile::link(folder.path(), image));
+    const QByteArray pap = test::fileBytes(folder.papDb()), pop = test::fileBytes(folder.popDb());
+
+    const QStringList targets = {outside.filePath("list.pdf"), outside.filePath("data/pop.db"),
+                                 outside.filePath("data/pap.db-journal"), outside.filePath("second-name.db"),
+                                 QDir(image).filePath("pap.db"), QDir(folder.path()).filePath("tavek.conf")};
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_THROW(files::writeFile(target, "%PDF"), files::FileError);
+        EXPECT_THROW(files::writeThroughTemporary(target, [](const QString &temporary) {
+                         QFile file(temporary);
+                         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                         file.write("PK");
+                     }),
+                     files::FileError);
+    }
+    EXPECT_EQ(test::fileBytes(folder.papDb()), pap);
+    EXPECT_EQ(test::fileBytes(folder.popDb()), pop);
+    EXPECT_FALSE(QFileInfo::exists(folder.papDb() + "-journal"));
+    try {
+        files::writeFile(outside.filePath("list.pdf"), "%PDF");
+    } catch (const files::FileError &e) {
+        EXPECT_TRUE(e.message().contains(outside.filePath("list.pdf"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(folder.papDb())) << e.message().toStdString();
+    }
+    const QString form = QDir(folder.path()).filePath("form.pdf");
+    files::writeFile(form, "%PDF");
+    EXPECT_EQ(test::fileBytes(form), QByteArray("%PDF"));
+}
+
+// An output named on the command line that is, or leads to, what the program
+// keeps in its data folder (the databases, a journal, the pictures) is refused
+// before any work by every verb that writes one: exit 1, the name said, the
+// register, its pictures and its records as they were.
+TEST(Commands, OutputsOntoWhatTheDataFolderKeepsAreRefusedBeforeAnyWork)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, HOSPITAL_CODE, OBTAIN_DATE, FIRST_NAME, LAST_NAME, ID_NO) VALUES "
+                    "('S5063-00000001-A', 'S5063', '2010-03-01 00:00:00', 'สมศรี', 'ใจดี', '1101700203476')");
+    const QString data = unit.folder.path();
+    QTemporaryDir outside;
+    const QString picture = QDir(unit.dm.folder().imageFolder()).filePath("S5063-00000002-V_1.jpeg");
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    ASSERT_TRUE(QFile::link(unit.folder.papDb(), outside.filePath("pap-link.pdf")));
+    ASSERT_TRUE(QFile::link(data, outside.filePath("data")));
+    ASSERT_TRUE(QFile::link(picture, outside.filePath("picture-link.png")));
+    const QString text = outside.filePath("in.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[EXPORT_TABLE_NAME] = VIA_TR\n[RECORD_COUNT] = 0\nTRAN_NO,\n");
+    }
+    const QString incoming = outside.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    const qsizetype r = smears.appendRow();
+    smears.setValue(r, u"TR_NO", QStringLiteral("H0001-00000001-a"));
+    smears.setValue(r, u"FIRST_NAME", QStringLiteral("มาลี"));
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), incoming, unit.dm.values().scramble_key);
+    const QByteArray pap = test::fileBytes(unit.folder.papDb()), pop = test::fileBytes(unit.folder.popDb());
+
+    const QStringList targets = {outside.filePath("pap-link.pdf"), unit.folder.popDb(), outside.filePath("data/pap.db"),
+                                 QDir(data).filePath("pop.db-journal"), outside.filePath("picture-link.png"),
+                                 QDir(data).filePath("Image/new.png")};
+    const QList<QStringList> verbs = {
+        {"print", "request", "--pdf"}, {"screenshot", "about"}, {"exchange", "pack", text}, {"import", incoming, "--pdf"}};
+    for (const QStringList &verb : verbs)
+        for (const QString &target : targets) {
+            QList<QByteArray> args;
+            for (const QString &a : verb + QStringList{target, "--data", data})
+                args << QFile::encodeName(a);
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+            EXPECT_TRUE(readText(run.err).contains(target)) << run.err.toStdString();
+        }
+    EXPECT_EQ(test::fileBytes(unit.folder.papDb()), pap);
+    EXPECT_EQ(test::fileBytes(unit.folder.popDb()), pop);
+    EXPECT_EQ(test::fileBytes(picture), QByteArray("jpeg"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath("pop.db-journal")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath("Image/new.png")));
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 1);
+
+    // An export whose copy would land on a link to pap.db (this minute's name
+    // and the next), or in the data folder itself: nothing exported.
+    QTemporaryDir to;
+    for (int minute : {0, 1}) {
+        const QString name = QStringLiteral("PS5063-%1.Tavek10")
+                                 .arg(QDateTime::currentDateTime().addSecs(60 * minute).toString("yyMMddHHmm"));
+        ASSERT_TRUE(QFile::link(unit.folder.papDb(), to.filePath(name)));
+    }
+    for (const QString &folder : {to.path(), data, outside.filePath("data")}) {
+        const ProcessRun run = runTavek({"export", "P", "--all-unsent", "--to", QFile::encodeName(folder), "--data",
+                                         QFile::encodeName(data)});
+        EXPECT_EQ(run.code, 1) << folder.toStdString() << ": " << run.out.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_EQ(test::fileBytes(unit.folder.papDb()), pap);
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM export_tran").toInt(), 0);
+    EXPECT_TRUE(QDir(data).entryList({"*.Tavek10"}, QDir::Files).isEmpty());
+}
+
+// A cut exchange file says it is cut, however early the cut; only a whole file
+// under another key is "File locked".
+TEST(Commands, ACutExchangeFileIsReportedAsTruncated)
+{
+    test::RegisteredUnit unit;
+    QTemporaryDir dir;
+    const QString whole = dir.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    for (int i = 1; i <= 40; ++i) {
+        const qsizetype r = smears.appendRow();
+        smears.setValue(r, u"TR_NO", QStringLiteral("H0001-%1-a").arg(i, 8, 10, QLatin1Char('0')));
+        smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี%1").arg(i));
+    }
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), whole, unit.dm.values().scramble_key);
+    const QByteArray bytes = test::fileBytes(whole);
+    ASSERT_GT(bytes.size(), 300);
+    const QByteArray data = QFile::encodeName(unit.folder.path());
+    for (const qsizetype size : {qsizetype(22), qsizetype(40), qsizetype(100), bytes.size() / 2, bytes.size() - 1}) {
+        const QString cut = dir.filePath(QStringLiteral("cut-%1.Tavek10").arg(size));
+        {
+            QFile file(cut);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes.left(size));
+        }
+        for (const char *verb : {"dump", "import"}) {
+            const QList<QByteArray> args = qstrcmp(verb, "dump") == 0
+                                               ? QList<QByteArray>{"exchange", "dump", QFile::encodeName(cut), "--data", data}
+                                               : QList<QByteArray>{"import", QFile::encodeName(cut), "--data", data};
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << verb << " " << size;
+            EXPECT_TRUE(run.err.contains("truncated")) << verb << " " << size << ": " << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("File locked")) << verb << " " << size;
+        }
+    }
+    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 0);
+
+    // The whole file read with another key.
+    QTemporaryDir other;
+    {
+        QFile settings(other.filePath("tavek.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[exchange]\nkey=12345\n");
+    }
+    const ProcessRun locked = runTavek({"exchange", "dump", QFile::encodeName(whole), "--data", QFile::encodeName(other.path())});
+    EXPECT_EQ(locked.code, 1);
+    EXPECT_TRUE(locked.err.contains("File locked -- valid key required")) << locked.err.toStdString();
+}
+
+// An import into a register of an older schema brings it up to date first, as
+// the program's start does, instead of failing on a missing column.
+TEST(Commands, ImportIntoAnOlderSchemaUpgradesItFirst)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("ALTER TABLE pap_tran DROP COLUMN VERSION");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("PH0001-1003051407.Tavek10");
+    exchange::TransferTable smears(exchange::Section::PapTran);
+    const qsizetype r = smears.appendRow();
+    smears.setValue(r, u"TR_NO", QStringLiteral("H0001-00000001-a"));
+    smears.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี"));
+    smears.setValue(r, u"VERSION", QStringLiteral("2.5"));
+    exchange::SaveDsToFile(smears, QStringLiteral("PAP_TRAN"), file, unit.dm.values().scramble_key);
+
+    // A refused file after the upgrade says what did change.
+    const QString cut = dir.filePath("PH0001-cut.Tavek10");
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::fileBytes(file).left(40));
+    }
+    const ProcessRun refused = runTavek({"import", QFile::encodeName(cut), "--data", QFile::encodeName(unit.folder.path())});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("Nothing was imported; the databases were brought up to date first."))
+        << refused.err.toStdString();
+    db::Database(unit.folder.papDb(), db::Database::Mode::OpenExisting).exec("ALTER TABLE pap_tran DROP COLUMN VERSION");
+
+    const ProcessRun run = runTavek({"import", QFile::encodeName(file), "--data", QFile::encodeName(unit.folder.path())});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("no column")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Upgraded: ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Backup before the upgrade: ")) << run.out.toStdString();
+    db::Database pap(unit.folder.papDb(), db::Database::Mode::OpenExisting);
+    EXPECT_EQ(pap.scalar("SELECT VERSION FROM pap_tran WHERE TR_NO = 'H0001-00000001-a'").toString(), "2.5");
+}
+
+// A refused verb leaves the folder as it was: no empty pop.db made on the way,
+// no Image/ made beside a link to a missing database.
+TEST(Commands, RefusedVerbsLeaveNoFileOrFolderBehind)
+{
+    {
+        test::TempDataFolder folder;
+        {
+            Tdm dm(folder.path());
+            dm.ExecSql("INSERT INTO pap_tran (TR_NO) VALUES ('S5063-00000001-a')"); // demo refuses a folder in use
+        }
+        ASSERT_TRUE(QFile::remove(folder.popDb()));
+        const QByteArray data = QFile::encodeName(folder.path());
+        const QList<QList<QByteArray>> runs = {
+            {"pop", "import", QFile::encodeName(QDir(folder.path()).filePath("absent.mdb"))},
+            {"pop", "import", QFile::encodeName(folder.papDb())}, // not an Access file
+            {"demo"},
+            {"print", "request", "--visit", "S5063-00000099-x", "--pdf", QFile::encodeName(QDir(folder.path()).filePath("f.pdf"))},
+        };
+        for (QList<QByteArray> args : runs) {
+            args << "--data" << data;
+            const ProcessRun run = runTavek(args);
+            EXPECT_EQ(run.code, 1) << args.join(' ').toStdString() << ": " << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(folder.popDb())) << args.join(' ').toStdString();
+        }
+    }
+    for (const char *database : {"pap.db", "pop.db"}) {
+        SCOPED_TRACE(database);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QString::fromLatin1(database));
+        ASSERT_TRUE(QFile::link(dir.filePath("elsewhere/gone.db"), link));
+        const ProcessRun run = runTavek({"init", "--province", "50", "--data", QFile::encodeName(dir.path())});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(readText(run.err).contains(link)) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+                  QStringList{QString::fromLatin1(database)});
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }

@@ -155,11 +155,15 @@ TEST(ImportCommand, WritesThePrintedListOfTheMergedRecords)
         return int(QString::fromLatin1(test::fileBytes(pdf)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
     };
 
-    // A list that cannot be written: nothing is imported.
-    const Outcome unwritable = tavekImport(unit.folder.path(), {path, "--pdf", unit.folder.path()});
-    EXPECT_EQ(unwritable.code, 1);
-    EXPECT_TRUE(unwritable.err.contains("Nothing was changed.")) << unwritable.err.toStdString();
-    EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 0);
+    // A list that cannot be written: nothing is imported. /proc passes a test of
+    // its access rights as root, yet no file can be made there.
+    for (const QString &target : {unit.folder.path(), QStringLiteral("/proc/list.pdf")}) {
+        const Outcome unwritable = tavekImport(unit.folder.path(), {path, "--pdf", target});
+        EXPECT_EQ(unwritable.code, 1) << target.toStdString();
+        EXPECT_TRUE(unwritable.err.contains("Nothing was changed.")) << unwritable.err.toStdString();
+        EXPECT_FALSE(unwritable.out.contains("Merged")) << unwritable.out.toStdString();
+        EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran").toInt(), 0) << target.toStdString();
+    }
 
     const QString list = QDir(unit.folder.path()).filePath("list.pdf");
     Outcome r = tavekImport(unit.folder.path(), {path, "--pdf", list});

@@ -23,6 +23,17 @@ QString DataFolder::popDb() const { return file(QStringLiteral("pop.db")); }
 QString DataFolder::imageFolder() const { return file(QStringLiteral("Image")); }
 QString DataFolder::file(const QString &name) const { return QDir(m_path).filePath(name); }
 
+QStringList DataFolder::registerFiles() const
+{
+    QStringList files;
+    for (const QString &database : {papDb(), popDb()})
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            files << database + QLatin1StringView(suffix);
+    for (const char *name : {"tavek.conf", "tavek.conf.lock", "tavek.lock"})
+        files << file(QLatin1StringView(name));
+    return files;
+}
+
 std::optional<QString> EnsureFolder(const QString &path)
 {
     if (QDir(path).exists() || QDir().mkpath(path))

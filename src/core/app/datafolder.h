@@ -2,6 +2,7 @@
 // The data folder: databases, Image/, exchange files and tavek.conf.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,9 @@ public:
     QString popDb() const;
     QString imageFolder() const;
     QString file(const QString &name) const;
+    // The files of the register: both databases with their journals, the
+    // settings and the lock. No file the program writes may take their place.
+    QStringList registerFiles() const;
 
 private:
     QString m_path;

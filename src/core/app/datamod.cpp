@@ -5,6 +5,7 @@
 #include "core/app/newdatabase.h"
 #include "core/app/scramble.h"
 #include "core/db/dates.h"
+#include "core/files/safefile.h"
 
 #include <QFile>
 
@@ -28,6 +29,7 @@ QString text(const QSqlQuery &q, const char *column) { return q.value(QLatin1Str
 
 Tdm::Tdm(const QString &dataFolder) : m_folder(dataFolder), m_settings(dataFolder)
 {
+    files::protectRegisterFiles(m_folder.registerFiles());
     if (!QFile::exists(m_folder.papDb()))
         throw NoDatabase(QStringLiteral("ไม่พบฐานข้อมูล %1").arg(m_folder.papDb()));
     m_main = openOurs(m_folder.papDb(), QStringLiteral("pap_init"));

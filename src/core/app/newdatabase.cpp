@@ -9,6 +9,7 @@
 #include "core/db/schema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -31,7 +32,7 @@ void buildFile(const QString &target, const std::function<void(Database &)> &fil
             Database db(partial, Database::Mode::Create);
             fill(db);
         },
-        true);
+        files::Target::NewRegisterFile);
 }
 
 } // namespace
@@ -67,6 +68,12 @@ void createDatabases(const DataFolder &folder, const QString &provinceCode)
         throw Error(*message);
     if (QFile::exists(folder.papDb()))
         throw Error(QStringLiteral("มีฐานข้อมูล %1 อยู่แล้ว จึงไม่สร้างใหม่").arg(folder.papDb()));
+    // A link whose file is missing is never written through: refused before
+    // anything is made.
+    for (const QString &database : {folder.papDb(), folder.popDb()})
+        if (const QFileInfo link(database); link.isSymLink() && !link.exists())
+            throw Error(QStringLiteral("%1 เป็นลิงก์ไปยัง %2 ซึ่งไม่มีอยู่ จึงไม่สร้างฐานข้อมูล (ลบลิงก์นั้นก่อน)")
+                            .arg(database, link.symLinkTarget()));
     // The pictures' folder first: a folder that cannot hold them gets no databases.
     if (auto message = EnsureFolder(folder.imageFolder()))
         throw Error(*message);

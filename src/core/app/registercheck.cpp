@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace tavek {
 
@@ -32,13 +33,34 @@ const Orphans kOrphans[] = {
     {"รายการของการตรวจ Colposcopy", "cpl_tran", "TR_NO", {"cpl_mas"}},
 };
 
+// The file's name, for the lines of a report.
+QString fileName(const Database &db) { return QFileInfo(db.path()).fileName(); }
+
+// One check that reads a table: a table too damaged to read is a problem
+// naming the file and the table, and the other checks go on.
+template <typename Check>
+void reading(Database &db, const QString &table, CheckReport &report, Check check)
+{
+    try {
+        check();
+    } catch (const db::DbError &e) {
+        const QString line = QStringLiteral("%1: ตาราง %2 อ่านไม่ได้: %3").arg(fileName(db), table, e.message());
+        report.lines << line;
+        report.problems << line;
+    }
+}
+
 void integrity(Database &db, CheckReport &report)
 {
-    const QString name = QFileInfo(db.path()).fileName();
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    const QString name = fileName(db);
     QStringList found;
-    while (q.next())
-        found << q.value(0).toString();
+    try {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+        while (q.next())
+            found << q.value(0).toString();
+    } catch (const db::DbError &e) {
+        found << e.message();
+    }
     if (found == QStringList{QStringLiteral("ok")}) {
         report.lines << QStringLiteral("%1: integrity_check ok").arg(name);
         return;
@@ -46,6 +68,27 @@ void integrity(Database &db, CheckReport &report)
     for (const QString &f : found)
         report.problems << QStringLiteral("%1: %2").arg(name, f);
     report.lines << QStringLiteral("%1: integrity_check found %2 faults").arg(name).arg(found.size());
+    // The faults name pages: each table checked alone names the damaged ones.
+    QStringList tables;
+    try {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        while (q.next())
+            tables << q.value(0).toString();
+    } catch (const db::DbError &) {
+        return; // the list of tables itself is damaged: said above
+    }
+    for (const QString &table : tables) {
+        QStringList faults;
+        try {
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check(\"%1\")").arg(table));
+            while (q.next())
+                faults << q.value(0).toString();
+        } catch (const db::DbError &e) {
+            faults << e.message();
+        }
+        if (faults != QStringList{QStringLiteral("ok")})
+            report.problems << QStringLiteral("%1: ตาราง %2 เสียหาย: %3").arg(name, table, faults.join(QStringLiteral("; ")));
+    }
 }
 
 void orphans(Database &db, CheckReport &report)
@@ -61,16 +104,34 @@ void orphans(Database &db, CheckReport &report)
                               .arg(QLatin1StringView(o.column), owner);
         if (owners.isEmpty())
             continue;
-        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 x WHERE x.%2 IS NOT NULL AND %3")
-                                       .arg(table, QLatin1StringView(o.column), owners.join(QStringLiteral(" AND "))))
-                             .toLongLong();
-        const QString line = QStringLiteral("%1 (%2) ไม่มีระเบียนหลักใน %3: %4 แถว")
-                                 .arg(QString::fromUtf8(o.what), table, o.owners.join(QStringLiteral("/")))
-                                 .arg(n);
-        report.lines << line;
-        if (n > 0)
-            report.problems << line;
+        reading(db, table, report, [&] {
+            const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 x WHERE x.%2 IS NOT NULL AND %3")
+                                           .arg(table, QLatin1StringView(o.column), owners.join(QStringLiteral(" AND "))))
+                                 .toLongLong();
+            const QString line = QStringLiteral("%1 (%2) ไม่มีระเบียนหลักใน %3: %4 แถว")
+                                     .arg(QString::fromUtf8(o.what), table, o.owners.join(QStringLiteral("/")))
+                                     .arg(n);
+            report.lines << line;
+            if (n > 0)
+                report.problems << line;
+        });
     }
+}
+
+// The settings row: exactly one, which every verb and window reads.
+void settingsRow(Database &db, CheckReport &report)
+{
+    reading(db, QStringLiteral("pap_init"), report, [&] {
+        const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM pap_init")).toLongLong();
+        if (rows == 1) {
+            report.lines << QStringLiteral("%1: pap_init มีแถวค่าตั้งระบบหนึ่งแถว: ok").arg(fileName(db));
+            return;
+        }
+        const QString line = rows == 0 ? QStringLiteral("%1: ตาราง pap_init ไม่มีแถวค่าตั้งระบบ (โปรแกรมเปิดแฟ้มนี้ไม่ได้)").arg(fileName(db))
+                                       : QStringLiteral("%1: ตาราง pap_init มีแถวค่าตั้งระบบ %2 แถว (ควรมีแถวเดียว)").arg(fileName(db)).arg(rows);
+        report.lines << line;
+        report.problems << line;
+    });
 }
 
 void counters(Database &db, const QString &orgCode, CheckReport &report)
@@ -84,8 +145,22 @@ void counters(Database &db, const QString &orgCode, CheckReport &report)
         const QString counter = QString::fromLatin1(use.counter);
         if (!use.advanced || !present.contains(counter, Qt::CaseInsensitive))
             continue;
-        const qlonglong stored = db.scalar(QStringLiteral("SELECT CAST(IFNULL(%1, '0') AS INTEGER) FROM pap_init LIMIT 1").arg(counter))
-                                     .toLongLong();
+        // Empty is a counter never used; anything but digits is no counter.
+        std::optional<qlonglong> stored;
+        reading(db, QStringLiteral("pap_init"), report, [&] {
+            const QString text = db.scalar(QStringLiteral("SELECT %1 FROM pap_init LIMIT 1").arg(counter)).toString().trimmed();
+            bool number = text.isEmpty();
+            const qlonglong value = number ? 0 : text.toLongLong(&number);
+            if (number && value >= 0 && !text.startsWith(u'+')) {
+                stored = value;
+                return;
+            }
+            const QString line = QStringLiteral("%1: ตัวนับ pap_init.%2 = %3 ไม่ใช่ตัวเลข").arg(fileName(db), counter, shortQuote(text));
+            report.lines << line;
+            report.problems << line;
+        });
+        if (!stored)
+            continue;
         qlonglong inUse = 0;
         QString highest;
         for (const db::RecordNumbers::Probe &p : use.probes) {
@@ -93,36 +168,71 @@ void counters(Database &db, const QString &orgCode, CheckReport &report)
             if (!db.hasTable(table))
                 continue;
             // Numbers of this unit: "CODE-NNNNNNNN-stamp".
-            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, CAST(substr(%1, ?, 8) AS INTEGER) AS n FROM %2 "
-                                                 "WHERE %1 LIKE ? ESCAPE '\\' ORDER BY n DESC LIMIT 1")
-                                      .arg(QLatin1StringView(p.column), table),
-                                  {int(orgCode.size()) + 2, db::likeEscaped(orgCode + u'-') + QStringLiteral("________-%")});
-            if (q.next() && q.value(1).toLongLong() > inUse) {
-                inUse = q.value(1).toLongLong();
-                highest = q.value(0).toString();
-            }
+            reading(db, table, report, [&] {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT %1, CAST(substr(%1, ?, 8) AS INTEGER) AS n FROM %2 "
+                                                     "WHERE %1 LIKE ? ESCAPE '\\' ORDER BY n DESC LIMIT 1")
+                                          .arg(QLatin1StringView(p.column), table),
+                                      {int(orgCode.size()) + 2, db::likeEscaped(orgCode + u'-') + QStringLiteral("________-%")});
+                if (q.next() && q.value(1).toLongLong() > inUse) {
+                    inUse = q.value(1).toLongLong();
+                    highest = q.value(0).toString();
+                }
+            });
         }
-        if (inUse > stored) {
-            const QString line = QStringLiteral("ตัวนับ pap_init.%1 = %2 ตามหลังเลขที่ใช้แล้ว %3").arg(counter).arg(stored).arg(highest);
+        if (inUse > *stored) {
+            const QString line = QStringLiteral("ตัวนับ pap_init.%1 = %2 ตามหลังเลขที่ใช้แล้ว %3").arg(counter).arg(*stored).arg(highest);
             report.lines << line;
             report.problems << line;
         } else {
-            report.lines << QStringLiteral("ตัวนับ pap_init.%1 = %2: ok").arg(counter).arg(stored);
+            report.lines << QStringLiteral("ตัวนับ pap_init.%1 = %2: ok").arg(counter).arg(*stored);
         }
     }
 }
 
-void nameKeys(Database &db, CheckReport &report)
+// Record numbers are each record's key: one row per number.
+struct KeyColumn {
+    const char *table;
+    const char *column;
+};
+
+const KeyColumn kKeys[] = {
+    {"pap_tran", "TR_NO"},     {"pap2_tran", "TR_NO"},      {"pap_lab", "TR_NO"},  {"pap_lab", "TRAN_NO"},
+    {"via_tran", "TR_NO"},     {"cpl_mas", "TR_NO"},        {"pap_activity", "TR_NO"}, {"pap_tr", "TRAN_NO"},
+    {"pap_lab_sub", "TRAN_NO"}, {"via_tr", "TRAN_NO"},      {"cpl_tran", "TRAN_NO"}, {"pop_tran", "POP_NO"},
+    {"export_tran", "EXPORT_NO"},
+};
+
+void duplicateNumbers(Database &db, CheckReport &report)
 {
-    const QString name = QFileInfo(db.path()).fileName();
-    if (!db.hasTable(QStringLiteral("pop_tran")))
-        return;
-    if (!db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive)) {
-        const QString line = QStringLiteral("%1: pop_tran ยังไม่มีคอลัมน์ NAME_SORT (เปิดโปรแกรมหรือ tavek upgrade เพื่อปรับโครงสร้าง)").arg(name);
-        report.lines << line;
-        report.problems << line;
-        return;
+    for (const KeyColumn &k : kKeys) {
+        const QString table = QString::fromLatin1(k.table);
+        if (!db.hasTable(table) || !db.columnNames(table).contains(QLatin1StringView(k.column), Qt::CaseInsensitive))
+            continue;
+        reading(db, table, report, [&] {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING count(*) > 1 "
+                                                 "ORDER BY %1")
+                                      .arg(QLatin1StringView(k.column), table));
+            QStringList numbers;
+            while (q.next())
+                numbers << QStringLiteral("%1 (%2 แถว)").arg(q.value(0).toString()).arg(q.value(1).toLongLong());
+            const QString where = QStringLiteral("%1: %2.%3").arg(fileName(db), table, QLatin1StringView(k.column));
+            if (numbers.isEmpty()) {
+                report.lines << QStringLiteral("%1 เลขที่ไม่ซ้ำ: ok").arg(where);
+                return;
+            }
+            const QString line = QStringLiteral("%1 มีเลขที่ซ้ำ %2 เลข: %3")
+                                     .arg(where)
+                                     .arg(numbers.size())
+                                     .arg(numbers.mid(0, 5).join(QStringLiteral(", ")) + (numbers.size() > 5 ? QStringLiteral(", …") : QString()));
+            report.lines << line;
+            report.problems << line;
+        });
     }
+}
+
+void nameKeyCounts(Database &db, CheckReport &report)
+{
+    const QString name = fileName(db);
     const qint64 missing = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NULL")).toLongLong();
     const qint64 stale = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT <> "
                                                   "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))"))
@@ -143,6 +253,20 @@ void nameKeys(Database &db, CheckReport &report)
                                .arg(stale);
 }
 
+void nameKeys(Database &db, CheckReport &report)
+{
+    const QString name = QFileInfo(db.path()).fileName();
+    if (!db.hasTable(QStringLiteral("pop_tran")))
+        return;
+    if (!db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive)) {
+        const QString line = QStringLiteral("%1: pop_tran ยังไม่มีคอลัมน์ NAME_SORT (เปิดโปรแกรมหรือ tavek upgrade เพื่อปรับโครงสร้าง)").arg(name);
+        report.lines << line;
+        report.problems << line;
+        return;
+    }
+    reading(db, QStringLiteral("pop_tran"), report, [&] { nameKeyCounts(db, report); });
+}
+
 } // namespace
 
 CheckReport checkDataFolder(const DataFolder &folder)
@@ -154,15 +278,26 @@ CheckReport checkDataFolder(const DataFolder &folder)
     integrity(main, report);
     std::unique_ptr<Database> pop;
     if (QFileInfo(folder.popDb()).isFile()) {
-        pop = std::make_unique<Database>(folder.popDb(), Database::Mode::OpenExisting);
-        integrity(*pop, report);
+        try {
+            pop = std::make_unique<Database>(folder.popDb(), Database::Mode::OpenExisting);
+        } catch (const db::DbError &e) {
+            report.lines << e.message();
+            report.problems << e.message();
+        }
+        if (pop)
+            integrity(*pop, report);
     } else {
         report.lines << QStringLiteral("%1: ไม่มีแฟ้ม").arg(folder.popDb());
     }
+    settingsRow(main, report);
     orphans(main, report);
+    duplicateNumbers(main, report);
     const quint32 key = AppSettings(folder.path()).scrambleKey();
-    const QVariant stored = main.scalar(QStringLiteral("SELECT ORG_CODE FROM pap_init LIMIT 1"));
-    const QString orgCode = stored.isNull() ? QString() : QString::fromUtf8(UnscrambleText(stored.toByteArray(), key));
+    QString orgCode;
+    reading(main, QStringLiteral("pap_init"), report, [&] {
+        const QVariant stored = main.scalar(QStringLiteral("SELECT ORG_CODE FROM pap_init LIMIT 1"));
+        orgCode = stored.isNull() ? QString() : QString::fromUtf8(UnscrambleText(stored.toByteArray(), key));
+    });
     counters(main, orgCode, report);
     nameKeys(main, report);
     if (pop)

@@ -15,10 +15,13 @@ struct CheckReport {
     bool ok() const { return problems.isEmpty(); }
 };
 
-// SQLite's integrity check of pap.db and pop.db; detail rows without their
-// record, readings without their smear; counters of pap_init behind the
-// numbers of this unit in use; pop_tran rows whose name order key is missing
-// or out of date. Throws Error when a database cannot be opened.
+// SQLite's integrity check of pap.db and pop.db (with the damaged tables named);
+// the one settings row of pap_init; detail rows without their record, readings
+// without their smear; a record number used by two rows of a table; counters
+// of pap_init that are not numbers or trail the numbers of this unit in use;
+// pop_tran rows whose name order key is missing or out of date. A table too
+// damaged to read is a problem naming its file and table. Throws Error when
+// pap.db cannot be opened.
 CheckReport checkDataFolder(const DataFolder &folder);
 
 } // namespace tavek

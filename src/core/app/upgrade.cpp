@@ -679,7 +679,7 @@ UpgradeReport SchemaUpgrade::run()
                     if (!QFile::copy(db.path(), partial))
                         throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไปที่ %2 ไม่ได้").arg(db.path(), target));
                 },
-                true);
+                files::Target::NewName);
         } catch (const files::FileError &e) {
             throw Error(QStringLiteral("สำรองฐานข้อมูล %1 ไม่ได้: %2").arg(db.path(), e.message()));
         }

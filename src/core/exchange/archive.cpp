@@ -65,8 +65,9 @@ bool keyFits(QByteArrayView payload, const QByteArray &method, qint64 length)
         return payload.startsWith(kTextStart);
     try {
         return lh5::decode(payload, n) == kTextStart;
-    } catch (const lh5::DecodeError &) {
-        return false;
+    } catch (const lh5::DecodeError &e) {
+        // The data ends before the text's start: a cut file, whatever the key.
+        return e.kind() == lh5::DecodeError::Kind::InputEnded;
     }
 }
 

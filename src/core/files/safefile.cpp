@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace tavek::files {
@@ -26,6 +27,24 @@ bool diskFull(const QString &path)
 }
 
 std::filesystem::path fsPath(const QString &path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+// The folder of a target exists and takes new files.
+void requireWritableFolder(const QString &path)
+{
+    const QFileInfo folder(folderOf(path));
+    if (!folder.isDir())
+        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ไม่พบ Folder %2").arg(shown(path), shown(folder.filePath())));
+    if (!folder.isWritable())
+        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: Folder %2 เป็นแบบอ่านอย่างเดียว")
+                            .arg(shown(path), shown(folder.filePath())));
+}
+
+std::mutex protectedMutex;
+QStringList &protectedFiles()
+{
+    static QStringList files;
+    return files;
+}
 
 } // namespace
 
@@ -61,17 +80,59 @@ QByteArray readRegularFile(const QString &path, qint64 maxSize)
     return bytes;
 }
 
+QString resolvedTarget(const QString &path)
+{
+    QFileInfo info(QDir::cleanPath(QDir(path).absolutePath()));
+    // A name may be a chain of links; a loop ends where it is.
+    for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+}
+
+void protectRegisterFiles(const QStringList &paths)
+{
+    const std::lock_guard lock(protectedMutex);
+    // Folders gone since (a test's temporary folders) protect nothing any more.
+    protectedFiles().removeIf([](const QString &file) { return !QFileInfo(folderOf(file)).isDir(); });
+    for (const QString &path : paths) {
+        const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+        if (!protectedFiles().contains(absolute))
+            protectedFiles() << absolute;
+    }
+}
+
+QString protectedFileAt(const QString &path)
+{
+    QStringList files;
+    {
+        const std::lock_guard lock(protectedMutex);
+        files = protectedFiles();
+    }
+    if (files.isEmpty())
+        return {};
+    const QString target = resolvedTarget(path);
+    const bool exists = QFileInfo::exists(target);
+    for (const QString &file : files) {
+        if (resolvedTarget(file) == target)
+            return file;
+        // Another name of the same file: a hard link, a mount seen twice.
+        std::error_code error;
+        if (exists && QFileInfo::exists(file) && std::filesystem::equivalent(fsPath(target), fsPath(file), error) && !error)
+            return file;
+    }
+    return {};
+}
+
 void requireWritableTarget(const QString &path)
 {
+    if (const QString register_ = protectedFileAt(path); !register_.isEmpty())
+        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: เป็นแฟ้ม %2 ของโปรแกรม (หรือลิงก์ไปยังแฟ้มนั้น) ให้เลือกชื่ออื่น")
+                            .arg(shown(path), shown(register_)));
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ไม่ใช่แฟ้มข้อมูล (เป็น Folder อุปกรณ์ หรือท่อ)").arg(shown(path)));
-    const QFileInfo folder(folderOf(path));
-    if (!folder.isDir())
-        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: ไม่พบ Folder %2").arg(shown(path), shown(folder.filePath())));
-    if (!folder.isWritable())
-        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: Folder %2 เป็นแบบอ่านอย่างเดียว")
-                            .arg(shown(path), shown(folder.filePath())));
+    requireWritableFolder(path);
 }
 
 QString writeFailure(const QString &path, const QString &systemReason)
@@ -124,12 +185,20 @@ void writeFile(const QString &path, QByteArrayView bytes)
     file.commit();
 }
 
-void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporary)> &write,
-                           bool newNameOnly)
+void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporary)> &write, Target target)
 {
-    requireWritableTarget(path);
-    if (newNameOnly && QFileInfo::exists(path))
-        throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: มีแฟ้มชื่อนี้อยู่แล้ว").arg(shown(path)));
+    const bool newNameOnly = target != Target::Replace;
+    // Checked again before the rename: the target may change meanwhile.
+    const auto check = [&] {
+        if (target == Target::NewRegisterFile)
+            requireWritableFolder(path);
+        else
+            requireWritableTarget(path);
+        const QFileInfo info(path);
+        if (newNameOnly && (info.exists() || info.isSymLink()))
+            throw FileError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้: มีแฟ้มชื่อนี้อยู่แล้ว").arg(shown(path)));
+    };
+    check();
     QString temporary;
     {
         // Reserve a fresh name beside the target; the writer fills it.
@@ -141,7 +210,7 @@ void writeThroughTemporary(const QString &path, const std::function<void(const Q
     }
     try {
         write(temporary);
-        requireWritableTarget(path);
+        check();
         std::error_code error;
         if (newNameOnly) {
             // A hard link never replaces: an existing name makes it fail.

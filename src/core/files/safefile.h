@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,20 @@ void requireRegularFile(const QString &path, qint64 maxSize);
 // The bytes of a regular file of at most maxSize bytes. Throws FileError.
 QByteArray readRegularFile(const QString &path, qint64 maxSize);
 
-// Refuses a target that exists and is not a regular file, and a folder that is
-// missing or read-only.
+// The file a write to path lands on: the links of its name followed (as a
+// writer that replaces a linked file does), the folder's links resolved.
+QString resolvedTarget(const QString &path);
+
+// The files of an open register (its databases with their journals, its
+// settings, its lock): no writer here replaces one, writes through a link to
+// one, or writes onto another name of the same file. Kept for the life of
+// the process; whoever opens a data folder adds its files.
+void protectRegisterFiles(const QStringList &paths);
+// The protected file that a write to path would replace, or an empty string.
+QString protectedFileAt(const QString &path);
+
+// Refuses a target that exists and is not a regular file, a folder that is
+// missing or read-only, and a target that is (or leads to) a protected file.
 void requireWritableTarget(const QString &path);
 
 // A file being written: opened under a temporary name beside the target,
@@ -47,6 +60,7 @@ public:
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
 
+    const QString &path() const { return m_path; }
     QIODevice &device();
     void write(QByteArrayView bytes);
     // Puts the file in place; throws FileError naming the cause (a full disk, ...).
@@ -60,12 +74,18 @@ private:
 // Writes bytes to path through a SafeFile.
 void writeFile(const QString &path, QByteArrayView bytes);
 
+// What writeThroughTemporary may do to the target's name.
+enum class Target {
+    Replace,         // a regular file there is replaced
+    NewName,         // an existing name (a link too, even a broken one) is refused
+    NewRegisterFile, // NewName, for the creation of a protected file itself
+};
+
 // For writers that need a file name of their own (libraries that open files
 // themselves, database copies): write(temporary) fills a temporary name in
-// the target's folder, which then replaces the target. With newNameOnly an
-// existing target is refused instead of replaced.
+// the target's folder, which then takes the target's name.
 void writeThroughTemporary(const QString &path, const std::function<void(const QString &temporary)> &write,
-                           bool newNameOnly = false);
+                           Target target = Target::Replace);
 
 // A name in the folder of path that is not in use: path itself, else the
 // stem with "-2", "-3", ... before the suffix.

@@ -60,6 +60,11 @@ void paintPage(QPainter &painter, const Page &page)
 void writePdf(const Document &document, const QString &path)
 {
     files::SafeFile file(path);
+    writePdf(document, file);
+}
+
+void writePdf(const Document &document, files::SafeFile &file)
+{
     {
         QPdfWriter writer(&file.device());
         writer.setTitle(document.title);
@@ -70,7 +75,7 @@ void writePdf(const Document &document, const QString &path)
                                          document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(path));
+            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(files::shown(file.path())));
         for (size_t i = 0; i < document.pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();

@@ -8,6 +8,10 @@
 
 class QPainter;
 
+namespace tavek::files {
+class SafeFile;
+}
+
 namespace tavek::reports {
 
 // The printing font at a style's size and weight.
@@ -20,6 +24,9 @@ void paintPage(QPainter &painter, const Page &page);
 // a failure leaves no partial file and an earlier file untouched. Throws Error
 // naming the file.
 void writePdf(const Document &document, const QString &path);
+// The same into a file opened beforehand (so that a target that cannot be
+// written is known before the work whose result is printed), committed here.
+void writePdf(const Document &document, files::SafeFile &file);
 
 // One page as a picture at a resolution (dots per inch), white behind.
 QImage renderPage(const Document &document, int page, double dpi);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <sqlite3.h>
 
 using namespace tavek;
@@ -103,4 +105,71 @@ TEST(RegisterCheck, ReportsOrphansCountersBehindAndStaleNameKeys)
     EXPECT_EQ(report.problems.size(), 5) << all.toStdString();
     for (const char *expected : {"pap_tr", "(pap_lab)", "via_tr", "PAP_NO = 7", "S5063-00000040-abc", "pop.db: pop_tran"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+}
+
+// Damage that every other verb stumbles on, each reported naming the file and
+// the table: the settings row gone or doubled, a record number used twice, a
+// counter that is no number.
+TEST(RegisterCheck, ReportsTheSettingsRowDuplicateNumbersAndCountersThatAreNoNumbers)
+{
+    struct Case {
+        const char *what;
+        QStringList sql;
+        QStringList says; // in one problem
+    };
+    const std::vector<Case> cases = {
+        {"settings row deleted", {"DELETE FROM pap_init"}, {"pap.db", "pap_init", "ไม่มีแถวค่าตั้งระบบ"}},
+        {"settings row doubled", {"INSERT INTO pap_init SELECT * FROM pap_init"}, {"pap.db", "pap_init", "2 แถว"}},
+        {"a smear's number twice",
+         {"INSERT INTO pap_tran (TR_NO, FIRST_NAME) VALUES ('S5063-00000001-a', 'ก'), ('S5063-00000001-a', 'ข')",
+          "UPDATE pap_init SET PAP_NO = '00000001'"},
+         {"pap.db", "pap_tran.TR_NO", "S5063-00000001-a (2"}},
+        {"a detail row's number twice",
+         {"INSERT INTO pap_tran (TR_NO) VALUES ('S5063-00000001-a')",
+          "INSERT INTO pap_tr (TRAN_NO, TR_NO) VALUES ('S5063-00000002-b', 'S5063-00000001-a'), "
+          "('S5063-00000002-b', 'S5063-00000001-a')",
+          "UPDATE pap_init SET PAP_NO = '00000001', ACTIVITY_NO = '00000002'"},
+         {"pap.db", "pap_tr.TRAN_NO", "S5063-00000002-b"}},
+        {"a counter of letters", {"UPDATE pap_init SET PAP_NO = 'abc'"}, {"pap.db", "pap_init.PAP_NO", "abc", "ไม่ใช่ตัวเลข"}},
+        {"a negative counter", {"UPDATE pap_init SET COLPO_NO = '-5'"}, {"pap_init.COLPO_NO", "-5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RegisteredUnit unit;
+        for (const QString &sql : c.sql)
+            unit.dm.ExecSql(sql);
+        CheckReport report;
+        ASSERT_NO_THROW(report = checkDataFolder(DataFolder(unit.folder.path())));
+        ASSERT_EQ(report.problems.size(), 1) << report.problems.join('\n').toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(report.problems[0].contains(part)) << part.toStdString() << "\n" << report.problems[0].toStdString();
+    }
+}
+
+// A damaged page of a table: the check goes on through the other tables and
+// names the file and the damaged table instead of stopping at SQLite's bare
+// "database disk image is malformed".
+TEST(RegisterCheck, NamesTheFileAndTableOfADamagedPage)
+{
+    test::RegisteredUnit unit;
+    for (int i = 1; i <= 300; ++i)
+        unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME) VALUES (?, ?, ?)",
+                        {QStringLiteral("S5063-%1-a").arg(i, 8, 10, QLatin1Char('0')), QString(40, u'ก'), QString(40, u'ข')});
+    unit.dm.ExecSql("UPDATE pap_init SET PAP_NO = '00000300'");
+    const qint64 pageSize = unit.dm.main().scalar("PRAGMA page_size").toLongLong();
+    const qint64 root = unit.dm.main().scalar("SELECT rootpage FROM sqlite_master WHERE name = 'pap_tran'").toLongLong();
+    {
+        QFile file(unit.folder.papDb());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((root - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\xff'));
+    }
+    CheckReport report;
+    ASSERT_NO_THROW(report = checkDataFolder(DataFolder(unit.folder.path())));
+    const QString all = report.problems.join('\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("pap.db: ตาราง pap_tran เสียหาย"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("pap_lab_sub"))) << all.toStdString(); // an intact table is no problem
+    EXPECT_TRUE(report.lines.join('\n').contains(QStringLiteral("pop.db: integrity_check ok")));
+    for (const QString &problem : report.problems)
+        EXPECT_TRUE(problem.contains(QStringLiteral("pap.db"))) << problem.toStdString();
 }
