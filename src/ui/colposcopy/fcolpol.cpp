@@ -558,10 +558,10 @@ void Tfrcolpol::changed(const QString &column)
 {
     for (int b = 0; b < ColposcopyVisit::BoxCount; ++b)
         if (column == m_visit.choice(b).column) {
+            showRecord(); // what the box fills, clears, locks and shows
             // A negative result shows its page, an abnormal one the squamous page.
-            if (b == Box::PosNeg && m_visit.boxItem(b) >= 0)
-                m_cytologyPages->setCurrentIndex(m_visit.boxItem(b) == 0 ? 0 : 1);
-            showRecord(); // what the box fills, clears and locks
+            if ((b == Box::PosNeg || b == Box::Cytology) && m_visit.boxItem(Box::PosNeg) >= 0)
+                m_cytologyPages->setCurrentIndex(m_visit.boxItem(Box::PosNeg) == 0 ? 0 : 1);
             return;
         }
     static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "DOCTOR_CODE", "ICD_CODE", "PROBLEM_AREA", "GRAVIDITY",
@@ -605,6 +605,10 @@ void Tfrcolpol::showRecord()
     for (Button b : {Show, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
         button(b)->setEnabled(cytology);
     m_cytologyPages->setEnabled(m_visit.cytologyEnabled());
+    // "Negative" shows the negative page only, "Abnormal" all four, no result none.
+    const QString result = m_visit.text("POS_NEG");
+    for (int page = 0; page < m_cytologyPages->count(); ++page)
+        m_cytologyPages->setTabVisible(page, result == QLatin1String("2") || (page == 0 && result == QLatin1String("1")));
     m_impressionTemplate->setEnabled(on.editing);
     m_histologyTemplate->setEnabled(on.editing);
     const QStringList status = m_visit.statusTexts();
