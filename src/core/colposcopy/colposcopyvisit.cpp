@@ -137,7 +137,7 @@ bool ageAllowed(int age) { return age >= 2 && age < 150; }
 ColposcopyVisit::ColposcopyVisit(Tdm &dm, EntryServices &services)
     : WomanRecord(dm, services, colposcopyDefinition(),
                   {QStringLiteral("VISIT_DATE"), QString(), QStringLiteral("บันทึก Colposcopy"), QStringLiteral("บันทึก Colposcopy"),
-                   true, true})
+                   true, true, true, false})
 {
 }
 

@@ -172,7 +172,7 @@ void WomanRecord::takeIdentity(const QString &idNo)
     }
     if (state() == EditState::Insert)
         identityTaken();
-    if (!embedded() && m_repeatIdNo.isEmpty())
+    if (m_woman.showsHistory && !embedded() && m_repeatIdNo.isEmpty())
         services().showHistory(idNo);
 }
 

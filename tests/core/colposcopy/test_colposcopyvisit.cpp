@@ -36,6 +36,8 @@ struct Screen : EntryServices {
         *chosen = duplicateChoice;
         return duplicateAnswer;
     }
+    QStringList histories;
+    void showHistory(const QString &idNo) override { histories << idNo; }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -509,4 +511,15 @@ TEST(ColposcopyVisit, AnEarlierVisitOfTheUnitIsOfferedAndTheChosenOneShown)
     EXPECT_EQ(u.visit.state(), EditState::Browse);
     EXPECT_EQ(u.visit.text("TR_NO"), "C2");
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM cpl_mas"), 2);
+}
+
+// Her visits are offered through the visit look-up; her number opens no history.
+TEST(ColposcopyVisit, TakingHerNumberOpensNoHistory)
+{
+    Unit u;
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    EXPECT_EQ(u.visit.text("ID_NO"), kWoman);
+    EXPECT_TRUE(u.screen.histories.isEmpty());
 }
