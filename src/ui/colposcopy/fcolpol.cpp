@@ -171,19 +171,8 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
     connect(button(Save), &QPushButton::clicked, this, [this] { saveRecord(); });
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
-    connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_visit.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_visit.text("ID_NO"));
-            runModal(activity);
-        });
-    });
+    connect(button(History), &QPushButton::clicked, this, [this] { ShowServiceHistory(m_dm, m_visit.text("ID_NO"), this); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
-    // The history of her visits is another window's: the button stays as it is.
     showRecord();
 }
 
