@@ -458,6 +458,9 @@ void ColposcopyVisit::followResultChoice()
             for (int r : groupRows(g))
                 tick(kCytology, r, false);
     setGroupFlags();
+    // A summary shown already loses the findings taken away.
+    if (!text(QStringLiteral("RESULT_TEXT")).isEmpty())
+        put("RESULT_TEXT", cytologySummary().text);
 }
 
 ColposcopyVisit::CytologySummary ColposcopyVisit::cytologySummary() const

@@ -574,6 +574,12 @@ void Tfrcolpol::showRecord()
     m_procedures->showRows();
     m_family->showRows();
     m_plan->showRows();
+    // The pages first: a grid takes its edit colour only while enabled.
+    m_cytologyPages->setEnabled(m_visit.cytologyEnabled());
+    // "Negative" shows the negative page only, "Abnormal" all four, no result none.
+    const QString result = m_visit.text("POS_NEG");
+    for (int page = 0; page < m_cytologyPages->count(); ++page)
+        m_cytologyPages->setTabVisible(page, result == QLatin1String("2") || (page == 0 && result == QLatin1String("1")));
     for (CytologyGrid *grid : m_cytology)
         grid->showRows();
     const QString score = m_visit.text("COL_SCORE");
@@ -593,11 +599,6 @@ void Tfrcolpol::showRecord()
     const bool cytology = on.editing && m_visit.cytologyEnabled();
     for (Button b : {Show, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
         button(b)->setEnabled(cytology);
-    m_cytologyPages->setEnabled(m_visit.cytologyEnabled());
-    // "Negative" shows the negative page only, "Abnormal" all four, no result none.
-    const QString result = m_visit.text("POS_NEG");
-    for (int page = 0; page < m_cytologyPages->count(); ++page)
-        m_cytologyPages->setTabVisible(page, result == QLatin1String("2") || (page == 0 && result == QLatin1String("1")));
     m_impressionTemplate->setEnabled(on.editing);
     m_histologyTemplate->setEnabled(on.editing);
     const QStringList status = m_visit.statusTexts();

@@ -329,9 +329,12 @@ TEST(ColposcopyVisit, TheCytologyResultChoiceClearsWhatContradictsIt)
     u.visit.tickItem(u.rowOf("CATE_2", "231"), true);
     u.visit.tickItem(u.rowOf("CATE_2", "263"), true);
     EXPECT_EQ(flags(), "NYYN");
+    u.visit.showCytology();
+    EXPECT_EQ(u.visit.text("RESULT_TEXT"), "1:Candida spp.\n2:HSIL, CIN II\n3:Atypical glandular cells (NOS)");
 
     u.choose(Box::PosNeg, 0); // "Negative"
     EXPECT_EQ(flags(), "YNNN");
+    EXPECT_EQ(u.visit.text("RESULT_TEXT"), "1:Candida spp.");
     EXPECT_TRUE(selected("102")); // a negative finding stands under either result
     EXPECT_FALSE(selected("231"));
     EXPECT_FALSE(selected("263"));

@@ -96,6 +96,8 @@ TEST(ColposcopyWindow, KeysPagesAndBoxesFollowTheVisit)
         return shown;
     };
     EXPECT_EQ(visiblePages(), "1111");
+    // Switched on, its items take the colour of an editable list at once.
+    EXPECT_NE(squamous->palette().color(QPalette::Base), QColor(230, 230, 230));
     squamous->item(1, 0)->setCheckState(Qt::Checked);
     w.box(Box::PosNeg)->setCurrentIndex(0);
     EXPECT_EQ(visiblePages(), "1000");
