@@ -137,7 +137,7 @@ bool ageAllowed(int age) { return age >= 2 && age < 150; }
 ColposcopyVisit::ColposcopyVisit(Tdm &dm, EntryServices &services)
     : WomanRecord(dm, services, colposcopyDefinition(),
                   {QStringLiteral("VISIT_DATE"), QStringLiteral("Visit Date"), QString(), QStringLiteral("บันทึก Colposcopy"), QStringLiteral("บันทึก Colposcopy"),
-                   true, true})
+                   true, true, true, false})
 {
 }
 
@@ -368,13 +368,7 @@ void ColposcopyVisit::choiceMade(int box, int item)
         cytologySwitched(item == 1);
         break;
     case PosNeg:
-        if (item == 0) {
-            put("CATE_100", "Y");
-            for (CytologyGroup g : {CytologyGroup::Squamous, CytologyGroup::Glandular, CytologyGroup::Other})
-                clearGroup(g);
-        } else if (item == 1) {
-            put("CATE_100", "N");
-        }
+        followResultChoice();
         break;
     default:
         break;
@@ -421,11 +415,28 @@ std::vector<int> ColposcopyVisit::groupRows(CytologyGroup group) const
     return rows;
 }
 
-void ColposcopyVisit::tickItem(int row, bool selected)
+bool ColposcopyVisit::mayTick(CytologyGroup group) const
 {
     if (!cytologyEnabled())
+        return false;
+    const QString result = text(QStringLiteral("POS_NEG"));
+    // The negative findings belong to either result, the abnormal pages only
+    // to "Abnormal".
+    return group == CytologyGroup::Negative ? !result.isEmpty() : result == QLatin1String("2");
+}
+
+void ColposcopyVisit::tickItem(int row, bool selected)
+{
+    for (CytologyGroup g : kCytologyGroups) {
+        const std::vector<int> rows = groupRows(g);
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            continue;
+        if (!selected || mayTick(g)) {
+            tick(kCytology, row, selected);
+            setGroupFlags();
+        }
         return;
-    tick(kCytology, row, selected);
+    }
 }
 
 void ColposcopyVisit::clearGroup(CytologyGroup group)
@@ -435,6 +446,21 @@ void ColposcopyVisit::clearGroup(CytologyGroup group)
     for (int r : groupRows(group))
         tick(kCytology, r, false);
     setGroupFlags();
+}
+
+void ColposcopyVisit::followResultChoice()
+{
+    if (!editing())
+        return;
+    // Without "Abnormal" no abnormal finding stands.
+    if (text(QStringLiteral("POS_NEG")) != QLatin1String("2"))
+        for (CytologyGroup g : {CytologyGroup::Squamous, CytologyGroup::Glandular, CytologyGroup::Other})
+            for (int r : groupRows(g))
+                tick(kCytology, r, false);
+    setGroupFlags();
+    // A summary shown already loses the findings taken away.
+    if (!text(QStringLiteral("RESULT_TEXT")).isEmpty())
+        put("RESULT_TEXT", cytologySummary().text);
 }
 
 ColposcopyVisit::CytologySummary ColposcopyVisit::cytologySummary() const
@@ -467,7 +493,10 @@ void ColposcopyVisit::setGroupFlags()
 {
     if (!cytologyEnabled())
         return;
-    // A group's flag says whether one of its items is ticked.
+    // "Negative" is the negative flag; under "Abnormal" a group's flag says
+    // whether one of its items is ticked.
+    const bool abnormal = text(QStringLiteral("POS_NEG")) == QLatin1String("2");
+    put("CATE_100", text(QStringLiteral("POS_NEG")) == QLatin1String("1") ? "Y" : "N");
     const std::pair<const char *, CytologyGroup> flags[] = {
         {"CATE_200", CytologyGroup::Squamous}, {"CATE_220", CytologyGroup::Glandular}, {"CATE_300", CytologyGroup::Other}};
     const DetailSet *set = detailSet(kCytology);
@@ -475,7 +504,7 @@ void ColposcopyVisit::setGroupFlags()
         bool any = false;
         for (int r : groupRows(group))
             any = any || set->rows[size_t(r)].selected;
-        put(QString::fromLatin1(column), any ? "Y" : "N");
+        put(QString::fromLatin1(column), abnormal && any ? "Y" : "N");
     }
 }
 
@@ -628,11 +657,11 @@ std::optional<CheckMessage> ColposcopyVisit::check()
         return refuse(15, QStringLiteral("วันที่ LMP"), QStringLiteral("โปรดระบุวันที่ LMP ที่ถูกต้อง"), "LMP");
     if (empty("HIS_FIND"))
         return refuse(16, QStringLiteral("Histology Findings"), QStringLiteral("โปรดระบุ Histology Findings"), "HIS_FIND");
+    if (cytologyEnabled())
+        followResultChoice(); // a visit stored with abnormal findings under "Negative"
     const CytologySummary summary = cytologySummary();
-    if (cytologyEnabled()) {
+    if (cytologyEnabled())
         put("RESULT_TEXT", summary.text);
-        setGroupFlags();
-    }
     for (const QString &w : summary.warnings)
         warn(17, QStringLiteral("บันทึกผลเซลล์วิทยา"), w);
     if (empty("COL_IMP"))

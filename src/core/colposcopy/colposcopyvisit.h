@@ -53,9 +53,15 @@ public:
     void takeTemplate(const QString &column, const QString &code);
 
     // --- cytology
-    // The ticks of an item of the cytology part.
+    static constexpr CytologyGroup kCytologyGroups[] = {CytologyGroup::Negative, CytologyGroup::Squamous, CytologyGroup::Glandular,
+                                                        CytologyGroup::Other};
+    // The ticks of an item of the cytology part: an abnormal page's items are
+    // ticked only under "Abnormal", the negative ones under either result; the
+    // flags follow (CATE_100 the "Negative" choice, the others their ticks).
     void tickItem(int row, bool selected);
-    // "Clear All" of a page.
+    // Whether the items of a group may be ticked now (the pages the window shows).
+    bool mayTick(CytologyGroup group) const;
+    // "Clear All" of a page: its ticks and its flag.
     void clearGroup(CytologyGroup group);
     // "Show": the summary into RESULT_TEXT with the group flags; the warnings of
     // a second squamous or glandular item are said. Returns them.
@@ -100,6 +106,9 @@ private:
     void computeAge();
     void cytologySwitched(bool on);
     void setGroupFlags();
+    // The negative / abnormal choice clears what contradicts it: without
+    // "Abnormal" the abnormal pages' ticks go; the flags follow.
+    void followResultChoice();
     void referredFrom();
 
     QStringList m_referralFilled; // the columns her referral filled, not typed

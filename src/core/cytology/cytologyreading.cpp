@@ -543,13 +543,14 @@ QString CytologyReading::summarise()
                     else
                         say(kSummaryTitle, QString::fromUtf8(warning));
                 }
-            if (ticked == 1 && text(flagOf(group)) == QLatin1String("N"))
-                put(flagOf(group), "Y");
         }
-        const std::vector<int> other = rowsOf(Group::Other);
-        if (std::any_of(other.begin(), other.end(), [set](int i) { return set->rows[size_t(i)].selected; })
-            && text(flagOf(Group::Other)) == QLatin1String("N"))
-            put(flagOf(Group::Other), "Y");
+        // An abnormal group's flag says whether one of its findings is ticked:
+        // the category, the look-ups and the printed report go by the flags.
+        for (Group group : {Group::Squamous, Group::Glandular, Group::Other}) {
+            const std::vector<int> rows = rowsOf(group);
+            const bool any = std::any_of(rows.begin(), rows.end(), [set](int i) { return set->rows[size_t(i)].selected; });
+            put(flagOf(group), any ? "Y" : "N");
+        }
     }
     m_summary = summaryText();
     return m_summary;

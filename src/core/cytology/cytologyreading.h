@@ -53,10 +53,10 @@ public:
     std::vector<int> rowsOf(Group group) const;
     // "Clear All" of a page: every tick of the group gone, its flag "N".
     void clearAll(Group group);
-    // The summary (result_disp): one line per ticked finding; while editing, a
-    // group's flag is set by a single squamous or glandular finding or any
-    // other-malignant one, and more than one squamous or glandular finding is
-    // warned about. Run when a grid is left and by the save.
+    // The summary (result_disp): one line per ticked finding; while editing,
+    // the squamous, glandular and other-malignant flags follow their ticks
+    // ("Y" with one ticked or more, else "N"), and more than one squamous or
+    // glandular finding is warned about. Run when a grid is left and by the save.
     QString summarise();
     const QString &summary() const { return m_summary; }
     // "เลือกคำแนะนำตามแนวทาง": the recommendation of the most serious finding

@@ -31,8 +31,12 @@ struct Branch {
 const Branch kBranches[] = {
     {"'P'", PERSON("t"), "t.OBTAIN_DATE", "l.POS_NEG", "l.CATE_100", "l.CATE_200", "l.CATE_220", "l.CATE_300",
      "t.HOSPITAL_CODE", "t.HOSPITAL_NAME", "l.HOSPITAL_LAB_CODE", "l.HOSPITAL_LAB_NAME", "l.TRAN_NO",
-     "t.CHECKUP_OTHER_DESC", "t.UNIT_NAME", "NULL", "l.REPORT_DATE", "NULL",
+     "t.CHECKUP_OTHER_DESC", "t.UNIT_NAME", "NULL", "l.REPORT_DATE", "l.TR_NO",
      "pap_tran t LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO", "1", "t"},
+    // A smear taken elsewhere with the result she reported (cate: RESULT_FLAG).
+    {"'P2'", PERSON("o"), "o.OBTAIN_DATE", "o.RESULT_FLAG", "NULL", "NULL", "NULL", "NULL", "o.HOSPITAL_CODE",
+     "o.HOSPITAL_NAME", "NULL", "NULL", "NULL", "NULL", "NULL", "o.RESULT_TEXT", "o.OBTAIN_DATE", "NULL", "pap2_tran o", "1",
+     "o"},
     {"'R'", PERSON("a"), "a.REFER_DATE", "a.HOS_FLAG", "NULL", "NULL", "NULL", "NULL", "a.HOSPITAL_CODE",
      "a.HOSPITAL_NAME", "a.REFER_HOSPITAL_CODE", "a.REFER_HOSPITAL_NAME", "NULL", "a.REASON_NAME", "a.ICD_NAME",
      "a.PATENT_NAME", "a.REFER_DATE", "NULL", "pap_activity a", "a.FOLLOW_TYPE = 'R'", "a"},
@@ -77,7 +81,9 @@ void describePap(db::Database &db, HistoryRow &r)
     r.det = QStringLiteral("Pap Smear วันที่ ") + db::thaiStoredDate(r.trDate) + QStringLiteral("  หน่วยป้าย : ") + r.hospitalName;
     if (!r.icdName.isEmpty())
         r.det += QStringLiteral(" (") + r.icdName + u')';
-    if (!r.terminalHosName.isEmpty()) {
+    // A reading (lineNo: its smear's number) shows its result, with or without
+    // the name of its laboratory.
+    if (!r.lineNo.isEmpty()) {
         if (r.cate == QLatin1String("1"))
             r.det2 = QStringLiteral("ผลการอ่าน : Negative");
         else if (r.cate == QLatin1String("2"))
@@ -86,13 +92,29 @@ void describePap(db::Database &db, HistoryRow &r)
         if (!items.isEmpty())
             r.det2 += QStringLiteral(" [") + items + QStringLiteral(" ]");
         r.det3 = QStringLiteral("วันที่รายงานผล : ") + db::thaiStoredDate(r.trDate2);
-        r.det4 = QStringLiteral("หน่วยอ่านผล : ") + r.terminalHosName;
+        r.det4 = QStringLiteral("หน่วยอ่านผล : ") + (r.terminalHosName.isEmpty() ? QStringLiteral("ไม่ระบุ") : r.terminalHosName);
     } else {
         r.det2 = QStringLiteral("ผลการอ่าน : ไม่มี");
     }
     r.det5 = QStringLiteral("Ref.Pap No : ") + r.trNo;
     if (!r.refCytoNo.isEmpty())
         r.det5 += QStringLiteral("  Ref.Cyto No : ") + r.refCytoNo;
+}
+
+void describePapElsewhere(HistoryRow &r)
+{
+    r.det = QStringLiteral("Pap Smear วันที่ ") + db::thaiStoredDate(r.trDate) + QStringLiteral("  หน่วยป้าย : ") + r.hospitalName;
+    r.det2 = QStringLiteral("ผลการตรวจ : ");
+    if (r.cate == QLatin1String("N")) {
+        r.det2 += QStringLiteral("ปกติ");
+    } else if (r.cate == QLatin1String("A")) {
+        r.det2 += QStringLiteral("ผิดปกติ");
+        if (!r.resultName.isEmpty())
+            r.det2 += QStringLiteral(" : ") + r.resultName;
+    } else {
+        r.det2 += QStringLiteral("ไม่ทราบผล");
+    }
+    r.det5 = QStringLiteral("Ref.Pap No : ") + r.trNo;
 }
 
 void describeVia(Tdm &dm, HistoryRow &r, HistoryWording wording)
@@ -166,6 +188,8 @@ void describe(Tdm &dm, HistoryRow &r, HistoryWording wording)
     const bool history = wording == HistoryWording::HistoryWindow;
     if (r.trCode == QLatin1String("P")) {
         describePap(dm.main(), r);
+    } else if (r.trCode == QLatin1String("P2")) {
+        describePapElsewhere(r);
     } else if (r.trCode == QLatin1String("R")) {
         r.det = QStringLiteral("ส่งจากหน่วยป้ายเสมียร์ : ") + r.hospitalName;
         r.det2 = QStringLiteral("ส่งต่อไปที่ : ") + r.terminalHosName;
@@ -264,7 +288,7 @@ QString historySql(bool byNumber, const QString &kind)
     }
     QString sql = QStringLiteral("SELECT * FROM (") + selects.join(QStringLiteral(" UNION ")) + u')';
     if (!kind.isEmpty())
-        sql += QStringLiteral(" WHERE tr_code = ?");
+        sql += QStringLiteral(" WHERE tr_code IN (%1)").arg(QStringList(historyKinds(kind).size(), QStringLiteral("?")).join(u','));
     return sql + QStringLiteral(" ORDER BY tr_date DESC, tr_code");
 }
 
@@ -279,8 +303,8 @@ std::vector<HistoryRow> activityHistory(Tdm &dm, const QString &idNo, const QStr
     QVariantList values;
     for (size_t i = 0; i < std::size(kBranches); ++i)
         values << key;
-    if (!kind.isEmpty())
-        values << kind;
+    for (const QString &k : kind.isEmpty() ? QStringList() : historyKinds(kind))
+        values << k;
     QSqlQuery q = dm.main().exec(historySql(byNumber, kind), values);
     while (q.next()) {
         HistoryRow r;
@@ -298,10 +322,19 @@ std::vector<HistoryRow> activityHistory(Tdm &dm, const QString &idNo, const QStr
     return rows;
 }
 
+QStringList historyKinds(const QString &kind)
+{
+    if (kind == QLatin1String("P"))
+        return {kind, QStringLiteral("P2")};
+    return {kind};
+}
+
 QString historyKindName(const QString &trCode, const QString &cate)
 {
     if (trCode == QLatin1String("P"))
         return QStringLiteral("ตรวจคัดกรอง Pap smear");
+    if (trCode == QLatin1String("P2"))
+        return QStringLiteral("ตรวจคัดกรอง Pap smear ที่อื่น");
     if (trCode == QLatin1String("R"))
         return QStringLiteral("ส่งต่อผู้ป่วยไปสถานพยาบาลอื่น");
     if (trCode == QLatin1String("G"))

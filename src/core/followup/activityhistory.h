@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -40,7 +41,7 @@ struct HistoryRow {
     QString trCode, trNo, titleName, titleCode, firstName, lastName, birthString, idNo;
     QString trDate, cate, cate100, cate200, cate220, cate300, hospitalCode, hospitalName;
     QString terminalHos, terminalHosName, refCytoNo, reasonName, icdName, resultName, trDate2;
-    QString lineNo; // the treatment line of a follow-up row
+    QString lineNo; // the treatment line of a follow-up row; a VIA row's first photograph; a read smear's number
     // Computed.
     QString fullName, trCodeName, det, det2, det3, det4, det5, imageFlag;
     QString details() const; // the non-empty lines stacked
@@ -56,13 +57,16 @@ enum class HistoryWording { Activity, HistoryWindow };
 
 // Her events, latest first (then by kind). An empty number matches no other
 // record: only `ownTrNo`, the record the list was opened from, is shown then.
-// `kind` limits the list to one kind ("P", "V", ...).
+// `kind` limits the list to one kind ("P", "V", ...); "P" takes the smears
+// taken elsewhere ("P2") with the smears taken here.
 std::vector<HistoryRow> activityHistory(Tdm &dm, const QString &idNo, const QString &ownTrNo = {},
                                         const QString &kind = {}, HistoryWording wording = HistoryWording::Activity);
 
 // The statement of the list (for the query plan): each of its values is the
-// number (or the record's number), then the kind when one is given.
+// number (or the record's number), then the kinds when one is given.
 QString historySql(bool byNumber, const QString &kind);
+// The kinds of events a kind asked for stands for.
+QStringList historyKinds(const QString &kind);
 
 // The kind's caption in the activity list.
 QString historyKindName(const QString &trCode, const QString &cate);

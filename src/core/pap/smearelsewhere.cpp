@@ -47,6 +47,7 @@ WomanSetup elsewhereWoman()
                  QStringLiteral("บันทึกรายการ Papsmear")};
     // A smear taken here earlier in the year does not stop the entry.
     w.askDuplicates = false;
+    w.showsHistory = false;
     return w;
 }
 

@@ -176,7 +176,7 @@ void WomanRecord::takeIdentity(const QString &idNo)
     }
     if (editing())
         identityTaken();
-    if (!embedded() && m_repeatIdNo.isEmpty())
+    if (m_woman.showsHistory && !embedded() && m_repeatIdNo.isEmpty())
         services().showHistory(idNo);
 }
 

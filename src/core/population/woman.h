@@ -25,6 +25,9 @@ struct WomanSetup {
     // An earlier record opens the duplicate window; without it an earlier record
     // only spares the death warning and her data is filled as for a new woman.
     bool askDuplicates = true;
+    // A number taken (not in a repeat or a record started by another window)
+    // opens her screening history, which shows itself only when it has rows.
+    bool showsHistory = true;
 };
 
 class WomanRecord : public PersonRecord {

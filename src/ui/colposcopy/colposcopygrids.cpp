@@ -142,7 +142,7 @@ CytologyGrid::CytologyGrid(ColposcopyVisit &visit, ColposcopyVisit::CytologyGrou
 void CytologyGrid::showRows()
 {
     const DetailSet *set = m_visit.detailSet(QStringLiteral("CATE_2"));
-    const bool editing = m_visit.editing() && m_visit.cytologyEnabled();
+    const bool editing = m_visit.editing() && m_visit.mayTick(m_group);
     m_showing = true;
     m_rows = m_visit.groupRows(m_group);
     setRowCount(int(m_rows.size()));

@@ -171,19 +171,8 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
     connect(button(Save), &QPushButton::clicked, this, [this] { saveRecord(); });
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
-    connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_visit.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_visit.text("ID_NO"));
-            runModal(activity);
-        });
-    });
+    connect(button(History), &QPushButton::clicked, this, [this] { ShowServiceHistory(m_dm, m_visit.text("ID_NO"), this); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
-    // The history of her visits is another window's: the button stays as it is.
     showRecord();
 }
 
@@ -558,10 +547,10 @@ void Tfrcolpol::changed(const QString &column)
 {
     for (int b = 0; b < ColposcopyVisit::BoxCount; ++b)
         if (column == m_visit.choice(b).column) {
+            showRecord(); // what the box fills, clears, locks and shows
             // A negative result shows its page, an abnormal one the squamous page.
-            if (b == Box::PosNeg && m_visit.boxItem(b) >= 0)
-                m_cytologyPages->setCurrentIndex(m_visit.boxItem(b) == 0 ? 0 : 1);
-            showRecord(); // what the box fills, clears and locks
+            if ((b == Box::PosNeg || b == Box::Cytology) && m_visit.boxItem(Box::PosNeg) >= 0)
+                m_cytologyPages->setCurrentIndex(m_visit.boxItem(Box::PosNeg) == 0 ? 0 : 1);
             return;
         }
     static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "DOCTOR_CODE", "ICD_CODE", "PROBLEM_AREA", "GRAVIDITY",
@@ -585,6 +574,12 @@ void Tfrcolpol::showRecord()
     m_procedures->showRows();
     m_family->showRows();
     m_plan->showRows();
+    // The pages first: a grid takes its edit colour only while enabled.
+    m_cytologyPages->setEnabled(m_visit.cytologyEnabled());
+    // "Negative" shows the negative page only, "Abnormal" all four, no result none.
+    const QString result = m_visit.text("POS_NEG");
+    for (int page = 0; page < m_cytologyPages->count(); ++page)
+        m_cytologyPages->setTabVisible(page, result == QLatin1String("2") || (page == 0 && result == QLatin1String("1")));
     for (CytologyGrid *grid : m_cytology)
         grid->showRows();
     const QString score = m_visit.text("COL_SCORE");
@@ -604,7 +599,6 @@ void Tfrcolpol::showRecord()
     const bool cytology = on.editing && m_visit.cytologyEnabled();
     for (Button b : {Show, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
         button(b)->setEnabled(cytology);
-    m_cytologyPages->setEnabled(m_visit.cytologyEnabled());
     m_impressionTemplate->setEnabled(on.editing);
     m_histologyTemplate->setEnabled(on.editing);
     const QStringList status = m_visit.statusTexts();

@@ -58,6 +58,7 @@ public:
     QComboBox *box(ColposcopyVisit::Box b) const { return m_boxes[b]; }
     QTabWidget *pages() const { return m_pages; }
     CytologyGrid *cytologyGrid(ColposcopyVisit::CytologyGroup group) const { return m_cytology.at(size_t(group)); }
+    QTabWidget *cytologyPages() const { return m_cytologyPages; }
     QStringList statusTexts() const;
     void showRecord() override;
 

@@ -106,18 +106,8 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     });
     connect(button(Print), &QPushButton::clicked, this,
             [this] { PrintCytologyReport(m_dm, m_reading.smearText(QStringLiteral("TR_NO")), this); });
-    connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_reading.smearText(QStringLiteral("ID_NO")).isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"),
-                           this);
-            return;
-        }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_reading.smearText(QStringLiteral("ID_NO")));
-            runModal(activity);
-        });
-    });
+    connect(button(History), &QPushButton::clicked, this,
+            [this] { ShowServiceHistory(m_dm, m_reading.smearText(QStringLiteral("ID_NO")), this); });
     connect(button(AddPap), &QPushButton::clicked, this, [this] { guarded(this, [this] { registerSmear(); }); });
     connect(button(Recommend), &QPushButton::clicked, this, [this] { act([this] { m_reading.recommendByGuideline(); }); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);

@@ -37,12 +37,20 @@ public:
         if (m_referral)
             m_referral(idNo);
     }
+    // Her screening history, when the window offers it.
+    void setHistory(std::function<void(const QString &idNo)> history) { m_history = std::move(history); }
+    void showHistory(const QString &idNo) override
+    {
+        if (m_history)
+            m_history(idNo);
+    }
 
 private:
     QWidget *m_window;
     DuplicateWindow m_duplicates;
     PrintForm m_print;
     std::function<void(const QString &)> m_referral;
+    std::function<void(const QString &)> m_history;
 };
 
 } // namespace tavek::ui

@@ -97,6 +97,29 @@ void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
     }
 }
 
+bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind, bool onlyWithRows)
+{
+    Tfrhistory history(dm, idNo, kind, parent);
+    if (onlyWithRows && !history.hasRows())
+        return false;
+    runModal(history);
+    return true;
+}
+
+void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman)
+{
+    if (idNo.trimmed().isEmpty()) {
+        ShowDlg1Button(kHistoryTitle, noWoman, QStringLiteral("Red"), parent);
+        return;
+    }
+    guarded(parent, [&] {
+        Tfractivity activity(dm, parent);
+        activity.setLookOnly(false);
+        activity.load_name(idNo);
+        runModal(activity);
+    });
+}
+
 // ------------------------------------------------------------------ Tfractivity
 
 Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -192,13 +215,16 @@ Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowState(Qt::WindowMaximized);
 }
 
-void Tfractivity::setLookOnly()
+void Tfractivity::setLookOnly(bool hideFindBoxes)
 {
     setWindowTitle(QStringLiteral("ประวัติการตรวจของผู้มารับบริการ"));
-    for (Button b : {Add, Edit, Delete, Search, NameSearch})
+    for (Button b : {Add, Edit, Delete, Search})
         m_buttons[b]->hide();
-    m_papNo->hide();
-    m_name->hide();
+    if (hideFindBoxes) {
+        m_buttons[NameSearch]->hide();
+        m_papNo->hide();
+        m_name->hide();
+    }
     setWindowState(Qt::WindowNoState);
     resize(1200, 700);
 }

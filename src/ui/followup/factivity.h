@@ -30,6 +30,18 @@ class ThaiDateEdit;
 // hint; rows coloured by kind.
 void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows);
 
+// The message of a history button without a woman.
+inline const QString kHistoryTitle = QStringLiteral("แสดงประวัติการมารับบริการ");
+inline const QString kChooseWoman = QStringLiteral("โปรดเลือกผู้มารับบริการ  ");
+
+// "ประวัติการตรวจ" of a number (one kind when given), read-only; with
+// onlyWithRows it is not shown when she has no event. True when shown.
+bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind = {}, bool onlyWithRows = false);
+// The history button of an entry window: the activity window of the number,
+// only looking (normal size, "ประวัติการตรวจของผู้มารับบริการ"); without a
+// number the red message `noWoman`.
+void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman = kChooseWoman);
+
 class Tfractivity final : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +56,10 @@ public:
     // A woman given field by field (the VIA window); a record without a number
     // shows only itself.
     void loadWoman(const ActivityWoman &woman, const QString &ownTrNo = {});
-    // The receiving windows' history: normal size, only looking and printing.
-    void setLookOnly();
+    // A woman's history from another window: normal size, only looking and
+    // printing; the Pap-number and name boxes stay unless hidden too (the
+    // receiving windows).
+    void setLookOnly(bool hideFindBoxes = true);
 
     // "add": a referral for her through the entry window.
     void add();

@@ -149,17 +149,9 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
     connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
-    connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_visit.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_visit.text("ID_NO"));
-            runModal(activity);
-        });
-    });
+    connect(button(History), &QPushButton::clicked, this, [this] { ShowServiceHistory(m_dm, m_visit.text("ID_NO"), this); });
+    // Her number taken: her screening history, when she has one.
+    m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     connect(button(CytoView), &QPushButton::clicked, this, [this] {
         // The reading of the loaded visit; its page stays empty until the smear is read.
         if (!m_visit.loaded())

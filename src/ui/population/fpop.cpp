@@ -204,17 +204,8 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
                 m_person.load(popNo);
         });
     });
-    // The history belongs to the activity window, not built yet.
     connect(button(History), &QPushButton::clicked, this, [this] {
-        if (m_person.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_person.text("ID_NO"));
-            runModal(activity);
-        });
+        ShowServiceHistory(m_dm, m_person.text("ID_NO"), this, QStringLiteral("โปรดเลือกประชากรในพื้นที่  "));
     });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     connect(button(AreaPick), &QPushButton::clicked, this, [this] { pickArea(false); });

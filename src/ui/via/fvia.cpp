@@ -154,17 +154,16 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     connect(button(Save), &QPushButton::clicked, this, &Tfrvia::save);
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_screening.cancel(); }); });
     connect(button(Refer), &QPushButton::clicked, this, [this] { act([this] { m_screening.refer(); }); });
+    // "ประวัติรับบริการ": the read-only history of her screenings.
     connect(button(History), &QPushButton::clicked, this, [this] {
         if (m_screening.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(QStringLiteral("แสดงประวัติการมารับบริการ"), QStringLiteral("โปรดเลือกผู้มารับบริการ  "), QStringLiteral("Red"), this);
+            ShowDlg1Button(kHistoryTitle, kChooseWoman, QStringLiteral("Red"), this);
             return;
         }
-        guarded(this, [this] {
-            Tfractivity activity(m_dm, this);
-            activity.load_name(m_screening.text("ID_NO"));
-            runModal(activity);
-        });
+        guarded(this, [this] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this); });
     });
+    // Her number taken: her history, when she has one.
+    m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     // "ส่งต่อ (Refer)": her history with a new referral started at once.
     m_services.setReferral([this](const QString &idNo) {
         const auto t = [this](const char *c) { return m_screening.text(QLatin1String(c)); };

@@ -37,6 +37,8 @@ struct Screen : EntryServices {
         *chosen = duplicateChoice;
         return duplicateAnswer;
     }
+    QStringList histories;
+    void showHistory(const QString &idNo) override { histories << idNo; }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -319,6 +321,75 @@ TEST(ColposcopyVisit, CytologyPartOnAndOff)
     EXPECT_TRUE(std::none_of(set->rows.begin(), set->rows.end(), [](const DetailRow &r) { return r.selected; }));
 }
 
+// The negative / abnormal choice and the ticks never contradict each other:
+// "Negative" takes the abnormal ticks away and refuses new ones, every flag
+// follows the choice and the ticks, and a visit stored otherwise is put right
+// by its next save.
+TEST(ColposcopyVisit, TheCytologyResultChoiceClearsWhatContradictsIt)
+{
+    Unit u;
+    u.fillValid();
+    u.choose(Box::Cytology, 1); // "Abnormal"
+    const auto selected = [&u](const char *code) { return u.visit.detailSet("CATE_2")->rows[size_t(u.rowOf("CATE_2", code))].selected; };
+    const auto flags = [&u] {
+        return u.visit.text("CATE_100") + u.visit.text("CATE_200") + u.visit.text("CATE_220") + u.visit.text("CATE_300");
+    };
+    u.visit.tickItem(u.rowOf("CATE_2", "102"), true);
+    u.visit.tickItem(u.rowOf("CATE_2", "231"), true);
+    u.visit.tickItem(u.rowOf("CATE_2", "263"), true);
+    EXPECT_EQ(flags(), "NYYN");
+    u.visit.showCytology();
+    EXPECT_EQ(u.visit.text("RESULT_TEXT"), "1:Candida spp.\n2:HSIL, CIN II\n3:Atypical glandular cells (NOS)");
+
+    u.choose(Box::PosNeg, 0); // "Negative"
+    EXPECT_EQ(flags(), "YNNN");
+    EXPECT_EQ(u.visit.text("RESULT_TEXT"), "1:Candida spp.");
+    EXPECT_TRUE(selected("102")); // a negative finding stands under either result
+    EXPECT_FALSE(selected("231"));
+    EXPECT_FALSE(selected("263"));
+    // Under "Negative" an abnormal item cannot be ticked, a negative one can.
+    EXPECT_FALSE(u.visit.mayTick(Group::Squamous));
+    u.visit.tickItem(u.rowOf("CATE_2", "301"), true);
+    u.visit.tickItem(u.rowOf("CATE_2", "101"), true);
+    EXPECT_FALSE(selected("301"));
+    EXPECT_TRUE(selected("101"));
+    EXPECT_EQ(flags(), "YNNN");
+    // Clearing the negative page keeps the "Negative" result.
+    u.visit.clearGroup(Group::Negative);
+    EXPECT_FALSE(selected("101"));
+    EXPECT_EQ(flags(), "YNNN");
+
+    // "Abnormal" again: the negative flag goes; a page's "Clear All" takes its flag.
+    u.choose(Box::PosNeg, 1);
+    EXPECT_EQ(flags(), "NNNN");
+    u.visit.tickItem(u.rowOf("CATE_2", "301"), true);
+    u.visit.tickItem(u.rowOf("CATE_2", "102"), true);
+    EXPECT_EQ(flags(), "NNNY");
+    u.visit.clearGroup(Group::Other);
+    EXPECT_EQ(flags(), "NNNN");
+    u.visit.tickItem(u.rowOf("CATE_2", "301"), true);
+    // No result chosen: no abnormal finding and no flag; nothing can be ticked.
+    u.visit.setBoxText(Box::PosNeg, QString());
+    EXPECT_EQ(u.visit.text("POS_NEG"), QString());
+    EXPECT_EQ(flags(), "NNNN");
+    EXPECT_FALSE(selected("301"));
+    EXPECT_FALSE(u.visit.mayTick(Group::Negative));
+
+    // Saved as "Abnormal" with a squamous finding, then stored as "Negative"
+    // by another program: the next save keeps only what "Negative" allows.
+    u.choose(Box::PosNeg, 1);
+    u.visit.tickItem(u.rowOf("CATE_2", "231"), true);
+    ASSERT_TRUE(u.visit.save().saved);
+    EXPECT_EQ(u.one("SELECT POS_NEG || CATE_100 || CATE_200 || CATE_220 || CATE_300 FROM cpl_mas"), "2NYNN");
+    u.dm.ExecSql("UPDATE cpl_mas SET POS_NEG = '1', CATE_100 = 'Y'");
+    ASSERT_TRUE(u.visit.load(u.visit.text("TR_NO")));
+    ASSERT_TRUE(u.visit.edit());
+    ASSERT_TRUE(u.visit.save().saved);
+    EXPECT_EQ(u.one("SELECT POS_NEG || CATE_100 || CATE_200 || CATE_220 || CATE_300 FROM cpl_mas"), "1YNNN");
+    EXPECT_EQ(u.one("SELECT RESULT_TEXT FROM cpl_mas"), "1:Candida spp.");
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM cpl_tran WHERE TR_TYPE = 'CATE_2' AND SELECT_FLAG = 'Y'"), 1);
+}
+
 TEST(ColposcopyVisit, ReferredFromTheLatestActivityOnHerFirstVisitOnly)
 {
     Unit u;
@@ -490,4 +561,15 @@ TEST(ColposcopyVisit, AnEarlierVisitOfTheUnitIsOfferedAndTheChosenOneShown)
     EXPECT_EQ(u.visit.state(), EditState::Browse);
     EXPECT_EQ(u.visit.text("TR_NO"), "C2");
     EXPECT_EQ(u.count("SELECT COUNT(*) FROM cpl_mas"), 2);
+}
+
+// Her visits are offered through the visit look-up; her number opens no history.
+TEST(ColposcopyVisit, TakingHerNumberOpensNoHistory)
+{
+    Unit u;
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    EXPECT_EQ(u.visit.text("ID_NO"), kWoman);
+    EXPECT_TRUE(u.screen.histories.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/cytology/cytologyreading.h"
+#include "core/cytology/cytologyreport.h"
 #include "core/pap/paplookup.h"
 
 #include "support/testdata.h"
@@ -181,21 +182,60 @@ TEST(CytologyReading, TheSummaryListsTicksInGroupOrderAndWarnsOfASecondSquamousF
     u.screen.shown.clear();
     u.reading.summarise();
     EXPECT_EQ(u.screen.shown.count(QStringLiteral("ไม่สามารถระบุหมวด 200 Epithelial cells abnormalities : Squamous cell มากกว่าหนึ่งรายการได้")), 1);
-    EXPECT_EQ(u.reading.text("CATE_200"), QStringLiteral("Y")); // never set back by the summary
+    EXPECT_EQ(u.reading.text("CATE_200"), QStringLiteral("Y"));
 }
 
-TEST(CytologyReading, TwoSquamousFindingsNeverTickedAloneLeaveNoCategory)
+// The flags of the abnormal groups follow their ticks whatever the order of
+// ticking, so that the category and the printed report carry every finding.
+TEST(CytologyReading, AbnormalFlagsFollowTheTickedFindings)
 {
+    struct Step {
+        const char *code;
+        bool tick;
+        const char *flags; // CATE_200, 220, 300 after the grid is left
+    };
+    const std::vector<std::vector<Step>> runs = {
+        // Two HSIL items ticked before the grid is left, then a glandular one.
+        {{"231", true, "NNN"}, {"232", true, "YNN"}, {"263", true, "YYN"}},
+        // Every squamous tick taken away again: its flag goes back.
+        {{"211", true, "YNN"}, {"212", true, "YNN"}, {"211", false, "YNN"}, {"212", false, "NNN"}},
+        {{"301", true, "NNY"}, {"302", true, "NNY"}, {"301", false, "NNY"}, {"302", false, "NNN"}},
+    };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        Lab u;
+        u.fillValid();
+        u.choose(CytologyReading::PosNeg, 1);
+        for (size_t i = 0; i < runs[run].size(); ++i) {
+            const Step &s = runs[run][i];
+            u.reading.tick(CytologyReading::kFindings, u.rowOf(CytologyReading::kFindings, QString::fromLatin1(s.code)), s.tick);
+            // The first run leaves the grid only after its second tick.
+            if (run == 0 && i == 0)
+                continue;
+            u.reading.summarise();
+            EXPECT_EQ(u.reading.text("CATE_200") + u.reading.text("CATE_220") + u.reading.text("CATE_300"),
+                      QString::fromLatin1(s.flags))
+                << run << '/' << i;
+        }
+    }
+    // Saved without leaving the grid: the save's summary sets the flags.
     Lab u;
     u.fillValid();
     u.choose(CytologyReading::PosNeg, 1);
-    u.tick("211");
-    u.tick("212");
+    u.tick("231");
+    u.tick("232");
+    u.tick("263");
     const SaveOutcome outcome = u.reading.save();
-    ASSERT_TRUE(outcome.refusal);
-    EXPECT_EQ(outcome.refusal->text, QStringLiteral("โปรดระบุ General Categorization"));
-    EXPECT_EQ(outcome.warnings.size(), 1u); // the warning did not stop the checks
-    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pap_lab"), 0);
+    ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+    EXPECT_EQ(outcome.warnings.size(), 1u); // two squamous findings: warned, not refused
+    EXPECT_EQ(u.stored("CATE"), QStringLiteral("200"));
+    EXPECT_EQ(u.stored("CATE_100") + u.stored("CATE_200") + u.stored("CATE_220") + u.stored("CATE_300"), QStringLiteral("NYYN"));
+    // The printed report carries all three findings under their headings.
+    EXPECT_EQ(cytologyReportRow(u.dm, kSmear).value("category_lines").toString(),
+              QStringLiteral("200 : Epithelial cells abnormalities\n"
+                             "     Squamous cell : High-grade squamous intraepithelial lesion (HSIL) : moderate dysplasia/CIN II   \n"
+                             "     Squamous cell : High-grade squamous intraepithelial lesion (HSIL) : severe dysplasia/CIS/CIN III   \n"
+                             "200 : Epithelial cells abnormalities \n"
+                             "     Glandular cell : Atypical glandular cells, not otherwise specified (NOS)   "));
 }
 
 TEST(CytologyReading, ChoosingNegativeOrUnsatisfactoryClearsTheAbnormalFindings)

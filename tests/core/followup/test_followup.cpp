@@ -191,6 +191,49 @@ TEST(ActivityHistory, FollowUpRowsOfEitherPlaceAreEditable)
     }
 }
 
+// Smears taken elsewhere are in her history with the result she reported, and
+// a reading is a reading even when its laboratory's name is missing.
+TEST(ActivityHistory, SmearsElsewhereAndReadingsWithoutTheirLaboratoryShowAsWhatTheyAre)
+{
+    Unit u;
+    u.smear("PAP-1", "2009-01-10 00:00:00", kWoman, {"231"});
+    u.dm.ExecSql("UPDATE pap_lab SET HOSPITAL_LAB_CODE = NULL, HOSPITAL_LAB_NAME = NULL");
+    u.smear("PAP-2", "2009-05-10 00:00:00", kWoman, {}); // not read
+    const auto elsewhere = [&u](const char *trNo, const char *date, const QString &idNo, const char *flag, const QVariant &text) {
+        u.dm.ExecSql("INSERT INTO pap2_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, OBTAIN_DATE, HOSPITAL_NAME, "
+                     "RESULT_FLAG, RESULT_TEXT) VALUES (?, ?, 'นาง', 'สมศรี', 'ใจดี', ?, 'คลินิกเอกชน', ?, ?)",
+                     {QString::fromLatin1(trNo), idNo, QString::fromLatin1(date), QString::fromLatin1(flag), text});
+    };
+    elsewhere("OTH-A", "2009-03-01 00:00:00", kWoman, "A", QStringLiteral("HSIL"));
+    elsewhere("OTH-N", "2009-02-01 00:00:00", kWoman, "N", QVariant());
+    elsewhere("OTH-U", "2008-12-01 00:00:00", kWoman, "U", QVariant());
+    elsewhere("OTH-X", "2009-03-01 00:00:00", QStringLiteral("3100000000001"), "A", QStringLiteral("SCC")); // another woman
+
+    for (HistoryWording wording : {HistoryWording::Activity, HistoryWording::HistoryWindow}) {
+        SCOPED_TRACE(int(wording));
+        const auto rows = activityHistory(u.dm, kWoman, {}, {}, wording);
+        QStringList numbers, second;
+        for (const HistoryRow &r : rows) {
+            numbers << r.trNo;
+            second << r.det2;
+        }
+        EXPECT_EQ(numbers, (QStringList{"PAP-2", "OTH-A", "OTH-N", "PAP-1", "OTH-U"}));
+        EXPECT_EQ(second, (QStringList{"ผลการอ่าน : ไม่มี", "ผลการตรวจ : ผิดปกติ : HSIL", "ผลการตรวจ : ปกติ",
+                                       "ผลการอ่าน : Abnormal [HSIL, CIN II ]", "ผลการตรวจ : ไม่ทราบผล"}));
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[1].trCode, QStringLiteral("P2"));
+        EXPECT_EQ(rows[1].trCodeName, QStringLiteral("ตรวจคัดกรอง Pap smear ที่อื่น"));
+        EXPECT_EQ(rows[1].det, QStringLiteral("Pap Smear วันที่ 01 มี.ค. 2552  หน่วยป้าย : คลินิกเอกชน"));
+        EXPECT_EQ(rows[1].det5, QStringLiteral("Ref.Pap No : OTH-A"));
+        EXPECT_EQ(rows[3].det3, QStringLiteral("วันที่รายงานผล : 10 ม.ค. 2552"));
+        EXPECT_EQ(rows[3].det4, QStringLiteral("หน่วยอ่านผล : ไม่ระบุ"));
+        EXPECT_EQ(rows[3].det5, QStringLiteral("Ref.Pap No : PAP-1  Ref.Cyto No : C-PAP-1"));
+    }
+    // The Pap history takes the smears taken elsewhere too; VIA has none.
+    EXPECT_EQ(activityHistory(u.dm, kWoman, {}, QStringLiteral("P"), HistoryWording::HistoryWindow).size(), 5u);
+    EXPECT_TRUE(activityHistory(u.dm, kWoman, {}, QStringLiteral("V"), HistoryWording::HistoryWindow).empty());
+}
+
 // A woman without a number sees her own record, never the events of every other
 // woman without one.
 TEST(ActivityHistory, AnEmptyNumberMatchesOnlyTheRecordItself)

@@ -38,6 +38,8 @@ struct Screen : EntryServices {
         return duplicateAnswer;
     }
     void printRequestForm(const QString &trNo) override { printed << trNo; }
+    QStringList histories;
+    void showHistory(const QString &idNo) override { histories << idNo; }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -559,6 +561,28 @@ TEST(PapVisit, IdentityAgeAndRepeatOnEveryPath)
     u.visit.tick("SPECIMEN", 0, true);
     ASSERT_TRUE(u.visit.save().saved);
     EXPECT_TRUE(u.visit.repeatIdNo().isEmpty());
+}
+
+// Taking a woman's number opens her screening history once; a repeat and a
+// visit started by another window do not.
+TEST(PapVisit, TakingHerNumberOpensHerHistory)
+{
+    Unit u;
+    u.visit.add();
+    u.visit.set("ID_NO", kWoman);
+    u.visit.identityExit();
+    u.visit.identityExit(); // left again: she is taken already
+    EXPECT_EQ(u.screen.histories, QStringList{kWoman});
+    u.fillValid();
+    ASSERT_TRUE(u.visit.save().saved);
+    u.screen.histories.clear();
+    u.visit.addRepeat(kWoman);
+    u.visit.cancel();
+    u.visit.setEmbedded(true);
+    u.visit.add();
+    u.visit.set("ID_NO", QStringLiteral("3100000000005"));
+    u.visit.identityExit();
+    EXPECT_EQ(u.screen.histories, QStringList{});
 }
 
 TEST(PapVisit, TheRegistersAreOfferedOnANameOnlyWhileNoNumberIsGiven)

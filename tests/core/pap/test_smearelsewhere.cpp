@@ -31,6 +31,8 @@ struct Screen : EntryServices {
         asked << QStringLiteral("duplicates");
         return 2;
     }
+    QStringList histories;
+    void showHistory(const QString &idNo) override { histories << idNo; }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -255,4 +257,15 @@ TEST(SmearElsewhere, LookUpByNamesAndDatesWithItsResultTexts)
     EXPECT_EQ(lookup.search(percent).size(), 1u);
     ElsewhereConditions last{{}, QStringLiteral("ใจ"), {}, {}, true};
     EXPECT_EQ(lookup.search(last).size(), 2u);
+}
+
+// This window records a smear, not a screening here: her number opens no history.
+TEST(SmearElsewhere, TakingHerNumberOpensNoHistory)
+{
+    Unit u;
+    u.smear.add();
+    u.smear.set("ID_NO", kWoman);
+    u.smear.identityExit();
+    EXPECT_EQ(u.smear.text("ID_NO"), kWoman);
+    EXPECT_TRUE(u.screen.histories.isEmpty());
 }

@@ -52,6 +52,8 @@ struct Screen : EntryServices {
     }
     void printRequestForm(const QString &trNo) override { printed << trNo; }
     void referral(const QString &idNo) override { referred << idNo; }
+    QStringList histories;
+    void showHistory(const QString &idNo) override { histories << idNo; }
 };
 
 struct Unit : test::RegisteredUnit {
@@ -842,4 +844,19 @@ TEST(ViaPictures, FilesThatAreNoPictureAndNamesThatLeaveTheFolderAreRefused)
         EXPECT_THROW(pictures.pathOf(QString::fromLatin1(hostile)), Error) << hostile;
     EXPECT_EQ(pictures.pathOf("S5063-00000001-abcdefghi_1.jpeg"),
               QDir(u.dm.folder().imageFolder()).filePath("S5063-00000001-abcdefghi_1.jpeg"));
+}
+
+// Taking a woman's number opens her screening history; a repeat does not.
+TEST(ViaScreening, TakingHerNumberOpensHerHistory)
+{
+    Unit u;
+    u.via.add();
+    u.via.set("ID_NO", kWoman);
+    u.via.identityExit();
+    EXPECT_EQ(u.screen.histories, QStringList{kWoman});
+    u.via.cancel();
+    u.screen.histories.clear();
+    u.via.addRepeat(kWoman);
+    EXPECT_EQ(u.via.text("ID_NO"), kWoman);
+    EXPECT_TRUE(u.screen.histories.isEmpty());
 }

@@ -87,6 +87,28 @@ TEST(ColposcopyWindow, KeysPagesAndBoxesFollowTheVisit)
     EXPECT_EQ(w.box(Box::PosNeg)->currentText(), "Abnormal");
     CytologyGrid *squamous = w.cytologyGrid(ColposcopyVisit::CytologyGroup::Squamous);
     EXPECT_GT(squamous->rowCount(), 0);
+    // The pages follow the result: "Negative" shows its own page only, and
+    // its choice takes the abnormal ticks away.
+    const auto visiblePages = [&w] {
+        QString shown;
+        for (int page = 0; page < w.cytologyPages()->count(); ++page)
+            shown += w.cytologyPages()->isTabVisible(page) ? u'1' : u'0';
+        return shown;
+    };
+    EXPECT_EQ(visiblePages(), "1111");
+    // Switched on, its items take the colour of an editable list at once.
+    EXPECT_NE(squamous->palette().color(QPalette::Base), QColor(230, 230, 230));
+    squamous->item(1, 0)->setCheckState(Qt::Checked);
+    w.box(Box::PosNeg)->setCurrentIndex(0);
+    EXPECT_EQ(visiblePages(), "1000");
+    EXPECT_EQ(w.cytologyPages()->currentIndex(), 0);
+    EXPECT_EQ(squamous->item(1, 0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(squamous->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(w.visit().text("CATE_100") + w.visit().text("CATE_200"), "YN");
+    w.box(Box::PosNeg)->setCurrentIndex(1);
+    EXPECT_EQ(visiblePages(), "1111");
+    EXPECT_EQ(w.cytologyPages()->currentIndex(), 1);
+    EXPECT_EQ(w.visit().text("CATE_100"), "N");
     squamous->item(0, 0)->setCheckState(Qt::Checked);
     w.button(Tfrcolpol::Show)->click();
     EXPECT_EQ(qobject_cast<QPlainTextEdit *>(w.field("RESULT_TEXT"))->toPlainText(), "1:ASC-US");

@@ -181,7 +181,7 @@ TEST(PersonEntryWindow, KeysDeathTickAndTheAgeBox)
     w.showRecord();
     w.button(TFRPOP::History)->click();
     ASSERT_EQ(modal.texts.size(), 1);
-    EXPECT_EQ(modal.texts[0], QStringLiteral("โปรดเลือกผู้มารับบริการ  "));
+    EXPECT_EQ(modal.texts[0], QStringLiteral("โปรดเลือกประชากรในพื้นที่  "));
 }
 
 // A typed age counts when the box is left with another number than it held:
