@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace tavek::exchange {
 
@@ -40,15 +42,39 @@ quint32 byteSum(QByteArrayView bytes)
     return sum;
 }
 
-// XOR with the key's bytes, least significant first, from payload byte 0 on.
-void applyKey(char *p, qsizetype n, quint32 key)
+// XOR with the key's bytes, least significant first; p is payload byte `at` on.
+void applyKey(char *p, qsizetype n, quint32 key, qint64 at = 0)
 {
     if (key == 0)
         return;
     char k[4];
     putLE(k, key);
     for (qsizetype i = 0; i < n; ++i)
-        p[i] ^= k[i & 3];
+        p[i] ^= k[(at + i) & 3];
+}
+
+// The payload is read and unlocked a piece at a time: a file is never held
+// whole for decoding, and bytes the decoder does not take are never read.
+constexpr qsizetype kPieceSize = 64 * 1024;
+
+// Stored payload bytes from the start: read(buffer, n) gives up to n of the
+// next ones, 0 at the end.
+using PayloadRead = std::function<qsizetype(char *, qsizetype)>;
+// A fresh reading of the payload from its first byte.
+using PayloadOpener = std::function<PayloadRead()>;
+
+lh5::CodedInput unlockedPieces(PayloadRead read, quint32 key)
+{
+    auto buffer = std::make_shared<QByteArray>(kPieceSize, Qt::Uninitialized);
+    auto offset = std::make_shared<qint64>(0);
+    return [read = std::move(read), buffer, offset, key]() -> QByteArrayView {
+        const qsizetype n = read(buffer->data(), buffer->size());
+        if (n <= 0)
+            return {};
+        applyKey(buffer->data(), n, key, *offset);
+        *offset += n;
+        return QByteArrayView(buffer->constData(), n);
+    };
 }
 
 // Every text this program writes starts with a section marker: a locked text
@@ -56,18 +82,108 @@ void applyKey(char *p, qsizetype n, quint32 key)
 // faults are damage, not a wrong key.
 constexpr QByteArrayView kTextStart = "[EXPORT_TABLE_NAME] = ";
 
-bool keyFits(QByteArrayView payload, const QByteArray &method, qint64 length)
+bool keyFits(const PayloadOpener &open, quint32 key, const QByteArray &method, qint64 length)
 {
     const qsizetype n = std::min<qint64>(length, kTextStart.size());
     if (n < kTextStart.size())
         return false;
+    const lh5::CodedInput input = unlockedPieces(open(), key);
     if (method == "NON")
-        return payload.startsWith(kTextStart);
+        return input().startsWith(kTextStart);
     try {
-        return lh5::decode(payload, n) == kTextStart;
+        return lh5::decode(input, n) == kTextStart;
     } catch (const lh5::DecodeError &) {
         return false;
     }
+}
+
+// The text of a container whose header is h and whose payload of payloadSize
+// bytes open() reads.
+QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpener &open, quint32 key,
+                           ArchiveInfo &ai, qint64 maxLength)
+{
+    ai.container = true;
+    ai.method = QByteArray(h + 5, 3);
+    ai.locked = getLE(h + 17) == kLocked;
+    ai.length = qint32(getLE(h + 8));
+    const quint32 stored = getLE(h + 13);
+
+    if (h[12] != 0)
+        throw ArchiveError(QStringLiteral("Expand can't handle caMulti archive type in compressed header"));
+    const QByteArray &method = ai.method;
+    if (method != "NON" && method != "LH5" && method != "RLE" && method != "LZH" && method != "CUS")
+        throw ArchiveError(QStringLiteral("Unrecognized compression method: \"%1\" in header")
+                               .arg(QString::fromLatin1(method)));
+    if (ai.locked && key == 0)
+        throw ArchiveError(kFileLocked);
+    if (method != "NON" && method != "LH5")
+        throw ArchiveError(
+            QStringLiteral("Compression method \"%1\" is not supported").arg(QString::fromLatin1(method)));
+    if (ai.length < 0 || ai.length > maxLength)
+        throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
+    // A first, cheap refusal: even the whole payload could not give that much.
+    if (method == "LH5" && ai.length > textLimitFor(payloadSize))
+        throw ArchiveError(QStringLiteral("The header states %1 bytes of text from %2 bytes of coded data, "
+                                          "more than %3 bytes, which no exchange file needs -- file refused")
+                               .arg(ai.length)
+                               .arg(payloadSize)
+                               .arg(textLimitFor(payloadSize)));
+
+    const quint32 unlock = ai.locked ? key : 0;
+    QByteArray text;
+    if (method == "NON") {
+        if (payloadSize < ai.length)
+            throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
+        text.resize(ai.length);
+        const lh5::CodedInput input = unlockedPieces(open(), unlock);
+        qsizetype filled = 0;
+        while (filled < ai.length) {
+            const QByteArrayView piece = input();
+            if (piece.isEmpty())
+                throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
+            const qsizetype n = std::min(piece.size(), qsizetype(ai.length) - filled);
+            std::memcpy(text.data() + filled, piece.data(), std::size_t(n));
+            filled += n;
+        }
+    } else {
+        // The bound counts the coded bytes the decoder takes, not the payload's
+        // size: bytes after the coded stream are ignored and never credited.
+        const lh5::ExpansionLimit limit{kMaxExpansion, kMinTextLimit};
+        try {
+            text = lh5::decode(unlockedPieces(open(), unlock), ai.length, &limit);
+        } catch (const lh5::DecodeError &e) {
+            // Refused whatever the key: no key makes such a file worth reading.
+            if (e.kind() == lh5::DecodeError::Kind::TooMuchText)
+                throw ArchiveError(QStringLiteral("The coded data gives more than %1 bytes of text per coded byte "
+                                                  "(beyond the first %2 bytes), which no exchange file needs "
+                                                  "-- file refused")
+                                       .arg(kMaxExpansion)
+                                       .arg(kMinTextLimit));
+            // With the lock on, a wrong key is the likelier cause of the other
+            // faults, unless the text's start shows the key is right.
+            if (ai.locked && !keyFits(open, unlock, method, ai.length))
+                throw ArchiveError(kFileLocked);
+            if (e.kind() == lh5::DecodeError::Kind::BadTable)
+                throw ArchiveError(QStringLiteral("Bad decode table in archive!"));
+            throw ArchiveError(
+                QStringLiteral("Compressed data ends before the stated length -- file is truncated"));
+        }
+    }
+
+    const quint32 sum = byteSum(text);
+    if (stored == sum || (stored == 0 && method == "NON"))
+        return text;
+    const QString badChecksum = QStringLiteral("Bad checksum during expansion -- data may be invalid");
+    if (!ai.locked)
+        throw ArchiveError(badChecksum);
+    if (stored == sum + key)
+        return text;
+    throw ArchiveError(text.startsWith(kTextStart) ? badChecksum : kFileLocked);
+}
+
+bool isContainer(QByteArrayView file)
+{
+    return file.size() > kArchiveHeaderSize && std::memcmp(file.data(), kSignature, 5) == 0;
 }
 
 } // namespace
@@ -111,72 +227,20 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
     ArchiveInfo local;
     ArchiveInfo &ai = info ? *info : local;
     ai = {};
-    if (file.size() <= kArchiveHeaderSize || std::memcmp(file.data(), kSignature, 5) != 0) {
+    if (!isContainer(file)) {
         ai.length = file.size();
         return file.toByteArray();
     }
-    const char *h = file.data();
-    ai.container = true;
-    ai.method = QByteArray(h + 5, 3);
-    ai.locked = getLE(h + 17) == kLocked;
-    ai.length = qint32(getLE(h + 8));
-    const quint32 stored = getLE(h + 13);
-
-    if (h[12] != 0)
-        throw ArchiveError(QStringLiteral("Expand can't handle caMulti archive type in compressed header"));
-    const QByteArray &method = ai.method;
-    if (method != "NON" && method != "LH5" && method != "RLE" && method != "LZH" && method != "CUS")
-        throw ArchiveError(QStringLiteral("Unrecognized compression method: \"%1\" in header")
-                               .arg(QString::fromLatin1(method)));
-    if (ai.locked && key == 0)
-        throw ArchiveError(kFileLocked);
-    if (method != "NON" && method != "LH5")
-        throw ArchiveError(
-            QStringLiteral("Compression method \"%1\" is not supported").arg(QString::fromLatin1(method)));
-    if (ai.length < 0 || ai.length > maxLength)
-        throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
-    const qint64 coded = file.size() - kArchiveHeaderSize;
-    if (method == "LH5" && ai.length > textLimitFor(coded))
-        throw ArchiveError(QStringLiteral("The header states %1 bytes of text from %2 bytes of coded data, "
-                                          "more than %3 bytes, which no exchange file needs -- file refused")
-                               .arg(ai.length)
-                               .arg(coded)
-                               .arg(textLimitFor(coded)));
-
-    QByteArray payload = file.sliced(kArchiveHeaderSize).toByteArray();
-    if (ai.locked)
-        applyKey(payload.data(), payload.size(), key);
-
-    QByteArray text;
-    if (method == "NON") {
-        if (payload.size() < ai.length)
-            throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
-        payload.truncate(ai.length);
-        text = std::move(payload);
-    } else {
-        try {
-            text = lh5::decode(payload, ai.length);
-        } catch (const lh5::DecodeError &e) {
-            // With the lock on, a wrong key is the likelier cause of either
-            // fault, unless the text's start shows the key is right.
-            if (ai.locked && !keyFits(payload, method, ai.length))
-                throw ArchiveError(kFileLocked);
-            if (e.kind() == lh5::DecodeError::Kind::BadTable)
-                throw ArchiveError(QStringLiteral("Bad decode table in archive!"));
-            throw ArchiveError(
-                QStringLiteral("Compressed data ends before the stated length -- file is truncated"));
-        }
-    }
-
-    const quint32 sum = byteSum(text);
-    if (stored == sum || (stored == 0 && method == "NON"))
-        return text;
-    const QString badChecksum = QStringLiteral("Bad checksum during expansion -- data may be invalid");
-    if (!ai.locked)
-        throw ArchiveError(badChecksum);
-    if (stored == sum + key)
-        return text;
-    throw ArchiveError(text.startsWith(kTextStart) ? badChecksum : kFileLocked);
+    const QByteArrayView payload = file.sliced(kArchiveHeaderSize);
+    const PayloadOpener open = [payload]() -> PayloadRead {
+        return [payload, at = qsizetype(0)](char *buffer, qsizetype n) mutable {
+            n = std::min(n, payload.size() - at);
+            std::memcpy(buffer, payload.data() + at, std::size_t(n));
+            at += n;
+            return n;
+        };
+    };
+    return unpackContainer(file.data(), payload.size(), open, key, ai, maxLength);
 }
 
 QByteArray joinLines(const QList<QByteArray> &lines)
@@ -236,7 +300,37 @@ void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quin
 
 QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)
 {
-    return unpackArchive(files::readRegularFile(path, kMaxFileSize), key, info);
+    ArchiveInfo local;
+    ArchiveInfo &ai = info ? *info : local;
+    ai = {};
+    files::requireRegularFile(path, kMaxFileSize);
+    QFile file(path);
+    const auto readFailed = [&] {
+        return files::FileError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(files::shown(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        throw readFailed();
+    const QByteArray head = file.read(kArchiveHeaderSize + 1);
+    if (!isContainer(head)) {
+        // A plain text is the text itself: read whole, once.
+        file.close();
+        QByteArray text = files::readRegularFile(path, kMaxFileSize);
+        ai.length = text.size();
+        return text;
+    }
+    const qint64 payloadSize = std::min(file.size(), kMaxFileSize) - kArchiveHeaderSize;
+    const PayloadOpener open = [&]() -> PayloadRead {
+        if (!file.seek(kArchiveHeaderSize))
+            throw readFailed();
+        return [&file, &readFailed, left = payloadSize](char *buffer, qsizetype n) mutable -> qsizetype {
+            const qint64 got = file.read(buffer, std::min<qint64>(n, left));
+            if (got < 0)
+                throw readFailed();
+            left -= got;
+            return qsizetype(got);
+        };
+    };
+    return unpackContainer(head.constData(), payloadSize, open, key, ai, kMaxTextLength);
 }
 
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info)

@@ -29,10 +29,12 @@ inline constexpr int kArchiveHeaderSize = 21;
 inline constexpr qint64 kMaxTextLength = qint64(1) << 30;
 // The largest file read: the longest text stored, with its header.
 inline constexpr qint64 kMaxFileSize = kMaxTextLength + kArchiveHeaderSize;
-// A coded text may state at most this many bytes per coded byte, but always
-// kMinTextLimit: real exchange files code to a tenth or more of their text,
-// while a file that states far more (a decompression bomb) is refused before
-// anything is decoded.
+// Coded data may give at most this many bytes of text per coded byte that the
+// decoder takes, beyond kMinTextLimit: real exchange files code to a tenth or
+// more of their text, while a decompression bomb gives far more. A header that
+// states more than the whole payload could give is refused before decoding;
+// otherwise decoding stops as soon as the text passes the bound, so bytes after
+// the coded stream (padding) never raise it.
 inline constexpr qint64 kMaxExpansion = 100;
 inline constexpr qint64 kMinTextLimit = qint64(64) << 20;
 // The longest text a coded payload of codedSize bytes may state.
@@ -50,7 +52,8 @@ QByteArray packArchive(QByteArrayView text, quint32 key);
 
 // The text of the file bytes. A file of at most 21 bytes or without the
 // signature is taken as plain text. A text longer than maxLength, or longer
-// than textLimitFor the payload, is refused before decoding. Throws ArchiveError.
+// than textLimitFor the payload, is refused before decoding; coded data that
+// expands past kMaxExpansion is refused while decoding. Throws ArchiveError.
 QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info = nullptr,
                          qint64 maxLength = kMaxTextLength);
 
@@ -78,7 +81,9 @@ QList<QByteArray> splitLines(QByteArrayView text);
 // complete. Throws Error when it cannot be written.
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key);
 // The text of an exchange file: a regular file of at most kMaxFileSize bytes,
-// its text within textLimitFor. Throws Error (ArchiveError for the content).
+// its text within the bounds of unpackArchive. A container's payload is read
+// a piece at a time as the decoder takes it; memory holds the text and little
+// more. Throws Error (ArchiveError for the content).
 QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
 // The lines of an exchange file. Throws Error (ArchiveError for the content).
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info = nullptr);

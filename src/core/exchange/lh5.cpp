@@ -550,17 +550,17 @@ private:
 
 class BitReader {
 public:
-    explicit BitReader(QByteArrayView in)
-        : m_data(reinterpret_cast<const std::uint8_t *>(in.data())), m_size(in.size())
-    {
-    }
+    explicit BitReader(const CodedInput &input) : m_input(input) {}
 
-    // At least 57 bits are buffered afterwards; bytes past the end read as zeros.
+    // At least 57 bits in the buffer; zero bits once the coded data has ended.
     void refill()
     {
         while (m_count <= 56) {
-            const std::uint64_t b = m_pos < m_size ? m_data[m_pos] : 0;
-            ++m_pos;
+            std::uint64_t b = 0;
+            if (m_pos < m_size || fetch())
+                b = m_data[m_pos++];
+            else
+                ++m_beyond;
             m_buf |= b << (56 - m_count);
             m_count += 8;
         }
@@ -578,13 +578,38 @@ public:
         skip(bits);
         return v;
     }
+    // Coded bytes taken so far, counting a byte once any of its bits was taken
+    // (bytes read ahead into the buffer are not counted).
+    qint64 bytesTaken() const { return (bitsTaken() + 7) / 8; }
     // True once a bit beyond the coded data was taken.
-    bool overrun() const { return m_pos * 8 - m_count > m_size * 8; }
+    bool overrun() const { return bitsTaken() > realBytes() * 8; }
 
 private:
-    const std::uint8_t *m_data;
-    qsizetype m_size;
+    bool fetch()
+    {
+        if (m_ended)
+            return false;
+        m_before += m_size;
+        m_pos = m_size = 0;
+        const QByteArrayView piece = m_input();
+        if (piece.isEmpty()) {
+            m_ended = true;
+            return false;
+        }
+        m_data = reinterpret_cast<const std::uint8_t *>(piece.data());
+        m_size = piece.size();
+        return true;
+    }
+    qint64 realBytes() const { return m_before + m_pos; }
+    qint64 bitsTaken() const { return (realBytes() + m_beyond) * 8 - m_count; }
+
+    const CodedInput &m_input;
+    const std::uint8_t *m_data = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_pos = 0;
+    qint64 m_before = 0; // bytes of the pieces before the current one
+    qint64 m_beyond = 0; // zero bytes put in after the end
+    bool m_ended = false;
     std::uint64_t m_buf = 0;
     int m_count = 0;
 };
@@ -676,7 +701,7 @@ private:
 
 class Decoder {
 public:
-    explicit Decoder(QByteArrayView coded) : m_in(coded) {}
+    Decoder(const CodedInput &input, const ExpansionLimit *limit) : m_in(input), m_limit(limit) {}
 
     QByteArray run(qsizetype length)
     {
@@ -719,6 +744,8 @@ public:
             }
             if (m_in.overrun())
                 throw DecodeError(DecodeError::Kind::InputEnded, "coded data ends early");
+            if (m_limit && pos > m_limit->atLeast && pos > m_in.bytesTaken() * m_limit->perCodedByte)
+                throw DecodeError(DecodeError::Kind::TooMuchText, "text out of all proportion to the coded data");
         }
         return out;
     }
@@ -806,6 +833,7 @@ private:
     }
 
     BitReader m_in;
+    const ExpansionLimit *m_limit;
     std::uint32_t m_blockLeft = 0;
     HuffmanTable<NT, 8> m_t;
     HuffmanTable<NC, 12> m_c;
@@ -868,11 +896,23 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
     return out.bytes();
 }
 
-QByteArray decode(QByteArrayView coded, qsizetype length)
+QByteArray decode(const CodedInput &input, qsizetype length, const ExpansionLimit *limit)
 {
     if (length <= 0)
         return {};
-    return Decoder(coded).run(length);
+    return Decoder(input, limit).run(length);
+}
+
+QByteArray decode(QByteArrayView coded, qsizetype length, const ExpansionLimit *limit)
+{
+    bool given = false;
+    const CodedInput whole = [&]() -> QByteArrayView {
+        if (given)
+            return {};
+        given = true;
+        return coded;
+    };
+    return decode(whole, length, limit);
 }
 
 } // namespace tavek::exchange::lh5

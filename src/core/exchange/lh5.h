@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,7 @@ public:
     enum class Kind {
         BadTable,   // a Huffman table that cannot be built
         InputEnded, // the coded data ends before `length` bytes were produced
+        TooMuchText, // more text than the limit allows for the coded bytes taken
     };
     DecodeError(Kind kind, const char *what) : std::runtime_error(what), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -55,8 +57,21 @@ private:
     Kind m_kind;
 };
 
+// Bounds the text decoded from the coded bytes it actually took: bytes after
+// the end of the coded stream are never read, so they cannot raise the bound.
+struct ExpansionLimit {
+    qint64 perCodedByte; // text bytes allowed per coded byte taken
+    qint64 atLeast;      // text bytes always allowed
+};
+
+// The coded data piece by piece: each call gives the next piece (valid until
+// the next call), an empty one at the end.
+using CodedInput = std::function<QByteArrayView()>;
+
 // Decodes exactly `length` bytes (the window starts filled with blanks). Never
-// reads past `coded`; the output grows only as bytes are produced.
-QByteArray decode(QByteArrayView coded, qsizetype length);
+// reads past the coded data; the output grows only as bytes are produced. With
+// a limit, decoding stops with TooMuchText as soon as the text passes it.
+QByteArray decode(QByteArrayView coded, qsizetype length, const ExpansionLimit *limit = nullptr);
+QByteArray decode(const CodedInput &input, qsizetype length, const ExpansionLimit *limit = nullptr);
 
 } // namespace tavek::exchange::lh5

@@ -5,6 +5,7 @@
 #include "core/exchange/lh5.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -230,6 +231,53 @@ TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
     // The untouched files read back.
     EXPECT_EQ(unpackArchive(lockedStored, kTestKey), storedText);
     EXPECT_EQ(unpackArchive(unlockedStored, 0), storedText);
+}
+
+// Bytes after the coded stream neither count towards the limit of text per
+// coded byte nor disturb the reading: a bomb padded to look large enough is
+// refused while decoding, an honest file with bytes after it reads back.
+TEST(Archive, PaddingAfterTheCodedStreamIsNeverCredited)
+{
+    // Five blocks of 65,536 copies of 256 blanks each (80 MiB) in 33 bytes.
+    test::BitPacker b;
+    for (int block = 0; block < 5; ++block)
+        b.put(16, 0).put(5, 0).put(5, 0).put(9, 0).put(9, 509).put(4, 0).put(4, 0);
+    const QByteArray padding = test::randomBytes(1 << 20, 7);
+    const qint32 length = 80 << 20;
+    // The payload is large enough for the stated length: only decoding shows the bomb.
+    ASSERT_LE(length, textLimitFor(b.bytes().size() + padding.size()));
+    const quint32 blanks = quint32(length) * quint32(' ');
+    const QString refused = QStringLiteral("The coded data gives more than 100 bytes of text per coded byte "
+                                           "(beyond the first 67108864 bytes), which no exchange file needs "
+                                           "-- file refused");
+    const QByteArray padded = header("LH5", length, blanks, 0) + b.bytes() + padding;
+    const QByteArray paddedLocked =
+        header("LH5", length, blanks + kTestKey, 2) + xorKey(b.bytes() + padding, kTestKey);
+    const QByteArray honest = packArchive(kText, kTestKey);
+    QTemporaryDir dir;
+    auto onDisk = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    auto loadFailure = [](const QString &path, quint32 key) {
+        try {
+            loadArchiveText(path, key);
+        } catch (const ArchiveError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(read without error)");
+    };
+    EXPECT_EQ(readFailure(padded, 0), refused);
+    EXPECT_EQ(readFailure(paddedLocked, kTestKey), refused);
+    EXPECT_EQ(loadFailure(onDisk("padded", padded), 0), refused);
+    EXPECT_EQ(loadFailure(onDisk("padded-locked", paddedLocked), kTestKey), refused);
+    for (const QByteArray &tail : {padding, QByteArray(1 << 20, '\0')}) {
+        EXPECT_EQ(unpackArchive(honest + tail, kTestKey), kText);
+        EXPECT_EQ(loadArchiveText(onDisk("honest", honest + tail), kTestKey), kText);
+    }
 }
 
 TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)
