@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +38,30 @@ struct Token {
 // cost more than its three literals); a literal instead when the next
 // position has a longer match.
 std::vector<Token> parse(QByteArrayView data);
+
+// Codes data handed in piece by piece, holding little more than the window
+// and one chunk of it: the coded form is the same however the data is cut.
+class Encoder {
+public:
+    explicit Encoder(qsizetype maxOutput = std::numeric_limits<qsizetype>::max());
+    ~Encoder();
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Codes data that follows what came before. False (and nothing more is
+    // coded) once the coded form is longer than maxOutput bytes.
+    bool add(QByteArrayView data);
+    // Codes the rest. False when the coded form is longer than maxOutput bytes.
+    bool finish();
+    // The coded bytes completed since the last call (the rest after finish).
+    QByteArray take();
+    // Bytes coded so far.
+    qint64 codedSize() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Codes data. Gives up and returns nothing as soon as the coded form would be
 // longer than maxOutput bytes.

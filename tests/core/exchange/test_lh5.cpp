@@ -274,3 +274,30 @@ TEST(Lh5, TheLimitCountsOnlyTheCodedBytesTheDecoderTakes)
     };
     EXPECT_EQ(lh5::decode(byThrees, text.size(), &strict), text);
 }
+
+// The encoder holds one chunk of its input at a time; how the input is cut
+// into pieces does not change the coded form.
+TEST(Lh5, CodingPieceByPieceGivesTheSameStream)
+{
+    const QByteArray text = test::corpusText("exchange-10mb").left(3 << 20) + test::randomBytes(300000, 9) +
+                           test::corpusText("thai-cp874");
+    const QByteArray whole = lh5::encode(text).value();
+    for (const qsizetype piece : {qsizetype(1), qsizetype(4093), qsizetype(1) << 20, (qsizetype(1) << 20) + 1023}) {
+        lh5::Encoder encoder;
+        QByteArray coded;
+        // Single bytes only over the first 100 kB: the rest in larger pieces.
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype n = std::min(at < 100000 ? piece : std::max<qsizetype>(piece, 65536), text.size() - at);
+            ASSERT_TRUE(encoder.add(QByteArrayView(text).sliced(at, n)));
+            coded += encoder.take();
+            at += n;
+        }
+        ASSERT_TRUE(encoder.finish());
+        coded += encoder.take();
+        EXPECT_EQ(encoder.codedSize(), coded.size());
+        EXPECT_TRUE(coded == whole) << "pieces of " << piece;
+    }
+    // Giving up as soon as the output passes its bound.
+    lh5::Encoder bounded(1000);
+    EXPECT_FALSE(bounded.add(test::randomBytes(3 << 20, 3)));
+}
