@@ -161,8 +161,7 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     // Checked before the text is read: a device or pipe is never written.
     files::requireWritableTarget(cl.file);
-    const QByteArray source = files::readRegularFile(cl.textFile, exchange::kMaxTextLength);
-    const int replaced = exchange::packExchangeText(QString::fromUtf8(source), cl.file, archiveKey(cl));
+    const int replaced = exchange::packExchangeFile(cl.textFile, cl.file, archiveKey(cl));
     out << "Wrote " << cl.file << Qt::endl;
     if (replaced)
         out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;

@@ -193,10 +193,82 @@ qint64 textLimitFor(qint64 codedSize)
     return std::min(kMaxTextLength, std::max(kMinTextLimit, codedSize * kMaxExpansion));
 }
 
+namespace {
+
+QByteArray headerBytes(const char *method, qint64 length, quint32 sum, quint32 key)
+{
+    QByteArray h(kArchiveHeaderSize, '\0');
+    std::memcpy(h.data(), kSignature, 5);
+    std::memcpy(h.data() + 5, method, 3);
+    putLE(h.data() + 8, quint32(length));
+    h[12] = 0;
+    putLE(h.data() + 13, sum + key);
+    putLE(h.data() + 17, key != 0 ? kLocked : 0);
+    return h;
+}
+
+ArchiveError tooLong(qint64 length)
+{
+    return ArchiveError(QStringLiteral("Text of %1 bytes is too long for an exchange file").arg(length));
+}
+
+} // namespace
+
+void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText)
+{
+    qint64 length = 0;
+    quint32 sum = 0;
+    {
+        files::SafeFile file(path);
+        file.write(QByteArray(kArchiveHeaderSize, '\0'));
+        lh5::Encoder encoder;
+        qint64 written = 0;
+        auto putCoded = [&] {
+            QByteArray coded = encoder.take();
+            applyKey(coded.data(), coded.size(), key, written);
+            written += coded.size();
+            file.write(coded);
+        };
+        writeText([&](QByteArrayView piece) {
+            length += piece.size();
+            if (length > kMaxTextLength)
+                throw tooLong(length);
+            sum += byteSum(piece);
+            encoder.add(piece);
+            putCoded();
+        });
+        encoder.finish();
+        putCoded();
+        // Worth it only when the coded text and the header take less than the text.
+        if (length >= kArchiveHeaderSize && encoder.codedSize() <= length - kArchiveHeaderSize) {
+            if (!file.device().seek(0))
+                throw files::FileError(files::writeFailure(path, file.device().errorString()));
+            file.write(headerBytes("LH5", length, sum, key));
+            file.commit();
+            return;
+        }
+    }
+    // The text again, stored as it is.
+    files::SafeFile file(path);
+    file.write(headerBytes("NON", length, sum, key));
+    qint64 stored = 0;
+    writeText([&](QByteArrayView piece) {
+        QByteArray bytes = piece.toByteArray();
+        applyKey(bytes.data(), bytes.size(), key, stored);
+        stored += bytes.size();
+        if (stored > length)
+            throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+        file.write(bytes);
+    });
+    if (stored != length)
+        throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+    file.commit();
+}
+
 QByteArray packArchive(QByteArrayView text, quint32 key)
 {
     if (text.size() > kMaxTextLength)
-        throw ArchiveError(QStringLiteral("Text of %1 bytes is too long for an exchange file").arg(text.size()));
+        throw tooLong(text.size());
     QByteArray method = "NON";
     QByteArray payload;
     if (text.size() >= kArchiveHeaderSize) {
@@ -209,14 +281,7 @@ QByteArray packArchive(QByteArrayView text, quint32 key)
     if (method == "NON")
         payload = text.toByteArray();
 
-    QByteArray file(kArchiveHeaderSize, '\0');
-    char *h = file.data();
-    std::memcpy(h, kSignature, 5);
-    std::memcpy(h + 5, method.constData(), 3);
-    putLE(h + 8, quint32(text.size()));
-    h[12] = 0;
-    putLE(h + 13, byteSum(text) + key);
-    putLE(h + 17, key != 0 ? kLocked : 0);
+    QByteArray file = headerBytes(method.constData(), text.size(), byteSum(text), key);
     applyKey(payload.data(), payload.size(), key);
     file += payload;
     return file;
@@ -295,7 +360,19 @@ QList<QByteArray> splitLines(QByteArrayView text)
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key)
 {
     files::requireWritableTarget(path);
-    files::writeFile(path, packArchive(joinLines(lines), key));
+    // Neither the joined text nor the whole coded file is held.
+    writeArchive(path, key, [&lines](const TextSink &add) {
+        QByteArray piece;
+        for (const QByteArray &line : lines) {
+            piece += line;
+            piece += "\r\n";
+            if (piece.size() >= (1 << 16)) {
+                add(piece);
+                piece.clear();
+            }
+        }
+        add(piece);
+    });
 }
 
 QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)

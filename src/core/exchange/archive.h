@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace tavek::exchange {
 
 class ArchiveError : public Error {
@@ -71,6 +73,15 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos = 0;
 };
+
+// Writes an exchange file of a text made piece by piece, replacing the file
+// only once the new one is complete; memory holds the coder's window and a
+// chunk, never the text. writeText passes the text's pieces to its argument in
+// order; it is called a second time, to give the same text again, when coding
+// would not save the header's size and the text is stored as it is. Throws
+// Error.
+using TextSink = std::function<void(QByteArrayView)>;
+void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText);
 
 // Each line followed by CR LF.
 QByteArray joinLines(const QList<QByteArray> &lines);

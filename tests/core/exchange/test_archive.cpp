@@ -280,6 +280,46 @@ TEST(Archive, PaddingAfterTheCodedStreamIsNeverCredited)
     }
 }
 
+// A text written piece by piece makes the same file as the text packed whole,
+// also when coding does not pay and the text is given again to be stored.
+TEST(Archive, ATextWrittenPieceByPieceMakesTheFileOfTheWholeText)
+{
+    struct Case {
+        const char *what;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"exchange text, coded", test::corpusText("exchange-10mb").left(3 << 20)},
+        {"random bytes, stored", test::randomBytes(200000, 4)},
+        {"20 bytes, stored", QByteArray(20, 'a')},
+        {"21 bytes, stored", QByteArray(21, 'a')},
+        {"64 bytes, coded", QByteArray(64, 'a')},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.Tavek10"));
+    for (const Case &c : cases)
+        for (const quint32 key : {kTestKey, 0u}) {
+            int calls = 0;
+            writeArchive(path, key, [&](const TextSink &add) {
+                ++calls;
+                for (qsizetype at = 0; at < c.text.size(); at += 70001)
+                    add(QByteArrayView(c.text).sliced(at, std::min<qsizetype>(70001, c.text.size() - at)));
+            });
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray file = f.readAll();
+            EXPECT_TRUE(file == packArchive(c.text, key)) << c.what << ", key " << key;
+            EXPECT_EQ(calls, file.mid(5, 3) == "NON" ? 2 : 1) << c.what;
+        }
+    // A text that changes between the two readings is refused, the file left as it was.
+    writeArchive(path, 0, [](const TextSink &add) { add("first"); });
+    int calls = 0;
+    EXPECT_THROW(writeArchive(path, 0,
+                              [&](const TextSink &add) { add(test::randomBytes(++calls == 1 ? 40 : 41, 1)); }),
+                 Error);
+    EXPECT_EQ(LoadListFromArchive(path, 0), QList<QByteArray>{"first"});
+}
+
 TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)
 {
     const std::pair<QByteArray, QList<QByteArray>> cases[] = {
