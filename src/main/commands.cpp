@@ -87,14 +87,13 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
     QStringList ignored;
-    const std::vector<db::HospitalRow> rows = db::readHospitalCsv(cl.file, &ignored);
     db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
     if (!pap.hasTable(QStringLiteral("id_hospital")))
         throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้").arg(folder.papDb()));
-    db::replaceHospitals(pap, rows);
+    const qsizetype loaded = db::importHospitalCsv(pap, cl.file, &ignored);
     if (!ignored.isEmpty())
         out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
-    out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
+    out << "Loaded " << loaded << " facilities into " << folder.papDb() << Qt::endl;
     return 0;
 }
 
