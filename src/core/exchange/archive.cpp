@@ -100,7 +100,7 @@ bool keyFits(const PayloadOpener &open, quint32 key, const QByteArray &method, q
 // The text of a container whose header is h and whose payload of payloadSize
 // bytes open() reads.
 QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpener &open, quint32 key,
-                           ArchiveInfo &ai, qint64 maxLength)
+                           ArchiveInfo &ai, qint64 maxLength, qint64 minTextLimit)
 {
     ai.container = true;
     ai.method = QByteArray(h + 5, 3);
@@ -122,12 +122,12 @@ QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpene
     if (ai.length < 0 || ai.length > maxLength)
         throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
     // A first, cheap refusal: even the whole payload could not give that much.
-    if (method == "LH5" && ai.length > textLimitFor(payloadSize))
+    if (method == "LH5" && ai.length > textLimitFor(payloadSize, minTextLimit))
         throw ArchiveError(QStringLiteral("The header states %1 bytes of text from %2 bytes of coded data, "
                                           "more than %3 bytes, which no exchange file needs -- file refused")
                                .arg(ai.length)
                                .arg(payloadSize)
-                               .arg(textLimitFor(payloadSize)));
+                               .arg(textLimitFor(payloadSize, minTextLimit)));
 
     const quint32 unlock = ai.locked ? key : 0;
     QByteArray text;
@@ -148,7 +148,7 @@ QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpene
     } else {
         // The bound counts the coded bytes the decoder takes, not the payload's
         // size: bytes after the coded stream are ignored and never credited.
-        const lh5::ExpansionLimit limit{kMaxExpansion, kMinTextLimit};
+        const lh5::ExpansionLimit limit{kMaxExpansion, minTextLimit};
         try {
             text = lh5::decode(unlockedPieces(open(), unlock), ai.length, &limit);
         } catch (const lh5::DecodeError &e) {
@@ -158,7 +158,7 @@ QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpene
                                                   "(beyond the first %2 bytes), which no exchange file needs "
                                                   "-- file refused")
                                        .arg(kMaxExpansion)
-                                       .arg(kMinTextLimit));
+                                       .arg(minTextLimit));
             // With the lock on, a wrong key is the likelier cause of the other
             // faults, unless the text's start shows the key is right.
             if (ai.locked && !keyFits(open, unlock, method, ai.length))
@@ -188,9 +188,9 @@ bool isContainer(QByteArrayView file)
 
 } // namespace
 
-qint64 textLimitFor(qint64 codedSize)
+qint64 textLimitFor(qint64 codedSize, qint64 minTextLimit)
 {
-    return std::min(kMaxTextLength, std::max(kMinTextLimit, codedSize * kMaxExpansion));
+    return std::min(kMaxTextLength, std::max(minTextLimit, codedSize * kMaxExpansion));
 }
 
 namespace {
@@ -287,7 +287,7 @@ QByteArray packArchive(QByteArrayView text, quint32 key)
     return file;
 }
 
-QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qint64 maxLength)
+QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qint64 maxLength, qint64 minTextLimit)
 {
     ArchiveInfo local;
     ArchiveInfo &ai = info ? *info : local;
@@ -305,7 +305,7 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
             return n;
         };
     };
-    return unpackContainer(file.data(), payload.size(), open, key, ai, maxLength);
+    return unpackContainer(file.data(), payload.size(), open, key, ai, maxLength, minTextLimit);
 }
 
 QByteArray joinLines(const QList<QByteArray> &lines)
@@ -375,7 +375,8 @@ void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quin
     });
 }
 
-QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info, qint64 maxLength,
+                           qint64 minTextLimit)
 {
     ArchiveInfo local;
     ArchiveInfo &ai = info ? *info : local;
@@ -407,7 +408,7 @@ QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)
             return qsizetype(got);
         };
     };
-    return unpackContainer(head.constData(), payloadSize, open, key, ai, kMaxTextLength);
+    return unpackContainer(head.constData(), payloadSize, open, key, ai, maxLength, minTextLimit);
 }
 
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info)

@@ -40,7 +40,7 @@ inline constexpr qint64 kMaxFileSize = kMaxTextLength + kArchiveHeaderSize;
 inline constexpr qint64 kMaxExpansion = 100;
 inline constexpr qint64 kMinTextLimit = qint64(64) << 20;
 // The longest text a coded payload of codedSize bytes may state.
-qint64 textLimitFor(qint64 codedSize);
+qint64 textLimitFor(qint64 codedSize, qint64 minTextLimit = kMinTextLimit);
 
 struct ArchiveInfo {
     bool container = false; // false: a plain text without the header
@@ -55,9 +55,10 @@ QByteArray packArchive(QByteArrayView text, quint32 key);
 // The text of the file bytes. A file of at most 21 bytes or without the
 // signature is taken as plain text. A text longer than maxLength, or longer
 // than textLimitFor the payload, is refused before decoding; coded data that
-// expands past kMaxExpansion is refused while decoding. Throws ArchiveError.
+// expands past kMaxExpansion is refused while decoding (a smaller
+// minTextLimit keeps the fuzzer's inputs small). Throws ArchiveError.
 QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info = nullptr,
-                         qint64 maxLength = kMaxTextLength);
+                         qint64 maxLength = kMaxTextLength, qint64 minTextLimit = kMinTextLimit);
 
 // The lines of a text one after another, as views into it: the text is never
 // copied, so reading a file keeps the text and little more.
@@ -95,7 +96,8 @@ void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quin
 // its text within the bounds of unpackArchive. A container's payload is read
 // a piece at a time as the decoder takes it; memory holds the text and little
 // more. Throws Error (ArchiveError for the content).
-QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr,
+                           qint64 maxLength = kMaxTextLength, qint64 minTextLimit = kMinTextLimit);
 // The lines of an exchange file. Throws Error (ArchiveError for the content).
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
 
