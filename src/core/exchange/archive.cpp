@@ -390,9 +390,28 @@ QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info, 
         throw readFailed();
     const QByteArray head = file.read(kArchiveHeaderSize + 1);
     if (!isContainer(head)) {
-        // A plain text is the text itself: read whole, once.
-        file.close();
-        QByteArray text = files::readRegularFile(path, kMaxFileSize);
+        // A plain text is the text itself, read whole. A zero byte, which no
+        // text holds, shows a file of something else as soon as it is read (a
+        // file of at most a header's size is taken as it is).
+        QByteArray text = head;
+        const qint64 size = std::min(file.size(), kMaxFileSize);
+        auto refuseZero = [&text, size](qsizetype from) {
+            if (const qsizetype zero = text.indexOf('\0', from); zero >= 0 && size > kArchiveHeaderSize)
+                throw ArchiveError(QStringLiteral("Byte %1 is zero: the file is neither an exchange file nor a text "
+                                                  "-- file refused").arg(zero));
+        };
+        refuseZero(0);
+        while (text.size() < size) {
+            const QByteArray piece = file.read(std::min<qint64>(kPieceSize * 16, size - text.size()));
+            if (piece.isEmpty()) {
+                if (file.error() != QFileDevice::NoError)
+                    throw readFailed();
+                break;
+            }
+            const qsizetype from = text.size();
+            text += piece;
+            refuseZero(from);
+        }
         ai.length = text.size();
         return text;
     }

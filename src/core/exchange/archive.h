@@ -93,7 +93,8 @@ QList<QByteArray> splitLines(QByteArrayView text);
 // complete. Throws Error when it cannot be written.
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key);
 // The text of an exchange file: a regular file of at most kMaxFileSize bytes,
-// its text within the bounds of unpackArchive. A container's payload is read
+// its text within the bounds of unpackArchive; a file without the container
+// that holds a zero byte is refused as soon as that byte is read. A container's payload is read
 // a piece at a time as the decoder takes it; memory holds the text and little
 // more. Throws Error (ArchiveError for the content).
 QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr,

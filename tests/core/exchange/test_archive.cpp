@@ -278,6 +278,13 @@ TEST(Archive, PaddingAfterTheCodedStreamIsNeverCredited)
         EXPECT_EQ(unpackArchive(honest + tail, kTestKey), kText);
         EXPECT_EQ(loadArchiveText(onDisk("honest", honest + tail), kTestKey), kText);
     }
+    // Zeros without the container are no text: refused, naming the first of
+    // them; a plain text, and a bare header, read as they are.
+    EXPECT_EQ(loadFailure(onDisk("zeros", kText + QByteArray(64 << 20, '\0')), kTestKey),
+              QStringLiteral("Byte %1 is zero: the file is neither an exchange file nor a text -- file refused")
+                  .arg(kText.size()));
+    EXPECT_EQ(loadArchiveText(onDisk("plain", kText.repeated(3)), kTestKey), kText.repeated(3));
+    EXPECT_EQ(loadArchiveText(onDisk("header only", header("NON", 0, 0, 2)), kTestKey), header("NON", 0, 0, 2));
 }
 
 // A text written piece by piece makes the same file as the text packed whole,
