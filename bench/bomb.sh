@@ -26,7 +26,8 @@ codec=$build/bench/bench_exchange_codec
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/bench_prepare_folder" "$work/template" >/dev/null
-bytes=$((text_mb << 20))
+# (two bytes short: pack ends an unfinished last line with CR LF)
+bytes=$(((text_mb << 20) - 2))
 
 measure() { # name expected-exit command...
   local name=$1 expected=$2
