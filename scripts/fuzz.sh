@@ -4,7 +4,8 @@
 #   bash scripts/fuzz.sh [--runs N | --seconds S] [PROGRAM]
 # Default: 600 seconds with build/tests/fuzz/fuzz_exchange_reader (built by
 # the normal build when clang++ is present). New inputs go to a temporary
-# folder; a crash leaves its input in the working folder as crash-*.
+# folder; a crash leaves its input in the working folder as crash-*. Each
+# input is held to 1 GiB of memory and no single allocation over 768 MB.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 limit=(-max_total_time=600)
@@ -19,5 +20,5 @@ if [ ! -x "$program" ]; then
 fi
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-exec_args=("${limit[@]}" -seed=1 -max_len=8192 -timeout=10 -rss_limit_mb=2048 "$corpus" "$root/tests/fuzz/seeds")
+exec_args=("${limit[@]}" -seed=1 -max_len=8192 -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=768 "$corpus" "$root/tests/fuzz/seeds")
 "$program" "${exec_args[@]}"

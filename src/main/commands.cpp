@@ -159,14 +159,13 @@ int runHospitalsImport(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const DataFolder folder(DataFolder::resolve(cl.dataDir));
     QStringList ignored;
-    const std::vector<db::HospitalRow> rows = db::readHospitalCsv(cl.file, &ignored);
     db::Database pap(folder.papDb(), db::Database::Mode::OpenExisting);
     if (!pap.hasTable(QStringLiteral("id_hospital")))
         throw Error(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรมนี้").arg(folder.papDb()));
-    db::replaceHospitals(pap, rows);
+    const qsizetype loaded = db::importHospitalCsv(pap, cl.file, &ignored);
     if (!ignored.isEmpty())
         out << "Ignored columns: " << ignored.join(QStringLiteral(", ")) << Qt::endl;
-    out << "Loaded " << rows.size() << " facilities into " << folder.papDb() << Qt::endl;
+    out << "Loaded " << loaded << " facilities into " << folder.papDb() << Qt::endl;
     return 0;
 }
 
@@ -233,8 +232,7 @@ int runExchangePack(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     // Checked before the text is read: a device or pipe is never written.
     files::requireWritableTarget(cl.file);
-    const QByteArray source = files::readRegularFile(cl.textFile, exchange::kMaxTextLength);
-    const int replaced = exchange::packExchangeText(QString::fromUtf8(source), cl.file, archiveKey(cl));
+    const int replaced = exchange::packExchangeFile(cl.textFile, cl.file, archiveKey(cl));
     out << "Wrote " << cl.file << Qt::endl;
     if (replaced)
         out << replaced << " characters not in code page 874 were written as \"?\"" << Qt::endl;

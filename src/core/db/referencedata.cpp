@@ -193,78 +193,157 @@ std::vector<HospitalRow> sampleHospitals(const std::vector<AreaRow> &areas)
     return rows;
 }
 
-std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignoredColumns)
-{
-    const std::vector<CsvRecord> records = csvRecords(readUtf8File(path), path);
-    if (records.empty())
-        throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(path));
+namespace {
 
-    // Map the header onto the known columns.
-    const QStringList header = records.front().fields;
-    std::vector<int> fieldOfColumn(header.size(), -1);
-    QSet<int> present;
-    for (int c = 0; c < header.size(); ++c) {
-        const QString name = header[c].trimmed();
-        for (int f = 0; f < int(std::size(kHospitalFields)); ++f)
-            if (name.compare(QLatin1StringView(kHospitalFields[f].column), Qt::CaseInsensitive) == 0) {
-                if (present.contains(f))
-                    throw ReferenceDataError(QStringLiteral("แฟ้ม %1: คอลัมน์ %2 ซ้ำ").arg(path, name));
-                fieldOfColumn[c] = f;
-                present.insert(f);
-            }
-        if (fieldOfColumn[c] < 0 && ignoredColumns)
-            ignoredColumns->append(name);
+// The rows of a facility list in CSV, read one at a time.
+class HospitalCsv {
+public:
+    HospitalCsv(QIODevice &device, const QString &path, QStringList *ignoredColumns)
+        : m_reader(device, path), m_path(path), m_table(findTable(u"id_hospital"))
+    {
+        CsvRecord header;
+        if (!read(header))
+            throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ว่างเปล่า").arg(path));
+        // Map the header onto the known columns.
+        m_columns = int(header.fields.size());
+        m_fieldOfColumn.assign(header.fields.size(), -1);
+        QSet<int> present;
+        for (int c = 0; c < m_columns; ++c) {
+            const QString name = header.fields[c].trimmed();
+            for (int f = 0; f < int(std::size(kHospitalFields)); ++f)
+                if (name.compare(QLatin1StringView(kHospitalFields[f].column), Qt::CaseInsensitive) == 0) {
+                    if (present.contains(f))
+                        throw ReferenceDataError(QStringLiteral("แฟ้ม %1: คอลัมน์ %2 ซ้ำ").arg(path, name));
+                    m_fieldOfColumn[c] = f;
+                    present.insert(f);
+                }
+            if (m_fieldOfColumn[c] < 0 && ignoredColumns)
+                ignoredColumns->append(name);
+        }
+        for (int required : {0, 1})
+            if (!present.contains(required))
+                throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีคอลัมน์ %2")
+                                             .arg(path, QLatin1StringView(kHospitalFields[required].column)));
     }
-    for (int required : {0, 1})
-        if (!present.contains(required))
-            throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีคอลัมน์ %2")
-                                         .arg(path, QLatin1StringView(kHospitalFields[required].column)));
 
-    const Table *table = findTable(u"id_hospital");
-    std::vector<HospitalRow> rows;
-    QSet<QString> codes;
-    for (size_t r = 1; r < records.size(); ++r) {
-        const CsvRecord &rec = records[r];
-        auto fail = [&](const QString &why) {
-            return ReferenceDataError(QStringLiteral("แฟ้ม %1 บรรทัด %2: %3").arg(path).arg(rec.line).arg(why));
-        };
-        if (rec.fields.size() != header.size())
-            throw fail(QStringLiteral("มี %1 คอลัมน์ แต่หัวตารางมี %2").arg(rec.fields.size()).arg(header.size()));
-        HospitalRow row;
-        for (int c = 0; c < header.size(); ++c) {
-            const int f = fieldOfColumn[c];
+    // The next facility and the line where it starts; false at the end.
+    bool next(HospitalRow &row, int &line)
+    {
+        if (!read(m_record))
+            return false;
+        line = m_record.line;
+        if (qsizetype(m_record.fields.size()) != m_columns)
+            throw failure(QStringLiteral("มี %1 คอลัมน์ แต่หัวตารางมี %2").arg(m_record.fields.size()).arg(m_columns));
+        row = HospitalRow();
+        for (int c = 0; c < m_columns; ++c) {
+            const int f = m_fieldOfColumn[c];
             if (f < 0)
                 continue;
-            const QString value = rec.fields[c].trimmed();
-            const Column *col = table->column(QString::fromLatin1(kHospitalFields[f].column));
+            const QString value = m_record.fields[c].trimmed();
+            const Column *col = m_table->column(QString::fromLatin1(kHospitalFields[f].column));
             if (col->type == ColumnType::Text && value.size() > col->width)
-                throw fail(QStringLiteral("ค่า %1 ของ %2 ยาวเกิน %3 ตัวอักษร")
-                               .arg(shortQuote(value), QLatin1StringView(col->name))
-                               .arg(col->width));
+                throw failure(QStringLiteral("ค่า %1 ของ %2 ยาวเกิน %3 ตัวอักษร")
+                                  .arg(shortQuote(value), QLatin1StringView(col->name))
+                                  .arg(col->width));
+            // A name is one line: a break inside quotes is a quote out of place.
+            if (value.contains(u'\n') || value.contains(u'\r'))
+                throw failure(QStringLiteral("ค่า %1 ของ %2 มีการขึ้นบรรทัดใหม่ (ตรวจเครื่องหมายคำพูดของบรรทัดนี้)")
+                                  .arg(shortQuote(value), QLatin1StringView(col->name)));
             if (kHospitalFields[f].member) {
                 row.*(kHospitalFields[f].member) = value;
             } else if (!value.isEmpty()) {
                 bool ok = false;
                 const double bed = value.toDouble(&ok);
                 if (!ok)
-                    throw fail(QStringLiteral("จำนวนเตียง %1 ไม่ใช่ตัวเลข").arg(shortQuote(value)));
+                    throw failure(QStringLiteral("จำนวนเตียง %1 ไม่ใช่ตัวเลข").arg(shortQuote(value)));
                 row.bed = bed;
             }
         }
         if (row.code.isEmpty())
-            throw fail(QStringLiteral("ไม่มีรหัสสถานพยาบาล"));
+            throw failure(QStringLiteral("ไม่มีรหัสสถานพยาบาล"));
         if (!plainCode().match(row.code).hasMatch())
-            throw fail(QStringLiteral("รหัส %1 มีอักขระที่ใช้ไม่ได้ (ใช้ได้เฉพาะตัวอักษร ตัวเลข . _ -)").arg(shortQuote(row.code)));
-        if (codes.contains(row.code))
-            throw fail(QStringLiteral("รหัส %1 ซ้ำ").arg(row.code));
+            throw failure(QStringLiteral("รหัส %1 มีอักขระที่ใช้ไม่ได้ (ใช้ได้เฉพาะตัวอักษร ตัวเลข . _ -)").arg(shortQuote(row.code)));
         if (row.name.isEmpty())
-            throw fail(QStringLiteral("ไม่มีชื่อสถานพยาบาล"));
-        codes.insert(row.code);
-        rows.push_back(row);
+            throw failure(QStringLiteral("ไม่มีชื่อสถานพยาบาล"));
+        return true;
     }
-    if (rows.empty())
+
+    ReferenceDataError failure(const QString &why) const
+    {
+        return ReferenceDataError(QStringLiteral("แฟ้ม %1 บรรทัด %2: %3").arg(m_path).arg(m_record.line).arg(why));
+    }
+
+private:
+    bool read(CsvRecord &record)
+    {
+        try {
+            return m_reader.next(record);
+        } catch (const CsvError &e) {
+            throw ReferenceDataError(e.message());
+        }
+    }
+
+    CsvReader m_reader;
+    QString m_path;
+    const Table *m_table;
+    qsizetype m_columns = 0;
+    std::vector<int> m_fieldOfColumn;
+    CsvRecord m_record;
+};
+
+void bindHospital(QSqlQuery &q, const HospitalRow &h)
+{
+    int i = 0;
+    for (const HospitalField &f : kHospitalFields)
+        q.bindValue(i++, f.member ? textOrNull(h.*(f.member)) : h.bed);
+}
+
+const QString kInsertHospital =
+    QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, MINIS, DEP, HTYPE, SPECIFIC, BED, AREA, "
+                   "STATUS, ORG_PERFORM, ORG_LAB, ORG_CW, ORG_AMP, ORG_CUP, ORG_VIA) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+} // namespace
+
+qsizetype importHospitalCsv(Database &db, const QString &path, QStringList *ignoredColumns)
+{
+    try {
+        files::requireRegularFile(path, kMaxCsvSize);
+    } catch (const files::FileError &e) {
+        throw ReferenceDataError(e.message());
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReferenceDataError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(files::shown(path), file.errorString()));
+    HospitalCsv csv(file, path, ignoredColumns);
+
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM id_hospital"));
+    // The codes read so far, to find one given twice: SQLite's own table, so
+    // that memory holds one row whatever the length of the list.
+    // (Emptied, not dropped: a table cannot be dropped while another query of
+    // the connection is open.)
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS hospital_codes_read (CODE TEXT PRIMARY KEY)"));
+    db.exec(QStringLiteral("DELETE FROM temp.hospital_codes_read"));
+    QSqlQuery seen = db.prepare(QStringLiteral("INSERT OR IGNORE INTO hospital_codes_read (CODE) VALUES (?)"));
+    QSqlQuery insert = db.prepare(kInsertHospital);
+    qsizetype count = 0;
+    HospitalRow row;
+    int line = 0;
+    while (csv.next(row, line)) {
+        seen.bindValue(0, row.code);
+        Database::run(seen);
+        if (seen.numRowsAffected() != 1)
+            throw csv.failure(QStringLiteral("รหัส %1 ซ้ำ").arg(row.code));
+        bindHospital(insert, row);
+        Database::run(insert);
+        ++count;
+    }
+    if (count == 0)
         throw ReferenceDataError(QStringLiteral("แฟ้ม %1 ไม่มีรายการสถานพยาบาล").arg(path));
-    return rows;
+    db.exec(QStringLiteral("DELETE FROM temp.hospital_codes_read"));
+    tx.commit();
+    return count;
 }
 
 void insertAreas(Database &db, const std::vector<AreaRow> &areas)
@@ -288,13 +367,9 @@ void replaceHospitals(Database &db, const std::vector<HospitalRow> &rows)
 {
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM id_hospital"));
-    QSqlQuery q = db.prepare(QStringLiteral("INSERT INTO id_hospital (CODE, NAME, TITLE, MINIS, DEP, HTYPE, SPECIFIC, BED, AREA, "
-                             "STATUS, ORG_PERFORM, ORG_LAB, ORG_CW, ORG_AMP, ORG_CUP, ORG_VIA) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery q = db.prepare(kInsertHospital);
     for (const HospitalRow &h : rows) {
-        int i = 0;
-        for (const HospitalField &f : kHospitalFields)
-            q.bindValue(i++, f.member ? textOrNull(h.*(f.member)) : h.bed);
+        bindHospital(q, h);
         Database::run(q);
     }
     tx.commit();

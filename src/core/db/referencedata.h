@@ -45,10 +45,13 @@ std::vector<AreaRow> parseAreas(const QString &csvText);
 // they are never mistaken for codes of the national list.
 std::vector<HospitalRow> sampleHospitals(const std::vector<AreaRow> &areas);
 
-// Reads a facility list in CSV (UTF-8, header row with the id_hospital column
-// names; CODE and NAME required, other known columns optional). Throws
-// ReferenceDataError naming the line of the first bad row.
-std::vector<HospitalRow> readHospitalCsv(const QString &path, QStringList *ignoredColumns = nullptr);
+// Replaces id_hospital by a facility list in CSV (UTF-8, header row with the
+// id_hospital column names; CODE and NAME required, other known columns
+// optional; each value on one line), read and stored row by row in one
+// transaction: memory holds one row whatever the file's length. Returns the
+// number of facilities. Throws ReferenceDataError naming the line of the first
+// bad row; the table is then as it was. Names the columns it does not know.
+qsizetype importHospitalCsv(Database &db, const QString &path, QStringList *ignoredColumns = nullptr);
 
 void insertAreas(Database &db, const std::vector<AreaRow> &areas);
 

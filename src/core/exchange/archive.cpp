@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace tavek::exchange {
 
@@ -40,15 +42,39 @@ quint32 byteSum(QByteArrayView bytes)
     return sum;
 }
 
-// XOR with the key's bytes, least significant first, from payload byte 0 on.
-void applyKey(char *p, qsizetype n, quint32 key)
+// XOR with the key's bytes, least significant first; p is payload byte `at` on.
+void applyKey(char *p, qsizetype n, quint32 key, qint64 at = 0)
 {
     if (key == 0)
         return;
     char k[4];
     putLE(k, key);
     for (qsizetype i = 0; i < n; ++i)
-        p[i] ^= k[i & 3];
+        p[i] ^= k[(at + i) & 3];
+}
+
+// The payload is read and unlocked a piece at a time: a file is never held
+// whole for decoding, and bytes the decoder does not take are never read.
+constexpr qsizetype kPieceSize = 64 * 1024;
+
+// Stored payload bytes from the start: read(buffer, n) gives up to n of the
+// next ones, 0 at the end.
+using PayloadRead = std::function<qsizetype(char *, qsizetype)>;
+// A fresh reading of the payload from its first byte.
+using PayloadOpener = std::function<PayloadRead()>;
+
+lh5::CodedInput unlockedPieces(PayloadRead read, quint32 key)
+{
+    auto buffer = std::make_shared<QByteArray>(kPieceSize, Qt::Uninitialized);
+    auto offset = std::make_shared<qint64>(0);
+    return [read = std::move(read), buffer, offset, key]() -> QByteArrayView {
+        const qsizetype n = read(buffer->data(), buffer->size());
+        if (n <= 0)
+            return {};
+        applyKey(buffer->data(), n, key, *offset);
+        *offset += n;
+        return QByteArrayView(buffer->constData(), n);
+    };
 }
 
 // Every text this program writes starts with a section marker: a locked text
@@ -56,67 +82,27 @@ void applyKey(char *p, qsizetype n, quint32 key)
 // faults are damage, not a wrong key.
 constexpr QByteArrayView kTextStart = "[EXPORT_TABLE_NAME] = ";
 
-bool keyFits(QByteArrayView payload, const QByteArray &method, qint64 length)
+bool keyFits(const PayloadOpener &open, quint32 key, const QByteArray &method, qint64 length)
 {
     const qsizetype n = std::min<qint64>(length, kTextStart.size());
     if (n < kTextStart.size())
         return false;
+    const lh5::CodedInput input = unlockedPieces(open(), key);
     if (method == "NON")
-        return payload.startsWith(kTextStart);
+        return input().startsWith(kTextStart);
     try {
-        return lh5::decode(payload, n) == kTextStart;
+        return lh5::decode(input, n) == kTextStart;
     } catch (const lh5::DecodeError &e) {
         // The data ends before the text's start: a cut file, whatever the key.
         return e.kind() == lh5::DecodeError::Kind::InputEnded;
     }
 }
 
-} // namespace
-
-qint64 textLimitFor(qint64 codedSize)
+// The text of a container whose header is h and whose payload of payloadSize
+// bytes open() reads.
+QByteArray unpackContainer(const char *h, qint64 payloadSize, const PayloadOpener &open, quint32 key,
+                           ArchiveInfo &ai, qint64 maxLength, qint64 minTextLimit)
 {
-    return std::min(kMaxTextLength, std::max(kMinTextLimit, codedSize * kMaxExpansion));
-}
-
-QByteArray packArchive(QByteArrayView text, quint32 key)
-{
-    if (text.size() > kMaxTextLength)
-        throw ArchiveError(QStringLiteral("Text of %1 bytes is too long for an exchange file").arg(text.size()));
-    QByteArray method = "NON";
-    QByteArray payload;
-    if (text.size() >= kArchiveHeaderSize) {
-        // Worth it only when the coded text and the header take less than the text.
-        if (std::optional<QByteArray> coded = lh5::encode(text, text.size() - kArchiveHeaderSize)) {
-            method = "LH5";
-            payload = std::move(*coded);
-        }
-    }
-    if (method == "NON")
-        payload = text.toByteArray();
-
-    QByteArray file(kArchiveHeaderSize, '\0');
-    char *h = file.data();
-    std::memcpy(h, kSignature, 5);
-    std::memcpy(h + 5, method.constData(), 3);
-    putLE(h + 8, quint32(text.size()));
-    h[12] = 0;
-    putLE(h + 13, byteSum(text) + key);
-    putLE(h + 17, key != 0 ? kLocked : 0);
-    applyKey(payload.data(), payload.size(), key);
-    file += payload;
-    return file;
-}
-
-QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qint64 maxLength)
-{
-    ArchiveInfo local;
-    ArchiveInfo &ai = info ? *info : local;
-    ai = {};
-    if (file.size() <= kArchiveHeaderSize || std::memcmp(file.data(), kSignature, 5) != 0) {
-        ai.length = file.size();
-        return file.toByteArray();
-    }
-    const char *h = file.data();
     ai.container = true;
     ai.method = QByteArray(h + 5, 3);
     ai.locked = getLE(h + 17) == kLocked;
@@ -136,31 +122,47 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
             QStringLiteral("Compression method \"%1\" is not supported").arg(QString::fromLatin1(method)));
     if (ai.length < 0 || ai.length > maxLength)
         throw ArchiveError(QStringLiteral("Bad text length %1 in compressed header -- file is damaged").arg(ai.length));
-    const qint64 coded = file.size() - kArchiveHeaderSize;
-    if (method == "LH5" && ai.length > textLimitFor(coded))
+    // A first, cheap refusal: even the whole payload could not give that much.
+    if (method == "LH5" && ai.length > textLimitFor(payloadSize, minTextLimit))
         throw ArchiveError(QStringLiteral("The header states %1 bytes of text from %2 bytes of coded data, "
                                           "more than %3 bytes, which no exchange file needs -- file refused")
                                .arg(ai.length)
-                               .arg(coded)
-                               .arg(textLimitFor(coded)));
+                               .arg(payloadSize)
+                               .arg(textLimitFor(payloadSize, minTextLimit)));
 
-    QByteArray payload = file.sliced(kArchiveHeaderSize).toByteArray();
-    if (ai.locked)
-        applyKey(payload.data(), payload.size(), key);
-
+    const quint32 unlock = ai.locked ? key : 0;
     QByteArray text;
     if (method == "NON") {
-        if (payload.size() < ai.length)
+        if (payloadSize < ai.length)
             throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
-        payload.truncate(ai.length);
-        text = std::move(payload);
+        text.resize(ai.length);
+        const lh5::CodedInput input = unlockedPieces(open(), unlock);
+        qsizetype filled = 0;
+        while (filled < ai.length) {
+            const QByteArrayView piece = input();
+            if (piece.isEmpty())
+                throw ArchiveError(QStringLiteral("Stored data ends before the stated length -- file is truncated"));
+            const qsizetype n = std::min(piece.size(), qsizetype(ai.length) - filled);
+            std::memcpy(text.data() + filled, piece.data(), std::size_t(n));
+            filled += n;
+        }
     } else {
+        // The bound counts the coded bytes the decoder takes, not the payload's
+        // size: bytes after the coded stream are ignored and never credited.
+        const lh5::ExpansionLimit limit{kMaxExpansion, minTextLimit};
         try {
-            text = lh5::decode(payload, ai.length);
+            text = lh5::decode(unlockedPieces(open(), unlock), ai.length, &limit);
         } catch (const lh5::DecodeError &e) {
-            // With the lock on, a wrong key is the likelier cause of either
-            // fault, unless the text's start shows the key is right.
-            if (ai.locked && !keyFits(payload, method, ai.length))
+            // Refused whatever the key: no key makes such a file worth reading.
+            if (e.kind() == lh5::DecodeError::Kind::TooMuchText)
+                throw ArchiveError(QStringLiteral("The coded data gives more than %1 bytes of text per coded byte "
+                                                  "(beyond the first %2 bytes), which no exchange file needs "
+                                                  "-- file refused")
+                                       .arg(kMaxExpansion)
+                                       .arg(minTextLimit));
+            // With the lock on, a wrong key is the likelier cause of the other
+            // faults, unless the text's start shows the key is right.
+            if (ai.locked && !keyFits(open, unlock, method, ai.length))
                 throw ArchiveError(kFileLocked);
             if (e.kind() == lh5::DecodeError::Kind::BadTable)
                 throw ArchiveError(QStringLiteral("Bad decode table in archive!"));
@@ -178,6 +180,133 @@ QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qi
     if (stored == sum + key)
         return text;
     throw ArchiveError(text.startsWith(kTextStart) ? badChecksum : kFileLocked);
+}
+
+bool isContainer(QByteArrayView file)
+{
+    return file.size() > kArchiveHeaderSize && std::memcmp(file.data(), kSignature, 5) == 0;
+}
+
+} // namespace
+
+qint64 textLimitFor(qint64 codedSize, qint64 minTextLimit)
+{
+    return std::min(kMaxTextLength, std::max(minTextLimit, codedSize * kMaxExpansion));
+}
+
+namespace {
+
+QByteArray headerBytes(const char *method, qint64 length, quint32 sum, quint32 key)
+{
+    QByteArray h(kArchiveHeaderSize, '\0');
+    std::memcpy(h.data(), kSignature, 5);
+    std::memcpy(h.data() + 5, method, 3);
+    putLE(h.data() + 8, quint32(length));
+    h[12] = 0;
+    putLE(h.data() + 13, sum + key);
+    putLE(h.data() + 17, key != 0 ? kLocked : 0);
+    return h;
+}
+
+ArchiveError tooLong(qint64 length)
+{
+    return ArchiveError(QStringLiteral("Text of %1 bytes is too long for an exchange file").arg(length));
+}
+
+} // namespace
+
+void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText)
+{
+    qint64 length = 0;
+    quint32 sum = 0;
+    {
+        files::SafeFile file(path);
+        file.write(QByteArray(kArchiveHeaderSize, '\0'));
+        lh5::Encoder encoder;
+        qint64 written = 0;
+        auto putCoded = [&] {
+            QByteArray coded = encoder.take();
+            applyKey(coded.data(), coded.size(), key, written);
+            written += coded.size();
+            file.write(coded);
+        };
+        writeText([&](QByteArrayView piece) {
+            length += piece.size();
+            if (length > kMaxTextLength)
+                throw tooLong(length);
+            sum += byteSum(piece);
+            encoder.add(piece);
+            putCoded();
+        });
+        encoder.finish();
+        putCoded();
+        // Worth it only when the coded text and the header take less than the text.
+        if (length >= kArchiveHeaderSize && encoder.codedSize() <= length - kArchiveHeaderSize) {
+            if (!file.device().seek(0))
+                throw files::FileError(files::writeFailure(path, file.device().errorString()));
+            file.write(headerBytes("LH5", length, sum, key));
+            file.commit();
+            return;
+        }
+    }
+    // The text again, stored as it is.
+    files::SafeFile file(path);
+    file.write(headerBytes("NON", length, sum, key));
+    qint64 stored = 0;
+    writeText([&](QByteArrayView piece) {
+        QByteArray bytes = piece.toByteArray();
+        applyKey(bytes.data(), bytes.size(), key, stored);
+        stored += bytes.size();
+        if (stored > length)
+            throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+        file.write(bytes);
+    });
+    if (stored != length)
+        throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+    file.commit();
+}
+
+QByteArray packArchive(QByteArrayView text, quint32 key)
+{
+    if (text.size() > kMaxTextLength)
+        throw tooLong(text.size());
+    QByteArray method = "NON";
+    QByteArray payload;
+    if (text.size() >= kArchiveHeaderSize) {
+        // Worth it only when the coded text and the header take less than the text.
+        if (std::optional<QByteArray> coded = lh5::encode(text, text.size() - kArchiveHeaderSize)) {
+            method = "LH5";
+            payload = std::move(*coded);
+        }
+    }
+    if (method == "NON")
+        payload = text.toByteArray();
+
+    QByteArray file = headerBytes(method.constData(), text.size(), byteSum(text), key);
+    applyKey(payload.data(), payload.size(), key);
+    file += payload;
+    return file;
+}
+
+QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info, qint64 maxLength, qint64 minTextLimit)
+{
+    ArchiveInfo local;
+    ArchiveInfo &ai = info ? *info : local;
+    ai = {};
+    if (!isContainer(file)) {
+        ai.length = file.size();
+        return file.toByteArray();
+    }
+    const QByteArrayView payload = file.sliced(kArchiveHeaderSize);
+    const PayloadOpener open = [payload]() -> PayloadRead {
+        return [payload, at = qsizetype(0)](char *buffer, qsizetype n) mutable {
+            n = std::min(n, payload.size() - at);
+            std::memcpy(buffer, payload.data() + at, std::size_t(n));
+            at += n;
+            return n;
+        };
+    };
+    return unpackContainer(file.data(), payload.size(), open, key, ai, maxLength, minTextLimit);
 }
 
 QByteArray joinLines(const QList<QByteArray> &lines)
@@ -232,12 +361,74 @@ QList<QByteArray> splitLines(QByteArrayView text)
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key)
 {
     files::requireWritableTarget(path);
-    files::writeFile(path, packArchive(joinLines(lines), key));
+    // Neither the joined text nor the whole coded file is held.
+    writeArchive(path, key, [&lines](const TextSink &add) {
+        QByteArray piece;
+        for (const QByteArray &line : lines) {
+            piece += line;
+            piece += "\r\n";
+            if (piece.size() >= (1 << 16)) {
+                add(piece);
+                piece.clear();
+            }
+        }
+        add(piece);
+    });
 }
 
-QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info)
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info, qint64 maxLength,
+                           qint64 minTextLimit)
 {
-    return unpackArchive(files::readRegularFile(path, kMaxFileSize), key, info);
+    ArchiveInfo local;
+    ArchiveInfo &ai = info ? *info : local;
+    ai = {};
+    files::requireRegularFile(path, kMaxFileSize);
+    QFile file(path);
+    const auto readFailed = [&] {
+        return files::FileError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(files::shown(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        throw readFailed();
+    const QByteArray head = file.read(kArchiveHeaderSize + 1);
+    if (!isContainer(head)) {
+        // A plain text is the text itself, read whole. A zero byte, which no
+        // text holds, shows a file of something else as soon as it is read (a
+        // file of at most a header's size is taken as it is).
+        QByteArray text = head;
+        const qint64 size = std::min(file.size(), kMaxFileSize);
+        auto refuseZero = [&text, size](qsizetype from) {
+            if (const qsizetype zero = text.indexOf('\0', from); zero >= 0 && size > kArchiveHeaderSize)
+                throw ArchiveError(QStringLiteral("Byte %1 is zero: the file is neither an exchange file nor a text "
+                                                  "-- file refused").arg(zero));
+        };
+        refuseZero(0);
+        while (text.size() < size) {
+            const QByteArray piece = file.read(std::min<qint64>(kPieceSize * 16, size - text.size()));
+            if (piece.isEmpty()) {
+                if (file.error() != QFileDevice::NoError)
+                    throw readFailed();
+                break;
+            }
+            const qsizetype from = text.size();
+            text += piece;
+            refuseZero(from);
+        }
+        ai.length = text.size();
+        return text;
+    }
+    const qint64 payloadSize = std::min(file.size(), kMaxFileSize) - kArchiveHeaderSize;
+    const PayloadOpener open = [&]() -> PayloadRead {
+        if (!file.seek(kArchiveHeaderSize))
+            throw readFailed();
+        return [&file, &readFailed, left = payloadSize](char *buffer, qsizetype n) mutable -> qsizetype {
+            const qint64 got = file.read(buffer, std::min<qint64>(n, left));
+            if (got < 0)
+                throw readFailed();
+            left -= got;
+            return qsizetype(got);
+        };
+    };
+    return unpackContainer(head.constData(), payloadSize, open, key, ai, maxLength, minTextLimit);
 }
 
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info)

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace tavek::exchange {
 
 class ArchiveError : public Error {
@@ -29,14 +31,16 @@ inline constexpr int kArchiveHeaderSize = 21;
 inline constexpr qint64 kMaxTextLength = qint64(1) << 30;
 // The largest file read: the longest text stored, with its header.
 inline constexpr qint64 kMaxFileSize = kMaxTextLength + kArchiveHeaderSize;
-// A coded text may state at most this many bytes per coded byte, but always
-// kMinTextLimit: real exchange files code to a tenth or more of their text,
-// while a file that states far more (a decompression bomb) is refused before
-// anything is decoded.
+// Coded data may give at most this many bytes of text per coded byte that the
+// decoder takes, beyond kMinTextLimit: real exchange files code to a tenth or
+// more of their text, while a decompression bomb gives far more. A header that
+// states more than the whole payload could give is refused before decoding;
+// otherwise decoding stops as soon as the text passes the bound, so bytes after
+// the coded stream (padding) never raise it.
 inline constexpr qint64 kMaxExpansion = 100;
 inline constexpr qint64 kMinTextLimit = qint64(64) << 20;
 // The longest text a coded payload of codedSize bytes may state.
-qint64 textLimitFor(qint64 codedSize);
+qint64 textLimitFor(qint64 codedSize, qint64 minTextLimit = kMinTextLimit);
 
 struct ArchiveInfo {
     bool container = false; // false: a plain text without the header
@@ -50,9 +54,11 @@ QByteArray packArchive(QByteArrayView text, quint32 key);
 
 // The text of the file bytes. A file of at most 21 bytes or without the
 // signature is taken as plain text. A text longer than maxLength, or longer
-// than textLimitFor the payload, is refused before decoding. Throws ArchiveError.
+// than textLimitFor the payload, is refused before decoding; coded data that
+// expands past kMaxExpansion is refused while decoding (a smaller
+// minTextLimit keeps the fuzzer's inputs small). Throws ArchiveError.
 QByteArray unpackArchive(QByteArrayView file, quint32 key, ArchiveInfo *info = nullptr,
-                         qint64 maxLength = kMaxTextLength);
+                         qint64 maxLength = kMaxTextLength, qint64 minTextLimit = kMinTextLimit);
 
 // The lines of a text one after another, as views into it: the text is never
 // copied, so reading a file keeps the text and little more.
@@ -69,6 +75,15 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Writes an exchange file of a text made piece by piece, replacing the file
+// only once the new one is complete; memory holds the coder's window and a
+// chunk, never the text. writeText passes the text's pieces to its argument in
+// order; it is called a second time, to give the same text again, when coding
+// would not save the header's size and the text is stored as it is. Throws
+// Error.
+using TextSink = std::function<void(QByteArrayView)>;
+void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText);
+
 // Each line followed by CR LF.
 QByteArray joinLines(const QList<QByteArray> &lines);
 // Lines split at CR LF, a lone CR or a lone LF; a break at the very end adds no line.
@@ -78,8 +93,12 @@ QList<QByteArray> splitLines(QByteArrayView text);
 // complete. Throws Error when it cannot be written.
 void SaveListToArchive(const QList<QByteArray> &lines, const QString &path, quint32 key);
 // The text of an exchange file: a regular file of at most kMaxFileSize bytes,
-// its text within textLimitFor. Throws Error (ArchiveError for the content).
-QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
+// its text within the bounds of unpackArchive; a file without the container
+// that holds a zero byte is refused as soon as that byte is read. A container's payload is read
+// a piece at a time as the decoder takes it; memory holds the text and little
+// more. Throws Error (ArchiveError for the content).
+QByteArray loadArchiveText(const QString &path, quint32 key, ArchiveInfo *info = nullptr,
+                           qint64 maxLength = kMaxTextLength, qint64 minTextLimit = kMinTextLimit);
 // The lines of an exchange file. Throws Error (ArchiveError for the content).
 QList<QByteArray> LoadListFromArchive(const QString &path, quint32 key, ArchiveInfo *info = nullptr);
 

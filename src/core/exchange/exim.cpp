@@ -113,16 +113,15 @@ int SaveDsToFile(const TransferTable &table, const QString &sectionName, const Q
 
 namespace {
 
-// The section walk: every line in turn, collecting the column line of the
+// The section walk: every line in turn, handing keep() the column line of the
 // first section named sectionName and the record lines of all of them.
-template <typename Line, typename Next>
-QList<Line> collectLines(Next next, QByteArrayView sectionName)
+template <typename Line, typename Next, typename Keep>
+void walkSection(Next next, QByteArrayView sectionName, Keep keep)
 {
     const QByteArray marker = latin1(kSectionMarker) + sectionName.toByteArray();
     enum class State { Searching, FirstCount, FirstColumns, Collecting, LaterCount, LaterColumns };
     State state = State::Searching;
     bool seen = false;
-    QList<Line> collected;
     Line line;
     while (next(line)) {
         switch (state) {
@@ -136,14 +135,14 @@ QList<Line> collectLines(Next next, QByteArrayView sectionName)
             state = State::FirstColumns;
             break;
         case State::FirstColumns:
-            collected.append(line);
+            keep(line);
             state = State::Collecting;
             break;
         case State::Collecting:
             if (line.isEmpty())
                 state = State::Searching;
             else
-                collected.append(line);
+                keep(line);
             break;
         case State::LaterCount:
             state = State::LaterColumns;
@@ -153,7 +152,29 @@ QList<Line> collectLines(Next next, QByteArrayView sectionName)
             break;
         }
     }
+}
+
+template <typename Line, typename Next>
+QList<Line> collectLines(Next next, QByteArrayView sectionName)
+{
+    QList<Line> collected;
+    walkSection<Line>(next, sectionName, [&collected](const Line &line) { collected.append(line); });
     return collected;
+}
+
+// Every row takes a cell per column, while a written value takes at least
+// three bytes ("",): record lines far shorter than that (bytes counted with
+// their line breaks) would make a table many times the file's text (a bomb of
+// short lines).
+void refuseShortLines(const SectionLayout &layout, qint64 records, qint64 bytes)
+{
+    const qint64 columns = qint64(layout.fields->size());
+    if (records * columns > bytes / 2 + kFreeCells)
+        throw ValueError(QStringLiteral("Section %1: %2 records of %3 columns in %4 bytes of text -- not an exchange file")
+                             .arg(QLatin1StringView(layout.name))
+                             .arg(records)
+                             .arg(columns)
+                             .arg(bytes));
 }
 
 } // namespace
@@ -173,6 +194,20 @@ QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteA
 
 QList<QByteArrayView> collectSectionLines(QByteArrayView fileText, QByteArrayView sectionName)
 {
+    // A section of this program's is counted first, keeping nothing: lines far
+    // too short for its cells are refused before a list of them is made (a
+    // list entry takes more than such a line).
+    if (const SectionLayout *layout = findSectionLayout(QString::fromLatin1(sectionName))) {
+        LineReader counter(fileText);
+        qint64 lines = 0;
+        qint64 bytes = 0;
+        walkSection<QByteArrayView>([&](QByteArrayView &line) { return counter.next(line); }, sectionName,
+                                    [&](QByteArrayView line) {
+                                        if (lines++ > 0) // after the column line
+                                            bytes += line.size() + 2;
+                                    });
+        refuseShortLines(*layout, std::max<qint64>(0, lines - 1), bytes);
+    }
     LineReader reader(fileText);
     return collectLines<QByteArrayView>([&](QByteArrayView &line) { return reader.next(line); }, sectionName);
 }
@@ -190,19 +225,11 @@ qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, 
 {
     const std::vector<Field> &fields = target.fields();
     const int columns = target.columnCount();
-    // Every row takes a cell per column, while a written value takes at least
-    // three bytes ("",): lines far shorter than that would make a table many
-    // times the file's text (a bomb of short lines). Refused before any row.
+    // Refused before any row.
     qint64 bytes = 0;
     for (qsizetype k = 1; k < lines.size(); ++k)
         bytes += lines[k].size() + 2;
-    const qint64 cells = qint64(lines.size() - 1) * columns;
-    if (cells > bytes / 2 + kFreeCells)
-        throw ValueError(QStringLiteral("Section %1: %2 records of %3 columns in %4 bytes of text -- not an exchange file")
-                             .arg(QLatin1StringView(target.layout().name))
-                             .arg(lines.size() - 1)
-                             .arg(columns)
-                             .arg(bytes));
+    refuseShortLines(target.layout(), std::max<qint64>(0, lines.size() - 1), bytes);
     qsizetype added = 0;
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArrayView> values = csvFields(lines[k], columns);

@@ -41,7 +41,9 @@ int SaveDsToFile(const TransferTable &table, const QString &sectionName, const Q
 // The column line followed by the record lines of every section named
 // sectionName in the file's lines, in file order.
 QList<QByteArray> collectSectionLines(const QList<QByteArray> &fileLines, QByteArrayView sectionName);
-// The same over a file's text, as views into it (the text is not copied).
+// The same over a file's text, as views into it (the text is not copied). For
+// a section of this program's, record lines far too short for its cells (see
+// ExStrSToDs) are refused with ValueError before any view is listed.
 QList<QByteArrayView> collectSectionLines(QByteArrayView fileText, QByteArrayView sectionName);
 
 // Appends one row per record line (after the first line, the column line);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace tavek::exchange::lh5 {
@@ -142,12 +143,20 @@ public:
             m_out[m_size++] = std::uint8_t(m_acc >> m_count);
         }
     }
-    // Whole bytes written so far.
-    std::size_t size() const { return m_size + std::size_t(m_count / 8); }
-    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(m_out.data()), qsizetype(m_size)); }
+    // Whole bytes written so far, those taken included.
+    std::size_t size() const { return m_taken + m_size + std::size_t(m_count / 8); }
+    // The bytes completed since the last take.
+    QByteArray take()
+    {
+        QByteArray done(reinterpret_cast<const char *>(m_out.data()), qsizetype(m_size));
+        m_taken += m_size;
+        m_size = 0;
+        return done;
+    }
 
 private:
     std::vector<std::uint8_t> m_out;
+    std::size_t m_taken = 0;
     std::size_t m_size = 0;
     std::uint64_t m_acc = 0;
     int m_count = 0;
@@ -382,19 +391,23 @@ void planBlocks(const std::uint32_t *syms, std::size_t begin, std::size_t end, c
 // loss in size is next to nothing.)
 class Matcher {
 public:
-    explicit Matcher(QByteArrayView data)
+    // Parses data from `start` (the bytes before it are the window's history)
+    // until no symbol starts before `limit` (the end of the data by default).
+    explicit Matcher(QByteArrayView data, qsizetype start = 0, qsizetype limit = -1)
         : m_data(reinterpret_cast<const std::uint8_t *>(data.data())), m_size(data.size()),
-          m_head(kHashSize, -1), m_head3(kHash3Size, -1), m_prev(kWindowSize, -1)
+          m_limit(limit < 0 ? data.size() : limit), m_head(kHashSize, -1), m_head3(kHash3Size, -1),
+          m_prev(kWindowSize, -1), m_pos(start)
     {
     }
 
-    bool atEnd() const { return m_pos >= m_size; }
+    bool atEnd() const { return m_pos >= m_limit; }
+    qsizetype position() const { return m_pos; }
 
-    // Parses on until maxSymbols symbols were added or the data ends.
+    // Parses on until maxSymbols symbols were added or the limit is reached.
     void parse(std::vector<std::uint32_t> &out, std::size_t maxSymbols)
     {
         const std::size_t stop = out.size() + maxSymbols;
-        while (m_pos < m_size && out.size() < stop) {
+        while (m_pos < m_limit && out.size() < stop) {
             Match m = find(m_pos, kMinMatch - 1);
             if (m.length < kMinMatch) {
                 out.push_back(literalSymbol(m_data[m_pos++]));
@@ -538,6 +551,7 @@ private:
 
     const std::uint8_t *m_data;
     qsizetype m_size;
+    qsizetype m_limit;
     std::vector<std::int32_t> m_head;
     std::vector<std::int32_t> m_head3;
     std::vector<std::int32_t> m_prev;
@@ -550,17 +564,17 @@ private:
 
 class BitReader {
 public:
-    explicit BitReader(QByteArrayView in)
-        : m_data(reinterpret_cast<const std::uint8_t *>(in.data())), m_size(in.size())
-    {
-    }
+    explicit BitReader(const CodedInput &input) : m_input(input) {}
 
-    // At least 57 bits are buffered afterwards; bytes past the end read as zeros.
+    // At least 57 bits in the buffer; zero bits once the coded data has ended.
     void refill()
     {
         while (m_count <= 56) {
-            const std::uint64_t b = m_pos < m_size ? m_data[m_pos] : 0;
-            ++m_pos;
+            std::uint64_t b = 0;
+            if (m_pos < m_size || fetch())
+                b = m_data[m_pos++];
+            else
+                ++m_beyond;
             m_buf |= b << (56 - m_count);
             m_count += 8;
         }
@@ -578,13 +592,38 @@ public:
         skip(bits);
         return v;
     }
+    // Coded bytes taken so far, counting a byte once any of its bits was taken
+    // (bytes read ahead into the buffer are not counted).
+    qint64 bytesTaken() const { return (bitsTaken() + 7) / 8; }
     // True once a bit beyond the coded data was taken.
-    bool overrun() const { return m_pos * 8 - m_count > m_size * 8; }
+    bool overrun() const { return bitsTaken() > realBytes() * 8; }
 
 private:
-    const std::uint8_t *m_data;
-    qsizetype m_size;
+    bool fetch()
+    {
+        if (m_ended)
+            return false;
+        m_before += m_size;
+        m_pos = m_size = 0;
+        const QByteArrayView piece = m_input();
+        if (piece.isEmpty()) {
+            m_ended = true;
+            return false;
+        }
+        m_data = reinterpret_cast<const std::uint8_t *>(piece.data());
+        m_size = piece.size();
+        return true;
+    }
+    qint64 realBytes() const { return m_before + m_pos; }
+    qint64 bitsTaken() const { return (realBytes() + m_beyond) * 8 - m_count; }
+
+    const CodedInput &m_input;
+    const std::uint8_t *m_data = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_pos = 0;
+    qint64 m_before = 0; // bytes of the pieces before the current one
+    qint64 m_beyond = 0; // zero bytes put in after the end
+    bool m_ended = false;
     std::uint64_t m_buf = 0;
     int m_count = 0;
 };
@@ -676,7 +715,7 @@ private:
 
 class Decoder {
 public:
-    explicit Decoder(QByteArrayView coded) : m_in(coded) {}
+    Decoder(const CodedInput &input, const ExpansionLimit *limit) : m_in(input), m_limit(limit) {}
 
     QByteArray run(qsizetype length)
     {
@@ -719,6 +758,8 @@ public:
             }
             if (m_in.overrun())
                 throw DecodeError(DecodeError::Kind::InputEnded, "coded data ends early");
+            if (m_limit && pos > m_limit->atLeast && pos > m_in.bytesTaken() * m_limit->perCodedByte)
+                throw DecodeError(DecodeError::Kind::TooMuchText, "text out of all proportion to the coded data");
         }
         return out;
     }
@@ -806,6 +847,7 @@ private:
     }
 
     BitReader m_in;
+    const ExpansionLimit *m_limit;
     std::uint32_t m_blockLeft = 0;
     HuffmanTable<NT, 8> m_t;
     HuffmanTable<NC, 12> m_c;
@@ -838,17 +880,33 @@ std::vector<Token> parse(QByteArrayView data)
     return tokens;
 }
 
-std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
-{
-    // Parse a few blocks' worth at a time, choose where blocks end, write them.
-    constexpr std::size_t kSegmentSymbols = 4 * std::size_t(kMaxBlockSymbols);
-    BitWriter out;
-    Matcher matcher(data);
+namespace {
+
+// Symbols parsed before blocks are chosen and written.
+constexpr std::size_t kSegmentSymbols = 4 * std::size_t(kMaxBlockSymbols);
+// Data gathered before it is parsed.
+constexpr qsizetype kChunkSize = qsizetype(1) << 20;
+// Bytes kept unparsed at the end of a chunk, so that every match and every
+// look one byte on sees as far as in the whole data: the coded form does not
+// depend on how the data was handed in.
+constexpr qsizetype kLookAhead = 1024;
+// Bytes kept before the parse position: the window and more.
+constexpr qsizetype kHistory = 2 * kWindowSize;
+
+} // namespace
+
+struct Encoder::State {
+    qsizetype maxOutput;
+    QByteArray data; // history, then data not yet parsed
+    qsizetype parsed = 0;
     std::vector<std::uint32_t> syms;
     std::vector<PlannedBlock> blocks;
-    while (!matcher.atEnd()) {
-        syms.clear();
-        matcher.parse(syms, kSegmentSymbols);
+    BitWriter out;
+    bool failed = false;
+
+    // Writes the symbols gathered so far, in blocks.
+    bool writeSymbols()
+    {
         for (std::size_t begin = 0; begin < syms.size();) {
             const std::size_t end = std::min(syms.size(), begin + kMaxBlockSymbols);
             blocks.clear();
@@ -858,21 +916,97 @@ std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
                 writeBlock(out, syms.data() + begin, block.end - begin, block.f);
                 begin = block.end;
                 if (qsizetype(out.size()) > maxOutput)
-                    return std::nullopt;
+                    return false;
             }
         }
+        syms.clear();
+        return true;
     }
-    out.flush();
-    if (qsizetype(out.size()) > maxOutput)
-        return std::nullopt;
-    return out.bytes();
+
+    bool parse(bool last)
+    {
+        Matcher matcher(data, parsed, last ? data.size() : data.size() - kLookAhead);
+        while (!matcher.atEnd()) {
+            matcher.parse(syms, kSegmentSymbols - syms.size());
+            if (syms.size() == kSegmentSymbols && !writeSymbols())
+                return false;
+        }
+        parsed = matcher.position();
+        const qsizetype drop = std::max<qsizetype>(0, parsed - kHistory);
+        data.remove(0, drop);
+        parsed -= drop;
+        return true;
+    }
+};
+
+Encoder::Encoder(qsizetype maxOutput) : m_state(std::make_unique<State>())
+{
+    m_state->maxOutput = maxOutput;
 }
 
-QByteArray decode(QByteArrayView coded, qsizetype length)
+Encoder::~Encoder() = default;
+
+bool Encoder::add(QByteArrayView data)
+{
+    State &s = *m_state;
+    while (!s.failed && !data.isEmpty()) {
+        const qsizetype n = std::min(data.size(), kChunkSize + kLookAhead - (s.data.size() - s.parsed));
+        s.data.append(data.first(n));
+        data = data.sliced(n);
+        if (s.data.size() - s.parsed >= kChunkSize + kLookAhead)
+            s.failed = !s.parse(false);
+    }
+    return !s.failed;
+}
+
+bool Encoder::finish()
+{
+    State &s = *m_state;
+    if (!s.failed)
+        s.failed = !s.parse(true) || !s.writeSymbols();
+    if (!s.failed) {
+        s.out.flush();
+        s.failed = qsizetype(s.out.size()) > s.maxOutput;
+    }
+    return !s.failed;
+}
+
+QByteArray Encoder::take() { return m_state->out.take(); }
+
+qint64 Encoder::codedSize() const { return qint64(m_state->out.size()); }
+
+std::optional<QByteArray> encode(QByteArrayView data, qsizetype maxOutput)
+{
+    Encoder encoder(maxOutput);
+    QByteArray coded;
+    for (qsizetype at = 0; at < data.size(); at += kChunkSize) {
+        if (!encoder.add(data.sliced(at, std::min(kChunkSize, data.size() - at))))
+            return std::nullopt;
+        coded += encoder.take();
+    }
+    if (!encoder.finish())
+        return std::nullopt;
+    coded += encoder.take();
+    return coded;
+}
+
+QByteArray decode(const CodedInput &input, qsizetype length, const ExpansionLimit *limit)
 {
     if (length <= 0)
         return {};
-    return Decoder(coded).run(length);
+    return Decoder(input, limit).run(length);
+}
+
+QByteArray decode(QByteArrayView coded, qsizetype length, const ExpansionLimit *limit)
+{
+    bool given = false;
+    const CodedInput whole = [&]() -> QByteArrayView {
+        if (given)
+            return {};
+        given = true;
+        return coded;
+    };
+    return decode(whole, length, limit);
 }
 
 } // namespace tavek::exchange::lh5

@@ -7,7 +7,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +39,30 @@ struct Token {
 // position has a longer match.
 std::vector<Token> parse(QByteArrayView data);
 
+// Codes data handed in piece by piece, holding little more than the window
+// and one chunk of it: the coded form is the same however the data is cut.
+class Encoder {
+public:
+    explicit Encoder(qsizetype maxOutput = std::numeric_limits<qsizetype>::max());
+    ~Encoder();
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Codes data that follows what came before. False (and nothing more is
+    // coded) once the coded form is longer than maxOutput bytes.
+    bool add(QByteArrayView data);
+    // Codes the rest. False when the coded form is longer than maxOutput bytes.
+    bool finish();
+    // The coded bytes completed since the last call (the rest after finish).
+    QByteArray take();
+    // Bytes coded so far.
+    qint64 codedSize() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
 // Codes data. Gives up and returns nothing as soon as the coded form would be
 // longer than maxOutput bytes.
 std::optional<QByteArray> encode(QByteArrayView data,
@@ -47,6 +73,7 @@ public:
     enum class Kind {
         BadTable,   // a Huffman table that cannot be built
         InputEnded, // the coded data ends before `length` bytes were produced
+        TooMuchText, // more text than the limit allows for the coded bytes taken
     };
     DecodeError(Kind kind, const char *what) : std::runtime_error(what), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -55,8 +82,21 @@ private:
     Kind m_kind;
 };
 
+// Bounds the text decoded from the coded bytes it actually took: bytes after
+// the end of the coded stream are never read, so they cannot raise the bound.
+struct ExpansionLimit {
+    qint64 perCodedByte; // text bytes allowed per coded byte taken
+    qint64 atLeast;      // text bytes always allowed
+};
+
+// The coded data piece by piece: each call gives the next piece (valid until
+// the next call), an empty one at the end.
+using CodedInput = std::function<QByteArrayView()>;
+
 // Decodes exactly `length` bytes (the window starts filled with blanks). Never
-// reads past `coded`; the output grows only as bytes are produced.
-QByteArray decode(QByteArrayView coded, qsizetype length);
+// reads past the coded data; the output grows only as bytes are produced. With
+// a limit, decoding stops with TooMuchText as soon as the text passes it.
+QByteArray decode(QByteArrayView coded, qsizetype length, const ExpansionLimit *limit = nullptr);
+QByteArray decode(const CodedInput &input, qsizetype length, const ExpansionLimit *limit = nullptr);
 
 } // namespace tavek::exchange::lh5

@@ -5,7 +5,11 @@
 #include "core/exchange/exim.h"
 #include "core/exchange/sections.h"
 
+#include "core/files/safefile.h"
+
 #include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -121,14 +125,107 @@ void dumpExchangeFile(const QString &path, quint32 key, QTextStream &out)
         out << QStringLiteral("\nBytes not defined in code page 874 (shown as \"?\"): %1\n").arg(replaced);
 }
 
-int packExchangeText(const QString &text, const QString &path, quint32 key)
+namespace {
+
+// The longest piece of the text file read at a time.
+constexpr qint64 kReadPiece = qint64(1) << 20;
+
+// Bytes with their line breaks (CR LF, a lone CR or a lone LF, also when a
+// piece ends between CR and LF) made CR LF, and a last line without a break
+// given one: the lines as they are split and written again.
+class CrLfLines {
+public:
+    explicit CrLfLines(const TextSink &add) : m_add(add) {}
+
+    void add(QByteArrayView bytes)
+    {
+        QByteArray out;
+        out.reserve(bytes.size() + bytes.size() / 16);
+        for (const char c : bytes) {
+            const bool afterCr = m_afterCr;
+            m_afterCr = c == '\r';
+            if (c == '\n' && afterCr)
+                continue;
+            if (c == '\r' || c == '\n') {
+                out += "\r\n";
+                m_open = false;
+            } else {
+                out += c;
+                m_open = true;
+            }
+        }
+        m_add(out);
+    }
+    void finish()
+    {
+        if (m_open)
+            m_add("\r\n");
+    }
+
+private:
+    const TextSink &m_add;
+    bool m_afterCr = false;
+    bool m_open = false;
+};
+
+// True when the bytes end with the start of a UTF-8 sequence without its rest.
+bool endsInsideSequence(QByteArrayView tail)
 {
-    QStringView body(text);
-    if (body.startsWith(QChar(0xFEFF)))
-        body = body.sliced(1);
+    qsizetype following = 0;
+    for (qsizetype i = tail.size() - 1; i >= 0; --i) {
+        const auto b = static_cast<unsigned char>(tail[i]);
+        if ((b & 0xC0) == 0x80) {
+            ++following;
+            continue;
+        }
+        const int needed = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+        return needed > following;
+    }
+    return false;
+}
+
+} // namespace
+
+int packExchangeFile(const QString &textPath, const QString &path, quint32 key)
+{
+    files::requireRegularFile(textPath, kMaxTextLength);
     int replaced = 0;
-    const QList<QByteArray> lines = splitLines(toCp874(body, &replaced));
-    SaveListToArchive(lines, path, key);
+    writeArchive(path, key, [&](const TextSink &add) {
+        replaced = 0;
+        QFile in(textPath);
+        auto failed = [&] {
+            return files::FileError(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้: %2").arg(files::shown(textPath), in.errorString()));
+        };
+        if (!in.open(QIODevice::ReadOnly))
+            throw failed();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        CrLfLines lines(add);
+        bool atStart = true;
+        QByteArray last;
+        for (;;) {
+            const QByteArray raw = in.read(kReadPiece);
+            if (in.error() != QFileDevice::NoError)
+                throw failed();
+            if (raw.isEmpty())
+                break;
+            last = raw.right(4);
+            const QString decoded = utf8.decode(raw);
+            QStringView piece(decoded);
+            if (atStart && !piece.isEmpty()) {
+                if (piece.startsWith(QChar(0xFEFF)))
+                    piece = piece.sliced(1);
+                atStart = false;
+            }
+            lines.add(toCp874(piece, &replaced));
+        }
+        // A sequence cut off at the end of the file, which the decoder keeps
+        // waiting for its rest, becomes "?" as any other bad sequence.
+        if (endsInsideSequence(last)) {
+            ++replaced;
+            lines.add("?");
+        }
+        lines.finish();
+    });
     return replaced;
 }
 

@@ -13,9 +13,11 @@ namespace tavek::exchange {
 // it is read: memory holds the file's text and one record. Throws Error.
 void dumpExchangeFile(const QString &path, quint32 key, QTextStream &out);
 
-// Writes text (section layout, any line breaks) as an exchange file in code
-// page 874 with CR LF lines, replacing the file. Returns the number of
-// characters the code page lacks (written as "?"). Throws Error.
-int packExchangeText(const QString &text, const QString &path, quint32 key);
+// Writes the UTF-8 text file at textPath (section layout, any line breaks, an
+// optional byte-order mark) as an exchange file in code page 874 with CR LF
+// lines, replacing the file at path once it is complete. The text is read a
+// piece at a time: memory holds a piece and the coder's window. Returns the
+// number of characters the code page lacks (written as "?"). Throws Error.
+int packExchangeFile(const QString &textPath, const QString &path, quint32 key);
 
 } // namespace tavek::exchange

@@ -1,3 +1,4 @@
+#include "core/db/csvreader.h"
 #include "core/db/database.h"
 #include "core/db/referencedata.h"
 
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tavek;
 using namespace tavek::db;
@@ -92,10 +97,9 @@ TEST(HospitalList, ANationalListReplacesTheSample)
                                         "10669,\"สมุทรปราการ, ศูนย์\",โรงพยาบาลศูนย์,650,110100,Y,x\r\n"
                                         "03791,บ้านนา,รพ.สต.,,500101,,y\r\n");
     QStringList ignored;
-    const auto rows = readHospitalCsv(path, &ignored);
-    EXPECT_EQ(ignored, QStringList{QStringLiteral("EXTRA")});
     Database db(folder.papDb(), Database::Mode::OpenExisting);
-    replaceHospitals(db, rows);
+    EXPECT_EQ(importHospitalCsv(db, path, &ignored), 2);
+    EXPECT_EQ(ignored, QStringList{QStringLiteral("EXTRA")});
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital")), 2);
     QSqlQuery q = db.exec(QStringLiteral("SELECT NAME, BED, ORG_LAB FROM id_hospital WHERE CODE = '10669'"));
     ASSERT_TRUE(q.next());
@@ -103,14 +107,28 @@ TEST(HospitalList, ANationalListReplacesTheSample)
     EXPECT_EQ(q.value(1).toDouble(), 650.0);
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("Y"));
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT BED FROM id_hospital WHERE CODE = '03791'")).isNull());
+    // A second list replaces the first; the table of codes read leaves no trace.
+    EXPECT_EQ(importHospitalCsv(db, writeFile(dir, "CODE,NAME\n10669,ก\n")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital")), 1);
 }
 
+// A refused file names the line of its first fault and leaves the stored list
+// as it was, also when rows before the fault were already stored.
 TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
 {
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    const int stored = count(db, QStringLiteral("SELECT count(*) FROM id_hospital"));
+    ASSERT_GT(stored, 0);
     QTemporaryDir dir;
+    QByteArray manyRows = "CODE,NAME\n";
+    for (int i = 0; i < 5000; ++i)
+        manyRows += QByteArray::number(i) + ",โรงพยาบาลส่งเสริมสุขภาพตำบลบ้านนา\n";
     const std::pair<QByteArray, const char *> cases[] = {
         {"NAME,TITLE\nบ้านนา,รพ.สต.\n", "CODE"},
+        {"", "ว่างเปล่า"},
         {"CODE,NAME\n1,ก\n1,ข\n", "บรรทัด 3"},
+        {manyRows + "17,ซ้ำ\n", "บรรทัด 5002: รหัส 17 ซ้ำ"},
         {"CODE,NAME\n1,ก\n2\n", "บรรทัด 3"},
         {"CODE,NAME\n../x,ก\n", "บรรทัด 2"},
         {"CODE,NAME\n12345678901,ก\n", "บรรทัด 2"},
@@ -118,10 +136,19 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
         {"CODE,NAME\n1,\n", "บรรทัด 2"},
         {"CODE,NAME\n", "ไม่มีรายการ"},
         {"CODE,NAME\n1,\xA1\xA2\n", "UTF-8"},
+        // Not UTF-8 far into the file, and a character cut off at its end.
+        {manyRows + "x,\xA1\n", "UTF-8"},
+        {"CODE,NAME\n1,\xE0\xB8", "UTF-8"},
         // A quote never closed would swallow the rows after it: refused at the
         // line where it opened.
         {"CODE,NAME\n1,ก\n2,\"ข\n3,ค\n4,ง\n", "บรรทัด 3: เครื่องหมายคำพูด"},
         {"CODE,NAME\n1,\"ก\"\"\n", "บรรทัด 2: เครื่องหมายคำพูด"},
+        // Quotes out of place: text after the closing quote, a quote inside
+        // an unquoted value, a name run over two lines by its quotes.
+        {"CODE,NAME\n1,ก\n2,\"abc\"def\n", "บรรทัด 3: มีข้อความต่อจากเครื่องหมายคำพูดปิด"},
+        {"CODE,NAME\n1,\"ก\" ,\n", "บรรทัด 2: มีข้อความต่อจากเครื่องหมายคำพูดปิด"},
+        {"CODE,NAME\n1,ab\"c\"\n", "บรรทัด 2: มีเครื่องหมายคำพูด"},
+        {"CODE,NAME\n1,ก\n2,\"ข\nค\"\n3,ง\n", "บรรทัด 3: ค่า"},
         // Control characters in a value, bare or quoted.
         {QByteArray("CODE,NAME\n1,ก\0ข\n", 17), "บรรทัด 2: มีอักขระควบคุม"},
         {"CODE,NAME\n1,ก\n2,ข\n3,\"ค\x07\"\n", "บรรทัด 4: มีอักขระควบคุม"},
@@ -129,27 +156,117 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
     };
     for (const auto &[content, expected] : cases) {
         try {
-            readHospitalCsv(writeFile(dir, content));
-            ADD_FAILURE() << "accepted: " << content.toStdString();
+            importHospitalCsv(db, writeFile(dir, content));
+            ADD_FAILURE() << "accepted: " << content.left(200).toStdString();
         } catch (const ReferenceDataError &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(expected)))
-                << e.message().toStdString() << " for " << content.toStdString();
+                << e.message().toStdString() << " for " << content.left(200).toStdString();
         }
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital")), stored) << content.left(200).toStdString();
+    }
+    // The name across two lines says which value it is.
+    try {
+        importHospitalCsv(db, writeFile(dir, "CODE,NAME\n2,\"ข\nค\"\n"));
+    } catch (const ReferenceDataError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ของ NAME มีการขึ้นบรรทัดใหม่"))) << e.message().toStdString();
     }
 }
 
 // A value far too long is quoted by its start only.
 TEST(HospitalList, ATooLongValueIsQuotedShort)
 {
+    test::TempDataFolder folder;
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
     QTemporaryDir dir;
     const QByteArray name = QByteArray("ก").repeated(100000);
     try {
-        readHospitalCsv(writeFile(dir, "CODE,NAME\n1," + name + "\n"));
+        importHospitalCsv(db, writeFile(dir, "CODE,NAME\n1," + name + "\n"));
         ADD_FAILURE() << "accepted a name of 100000 characters";
     } catch (const ReferenceDataError &e) {
         EXPECT_LT(e.message().size(), 400) << e.message().left(400).toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("100000"))) << e.message().left(400).toStdString();
     }
+}
+
+// A list of 40 MB is stored by a process allowed 100 MB more address space
+// than it had: the file is never held whole, nor its rows.
+TEST(HospitalList, ALongListIsReadRowByRow)
+{
+    test::TempDataFolder folder;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hospitals.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CODE,NAME,TITLE,AREA\n");
+        QByteArray rows;
+        for (int i = 0; i < 400000; ++i) {
+            rows += QByteArray::number(1000000 + i) + ",\"โรงพยาบาลส่งเสริมสุขภาพตำบล " + QByteArray::number(i) +
+                    "\",รพ.สต.,500101\n";
+            if (rows.size() > (1 << 20)) {
+                f.write(rows);
+                rows.clear();
+            }
+        }
+        f.write(rows);
+        ASSERT_GT(f.size(), 40 << 20);
+    }
+    // The child's exit code: 0 stored, 1 refused, 2 out of memory.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmSize:");
+        const rlim_t now = text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed().split(' ').first().toULongLong() * 1024;
+        const rlimit limit{now + (rlim_t(100) << 20), now + (rlim_t(100) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 0;
+        try {
+            Database db(folder.papDb(), Database::Mode::OpenExisting);
+            code = importHospitalCsv(db, path) == 400000 ? 0 : 1;
+        } catch (const std::bad_alloc &) {
+            code = 2;
+        } catch (...) {
+            code = 1;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Database db(folder.papDb(), Database::Mode::OpenExisting);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_hospital")), 400000);
+}
+
+// Records read from a file a piece at a time are those of the text read whole,
+// also where a piece ends inside a character, a doubled quote or a CR LF.
+TEST(CsvReader, AFileReadPieceByPieceGivesTheRecordsOfTheWholeText)
+{
+    QByteArray text = "\xEF\xBB\xBF" "a,b\r\n";
+    int row = 0;
+    while (text.size() < 300000) {
+        text += QByteArray::number(++row) + ",\"ก \"\"ข\"\" ค\r\nง\",";
+        text += QByteArray(row % 7, 'x') + "ไทย\r\n\r\n";
+    }
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, text);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    CsvReader reader(f, path);
+    const std::vector<CsvRecord> whole = parseCsv(QString::fromUtf8(text));
+    ASSERT_EQ(whole.size(), size_t(row + 1));
+    EXPECT_EQ(whole[1].fields, (QStringList{QStringLiteral("1"), QStringLiteral("ก \"ข\" ค\r\nง"),
+                                            QStringLiteral("xไทย")}));
+    CsvRecord record;
+    for (const CsvRecord &expected : whole) {
+        ASSERT_TRUE(reader.next(record));
+        EXPECT_EQ(record.line, expected.line);
+        EXPECT_EQ(record.fields, expected.fields) << expected.line;
+    }
+    EXPECT_FALSE(reader.next(record));
 }
 
 TEST(CodeLists, ShippedListsCarryTheCodesTheWindowsUse)

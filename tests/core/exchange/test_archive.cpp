@@ -5,6 +5,7 @@
 #include "core/exchange/lh5.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -230,6 +231,100 @@ TEST(Archive, ReaderRefusesDamagedAndForeignFiles)
     // The untouched files read back.
     EXPECT_EQ(unpackArchive(lockedStored, kTestKey), storedText);
     EXPECT_EQ(unpackArchive(unlockedStored, 0), storedText);
+}
+
+// Bytes after the coded stream neither count towards the limit of text per
+// coded byte nor disturb the reading: a bomb padded to look large enough is
+// refused while decoding, an honest file with bytes after it reads back.
+TEST(Archive, PaddingAfterTheCodedStreamIsNeverCredited)
+{
+    // Five blocks of 65,536 copies of 256 blanks each (80 MiB) in 33 bytes.
+    test::BitPacker b;
+    for (int block = 0; block < 5; ++block)
+        b.put(16, 0).put(5, 0).put(5, 0).put(9, 0).put(9, 509).put(4, 0).put(4, 0);
+    const QByteArray padding = test::randomBytes(1 << 20, 7);
+    const qint32 length = 80 << 20;
+    // The payload is large enough for the stated length: only decoding shows the bomb.
+    ASSERT_LE(length, textLimitFor(b.bytes().size() + padding.size()));
+    const quint32 blanks = quint32(length) * quint32(' ');
+    const QString refused = QStringLiteral("The coded data gives more than 100 bytes of text per coded byte "
+                                           "(beyond the first 67108864 bytes), which no exchange file needs "
+                                           "-- file refused");
+    const QByteArray padded = header("LH5", length, blanks, 0) + b.bytes() + padding;
+    const QByteArray paddedLocked =
+        header("LH5", length, blanks + kTestKey, 2) + xorKey(b.bytes() + padding, kTestKey);
+    const QByteArray honest = packArchive(kText, kTestKey);
+    QTemporaryDir dir;
+    auto onDisk = [&dir](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    auto loadFailure = [](const QString &path, quint32 key) {
+        try {
+            loadArchiveText(path, key);
+        } catch (const ArchiveError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(read without error)");
+    };
+    EXPECT_EQ(readFailure(padded, 0), refused);
+    EXPECT_EQ(readFailure(paddedLocked, kTestKey), refused);
+    EXPECT_EQ(loadFailure(onDisk("padded", padded), 0), refused);
+    EXPECT_EQ(loadFailure(onDisk("padded-locked", paddedLocked), kTestKey), refused);
+    for (const QByteArray &tail : {padding, QByteArray(1 << 20, '\0')}) {
+        EXPECT_EQ(unpackArchive(honest + tail, kTestKey), kText);
+        EXPECT_EQ(loadArchiveText(onDisk("honest", honest + tail), kTestKey), kText);
+    }
+    // Zeros without the container are no text: refused, naming the first of
+    // them; a plain text, and a bare header, read as they are.
+    EXPECT_EQ(loadFailure(onDisk("zeros", kText + QByteArray(64 << 20, '\0')), kTestKey),
+              QStringLiteral("Byte %1 is zero: the file is neither an exchange file nor a text -- file refused")
+                  .arg(kText.size()));
+    EXPECT_EQ(loadArchiveText(onDisk("plain", kText.repeated(3)), kTestKey), kText.repeated(3));
+    EXPECT_EQ(loadArchiveText(onDisk("header only", header("NON", 0, 0, 2)), kTestKey), header("NON", 0, 0, 2));
+}
+
+// A text written piece by piece makes the same file as the text packed whole,
+// also when coding does not pay and the text is given again to be stored.
+TEST(Archive, ATextWrittenPieceByPieceMakesTheFileOfTheWholeText)
+{
+    struct Case {
+        const char *what;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"exchange text, coded", test::corpusText("exchange-10mb").left(3 << 20)},
+        {"random bytes, stored", test::randomBytes(200000, 4)},
+        {"20 bytes, stored", QByteArray(20, 'a')},
+        {"21 bytes, stored", QByteArray(21, 'a')},
+        {"64 bytes, coded", QByteArray(64, 'a')},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.Tavek10"));
+    for (const Case &c : cases)
+        for (const quint32 key : {kTestKey, 0u}) {
+            int calls = 0;
+            writeArchive(path, key, [&](const TextSink &add) {
+                ++calls;
+                for (qsizetype at = 0; at < c.text.size(); at += 70001)
+                    add(QByteArrayView(c.text).sliced(at, std::min<qsizetype>(70001, c.text.size() - at)));
+            });
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray file = f.readAll();
+            EXPECT_TRUE(file == packArchive(c.text, key)) << c.what << ", key " << key;
+            EXPECT_EQ(calls, file.mid(5, 3) == "NON" ? 2 : 1) << c.what;
+        }
+    // A text that changes between the two readings is refused, the file left as it was.
+    writeArchive(path, 0, [](const TextSink &add) { add("first"); });
+    int calls = 0;
+    EXPECT_THROW(writeArchive(path, 0,
+                              [&](const TextSink &add) { add(test::randomBytes(++calls == 1 ? 40 : 41, 1)); }),
+                 Error);
+    EXPECT_EQ(LoadListFromArchive(path, 0), QList<QByteArray>{"first"});
 }
 
 TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)

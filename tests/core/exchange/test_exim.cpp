@@ -319,13 +319,22 @@ TEST(Exim, RecordLinesTooShortForTheirCellsAreRefusedBeforeAnyRow)
     bomb += QByteArray("x\r\n").repeated(5000); // 5,000 rows of 100 cells from 15 kB
     TransferTable table(Section::PapTran);
     try {
-        ExStrSToDs(collectSectionLines(QByteArrayView(bomb), "PAP_TRAN"), table);
+        ExStrSToDs(collectSectionLines(splitLines(bomb), "PAP_TRAN"), table); // lines already listed
         ADD_FAILURE() << "read " << table.rowCount() << " rows";
     } catch (const ValueError &e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("Section PAP_TRAN: 5000 records of 100 columns in 15000 bytes of text -- not an exchange file"));
     }
     EXPECT_EQ(table.rowCount(), 0);
+    // Over the text, already before its lines are listed: a list of 64 MiB of
+    // such lines would take several times the text.
+    try {
+        collectSectionLines(QByteArrayView(bomb), "PAP_TRAN");
+        ADD_FAILURE() << "listed the lines";
+    } catch (const ValueError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Section PAP_TRAN: 5000 records of 100 columns in 15000 bytes of text -- not an exchange file"));
+    }
 
     QByteArray honest = header;
     const QByteArray full = QByteArray("\"\",").repeated(100) + "\r\n";

@@ -231,3 +231,73 @@ TEST(Lh5, TablesThatCannotBeBuiltAreRefused)
     for (Case &c : cases)
         EXPECT_EQ(decodeFailure(withTail(c.bits), 10), lh5::DecodeError::Kind::BadTable) << c.what;
 }
+
+TEST(Lh5, TheLimitCountsOnlyTheCodedBytesTheDecoderTakes)
+{
+    // Blocks of 65,536 copies of 256 bytes, tables in their one-symbol form:
+    // 52 bits give 16 MiB.
+    BitPacker b;
+    for (int block = 0; block < 2; ++block)
+        b.put(16, 0).put(5, 0).put(5, 0).put(9, 0).put(9, 509).put(4, 0).put(4, 0);
+    const QByteArray bomb = b.bytes();
+    const lh5::ExpansionLimit limit{100, 4096};
+    struct Case {
+        const char *what;
+        QByteArray coded;
+    };
+    const Case cases[] = {
+        {"the bare stream", bomb},
+        // Bytes after the stream, which the decoder never takes, do not raise it.
+        {"padded with 1 MiB of random bytes", bomb + test::randomBytes(1 << 20, 5)},
+        {"padded with 1 MiB of zeros", bomb + QByteArray(1 << 20, '\0')},
+    };
+    for (const Case &c : cases) {
+        try {
+            lh5::decode(c.coded, qsizetype(32) << 20, &limit);
+            ADD_FAILURE() << c.what << ": decoded";
+        } catch (const lh5::DecodeError &e) {
+            EXPECT_EQ(e.kind(), lh5::DecodeError::Kind::TooMuchText) << c.what;
+        }
+    }
+    // Within the floor the same stream decodes.
+    EXPECT_EQ(lh5::decode(bomb, 4096, &limit), QByteArray(4096, ' '));
+    // Real text stays far below the limit, and a piecewise input gives the same.
+    const QByteArray text = test::corpusText("thai-cp874");
+    const QByteArray coded = lh5::encode(text).value();
+    const lh5::ExpansionLimit strict{100, 0};
+    EXPECT_EQ(lh5::decode(coded, text.size(), &strict), text);
+    qsizetype at = 0;
+    const lh5::CodedInput byThrees = [&]() -> QByteArrayView {
+        const qsizetype n = std::min<qsizetype>(3, coded.size() - at);
+        at += n;
+        return QByteArrayView(coded).sliced(at - n, n);
+    };
+    EXPECT_EQ(lh5::decode(byThrees, text.size(), &strict), text);
+}
+
+// The encoder holds one chunk of its input at a time; how the input is cut
+// into pieces does not change the coded form.
+TEST(Lh5, CodingPieceByPieceGivesTheSameStream)
+{
+    const QByteArray text = test::corpusText("exchange-10mb").left(3 << 20) + test::randomBytes(300000, 9) +
+                           test::corpusText("thai-cp874");
+    const QByteArray whole = lh5::encode(text).value();
+    for (const qsizetype piece : {qsizetype(1), qsizetype(4093), qsizetype(1) << 20, (qsizetype(1) << 20) + 1023}) {
+        lh5::Encoder encoder;
+        QByteArray coded;
+        // Single bytes only over the first 100 kB: the rest in larger pieces.
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype n = std::min(at < 100000 ? piece : std::max<qsizetype>(piece, 65536), text.size() - at);
+            ASSERT_TRUE(encoder.add(QByteArrayView(text).sliced(at, n)));
+            coded += encoder.take();
+            at += n;
+        }
+        ASSERT_TRUE(encoder.finish());
+        coded += encoder.take();
+        EXPECT_EQ(encoder.codedSize(), coded.size());
+        EXPECT_TRUE(coded == whole) << "pieces of " << piece;
+    }
+    // Giving up as soon as the output passes its bound.
+    lh5::Encoder bounded(1000);
+    EXPECT_FALSE(bounded.add(test::randomBytes(3 << 20, 3)));
+}

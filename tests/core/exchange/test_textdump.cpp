@@ -99,3 +99,62 @@ TEST(ExchangeVerbs, OutOfMemoryEndsTheVerbWithAMessage)
     const ProgramRun enough = dump(QStringLiteral("unlimited"));
     EXPECT_EQ(enough.code, 0) << enough.err.toStdString();
 }
+
+// pack reads its text a piece at a time: line breaks and characters cut by the
+// end of a piece come out as in a text read whole, and a text far larger than
+// the memory allowed is packed.
+TEST(ExchangeVerbs, PackReadsTheTextPieceByPiece)
+{
+    QTemporaryDir dir;
+    const QString textFile = dir.filePath(QStringLiteral("in.txt"));
+    const QString file = dir.filePath(QStringLiteral("P1-1003051407.Tavek10"));
+    auto pack = [&](const QString &limit) {
+        QProcess p;
+        p.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("ulimit -v %1; exec \"$0\" exchange pack \"$1\" \"$2\" --data \"$3\"").arg(limit),
+                 QStringLiteral(TAVEK_PROGRAM), textFile, file, dir.filePath(QStringLiteral("data"))});
+        p.waitForFinished(120000);
+        return ProgramRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                          QString::fromUtf8(p.readAllStandardError())};
+    };
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(textFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const qsizetype piece = qsizetype(1) << 20; // as read by the program
+    const QByteArray thai = QStringLiteral("ก").toUtf8(); // three bytes, 0xA1 in code page 874
+    // A byte-order mark, CR LF cut between its two bytes, a Thai letter cut
+    // after its first byte, lone CR and LF, a sequence cut off at the very
+    // end, no break after the last line.
+    QByteArray text = "\xEF\xBB\xBF" "a\rb\nc\r\n";
+    text += QByteArray(piece - 1 - text.size(), 'x') + "\r\n" + "y";
+    text += QByteArray(2 * piece - 1 - text.size(), 'z') + thai + "\n\n\r\r\nend" + thai.left(2);
+    write(text);
+    const ProgramRun run = pack(QStringLiteral("unlimited"));
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("1 characters not in code page 874"))) << run.out.toStdString();
+    QByteArray expected = "a\r\nb\r\nc\r\n" + QByteArray(piece - 11, 'x') + "\r\ny";
+    expected += QByteArray(piece - 3, 'z') + "\xA1\r\n\r\n\r\n\r\nend?\r\n";
+    EXPECT_TRUE(exchange::unpackArchive(test::fileBytes(file), 0x5EC7A2B4u) == expected);
+
+    // 160 MB of exchange text under 150 MB of address space, where the
+    // program itself takes about 100 MB.
+    QFile big(textFile);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray block;
+    for (int i = 0; i < 2700000; ++i) {
+        block += "\"S3531-" + QByteArray::number(10000000 + i) + "-x\",\"ก\",\"" + QByteArray::number(i % 997) +
+                 "\",\"01/02/2566 10:00:00\",\r\n";
+        if (block.size() > (1 << 20) || i == 2700000 - 1) {
+            big.write(block);
+            block.clear();
+        }
+    }
+    big.close();
+    const ProgramRun large = pack(QStringLiteral("150000"));
+    EXPECT_EQ(large.code, 0) << large.err.toStdString();
+    EXPECT_EQ(exchange::unpackArchive(test::fileBytes(file), 0x5EC7A2B4u).size(), big.size() - 2 * 2700000)
+        << "each Thai letter one byte instead of three";
+}
