@@ -738,8 +738,8 @@ TEST(Import, AFileWithoutASectionOfItsDataSetIsRefused)
     };
     QByteArray noise(4096, '\0');
     quint32 seed = 12345;
-    for (char &b : noise)
-        b = char((seed = seed * 1103515245u + 12345u) >> 24);
+    for (char &b : noise) // never a zero byte, which the reader refuses before any section is sought
+        b = char(((seed = seed * 1103515245u + 12345u) >> 24) | 1u);
     const QString population = u.write("OH0001-1003051407.Tavek10", {{Section::PopTran, {{{"POP_NO", "H0001-00000001-p"}}}}});
     const QString renamed = QDir(u.outside.path()).filePath("PH0001-renamed.Tavek10");
     ASSERT_TRUE(QFile::copy(population, renamed));
