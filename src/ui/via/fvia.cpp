@@ -162,6 +162,14 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
         }
         guarded(this, [this] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this); });
     });
+    // "ประวัติ Pap": the same history, her smears only.
+    connect(button(PapHistory), &QPushButton::clicked, this, [this] {
+        if (m_screening.text("ID_NO").isEmpty()) {
+            ShowDlg1Button(kHistoryTitle, kChooseWoman, QStringLiteral("Red"), this);
+            return;
+        }
+        guarded(this, [this] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this, QStringLiteral("P")); });
+    });
     // Her number taken: her history, when she has one.
     m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     // "ส่งต่อ (Refer)": her history with a new referral started at once.
@@ -291,6 +299,7 @@ QWidget *Tfrvia::buildPreviousPap()
     g->addWidget(new QLabel(QStringLiteral("ผลการตรวจ")), 2, 0);
     g->addWidget(m_boxes[Box::PapResult], 2, 1);
     g->addWidget(codeBox("PAP_RESULT_CODE", Lookup::qidpapofvia), 3, 1);
+    g->addWidget(makeButton(PapHistory, QStringLiteral("ประวัติ Pap")), 4, 1, Qt::AlignLeft);
     return group;
 }
 

@@ -42,6 +42,8 @@ public:
         PatentList, StatusList, ProblemList, SummaryList, DiagnosisList, ClinicList, RiskList, ProviderList, RecorderList,
         // "ดึงค่าผลผิดปกติ": the diagram of an abnormal finding.
         TakeAbnormal,
+        // "ประวัติ Pap": her history limited to her smears.
+        PapHistory,
         ButtonCount
     };
 

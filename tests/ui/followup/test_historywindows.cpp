@@ -189,5 +189,10 @@ TEST(HistoryWindows, HistoryButtonsOpenTheLookOnlyHistory)
         ASSERT_EQ(opened.windows.size(), 1u);
         EXPECT_EQ(opened.windows[0].title, QStringLiteral("ประวัติการตรวจ"));
         EXPECT_EQ(opened.windows[0].historyRows, 3);
+        // "ประวัติ Pap": her smears, here and elsewhere, without the screening.
+        w.button(Tfrvia::PapHistory)->click();
+        ASSERT_EQ(opened.windows.size(), 2u);
+        EXPECT_EQ(opened.windows[1].title, QStringLiteral("ประวัติการตรวจ"));
+        EXPECT_EQ(opened.windows[1].historyRows, 2);
     }
 }
