@@ -148,6 +148,29 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     layout->addWidget(m_footer);
 
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] { guarded(this, [this] { search(); }); });
+    // Every change of a condition searches again: a choice at once, a typed box
+    // on leaving it. A date that is not one was said by its field and waits.
+    const auto searchAgain = [this] {
+        try {
+            m_from->date();
+            m_to->date();
+        } catch (const db::DateError &) {
+            return;
+        }
+        guarded(this, [this] { search(); });
+    };
+    connect(m_clinic, &QComboBox::activated, this, searchAgain);
+    connect(m_treated, &QComboBox::activated, this, searchAgain);
+    connect(m_all, &QRadioButton::clicked, this, searchAgain);
+    connect(m_range, &QRadioButton::clicked, this, searchAgain);
+    connect(m_withClosed, &QCheckBox::clicked, this, searchAgain);
+    for (QLineEdit *box : {static_cast<QLineEdit *>(m_from), static_cast<QLineEdit *>(m_to), m_unit, m_first, m_last})
+        connect(box, &QLineEdit::editingFinished, this, [box, searchAgain] {
+            if (box->isModified()) {
+                box->setModified(false);
+                searchAgain();
+            }
+        });
     connect(m_buttons[AddImport], &QPushButton::clicked, this, [this] { guarded(this, [this] { addRecord(true); }); });
     connect(m_buttons[AddNew], &QPushButton::clicked, this, [this] { guarded(this, [this] { addRecord(false); }); });
     connect(m_buttons[Edit], &QPushButton::clicked, this, [this] { guarded(this, [this] { edit(); }); });

@@ -46,6 +46,7 @@ public:
     QTableView *grid() const { return m_grid; }
     QCheckBox *withClosed() const { return m_withClosed; }
     QRadioButton *range() const { return m_range; }
+    QLineEdit *firstName() const { return m_first; }
     ThaiDateEdit *from() const { return m_from; }
     // The rows found, read as the list is scrolled; count() is all of them.
     const ReceivingListModel &list() const { return *m_list; }

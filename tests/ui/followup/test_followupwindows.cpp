@@ -323,6 +323,24 @@ TEST(Tfrreceiverefer, ListsReceivedRecordsOnly)
     w.withClosed()->setChecked(true);
     w.search();
     EXPECT_EQ(w.list().count(), 1);
+    // A changed condition searches by itself: a tick clicked, a name typed and left.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.withClosed(), Qt::LeftButton, {}, QPoint(4, w.withClosed()->height() / 2));
+    EXPECT_EQ(w.list().count(), 0);
+    w.range()->click();
+    EXPECT_EQ(w.list().count(), 0); // today's records only
+    for (QRadioButton *r : w.findChildren<QRadioButton *>())
+        if (r != w.range())
+            r->click();
+    w.withClosed()->click();
+    ASSERT_EQ(w.list().count(), 1);
+    QLineEdit *name = w.firstName();
+    name->setFocus();
+    QTest::keyClicks(name, "zz");
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(w.list().count(), 0);
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
 }
