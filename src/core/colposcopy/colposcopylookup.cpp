@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -30,7 +31,7 @@ std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookup
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.firstName, c.lastName, c.idNo, c.hnNo})) {
         where += QStringLiteral(" AND m.VISIT_DATE >= ? AND m.VISIT_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

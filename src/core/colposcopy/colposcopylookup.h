@@ -15,6 +15,7 @@ class Tdm;
 struct ColposcopyLookupConditions {
     QDate from, to;        // visit dates, both included
     bool allDates = false; // "ทุกวันที่"
+    bool datesChosen = false; // set by the user: they apply with a name or number too
     QString firstName, lastName; // prefixes
     QString idNo, hnNo, unitName, hospitalCode, doctorCode; // whole values
     enum class Order { Name, Date, Doctor, Number };

@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 #include "core/pap/paptexts.h"
 
@@ -129,7 +130,7 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
     using Result = PapLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.papNo, c.firstName, c.lastName})) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

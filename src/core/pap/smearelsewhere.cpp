@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -190,7 +191,7 @@ std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, 
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.firstName, c.lastName})) {
         where += QStringLiteral(" AND t.OBTAIN_DATE >= ? AND t.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

@@ -42,6 +42,7 @@ struct ElsewhereConditions {
     QString firstName, lastName; // prefixes
     QDate from, to;              // smear dates, both included
     bool allDates = false;       // "ทุกวันที่"
+    bool datesChosen = false;    // set by the user: they apply with a name too
 };
 
 struct ElsewhereRow {

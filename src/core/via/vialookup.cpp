@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -34,7 +35,7 @@ std::vector<ViaLookupRow> ViaLookup::search(const ViaLookupConditions &c)
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.viaNo, c.firstName, c.lastName})) {
         where += QStringLiteral(" AND v.TR_DATE >= ? AND v.TR_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

@@ -38,7 +38,7 @@ void fillChoice(QComboBox *box, LookupModel &list, const QString &stored, const 
 
 Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_lookup(dm), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))),
+      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)),
       m_grid(new QTableWidget(0, int(ColposcopyLookup::columnTitles().size()))), m_footer(new QLabel)
 {
     setWindowTitle(QStringLiteral("รายการการ Visit ของผู้ป่วย"));
@@ -101,15 +101,8 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
         m_to->setEnabled(!all);
     });
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
-    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] {
-        for (QLineEdit *b : m_boxes)
-            b->clear();
-        for (QComboBox *c : m_choices)
-            c->setCurrentIndex(0);
-        m_from->setDate(QDate::currentDate());
-        m_to->setDate(QDate::currentDate());
-        m_allDates->setChecked(false);
-    });
+    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[FirstName], m_boxes[LastName], m_boxes[IdNo], m_boxes[HnNo], m_from, m_to}, m_buttons[Search]);
     connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -126,9 +119,7 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
         m_keys.bind(key, m_buttons[b]);
     m_keys.install(this);
 
-    const ColposcopyLookupConditions opening = ColposcopyLookup::opening(QDate::currentDate());
-    m_from->setDate(opening.from);
-    m_to->setDate(opening.to);
+    clearConditions();
     showRows();
     resize(1200, 640);
 }
@@ -158,12 +149,26 @@ ColposcopyLookupConditions Tfrcplid::conditions() const
     c.hospitalCode = m_choices[Unit]->currentData().toString();
     c.doctorCode = m_choices[Physician]->currentData().toString();
     c.allDates = m_allDates->isChecked();
+    c.datesChosen = m_chosenDates->chosen();
     if (!c.allDates) {
         c.from = m_from->date();
         c.to = m_to->date();
     }
     c.order = m_order;
     return c;
+}
+
+void Tfrcplid::clearConditions()
+{
+    const ColposcopyLookupConditions opening = ColposcopyLookup::opening(QDate::currentDate());
+    for (QLineEdit *b : m_boxes)
+        b->clear();
+    for (QComboBox *c : m_choices)
+        c->setCurrentIndex(0);
+    m_from->setDate(opening.from);
+    m_to->setDate(opening.to);
+    m_allDates->setChecked(opening.allDates);
+    m_chosenDates->setChosen(false);
 }
 
 void Tfrcplid::search()

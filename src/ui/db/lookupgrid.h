@@ -3,11 +3,17 @@
 #include <QColor>
 #include <QStringList>
 
+#include <QObject>
+
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class QCheckBox;
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace tavek::ui {
@@ -27,5 +33,21 @@ void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows);
 // closes with OK when a row is chosen, "F5 กลับ" cancels, "F6 ค้นหา" searches.
 QHBoxLayout *lookupKeyButtons(QDialog *dialog, std::function<void()> clear, std::function<bool()> chosen,
                               std::function<void()> search);
+
+// Whether the user set a look-up's date range: typed a date or changed its
+// "ทุกวันที่". A range the user did not set gives way to a name or a number
+// (db::dateRangeApplies); the dates the window shows by itself do not count.
+class ChosenDates final : public QObject {
+public:
+    ChosenDates(QObject *parent, std::initializer_list<QLineEdit *> dates, QCheckBox *allDates);
+    bool chosen() const { return m_chosen; }
+    void setChosen(bool chosen) { m_chosen = chosen; }
+
+private:
+    bool m_chosen = false;
+};
+
+// Enter in any of a look-up's condition boxes searches, as its search key does.
+void searchOnEnter(std::initializer_list<QLineEdit *> boxes, QPushButton *search);
 
 } // namespace tavek::ui

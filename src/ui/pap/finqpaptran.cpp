@@ -34,7 +34,7 @@ QPushButton *commandButton(const QString &caption)
 
 TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_lookup(dm), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_grid(new QTableWidget(0, int(PapLookup::Column::Count))),
+      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)), m_grid(new QTableWidget(0, int(PapLookup::Column::Count))),
       m_footer(new QLabel), m_search(commandButton(QStringLiteral("ค้นหา  ")))
 {
     setWindowTitle(QStringLiteral("ค้นหารายการ"));
@@ -100,10 +100,8 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_search, &QPushButton::clicked, this, [this] { search(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        for (QLineEdit *b : m_boxes)
-            b->clear();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[PapNo], m_boxes[FirstName], m_boxes[LastName], m_from, m_to}, m_search);
     connect(ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -128,6 +126,7 @@ PapLookupConditions TFrinqpaptran::conditions() const
     c.firstName = m_boxes[FirstName]->text().trimmed();
     c.lastName = m_boxes[LastName]->text().trimmed();
     c.allDates = m_allDates->isChecked();
+    c.datesChosen = m_chosenDates->chosen();
     if (!c.allDates) {
         c.from = m_from->date();
         c.to = m_to->date();
@@ -148,11 +147,19 @@ void TFrinqpaptran::setConditions(const PapLookupConditions &c)
     m_from->setDate(c.from);
     m_to->setDate(c.to);
     m_allDates->setChecked(c.allDates);
+    m_chosenDates->setChosen(c.datesChosen);
     m_choices[SubUnit]->setCurrentIndex(std::max(0, m_choices[SubUnit]->findText(c.subUnit)));
     m_choices[Unit]->setCurrentIndex(std::max(0, m_choices[Unit]->findData(c.unitCode)));
     m_choices[Reading]->setCurrentIndex(int(c.reading));
     m_choices[Target]->setCurrentIndex(int(c.target));
     m_choices[Result]->setCurrentIndex(int(c.result));
+}
+
+void TFrinqpaptran::clearConditions()
+{
+    PapLookupConditions none;
+    none.from = none.to = QDate::currentDate();
+    setConditions(none);
 }
 
 void TFrinqpaptran::search()
