@@ -20,6 +20,9 @@ struct ColposcopyLookupConditions {
     QString idNo, hnNo, unitName, hospitalCode, doctorCode; // whole values
     enum class Order { Name, Date, Doctor, Number };
     Order order = Order::Name;
+
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct ColposcopyLookupRow {

@@ -43,6 +43,16 @@ void CytologyLookupConditions::setReading(Reading chosen)
         result = Result::All;
 }
 
+bool CytologyLookupConditions::datesApply() const
+{
+    return db::dateRangeApplies(allDates, datesChosen, {trNo, papNo, cytoNo, firstName, lastName});
+}
+
+bool CytologyLookupConditions::reportDatesApply() const
+{
+    return db::dateRangeApplies(allReportDates, reportDatesChosen, {trNo, papNo, cytoNo, firstName, lastName});
+}
+
 QStringList CytologyLookup::columnTitles()
 {
     return {QStringLiteral("Ref.Cyto No"),    QStringLiteral("Ref.Pap No"),     QStringLiteral("ชื่อ-นามสกุล"),
@@ -81,12 +91,11 @@ std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupCondit
     using Result = CytologyLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    const std::initializer_list<QString> identifying{c.trNo, c.papNo, c.cytoNo, c.firstName, c.lastName};
-    if (db::dateRangeApplies(c.allDates, c.datesChosen, identifying)) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
-    if (db::dateRangeApplies(c.allReportDates, c.reportDatesChosen, identifying)) {
+    if (c.reportDatesApply()) {
         where += QStringLiteral(" AND pap_lab.REPORT_DATE >= ? AND pap_lab.REPORT_DATE < ?");
         values << db::SqlDate(c.reportFrom) << db::SqlDate(c.reportTo.addDays(1));
     }

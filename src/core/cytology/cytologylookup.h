@@ -37,6 +37,9 @@ struct CytologyLookupConditions {
 
     // As in the Pap look-up: a smear without a reading has no result.
     void setReading(Reading chosen);
+    // Whether each pair of dates narrows the search (db::dateRangeApplies).
+    bool datesApply() const;
+    bool reportDatesApply() const;
 };
 
 struct CytologyLookupRow {

@@ -44,6 +44,8 @@ void PapLookupConditions::setReading(Reading chosen)
         result = Result::All;
 }
 
+bool PapLookupConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {papNo, firstName, lastName}); }
+
 QStringList PapLookup::columnTitles()
 {
     return {QStringLiteral("Ref.Pap No"), QStringLiteral("Pap No"), QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("Pop"),
@@ -130,7 +132,7 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
     using Result = PapLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.papNo, c.firstName, c.lastName})) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

@@ -34,6 +34,8 @@ struct PapLookupConditions {
     // Choosing "เฉพาะที่ยังไม่ออกผล" puts the result choice back to "ทั้งหมด":
     // a smear without a reading has no result.
     void setReading(Reading chosen);
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct PapLookupRow {

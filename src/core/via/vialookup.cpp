@@ -31,11 +31,13 @@ ViaLookupConditions ViaLookup::opening(const QDate &today)
     return c;
 }
 
+bool ViaLookupConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {viaNo, firstName, lastName}); }
+
 std::vector<ViaLookupRow> ViaLookup::search(const ViaLookupConditions &c)
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (db::dateRangeApplies(c.allDates, c.datesChosen, {c.viaNo, c.firstName, c.lastName})) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND v.TR_DATE >= ? AND v.TR_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

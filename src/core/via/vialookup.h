@@ -18,6 +18,9 @@ struct ViaLookupConditions {
     bool datesChosen = false; // set by the user: they apply with a name or number too
     QString viaNo;         // the document number, whole
     QString firstName, lastName; // prefixes
+
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct ViaLookupRow {

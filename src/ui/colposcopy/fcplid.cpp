@@ -68,6 +68,7 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
     place(0, 0, QStringLiteral("Visit Date"), m_from);
     place(0, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 0, 4);
+    boxes->addWidget(m_chosenDates->note(), 0, 5);
     place(1, 0, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
     place(1, 1, QStringLiteral("นามสกุล"), m_boxes[LastName]);
     place(1, 2, QStringLiteral("เลขประจำตัวประชาชน"), m_boxes[IdNo]);
@@ -175,9 +176,10 @@ void Tfrcplid::search()
 {
     guarded(this, [this] {
         const ColposcopyLookupConditions c = conditions();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"));
         m_rows = m_lookup.search(c);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

@@ -67,9 +67,11 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     place(2, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_dates[0]);
     place(2, 1, QStringLiteral("ถึงวันที่"), m_dates[1]);
     boxes->addWidget(m_all[0], 2, 4);
+    boxes->addWidget(m_chosen[0]->note(), 2, 5);
     place(3, 0, QStringLiteral("วันที่ออกผล"), m_dates[2]);
     place(3, 1, QStringLiteral("ถึงวันที่"), m_dates[3]);
     boxes->addWidget(m_all[1], 3, 4);
+    boxes->addWidget(m_chosen[1]->note(), 3, 5);
     place(4, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
     place(4, 1, QStringLiteral("กลุ่มเป้าหมาย"), m_choices[Target]);
     place(4, 2, QStringLiteral("ผลการอ่านเซลล์วิทยา"), m_choices[Result]);
@@ -178,13 +180,15 @@ void TFrinqpaplab::search()
     CytologyLookupConditions c;
     if (!guarded(this, [&] { c = conditions(); }))
         return; // a date that is not one, said
-    const bool datesOk = (c.allDates || (c.from.isValid() && c.to.isValid()))
-                         && (c.allReportDates || (c.reportFrom.isValid() && c.reportTo.isValid()));
+    const bool datesOk = (!c.datesApply() || (c.from.isValid() && c.to.isValid()))
+                         && (!c.reportDatesApply() || (c.reportFrom.isValid() && c.reportTo.isValid()));
     if (!datesOk) {
         ShowDlg1Button(windowTitle(), QStringLiteral("โปรดระบุวันที่ให้ถูกต้อง"), QStringLiteral("Red"), this);
         return;
     }
     guarded(this, [&] { m_rows = m_lookup.search(c, m_order); });
+    m_chosen[0]->showSearched(c.datesApply(), c.allDates);
+    m_chosen[1]->showSearched(c.reportDatesApply(), c.allReportDates);
     showRows();
 }
 

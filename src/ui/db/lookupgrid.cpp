@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <QDialog>
@@ -54,7 +55,8 @@ QHBoxLayout *lookupKeyButtons(QDialog *dialog, std::function<void()> clear, std:
     return buttons;
 }
 
-ChosenDates::ChosenDates(QObject *parent, std::initializer_list<QLineEdit *> dates, QCheckBox *allDates) : QObject(parent)
+ChosenDates::ChosenDates(QObject *parent, std::initializer_list<QLineEdit *> dates, QCheckBox *allDates)
+    : QObject(parent), m_note(new QLabel)
 {
     for (QLineEdit *date : dates)
         connect(date, &QLineEdit::textEdited, this, [this] { m_chosen = true; });
@@ -85,6 +87,11 @@ private:
 };
 
 } // namespace
+
+void ChosenDates::showSearched(bool datesApplied, bool allDates)
+{
+    m_note->setText(datesApplied || allDates ? QString() : QStringLiteral("ค้นทุกวันที่ เพราะระบุชื่อหรือเลขที่"));
+}
 
 void searchOnEnter(std::initializer_list<QLineEdit *> boxes, QPushButton *search)
 {

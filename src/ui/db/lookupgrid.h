@@ -12,6 +12,7 @@
 class QCheckBox;
 class QDialog;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -43,8 +44,15 @@ public:
     bool chosen() const { return m_chosen; }
     void setChosen(bool chosen) { m_chosen = chosen; }
 
+    // A note beside the tick saying when a search went over every date though
+    // the tick is off (a name or number was given), so that what was searched
+    // is seen; the window places it.
+    QLabel *note() const { return m_note; }
+    void showSearched(bool datesApplied, bool allDates);
+
 private:
     bool m_chosen = false;
+    QLabel *m_note;
 };
 
 // Enter in any of a look-up's condition boxes searches, as its search key does.

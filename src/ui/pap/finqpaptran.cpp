@@ -73,6 +73,7 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     place(1, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_from);
     place(1, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 1, 4);
+    boxes->addWidget(m_chosenDates->note(), 1, 5);
     place(2, 0, QStringLiteral("หน่วยงานย่อย"), m_choices[SubUnit]);
     place(2, 1, QStringLiteral("หน่วยป้ายเสมียร์"), m_choices[Unit]);
     place(3, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
@@ -167,6 +168,7 @@ void TFrinqpaptran::search()
     guarded(this, [this] {
         const PapLookupConditions c = conditions();
         m_rows = m_lookup.search(c, m_order);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

@@ -48,6 +48,7 @@ TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     boxes->addWidget(new QLabel(QStringLiteral("ถึงวันที่")), 1, 2);
     boxes->addWidget(m_to, 1, 3);
     boxes->addWidget(m_allDates, 1, 4);
+    boxes->addWidget(m_chosenDates->note(), 1, 5);
     boxes->setColumnStretch(5, 1);
 
     QPushButton *search = commandButton(QStringLiteral("F6:ค้นหา  "));
@@ -113,9 +114,10 @@ void TFrinqpaptran2::search()
         c.datesChosen = m_chosenDates->chosen();
         c.from = m_from->date();
         c.to = m_to->date();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("โปรดระบุวันที่ป้ายเสมียร์"));
         m_rows = m_lookup.search(c, m_order);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

@@ -46,6 +46,7 @@ TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
     place(0, 0, QStringLiteral("วันที่รับบริการ"), m_from);
     place(0, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 0, 4);
+    boxes->addWidget(m_chosenDates->note(), 0, 5);
     place(1, 0, QStringLiteral("หมายเลขเอกสาร"), m_boxes[ViaNo]);
     place(1, 1, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
     place(1, 2, QStringLiteral("นามสกุล"), m_boxes[LastName]);
@@ -119,9 +120,10 @@ void TFrinqVIA::search()
 {
     guarded(this, [this] {
         const ViaLookupConditions c = conditions();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("วันที่รับบริการไม่ถูกต้อง  โปรดตรวจสอบ"));
         m_rows = m_lookup.search(c);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

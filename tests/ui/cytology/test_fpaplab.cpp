@@ -218,6 +218,7 @@ TEST(CytologyLookupWindow, AShortenedNumberIsShownAndF2ClearsIt)
             return kResultCancel;
         EXPECT_EQ(lookup->rowCount(), 0);
         shown = lookup->box(TFrinqpaplab::RefPapNo)->text();
+        lookup->show(); // the runner stands in for showing it
         lookup->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(lookup));
         lookup->choice(TFrinqpaplab::Result)->setCurrentIndex(2);

@@ -6,6 +6,7 @@
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,7 +96,7 @@ TEST(PapLookupWindow, EnterInABoxSearchesAndANameFindsEveryDate)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QLineEdit *first = w.box(TFrinqpaptran::FirstName);
     first->setFocus();
-    QTest::keyClicks(first, QStringLiteral("บุญ"));
+    test::typeText(first, QStringLiteral("บุญ"));
     QTest::keyClick(first, Qt::Key_Return);
     EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"}); // a smear of 2001
     EXPECT_EQ(w.footer()->text(), QStringLiteral("Pap No : 1"));
