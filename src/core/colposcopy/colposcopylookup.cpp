@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -26,11 +27,16 @@ ColposcopyLookupConditions ColposcopyLookup::opening(const QDate &today)
     return c;
 }
 
+bool ColposcopyLookupConditions::datesApply() const
+{
+    return db::dateRangeApplies(allDates, datesChosen, {firstName, lastName, idNo, hnNo});
+}
+
 std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookupConditions &c)
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND m.VISIT_DATE >= ? AND m.VISIT_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

@@ -15,10 +15,14 @@ class Tdm;
 struct ColposcopyLookupConditions {
     QDate from, to;        // visit dates, both included
     bool allDates = false; // "ทุกวันที่"
+    bool datesChosen = false; // set by the user: they apply with a name or number too
     QString firstName, lastName; // prefixes
     QString idNo, hnNo, unitName, hospitalCode, doctorCode; // whole values
     enum class Order { Name, Date, Doctor, Number };
     Order order = Order::Name;
+
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct ColposcopyLookupRow {

@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 #include "core/pap/paptexts.h"
 
@@ -42,6 +43,16 @@ void CytologyLookupConditions::setReading(Reading chosen)
         result = Result::All;
 }
 
+bool CytologyLookupConditions::datesApply() const
+{
+    return db::dateRangeApplies(allDates, datesChosen, {trNo, papNo, cytoNo, firstName, lastName});
+}
+
+bool CytologyLookupConditions::reportDatesApply() const
+{
+    return db::dateRangeApplies(allReportDates, reportDatesChosen, {trNo, papNo, cytoNo, firstName, lastName});
+}
+
 QStringList CytologyLookup::columnTitles()
 {
     return {QStringLiteral("Ref.Cyto No"),    QStringLiteral("Ref.Pap No"),     QStringLiteral("ชื่อ-นามสกุล"),
@@ -53,22 +64,24 @@ CytologyLookupConditions CytologyLookup::opening(const QDate &today)
 {
     CytologyLookupConditions c;
     c.from = c.to = c.reportFrom = c.reportTo = today;
+    c.allDates = c.allReportDates = true;
+    c.setReading(CytologyLookupConditions::Reading::NotReported);
     return c;
 }
 
 CytologyLookupConditions CytologyLookup::forSmear(const QString &trNo)
 {
     CytologyLookupConditions c = opening(QDate::currentDate());
+    c.setReading(CytologyLookupConditions::Reading::All);
     c.trNo = trNo;
-    c.allDates = c.allReportDates = true;
     return c;
 }
 
 CytologyLookupConditions CytologyLookup::forFirstName(const QString &firstName)
 {
     CytologyLookupConditions c = opening(QDate::currentDate());
+    c.setReading(CytologyLookupConditions::Reading::All);
     c.firstName = firstName;
-    c.allDates = c.allReportDates = true;
     return c;
 }
 
@@ -78,11 +91,11 @@ std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupCondit
     using Result = CytologyLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
-    if (!c.allReportDates) {
+    if (c.reportDatesApply()) {
         where += QStringLiteral(" AND pap_lab.REPORT_DATE >= ? AND pap_lab.REPORT_DATE < ?");
         values << db::SqlDate(c.reportFrom) << db::SqlDate(c.reportTo.addDays(1));
     }

@@ -27,14 +27,19 @@ struct CytologyLookupConditions {
     QString trNo;                         // a smear's whole number (the cytology window's find)
     QDate from, to;                       // smear dates, both included
     bool allDates = false;                // its "ทุกวันที่"
+    bool datesChosen = false;             // set by the user: they apply with a name or number too
     QDate reportFrom, reportTo;           // report dates, both included
     bool allReportDates = false;          // its "ทุกวันที่"
+    bool reportDatesChosen = false;       // the same for the report dates
     Reading reading = Reading::All;
     Target target = Target::All;
     Result result = Result::All;
 
     // As in the Pap look-up: a smear without a reading has no result.
     void setReading(Reading chosen);
+    // Whether each pair of dates narrows the search (db::dateRangeApplies).
+    bool datesApply() const;
+    bool reportDatesApply() const;
 };
 
 struct CytologyLookupRow {
@@ -59,9 +64,10 @@ public:
 
     explicit CytologyLookup(Tdm &dm) : m_dm(dm) {}
 
-    // All four dates today, every choice at its first item.
+    // The laboratory's worklist: every smear still unread, of any date (the four
+    // dates today with both "ทุกวันที่" ticked).
     static CytologyLookupConditions opening(const QDate &today);
-    // The find by a smear's number or by a first name: every date.
+    // The find by a smear's number or by a first name: every date, read or not.
     static CytologyLookupConditions forSmear(const QString &trNo);
     static CytologyLookupConditions forFirstName(const QString &firstName);
 

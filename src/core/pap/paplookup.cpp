@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 #include "core/pap/paptexts.h"
 
@@ -42,6 +43,8 @@ void PapLookupConditions::setReading(Reading chosen)
     if (chosen == Reading::NotReported)
         result = Result::All;
 }
+
+bool PapLookupConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {papNo, firstName, lastName}); }
 
 QStringList PapLookup::columnTitles()
 {
@@ -129,7 +132,7 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
     using Result = PapLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

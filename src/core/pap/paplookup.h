@@ -24,6 +24,7 @@ struct PapLookupConditions {
     QString papNo, firstName, lastName; // prefixes
     QDate from, to;                     // smear dates, both included
     bool allDates = false;              // "ทุกวันที่"
+    bool datesChosen = false;           // set by the user: they apply with a name or number too
     QString subUnit;                    // UNIT_NAME as stored; empty for "<ทั้งหมด>"
     QString unitCode;                   // HOSPITAL_CODE; empty for "<ทั้งหมด>"
     Reading reading = Reading::All;
@@ -33,6 +34,8 @@ struct PapLookupConditions {
     // Choosing "เฉพาะที่ยังไม่ออกผล" puts the result choice back to "ทั้งหมด":
     // a smear without a reading has no result.
     void setReading(Reading chosen);
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct PapLookupRow {

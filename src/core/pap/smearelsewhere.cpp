@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -186,11 +187,13 @@ QString ElsewhereLookup::resultText(const QString &flag, const QString &text)
     return result;
 }
 
+bool ElsewhereConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {firstName, lastName}); }
+
 std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, Column order)
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND t.OBTAIN_DATE >= ? AND t.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

@@ -42,6 +42,10 @@ struct ElsewhereConditions {
     QString firstName, lastName; // prefixes
     QDate from, to;              // smear dates, both included
     bool allDates = false;       // "ทุกวันที่"
+    bool datesChosen = false;    // set by the user: they apply with a name too
+
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct ElsewhereRow {

@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 
 namespace tavek {
@@ -30,11 +31,13 @@ ViaLookupConditions ViaLookup::opening(const QDate &today)
     return c;
 }
 
+bool ViaLookupConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {viaNo, firstName, lastName}); }
+
 std::vector<ViaLookupRow> ViaLookup::search(const ViaLookupConditions &c)
 {
     QString where = QStringLiteral("1 = 1");
     QVariantList values;
-    if (!c.allDates) {
+    if (c.datesApply()) {
         where += QStringLiteral(" AND v.TR_DATE >= ? AND v.TR_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }

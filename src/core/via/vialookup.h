@@ -15,8 +15,12 @@ class Tdm;
 struct ViaLookupConditions {
     QDate from, to;        // dates of service, both included
     bool allDates = false; // "ทุกวันที่"
+    bool datesChosen = false; // set by the user: they apply with a name or number too
     QString viaNo;         // the document number, whole
     QString firstName, lastName; // prefixes
+
+    // Whether the dates narrow the search (db::dateRangeApplies).
+    bool datesApply() const;
 };
 
 struct ViaLookupRow {

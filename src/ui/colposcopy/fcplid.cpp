@@ -38,7 +38,7 @@ void fillChoice(QComboBox *box, LookupModel &list, const QString &stored, const 
 
 Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_lookup(dm), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))),
+      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)),
       m_grid(new QTableWidget(0, int(ColposcopyLookup::columnTitles().size()))), m_footer(new QLabel)
 {
     setWindowTitle(QStringLiteral("รายการการ Visit ของผู้ป่วย"));
@@ -68,6 +68,7 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
     place(0, 0, QStringLiteral("Visit Date"), m_from);
     place(0, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 0, 4);
+    boxes->addWidget(m_chosenDates->note(), 0, 5);
     place(1, 0, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
     place(1, 1, QStringLiteral("นามสกุล"), m_boxes[LastName]);
     place(1, 2, QStringLiteral("เลขประจำตัวประชาชน"), m_boxes[IdNo]);
@@ -101,15 +102,8 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
         m_to->setEnabled(!all);
     });
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
-    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] {
-        for (QLineEdit *b : m_boxes)
-            b->clear();
-        for (QComboBox *c : m_choices)
-            c->setCurrentIndex(0);
-        m_from->setDate(QDate::currentDate());
-        m_to->setDate(QDate::currentDate());
-        m_allDates->setChecked(false);
-    });
+    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[FirstName], m_boxes[LastName], m_boxes[IdNo], m_boxes[HnNo], m_from, m_to}, m_buttons[Search]);
     connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -126,9 +120,7 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
         m_keys.bind(key, m_buttons[b]);
     m_keys.install(this);
 
-    const ColposcopyLookupConditions opening = ColposcopyLookup::opening(QDate::currentDate());
-    m_from->setDate(opening.from);
-    m_to->setDate(opening.to);
+    clearConditions();
     showRows();
     resize(1200, 640);
 }
@@ -158,6 +150,7 @@ ColposcopyLookupConditions Tfrcplid::conditions() const
     c.hospitalCode = m_choices[Unit]->currentData().toString();
     c.doctorCode = m_choices[Physician]->currentData().toString();
     c.allDates = m_allDates->isChecked();
+    c.datesChosen = m_chosenDates->chosen();
     if (!c.allDates) {
         c.from = m_from->date();
         c.to = m_to->date();
@@ -166,13 +159,27 @@ ColposcopyLookupConditions Tfrcplid::conditions() const
     return c;
 }
 
+void Tfrcplid::clearConditions()
+{
+    const ColposcopyLookupConditions opening = ColposcopyLookup::opening(QDate::currentDate());
+    for (QLineEdit *b : m_boxes)
+        b->clear();
+    for (QComboBox *c : m_choices)
+        c->setCurrentIndex(0);
+    m_from->setDate(opening.from);
+    m_to->setDate(opening.to);
+    m_allDates->setChecked(opening.allDates);
+    m_chosenDates->setChosen(false);
+}
+
 void Tfrcplid::search()
 {
     guarded(this, [this] {
         const ColposcopyLookupConditions c = conditions();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"));
         m_rows = m_lookup.search(c);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

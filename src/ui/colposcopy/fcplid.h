@@ -22,6 +22,7 @@ class Tdm;
 
 namespace tavek::ui {
 
+class ChosenDates;
 class ThaiDateEdit;
 
 class Tfrcplid final : public QDialog {
@@ -47,6 +48,8 @@ public:
     void setConditions(const QString &unitName, const QString &hospitalCode, const QString &idNo = {}, bool allDates = false);
     ColposcopyLookupConditions conditions() const;
     void search();
+    // "ล้างข้อความ": every condition back to none, the dates to today.
+    void clearConditions();
     int rowCount() const { return int(m_rows.size()); }
     QString selectedTrNo() const;
 
@@ -62,6 +65,7 @@ private:
     QPushButton *m_buttons[ButtonCount] = {};
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
+    ChosenDates *m_chosenDates;
     QTableWidget *m_grid;
     QLabel *m_footer;
     FunctionKeys m_keys;

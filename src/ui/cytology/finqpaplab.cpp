@@ -29,6 +29,7 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
         b = new QLineEdit;
     m_boxes[PapNo]->setMaxLength(db::maxLength(u"pap_tran", u"PAP_NO"));
     m_boxes[CytoNo]->setMaxLength(db::maxLength(u"pap_lab", u"CYTO_NO"));
+    m_boxes[RefPapNo]->setMaxLength(db::maxLength(u"pap_tran", u"TR_NO"));
     for (QComboBox *&c : m_choices)
         c = new QComboBox;
     m_choices[Unit]->addItem(QStringLiteral("<ทั้งหมด>"), QString());
@@ -49,6 +50,8 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
         d = new ThaiDateEdit;
     for (QCheckBox *&a : m_all)
         a = new QCheckBox(QStringLiteral("ทุกวันที่"));
+    m_chosen[0] = new ChosenDates(this, {m_dates[0], m_dates[1]}, m_all[0]);
+    m_chosen[1] = new ChosenDates(this, {m_dates[2], m_dates[3]}, m_all[1]);
 
     auto *boxes = new QGridLayout;
     auto place = [boxes](int row, int column, const QString &caption, QWidget *w) {
@@ -60,12 +63,15 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     place(0, 2, QStringLiteral("นามสกุล"), m_boxes[LastName]);
     place(1, 0, QStringLiteral("Pap No"), m_boxes[PapNo]);
     place(1, 1, QStringLiteral("Cyto No"), m_boxes[CytoNo]);
+    place(1, 2, QStringLiteral("Ref.Pap No"), m_boxes[RefPapNo]);
     place(2, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_dates[0]);
     place(2, 1, QStringLiteral("ถึงวันที่"), m_dates[1]);
     boxes->addWidget(m_all[0], 2, 4);
+    boxes->addWidget(m_chosen[0]->note(), 2, 5);
     place(3, 0, QStringLiteral("วันที่ออกผล"), m_dates[2]);
     place(3, 1, QStringLiteral("ถึงวันที่"), m_dates[3]);
     boxes->addWidget(m_all[1], 3, 4);
+    boxes->addWidget(m_chosen[1]->note(), 3, 5);
     place(4, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
     place(4, 1, QStringLiteral("กลุ่มเป้าหมาย"), m_choices[Target]);
     place(4, 2, QStringLiteral("ผลการอ่านเซลล์วิทยา"), m_choices[Result]);
@@ -92,10 +98,10 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
-    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] {
-        for (Box b : {PapNo, FirstName, LastName})
-            m_boxes[b]->clear();
-    });
+    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[FirstName], m_boxes[LastName], m_boxes[PapNo], m_boxes[CytoNo], m_boxes[RefPapNo], m_dates[0], m_dates[1],
+                   m_dates[2], m_dates[3]},
+                  m_buttons[Search]);
     connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -121,9 +127,11 @@ CytologyLookupConditions TFrinqpaplab::conditions() const
     c.lastName = m_boxes[LastName]->text().trimmed();
     c.papNo = m_boxes[PapNo]->text().trimmed();
     c.cytoNo = m_boxes[CytoNo]->text().trimmed();
-    c.trNo = m_trNo;
+    c.trNo = m_boxes[RefPapNo]->text().trimmed();
     c.allDates = m_all[0]->isChecked();
     c.allReportDates = m_all[1]->isChecked();
+    c.datesChosen = m_chosen[0]->chosen();
+    c.reportDatesChosen = m_chosen[1]->chosen();
     // A pair of dates is read only when it is a condition.
     if (!c.allDates) {
         c.from = m_dates[0]->date();
@@ -146,7 +154,9 @@ void TFrinqpaplab::setConditions(const CytologyLookupConditions &c)
     m_boxes[LastName]->setText(c.lastName);
     m_boxes[PapNo]->setText(c.papNo);
     m_boxes[CytoNo]->setText(c.cytoNo);
-    m_trNo = c.trNo;
+    m_boxes[RefPapNo]->setText(c.trNo);
+    m_chosen[0]->setChosen(c.datesChosen);
+    m_chosen[1]->setChosen(c.reportDatesChosen);
     m_dates[0]->setDate(c.from);
     m_dates[1]->setDate(c.to);
     m_dates[2]->setDate(c.reportFrom);
@@ -158,18 +168,27 @@ void TFrinqpaplab::setConditions(const CytologyLookupConditions &c)
     m_choices[Result]->setCurrentIndex(int(c.result));
 }
 
+void TFrinqpaplab::clearConditions()
+{
+    CytologyLookupConditions none;
+    none.from = none.to = none.reportFrom = none.reportTo = QDate::currentDate();
+    setConditions(none);
+}
+
 void TFrinqpaplab::search()
 {
     CytologyLookupConditions c;
     if (!guarded(this, [&] { c = conditions(); }))
         return; // a date that is not one, said
-    const bool datesOk = (c.allDates || (c.from.isValid() && c.to.isValid()))
-                         && (c.allReportDates || (c.reportFrom.isValid() && c.reportTo.isValid()));
+    const bool datesOk = (!c.datesApply() || (c.from.isValid() && c.to.isValid()))
+                         && (!c.reportDatesApply() || (c.reportFrom.isValid() && c.reportTo.isValid()));
     if (!datesOk) {
         ShowDlg1Button(windowTitle(), QStringLiteral("โปรดระบุวันที่ให้ถูกต้อง"), QStringLiteral("Red"), this);
         return;
     }
     guarded(this, [&] { m_rows = m_lookup.search(c, m_order); });
+    m_chosen[0]->showSearched(c.datesApply(), c.allDates);
+    m_chosen[1]->showSearched(c.reportDatesApply(), c.allReportDates);
     showRows();
 }
 

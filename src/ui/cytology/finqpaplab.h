@@ -18,12 +18,13 @@ class QTableWidget;
 
 namespace tavek::ui {
 
+class ChosenDates;
 class ThaiDateEdit;
 
 class TFrinqpaplab final : public QDialog {
     Q_OBJECT
 public:
-    enum Box { FirstName, LastName, PapNo, CytoNo, BoxCount };
+    enum Box { FirstName, LastName, PapNo, CytoNo, RefPapNo, BoxCount };
     enum Choice { Unit, Reading, Target, Result, ChoiceCount };
     enum Button { Search, Clear, Ok, Back, ButtonCount };
 
@@ -39,9 +40,10 @@ public:
     QLabel *footer() const { return m_footer; }
 
     CytologyLookupConditions conditions() const;
-    // Shows given conditions; a smear's number (not a box) goes with them.
     void setConditions(const CytologyLookupConditions &c);
     void search();
+    // "ล้างข้อความ": every condition back to none, the dates to today.
+    void clearConditions();
     int rowCount() const { return int(m_rows.size()); }
     // The smear of the row under the cursor; empty when there is none.
     QString selectedTrNo() const;
@@ -52,12 +54,12 @@ private:
     CytologyLookup m_lookup;
     std::vector<CytologyLookupRow> m_rows;
     CytologyLookup::Column m_order = CytologyLookup::Column::RefCytoNo;
-    QString m_trNo;
     QLineEdit *m_boxes[BoxCount] = {};
     QComboBox *m_choices[ChoiceCount] = {};
     QPushButton *m_buttons[ButtonCount] = {};
     ThaiDateEdit *m_dates[4] = {};
     QCheckBox *m_all[2] = {};
+    ChosenDates *m_chosen[2] = {};
     QTableWidget *m_grid;
     QLabel *m_footer;
     FunctionKeys m_keys;

@@ -342,10 +342,8 @@ bool Tfrpaplab::openEmbedded(const QString &trNo, const QString &labManualNo, co
 void Tfrpaplab::findSmear(const CytologyLookupConditions &conditions, bool showAlways)
 {
     TFrinqpaplab lookup(m_dm, this);
-    if (!showAlways) {
-        lookup.setConditions(conditions);
-        lookup.search();
-    }
+    lookup.setConditions(conditions);
+    lookup.search();
     if (showAlways || lookup.rowCount() != 1) {
         if (runModal(lookup) != kResultOk)
             return;

@@ -1,6 +1,12 @@
 #include "ui/db/lookupgrid.h"
 
+#include "ui/entry/functionkeys.h"
 #include "ui/shared/messages.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -47,6 +53,53 @@ QHBoxLayout *lookupKeyButtons(QDialog *dialog, std::function<void()> clear, std:
     add("F5 กลับ", Qt::Key_F5, [dialog] { dialog->reject(); });
     add("F6 ค้นหา", Qt::Key_F6, [dialog, search = std::move(search)] { guarded(dialog, search); });
     return buttons;
+}
+
+ChosenDates::ChosenDates(QObject *parent, std::initializer_list<QLineEdit *> dates, QCheckBox *allDates)
+    : QObject(parent), m_note(new QLabel)
+{
+    for (QLineEdit *date : dates)
+        connect(date, &QLineEdit::textEdited, this, [this] { m_chosen = true; });
+    connect(allDates, &QCheckBox::clicked, this, [this] { m_chosen = true; });
+}
+
+namespace {
+
+// Presses the search button on Enter in a box (whatever its text holds: a
+// half-typed date is said by the search, as by its key).
+class SearchOnEnter final : public QObject {
+public:
+    SearchOnEnter(QObject *parent, QPushButton *search) : QObject(parent), m_search(search) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (m_search->isEnabled())
+            m_search->click();
+        return true;
+    }
+
+private:
+    QPushButton *m_search;
+};
+
+} // namespace
+
+void ChosenDates::showSearched(bool datesApplied, bool allDates)
+{
+    m_note->setText(datesApplied || allDates ? QString() : QStringLiteral("ค้นทุกวันที่ เพราะระบุชื่อหรือเลขที่"));
+}
+
+void searchOnEnter(std::initializer_list<QLineEdit *> boxes, QPushButton *search)
+{
+    auto *filter = new SearchOnEnter(search, search);
+    for (QLineEdit *box : boxes) {
+        box->setProperty(kKeepsEnter, true); // searches instead of moving on
+        box->installEventFilter(filter);
+    }
 }
 
 } // namespace tavek::ui

@@ -3,11 +3,18 @@
 #include <QColor>
 #include <QStringList>
 
+#include <QObject>
+
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class QCheckBox;
 class QDialog;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace tavek::ui {
@@ -27,5 +34,28 @@ void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows);
 // closes with OK when a row is chosen, "F5 กลับ" cancels, "F6 ค้นหา" searches.
 QHBoxLayout *lookupKeyButtons(QDialog *dialog, std::function<void()> clear, std::function<bool()> chosen,
                               std::function<void()> search);
+
+// Whether the user set a look-up's date range: typed a date or changed its
+// "ทุกวันที่". A range the user did not set gives way to a name or a number
+// (db::dateRangeApplies); the dates the window shows by itself do not count.
+class ChosenDates final : public QObject {
+public:
+    ChosenDates(QObject *parent, std::initializer_list<QLineEdit *> dates, QCheckBox *allDates);
+    bool chosen() const { return m_chosen; }
+    void setChosen(bool chosen) { m_chosen = chosen; }
+
+    // A note beside the tick saying when a search went over every date though
+    // the tick is off (a name or number was given), so that what was searched
+    // is seen; the window places it.
+    QLabel *note() const { return m_note; }
+    void showSearched(bool datesApplied, bool allDates);
+
+private:
+    bool m_chosen = false;
+    QLabel *m_note;
+};
+
+// Enter in any of a look-up's condition boxes searches, as its search key does.
+void searchOnEnter(std::initializer_list<QLineEdit *> boxes, QPushButton *search);
 
 } // namespace tavek::ui

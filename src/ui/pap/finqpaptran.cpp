@@ -34,7 +34,7 @@ QPushButton *commandButton(const QString &caption)
 
 TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_lookup(dm), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_grid(new QTableWidget(0, int(PapLookup::Column::Count))),
+      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)), m_grid(new QTableWidget(0, int(PapLookup::Column::Count))),
       m_footer(new QLabel), m_search(commandButton(QStringLiteral("ค้นหา  ")))
 {
     setWindowTitle(QStringLiteral("ค้นหารายการ"));
@@ -73,6 +73,7 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     place(1, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_from);
     place(1, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 1, 4);
+    boxes->addWidget(m_chosenDates->note(), 1, 5);
     place(2, 0, QStringLiteral("หน่วยงานย่อย"), m_choices[SubUnit]);
     place(2, 1, QStringLiteral("หน่วยป้ายเสมียร์"), m_choices[Unit]);
     place(3, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
@@ -100,10 +101,8 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_search, &QPushButton::clicked, this, [this] { search(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        for (QLineEdit *b : m_boxes)
-            b->clear();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[PapNo], m_boxes[FirstName], m_boxes[LastName], m_from, m_to}, m_search);
     connect(ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -128,6 +127,7 @@ PapLookupConditions TFrinqpaptran::conditions() const
     c.firstName = m_boxes[FirstName]->text().trimmed();
     c.lastName = m_boxes[LastName]->text().trimmed();
     c.allDates = m_allDates->isChecked();
+    c.datesChosen = m_chosenDates->chosen();
     if (!c.allDates) {
         c.from = m_from->date();
         c.to = m_to->date();
@@ -148,6 +148,7 @@ void TFrinqpaptran::setConditions(const PapLookupConditions &c)
     m_from->setDate(c.from);
     m_to->setDate(c.to);
     m_allDates->setChecked(c.allDates);
+    m_chosenDates->setChosen(c.datesChosen);
     m_choices[SubUnit]->setCurrentIndex(std::max(0, m_choices[SubUnit]->findText(c.subUnit)));
     m_choices[Unit]->setCurrentIndex(std::max(0, m_choices[Unit]->findData(c.unitCode)));
     m_choices[Reading]->setCurrentIndex(int(c.reading));
@@ -155,11 +156,19 @@ void TFrinqpaptran::setConditions(const PapLookupConditions &c)
     m_choices[Result]->setCurrentIndex(int(c.result));
 }
 
+void TFrinqpaptran::clearConditions()
+{
+    PapLookupConditions none;
+    none.from = none.to = QDate::currentDate();
+    setConditions(none);
+}
+
 void TFrinqpaptran::search()
 {
     guarded(this, [this] {
         const PapLookupConditions c = conditions();
         m_rows = m_lookup.search(c, m_order);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

@@ -18,6 +18,7 @@ class QTableWidget;
 
 namespace tavek::ui {
 
+class ChosenDates;
 class ThaiDateEdit;
 
 class TFrinqpaptran final : public QDialog {
@@ -42,6 +43,8 @@ public:
     void setConditions(const PapLookupConditions &c);
     // Runs the search; a date that is no date is said in a red message.
     void search();
+    // "ล้างข้อความ": every condition back to none, the dates to today.
+    void clearConditions();
     // The row under the cursor; empty when there is none.
     QString selectedTrNo() const;
     QString selectedIdNo() const;
@@ -57,6 +60,7 @@ private:
     QComboBox *m_choices[ChoiceCount] = {};
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
+    ChosenDates *m_chosenDates;
     QTableWidget *m_grid;
     QLabel *m_footer;
     QPushButton *m_search;

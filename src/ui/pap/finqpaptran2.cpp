@@ -33,6 +33,7 @@ QPushButton *commandButton(const QString &caption)
 TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_lookup(dm), m_first(new QLineEdit), m_last(new QLineEdit), m_from(new ThaiDateEdit),
       m_to(new ThaiDateEdit), m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))),
+      m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)),
       m_grid(new QTableWidget(0, int(ElsewhereLookup::Column::Count))), m_footer(new QLabel),
       m_excel(commandButton(QStringLiteral("Excel")))
 {
@@ -47,6 +48,7 @@ TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     boxes->addWidget(new QLabel(QStringLiteral("ถึงวันที่")), 1, 2);
     boxes->addWidget(m_to, 1, 3);
     boxes->addWidget(m_allDates, 1, 4);
+    boxes->addWidget(m_chosenDates->note(), 1, 5);
     boxes->setColumnStretch(5, 1);
 
     QPushButton *search = commandButton(QStringLiteral("F6:ค้นหา  "));
@@ -71,10 +73,8 @@ TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(search, &QPushButton::clicked, this, [this] { this->search(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_first->clear();
-        m_last->clear();
-    });
+    connect(clear, &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_first, m_last, m_from, m_to}, search);
     connect(ok, &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(back, &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_excel, &QPushButton::clicked, this,
@@ -90,9 +90,18 @@ TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     m_keys.bind(Qt::Key_F5, back);
     m_keys.install(this);
 
+    clearConditions();
+    resize(1000, 600);
+}
+
+void TFrinqpaptran2::clearConditions()
+{
+    m_first->clear();
+    m_last->clear();
     m_from->setDate(QDate::currentDate());
     m_to->setDate(QDate::currentDate());
-    resize(1000, 600);
+    m_allDates->setChecked(false);
+    m_chosenDates->setChosen(false);
 }
 
 void TFrinqpaptran2::search()
@@ -102,11 +111,13 @@ void TFrinqpaptran2::search()
         c.firstName = m_first->text().trimmed();
         c.lastName = m_last->text().trimmed();
         c.allDates = m_allDates->isChecked();
+        c.datesChosen = m_chosenDates->chosen();
         c.from = m_from->date();
         c.to = m_to->date();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("โปรดระบุวันที่ป้ายเสมียร์"));
         m_rows = m_lookup.search(c, m_order);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

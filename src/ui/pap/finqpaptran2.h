@@ -17,6 +17,7 @@ class QTableWidget;
 
 namespace tavek::ui {
 
+class ChosenDates;
 class ThaiDateEdit;
 
 class TFrinqpaptran2 final : public QDialog {
@@ -34,6 +35,8 @@ public:
     QPushButton *excelButton() const { return m_excel; }
 
     void search();
+    // "ล้างข้อความ": every condition back to none, the dates to today.
+    void clearConditions();
     QString selectedTrNo() const;
 
 private:
@@ -45,6 +48,7 @@ private:
     QLineEdit *m_first, *m_last;
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
+    ChosenDates *m_chosenDates;
     QTableWidget *m_grid;
     QLabel *m_footer;
     QPushButton *m_excel;

@@ -21,7 +21,8 @@ namespace tavek::ui {
 
 TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_lookup(dm), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_grid(new QTableWidget(0, int(ViaLookup::columnTitles().size()))),
+      m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_chosenDates(new ChosenDates(this, {m_from, m_to}, m_allDates)),
+      m_grid(new QTableWidget(0, int(ViaLookup::columnTitles().size()))),
       m_footer(new QLabel)
 {
     setWindowTitle(QStringLiteral("ค้นหารายการการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"));
@@ -45,6 +46,7 @@ TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
     place(0, 0, QStringLiteral("วันที่รับบริการ"), m_from);
     place(0, 1, QStringLiteral("ถึงวันที่"), m_to);
     boxes->addWidget(m_allDates, 0, 4);
+    boxes->addWidget(m_chosenDates->note(), 0, 5);
     place(1, 0, QStringLiteral("หมายเลขเอกสาร"), m_boxes[ViaNo]);
     place(1, 1, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
     place(1, 2, QStringLiteral("นามสกุล"), m_boxes[LastName]);
@@ -73,10 +75,8 @@ TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
         m_to->setEnabled(!all);
     });
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
-    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] {
-        for (QLineEdit *b : m_boxes)
-            b->clear();
-    });
+    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
+    searchOnEnter({m_boxes[ViaNo], m_boxes[FirstName], m_boxes[LastName], m_from, m_to}, m_buttons[Search]);
     connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
@@ -85,9 +85,7 @@ TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
         m_keys.bind(key, m_buttons[b]);
     m_keys.install(this);
 
-    const ViaLookupConditions opening = ViaLookup::opening(QDate::currentDate());
-    m_from->setDate(opening.from);
-    m_to->setDate(opening.to);
+    clearConditions();
     showRows();
     resize(1200, 640);
 }
@@ -99,6 +97,7 @@ ViaLookupConditions TFrinqVIA::conditions() const
     c.firstName = m_boxes[FirstName]->text().trimmed();
     c.lastName = m_boxes[LastName]->text().trimmed();
     c.allDates = m_allDates->isChecked();
+    c.datesChosen = m_chosenDates->chosen();
     if (!c.allDates) {
         c.from = m_from->date();
         c.to = m_to->date();
@@ -106,13 +105,25 @@ ViaLookupConditions TFrinqVIA::conditions() const
     return c;
 }
 
+void TFrinqVIA::clearConditions()
+{
+    const ViaLookupConditions opening = ViaLookup::opening(QDate::currentDate());
+    for (QLineEdit *b : m_boxes)
+        b->clear();
+    m_from->setDate(opening.from);
+    m_to->setDate(opening.to);
+    m_allDates->setChecked(opening.allDates);
+    m_chosenDates->setChosen(false);
+}
+
 void TFrinqVIA::search()
 {
     guarded(this, [this] {
         const ViaLookupConditions c = conditions();
-        if (!c.allDates && (!c.from.isValid() || !c.to.isValid()))
+        if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
             throw Error(QStringLiteral("วันที่รับบริการไม่ถูกต้อง  โปรดตรวจสอบ"));
         m_rows = m_lookup.search(c);
+        m_chosenDates->showSearched(c.datesApply(), c.allDates);
     });
     showRows();
 }

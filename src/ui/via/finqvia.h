@@ -17,6 +17,7 @@ class QTableWidget;
 
 namespace tavek::ui {
 
+class ChosenDates;
 class ThaiDateEdit;
 
 class TFrinqVIA final : public QDialog {
@@ -37,6 +38,8 @@ public:
 
     ViaLookupConditions conditions() const;
     void search();
+    // "ล้างข้อความ": every condition back to none, the dates to today.
+    void clearConditions();
     // The row under the cursor; empty when there is none.
     QString selectedTrNo() const;
     QString selectedIdNo() const;
@@ -51,6 +54,7 @@ private:
     QPushButton *m_buttons[ButtonCount] = {};
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
+    ChosenDates *m_chosenDates;
     QTableWidget *m_grid;
     QLabel *m_footer;
     FunctionKeys m_keys;

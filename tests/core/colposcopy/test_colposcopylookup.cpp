@@ -52,6 +52,15 @@ TEST(ColposcopyLookup, EveryConditionIsABoundValue)
     ColposcopyLookupConditions c = ColposcopyLookup::opening(QDate(2010, 3, 4));
     c.to = QDate(2010, 3, 5);
     EXPECT_EQ(v.found(c), QStringList({"C2", "C1"})); // both days whole, by name
+    // An identity number or HN searches every date unless the user set them.
+    ColposcopyLookupConditions other = ColposcopyLookup::opening(QDate(2010, 3, 6));
+    other.idNo = QStringLiteral("3500100012345");
+    EXPECT_EQ(v.found(other), QStringList{"C2"});
+    other.idNo.clear();
+    other.hnNo = QStringLiteral("HN1");
+    EXPECT_EQ(v.found(other), QStringList{"C1"});
+    other.datesChosen = true;
+    EXPECT_EQ(v.found(other), QStringList());
     struct Case {
         std::function<void(ColposcopyLookupConditions &)> set;
         QStringList found;

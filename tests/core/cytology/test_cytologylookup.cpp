@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using namespace tavek;
 using namespace tavek::reports;
 
@@ -93,6 +96,34 @@ TEST(CytologyLookup, EachConditionNarrowsTheSmears)
         C c = all();
         cases[i].first(c);
         EXPECT_EQ(r.found(c), cases[i].second) << i;
+    }
+}
+
+// It opens on the laboratory's worklist: the smears still unread, of any date.
+// A name or number searches every date unless the user set a pair of dates.
+TEST(CytologyLookup, OpensOnTheUnreadSmearsAndANameSearchesEveryDate)
+{
+    Register r;
+    using C = CytologyLookupConditions;
+    const QDate later(2010, 4, 20);
+    EXPECT_EQ(r.found(CytologyLookup::opening(later)), QStringList{"T-3"});
+    EXPECT_EQ(r.found(CytologyLookup::forSmear("T-1")), QStringList{"T-1"});
+
+    C today;
+    today.from = today.to = today.reportFrom = today.reportTo = later;
+    const std::vector<std::tuple<const char *, std::function<void(C &)>, QStringList>> cases = {
+        {"nothing typed: today only", [](C &) {}, {}},
+        {"first name", [](C &c) { c.firstName = "สม"; }, {"T-1"}},
+        {"cyto no", [](C &c) { c.cytoNo = "25"; }, {"T-2"}},
+        {"pap no of an unread smear", [](C &c) { c.papNo = "5"; }, {"T-3"}}, // no report date to hold it back
+        {"smear number", [](C &c) { c.trNo = "T-2"; }, {"T-2"}},
+        {"smear dates set", [](C &c) { c.firstName = "สม"; c.datesChosen = true; }, {}},
+        {"report dates set", [](C &c) { c.firstName = "สม"; c.reportDatesChosen = true; }, {}},
+    };
+    for (const auto &[what, set, expected] : cases) {
+        C c = today;
+        set(c);
+        EXPECT_EQ(r.found(c), expected) << what;
     }
 }
 

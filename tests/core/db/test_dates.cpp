@@ -1,4 +1,5 @@
 #include "core/db/dates.h"
+#include "core/db/lookupdates.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +108,28 @@ TEST(Dates, BoundDateValuesAreGregorianIso)
     EXPECT_EQ(fy.to, QStringLiteral("2010-10-01 00:00:00"));
     EXPECT_EQ(yearRange(d).to, QStringLiteral("2011-01-01 00:00:00"));
     EXPECT_EQ(dayRange(d).to, QStringLiteral("2010-03-06 00:00:00"));
+}
+
+// A look-up opens on today's dates; a name or a number typed searches every
+// date unless the user set the dates, and the tick always searches every date.
+TEST(Dates, LookupDateRangeGivesWayToANameOrNumber)
+{
+    struct Case {
+        bool allDates, chosen;
+        const char *number, *name; // two identifying boxes
+        bool applies;
+        const char *why;
+    };
+    const Case cases[] = {
+        {false, false, "", "", true, "nothing typed: the opening dates"},
+        {false, false, "  ", "", true, "a blank box names nobody"},
+        {false, false, "", "สมศรี", false, "a name: every date"},
+        {false, false, "19", "", false, "a number: every date"},
+        {false, true, "", "สมศรี", true, "dates set by the user stay with a name"},
+        {false, true, "", "", true, "dates set by the user"},
+        {true, false, "", "", false, "ทุกวันที่"},
+        {true, true, "19", "สมศรี", false, "ทุกวันที่ over set dates"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dateRangeApplies(c.allDates, c.chosen, {QString::fromUtf8(c.number), QString::fromUtf8(c.name)}), c.applies) << c.why;
 }

@@ -132,6 +132,35 @@ TEST(PapLookup, OpensOnTodaysSmearsOfThisUnit)
     EXPECT_EQ(s.found(activity), std::set<QString>{"V2"});
 }
 
+// The look-up opens on today: a woman's earlier smear is found by her name or
+// a Pap number all the same, unless the user set the dates.
+TEST(PapLookup, ANameOrNumberSearchesEveryDateUnlessTheDatesWereSet)
+{
+    Smears s;
+    struct Case {
+        const char *what;
+        std::function<void(Conditions &)> set;
+        std::set<QString> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first name", [](Conditions &c) { c.firstName = "สมศรี"; }, {"V1", "V3"}},
+        {"last name", [](Conditions &c) { c.lastName = "แก้ว"; }, {"V3"}},
+        {"pap no", [](Conditions &c) { c.papNo = "52"; }, {"V3"}},
+        {"a choice alone keeps today", [](Conditions &c) { c.setReading(Conditions::Reading::NotReported); }, {}},
+        {"dates set by the user",
+         [](Conditions &c) {
+             c.firstName = "สมศรี";
+             c.datesChosen = true;
+         },
+         {"V1"}},
+    };
+    for (const Case &c : cases) {
+        Conditions conditions = s.lookup.opening(s.today);
+        c.set(conditions);
+        EXPECT_EQ(s.found(conditions), c.expected) << c.what;
+    }
+}
+
 TEST(PapLookup, RowsCarryTheirTextsAndColours)
 {
     Smears s;

@@ -257,6 +257,12 @@ TEST(SmearElsewhere, LookUpByNamesAndDatesWithItsResultTexts)
     EXPECT_EQ(lookup.search(percent).size(), 1u);
     ElsewhereConditions last{{}, QStringLiteral("ใจ"), {}, {}, true};
     EXPECT_EQ(lookup.search(last).size(), 2u);
+    // A name from the opening dates searches every date; dates the user set stay.
+    ElsewhereConditions byName = today;
+    byName.firstName = QStringLiteral("สม");
+    EXPECT_EQ(lookup.search(byName).size(), 2u);
+    byName.datesChosen = true;
+    EXPECT_EQ(lookup.search(byName).size(), 1u);
 }
 
 // This window records a smear, not a screening here: her number opens no history.

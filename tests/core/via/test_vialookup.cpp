@@ -68,6 +68,7 @@ TEST(ViaLookup, EachConditionAloneAndTogether)
         {"together",
          [&s](Conditions &c) {
              c.allDates = false;
+             c.datesChosen = true;
              c.from = c.to = s.day;
              c.firstName = "สม";
              c.lastName = "ใจ";
@@ -76,6 +77,7 @@ TEST(ViaLookup, EachConditionAloneAndTogether)
         {"together, one condition failing",
          [&s](Conditions &c) {
              c.allDates = false;
+             c.datesChosen = true;
              c.from = c.to = s.day;
              c.firstName = "สม";
              c.viaNo = "V-100";
@@ -98,6 +100,12 @@ TEST(ViaLookup, OpensOnTodayWithEmptyTexts)
     EXPECT_EQ(opening.from, s.day);
     EXPECT_EQ(opening.to, s.day);
     EXPECT_EQ(s.found(opening), (std::set<QString>{"T1", "T2"}));
+    // A name or a document number searches every date, unless the user set them.
+    Conditions byName = opening;
+    byName.firstName = QStringLiteral("สม");
+    EXPECT_EQ(s.found(byName), (std::set<QString>{"T1", "T3"}));
+    byName.datesChosen = true;
+    EXPECT_EQ(s.found(byName), (std::set<QString>{"T1"}));
 }
 
 TEST(ViaLookup, RowsCarryTheGridTexts)

@@ -195,6 +195,34 @@ TEST(ColposcopyWindow, FindLoadsAVisitAndAKnownWomanOffersHerVisits)
     EXPECT_EQ(w.visit().state(), EditState::Insert);
 }
 
+// Her identity number typed in the opening window and Enter find her visit of
+// 2009; F2 takes back every condition, the choices too.
+TEST(ColposcopyLookupWindow, EnterSearchesEveryDateByANumberAndF2ClearsAll)
+{
+    test::RegisteredUnit unit;
+    addVisit(unit.dm, "C1", "มานี", "2009-06-01");
+    unit.dm.ExecSql("UPDATE cpl_mas SET ID_NO = '1101700203476', HN_NO = 'H7' WHERE TR_NO = 'C1'");
+    Tfrcplid lookup(unit.dm);
+    lookup.show();
+    lookup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lookup));
+    for (Tfrcplid::Box b : {Tfrcplid::IdNo, Tfrcplid::HnNo}) {
+        QLineEdit *box = lookup.box(b);
+        box->setFocus();
+        QTest::keyClicks(box, b == Tfrcplid::IdNo ? QStringLiteral("1101700203476") : QStringLiteral("H7"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(lookup.selectedTrNo(), "C1") << b;
+        box->clear();
+    }
+    lookup.box(Tfrcplid::HnNo)->setText("H7");
+    for (QComboBox *choice : lookup.findChildren<QComboBox *>())
+        choice->setCurrentIndex(choice->count() - 1);
+    QTest::keyClick(&lookup, Qt::Key_F2);
+    EXPECT_TRUE(lookup.box(Tfrcplid::HnNo)->text().isEmpty());
+    for (QComboBox *choice : lookup.findChildren<QComboBox *>())
+        EXPECT_EQ(choice->currentIndex(), 0);
+}
+
 TEST(ColposcopyLookupWindow, ClearSortAndChoose)
 {
     test::RegisteredUnit unit;

@@ -172,3 +172,75 @@ TEST(CytologyLookupWindow, ADayThatDoesNotExistIsSaidOrIgnoredWhenAllDatesAreTic
         EXPECT_EQ(w.from()->text(), typed);
     }
 }
+
+// "ค้นรายการ Cyto" opens on the worklist: the smears still unread, of any date,
+// its conditions shown in their boxes.
+TEST(CytologyLookupWindow, OpensOnTheUnreadSmears)
+{
+    Lab unit;
+    unit.dm.ExecSql("INSERT INTO pap_tran (TR_NO, FIRST_NAME, OBTAIN_DATE, HOSPITAL_CODE) VALUES ('READ-1', 'มาลี', '2010-03-02 00:00:00', 'S5063')");
+    unit.dm.ExecSql("INSERT INTO pap_lab (TR_NO, TRAN_NO, CATE_100, REPORT_DATE) VALUES ('READ-1', 'L1', 'Y', '2010-03-05 00:00:00')");
+    Tfrpaplab w(unit.dm);
+    w.show();
+    QStringList found;
+    int reading = -1;
+    bool allDates = false;
+    ModalRunner previous = setModalRunner([&](QDialog &d) {
+        if (auto *lookup = qobject_cast<TFrinqpaplab *>(&d)) {
+            for (int r = 0; r < lookup->rowCount(); ++r)
+                found << lookup->grid()->item(r, 1)->text();
+            reading = lookup->choice(TFrinqpaplab::Reading)->currentIndex();
+            allDates = lookup->allDates()->isChecked() && lookup->allDates(true)->isChecked();
+        }
+        return kResultCancel;
+    });
+    w.button(Tfrpaplab::Find)->click();
+    setModalRunner(previous);
+    EXPECT_EQ(found, QStringList{kSmear + QStringLiteral(" <P-12>")});
+    EXPECT_EQ(reading, 2); // "เฉพาะที่ยังไม่ออกผล"
+    EXPECT_TRUE(allDates);
+}
+
+// A shortened Ref.Pap No typed in the cytology window finds no smear: the
+// look-up shows the number it looked for, F2 clears it with every other
+// condition, and a Pap number then finds the smear.
+TEST(CytologyLookupWindow, AShortenedNumberIsShownAndF2ClearsIt)
+{
+    Lab unit;
+    unit.dm.ExecSql("UPDATE pap_tran SET PAP_NO = '1953'");
+    Tfrpaplab w(unit.dm);
+    w.show();
+    QString shown;
+    QStringList afterClear, byPapNo;
+    ModalRunner previous = setModalRunner([&](QDialog &d) {
+        auto *lookup = qobject_cast<TFrinqpaplab *>(&d);
+        if (!lookup)
+            return kResultCancel;
+        EXPECT_EQ(lookup->rowCount(), 0);
+        shown = lookup->box(TFrinqpaplab::RefPapNo)->text();
+        lookup->show(); // the runner stands in for showing it
+        lookup->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(lookup));
+        lookup->choice(TFrinqpaplab::Result)->setCurrentIndex(2);
+        QTest::keyClick(lookup->box(TFrinqpaplab::RefPapNo), Qt::Key_F2);
+        for (int b = 0; b < TFrinqpaplab::BoxCount; ++b)
+            if (!lookup->box(TFrinqpaplab::Box(b))->text().isEmpty())
+                afterClear << lookup->box(TFrinqpaplab::Box(b))->text();
+        for (int c = 0; c < TFrinqpaplab::ChoiceCount; ++c)
+            if (lookup->choice(TFrinqpaplab::Choice(c))->currentIndex() != 0)
+                afterClear << lookup->choice(TFrinqpaplab::Choice(c))->currentText();
+        QLineEdit *papNo = lookup->box(TFrinqpaplab::PapNo);
+        papNo->setFocus();
+        QTest::keyClicks(papNo, QStringLiteral("19"));
+        QTest::keyClick(papNo, Qt::Key_Return); // Enter searches; the smear of 2010 though the dates show today
+        for (int r = 0; r < lookup->rowCount(); ++r)
+            byPapNo << lookup->grid()->item(r, 1)->text();
+        return kResultCancel;
+    });
+    w.papBox()->setText(QStringLiteral("00000007"));
+    w.button(Tfrpaplab::FindPap)->click();
+    setModalRunner(previous);
+    EXPECT_EQ(shown, QStringLiteral("00000007"));
+    EXPECT_EQ(afterClear, QStringList());
+    EXPECT_EQ(byPapNo, QStringList{kSmear + QStringLiteral(" <P-12>")});
+}

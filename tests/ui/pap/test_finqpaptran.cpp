@@ -6,7 +6,9 @@
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
+#include "support/typing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -81,6 +83,70 @@ TEST(PapLookupWindow, OpensOnTodaySearchesWithF6AndSortsByATitle)
     EXPECT_EQ(w.selectedTrNo(), "V3");
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_EQ(w.result(), kResultOk);
+}
+
+// A woman's earlier smear is found by her name typed in the opening window and
+// Enter, without ticking "ทุกวันที่"; dates the user typed hold with a name.
+TEST(PapLookupWindow, EnterInABoxSearchesAndANameFindsEveryDate)
+{
+    Smears s;
+    TFrinqpaptran w(s.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit *first = w.box(TFrinqpaptran::FirstName);
+    first->setFocus();
+    test::typeText(first, QStringLiteral("บุญ"));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"}); // a smear of 2001
+    EXPECT_EQ(w.footer()->text(), QStringLiteral("Pap No : 1"));
+    EXPECT_EQ(QApplication::focusWidget(), first); // Enter searched instead of moving on
+
+    QLineEdit *papNo = w.box(TFrinqpaptran::PapNo);
+    papNo->setFocus();
+    QTest::keyClicks(papNo, QStringLiteral("3"));
+    QTest::keyClick(papNo, Qt::Key_Enter);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
+
+    // The user types a from-date after that smear: it holds with the name.
+    w.from()->setFocus();
+    QTest::keyClicks(w.from(), QStringLiteral("02012544"));
+    QTest::keyClick(w.from(), Qt::Key_Return);
+    EXPECT_EQ(w.grid()->rowCount(), 0);
+    EXPECT_FALSE(w.allDates()->isChecked());
+}
+
+// F2 clears every condition in force, whatever it is: afterwards a search by
+// another number is narrowed by nothing left behind.
+TEST(PapLookupWindow, F2ClearsEveryCondition)
+{
+    Smears s;
+    TFrinqpaptran w(s.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.box(TFrinqpaptran::PapNo)->setText("9");
+    w.box(TFrinqpaptran::FirstName)->setText(QStringLiteral("มา"));
+    w.box(TFrinqpaptran::LastName)->setText(QStringLiteral("ใจ"));
+    w.allDates()->setChecked(true);
+    for (TFrinqpaptran::Choice c : {TFrinqpaptran::Target, TFrinqpaptran::Result, TFrinqpaptran::SubUnit})
+        w.choice(c)->setCurrentIndex(w.choice(c)->count() - 1);
+    w.from()->setFocus();
+    QTest::keyClicks(w.from(), QStringLiteral("01012544"));
+    QTest::keyClick(&w, Qt::Key_F2);
+    for (TFrinqpaptran::Box b : {TFrinqpaptran::PapNo, TFrinqpaptran::FirstName, TFrinqpaptran::LastName})
+        EXPECT_TRUE(w.box(b)->text().isEmpty()) << b;
+    for (int c = 0; c < TFrinqpaptran::ChoiceCount; ++c)
+        EXPECT_EQ(w.choice(TFrinqpaptran::Choice(c))->currentIndex(), 0) << c;
+    EXPECT_FALSE(w.allDates()->isChecked());
+    EXPECT_EQ(w.from()->date(), QDate::currentDate());
+    EXPECT_FALSE(w.conditions().datesChosen); // the typed date went with the rest
+
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V1", "V2"})); // today's
+    w.box(TFrinqpaptran::PapNo)->setText("3");
+    QTest::keyClick(&w, Qt::Key_F6);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
 }
 
 TEST(PapLookupWindow, ThePapWindowLoadsTheVisitPickedInTheLookUp)

@@ -6,6 +6,7 @@
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
+#include "support/typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,6 +77,29 @@ TEST(PapElsewhereWindow, FitsASmallScreenAndTheMainWindowOpensIt)
     ModalRecorder modal(QDialog::Accepted);
     main.button(MainButton::PapElsewhere)->click();
     EXPECT_EQ(modal.titles, QStringList{QStringLiteral("บันทึกการตรวจ Pap smear ที่อื่น")});
+}
+
+// Her name typed and Enter find her record of 2009 though the dates show
+// today; F2 takes the name and the tick back.
+TEST(PapElsewhereLookUp, EnterSearchesEveryDateByANameAndF2ClearsAll)
+{
+    test::RegisteredUnit unit;
+    unit.dm.ExecSql("INSERT INTO pap2_tran (TR_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE, HOSPITAL_NAME, RESULT_FLAG) VALUES "
+                    "('T1', 'สมศรี', 'ใจดี', '2009-03-05 00:00:00', 'คลินิก', 'N')");
+    TFrinqpaptran2 lookup(unit.dm);
+    lookup.show();
+    lookup.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lookup));
+    lookup.lastName()->setFocus();
+    test::typeText(lookup.lastName(), QStringLiteral("ใจ"));
+    QTest::keyClick(lookup.lastName(), Qt::Key_Return);
+    EXPECT_EQ(lookup.selectedTrNo(), QStringLiteral("T1"));
+    lookup.allDates()->setChecked(true);
+    QTest::keyClick(lookup.lastName(), Qt::Key_F2);
+    EXPECT_TRUE(lookup.lastName()->text().isEmpty());
+    EXPECT_FALSE(lookup.allDates()->isChecked());
+    QTest::keyClick(lookup.lastName(), Qt::Key_Return);
+    EXPECT_EQ(lookup.grid()->rowCount(), 0); // today only again
 }
 
 TEST(PapElsewhereLookUp, FindLoadsTheChosenRecord)

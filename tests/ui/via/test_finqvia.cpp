@@ -7,6 +7,7 @@
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
+#include "support/typing.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,6 +68,22 @@ struct PickInLookUp {
 
 } // namespace
 
+// The window opens on today; her name typed and Enter find her screening of 2001.
+TEST(ViaLookupWindow, ANameTypedFindsEveryDate)
+{
+    Screenings s;
+    TFrinqVIA w(s.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit *last = w.box(TFrinqVIA::LastName);
+    last->setFocus();
+    test::typeText(last, QStringLiteral("ทอง"));
+    QTest::keyClick(last, Qt::Key_Enter);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
+    EXPECT_FALSE(w.allDates()->isChecked());
+}
+
 TEST(ViaLookupWindow, OpensOnTodayAndItsKeysWork)
 {
     Screenings s;
@@ -89,17 +106,24 @@ TEST(ViaLookupWindow, OpensOnTodayAndItsKeysWork)
     EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
     EXPECT_TRUE(w.footer()->text().endsWith(QStringLiteral(": 1")));
 
-    // Enter moves on from a box instead of pressing a button.
+    // Enter in a box searches; no button is pressed and the cursor stays.
     w.box(TFrinqVIA::ViaNo)->setFocus();
+    QTest::keyClicks(w.box(TFrinqVIA::ViaNo), QStringLiteral("A2"));
     QTest::keyClick(w.box(TFrinqVIA::ViaNo), Qt::Key_Return);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_NE(w.focusWidget(), w.box(TFrinqVIA::ViaNo));
+    EXPECT_EQ(w.grid()->rowCount(), 0); // A2 is not บุญมา's
+    EXPECT_EQ(w.focusWidget(), w.box(TFrinqVIA::ViaNo));
+    w.box(TFrinqVIA::ViaNo)->clear();
+    QTest::keyClick(w.box(TFrinqVIA::ViaNo), Qt::Key_Return);
+    EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
 
     for (TFrinqVIA::Box b : {TFrinqVIA::ViaNo, TFrinqVIA::FirstName, TFrinqVIA::LastName})
         w.box(b)->setText(QStringLiteral("x"));
     QTest::keyClick(&w, Qt::Key_F2);
     for (TFrinqVIA::Box b : {TFrinqVIA::ViaNo, TFrinqVIA::FirstName, TFrinqVIA::LastName})
         EXPECT_TRUE(w.box(b)->text().isEmpty()) << int(b);
+    EXPECT_FALSE(w.allDates()->isChecked()); // every condition, the tick too
+    EXPECT_TRUE(w.from()->isEnabled());
     EXPECT_EQ(w.selectedTrNo(), QStringLiteral("T3"));
     EXPECT_TRUE(w.selectedIdNo().isEmpty());
 
