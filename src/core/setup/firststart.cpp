@@ -4,6 +4,24 @@
 
 namespace tavek {
 
+CodeListRequest cytologyUnitListRequest()
+{
+    CodeListRequest r;
+    r.listType = QStringLiteral("CELL");
+    r.order = CodeOrder::Stored;
+    r.title = r.columnCaption = QStringLiteral("หน่วยเซลล์วิทยา");
+    return r;
+}
+
+CodeListRequest clinicListRequest()
+{
+    CodeListRequest r;
+    r.listType = QStringLiteral("Clinic");
+    r.title = QStringLiteral("คลีนิก");
+    r.columnCaption = QStringLiteral("กำหนดชื่อคลีนิก");
+    return r;
+}
+
 FirstStartChecklist::FirstStartChecklist(Tdm &tdm) : m_tdm(tdm)
 {
     using I = FirstStartItem;
@@ -12,12 +30,14 @@ FirstStartChecklist::FirstStartChecklist(Tdm &tdm) : m_tdm(tdm)
     const bool receives = tdm.specialistButtonsEnabled();
     m_steps = {
         {I::Providers, Lookup::qIDPerform, QStringLiteral("ผู้ทำสเมียร์ / ผู้ให้บริการ"),
-         QStringLiteral("ผู้ป้ายเสมียร์ของทุกการตรวจ"), true},
-        {I::Recorders, Lookup::qidkeyin, QStringLiteral("ผู้บันทึกข้อมูล"), QStringLiteral("ผู้บันทึกของทุกการตรวจ"), true},
+         QStringLiteral("ผู้ป้ายเสมียร์ของทุกการตรวจ"), true, StaffList::Providers},
+        {I::Recorders, Lookup::qidkeyin, QStringLiteral("ผู้บันทึกข้อมูล"), QStringLiteral("ผู้บันทึกของทุกการตรวจ"), true,
+         StaffList::Recorders},
         {I::Laboratories, Lookup::qIdLablocal, QStringLiteral("หน่วยเซลล์วิทยา (ห้องปฏิบัติการที่อ่านสเมียร์)"),
-         QStringLiteral("หน่วยที่ส่งสเมียร์ไปอ่านผล"), true},
+         QStringLiteral("หน่วยที่ส่งสเมียร์ไปอ่านผล"), true, std::nullopt, cytologyUnitListRequest()},
         {I::Clinics, Lookup::qidclinic, QStringLiteral("คลีนิก / หน่วยย่อย"),
-         receives ? QStringLiteral("คลีนิกที่รับผู้ป่วยส่งต่อ") : QStringLiteral("หน่วยย่อยของหน่วยป้าย (ถ้ามี)"), receives},
+         receives ? QStringLiteral("คลีนิกที่รับผู้ป่วยส่งต่อ") : QStringLiteral("หน่วยย่อยของหน่วยป้าย (ถ้ามี)"), receives,
+         std::nullopt, clinicListRequest()},
     };
     refresh();
 }

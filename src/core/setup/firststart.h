@@ -4,15 +4,22 @@
 // at a unit that receives referrals, its clinics. Each step is done once its
 // shared list holds a row; the unit is ready when every needed step is done.
 
+#include "core/app/codelisteditor.h"
 #include "core/app/lookups.h"
+#include "core/setup/setuplists.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tavek {
 
 class Tdm;
+
+// The code lists a step fills, as every window that keeps them opens them.
+CodeListRequest cytologyUnitListRequest();
+CodeListRequest clinicListRequest();
 
 enum class FirstStartItem { Providers, Recorders, Laboratories, Clinics };
 
@@ -22,6 +29,9 @@ struct FirstStartStep {
     QString caption;  // what to set up
     QString purpose;  // why a first visit needs it
     bool needed = true;
+    // What fills the list: a staff editor, else the code-list editor of this request.
+    std::optional<StaffList> staff;
+    CodeListRequest codes;
     int count = 0;    // rows the list holds now
     bool done() const { return count > 0; }
 };
