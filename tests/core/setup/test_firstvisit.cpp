@@ -154,3 +154,29 @@ TEST(FirstStart, ChecklistNamesWhatIsMissingUntilTheUnitIsReady)
         EXPECT_EQ(checklist.verdict(), QStringLiteral("พร้อมใช้งาน: บันทึกการตรวจครั้งแรกได้แล้ว"));
     }
 }
+
+// The laboratory list is typed freely, but offers the facilities that read
+// smears: those the unit keeps in its own facility list first.
+TEST(FirstStart, LaboratoryListOffersTheFacilitiesThatReadSmears)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    FirstRun(dm).registerUnit(QStringLiteral("S5066"));
+    const auto offered = [&](const char *type) {
+        CodeListRequest request = cytologyUnitListRequest();
+        request.listType = QString::fromLatin1(type);
+        return CodeListEditor(dm.main(), [] { return QString(); }, request).offeredTexts();
+    };
+    const QStringList labs = offered("CELL");
+    EXPECT_EQ(labs.size(), dm.main().scalar("SELECT COUNT(DISTINCT NAME) FROM id_hospital WHERE ORG_LAB = 'Y'").toInt());
+    EXPECT_TRUE(labs.contains(QStringLiteral("โรงพยาบาลเชียงใหม่")));
+    EXPECT_FALSE(labs.contains(QStringLiteral("โรงพยาบาลส่งเสริมสุขภาพตำบลศรีภูมิ"))); // takes smears, reads none
+    EXPECT_TRUE(offered("PATENT").isEmpty());
+
+    // A laboratory far away but kept in the unit's own list comes first.
+    const QString farLab = labs.back();
+    dm.ExecSql("INSERT INTO id_hospital_local (CODE, NAME, TITLE, AREA) "
+               "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE NAME = ? AND ORG_LAB = 'Y'",
+               {farLab});
+    EXPECT_EQ(offered("CELL").front(), farLab);
+}

@@ -504,3 +504,33 @@ TEST(FirstStartWindow, NamesAddedFromThePapWindowStayChosenAndTheFirstVisitSaves
     EXPECT_EQ(u.dm.main().scalar("SELECT PERFORM_NAME || '|' || USER_UPDATE_NAME || '|' || LAB_HOSPITAL_NAME FROM pap_tran").toString(),
               QStringLiteral("ชื่อ 4|ชื่อ 2|ชื่อ 3"));
 }
+
+// The laboratory step's editor: part of a name lists the laboratories to pick;
+// the pick is what is saved. A name of one's own is still taken.
+TEST(FirstStartWindow, LaboratoryIsPickedFromTheFacilitiesThatReadSmears)
+{
+    NewUnit u("S5066");
+    Tfrfirststart w(u.dm);
+    OpenedWindows opened([](QDialog &d) {
+        auto *codes = qobject_cast<TfrCenter2field2 *>(&d);
+        ASSERT_NE(codes, nullptr);
+        d.show();
+        codes->button(TfrCenter2field2::Add)->click();
+        QCompleter *completer = codes->edit()->completer();
+        ASSERT_NE(completer, nullptr);
+        typeInto(codes->edit(), QStringLiteral("เชียงใหม่"));
+        ASSERT_TRUE(completer->popup()->isVisible());
+        ASSERT_EQ(completer->completionCount(), 1);
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        EXPECT_EQ(codes->edit()->text(), QStringLiteral("โรงพยาบาลเชียงใหม่"));
+        codes->button(TfrCenter2field2::Save)->click();
+        codes->button(TfrCenter2field2::Add)->click();
+        typeInto(codes->edit(), QStringLiteral("ห้องแล็บเอกชน"));
+        codes->button(TfrCenter2field2::Save)->click();
+    });
+    w.stepButton(FirstStartItem::Laboratories)->click();
+    EXPECT_EQ(u.dm.main().scalar("SELECT group_concat(ID_DESC, '|') FROM (SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'CELL' "
+                                 "ORDER BY rowid)").toString(),
+              QStringLiteral("โรงพยาบาลเชียงใหม่|ห้องแล็บเอกชน"));
+}
