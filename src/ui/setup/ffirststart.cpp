@@ -101,7 +101,8 @@ void Tfrfirststart::showState()
     m_verdict->setText(m_checklist.verdict());
     m_verdict->setStyleSheet(ready ? QStringLiteral("background: #d8f0d8; color: #004000; font-weight: bold;")
                                    : QStringLiteral("background: #f8e0e0; color: #800000; font-weight: bold;"));
-    // Once ready, the next thing to do is to leave for the first visit.
+    // Once ready, the next thing to do is to leave for the first visit: Enter does it.
+    m_close->setDefault(ready);
     if (ready)
         m_close->setFocus();
 }

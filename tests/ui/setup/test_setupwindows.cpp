@@ -428,6 +428,7 @@ TEST(FirstStartWindow, EachStepOpensItsEditorAndTheWindowSaysWhenReady)
     EXPECT_EQ(w.verdict()->text(), QStringLiteral("ยังไม่พร้อม: ต้องกำหนดอีก 3 รายการก่อนบันทึกการตรวจครั้งแรก"));
     EXPECT_EQ(w.stepState(I::Providers)->text(), QStringLiteral("ยังไม่มี (ต้องกำหนด)"));
     EXPECT_EQ(w.stepState(I::Clinics)->text(), QStringLiteral("ยังไม่มี (ไม่บังคับ)"));
+    EXPECT_FALSE(w.closeButton()->isDefault());
 
     int added = 0;
     OpenedWindows opened([&](QDialog &d) { addOneRow(d, QStringLiteral("รายการ %1").arg(++added)); });
@@ -440,6 +441,7 @@ TEST(FirstStartWindow, EachStepOpensItsEditorAndTheWindowSaysWhenReady)
                                          QStringLiteral("Tfrsetkeyin:กำหนดรายชื่อผู้บันทึก"),
                                          QStringLiteral("กำหนดข้อมูลหน่วยเซลล์วิทยา")}));
     EXPECT_EQ(w.verdict()->text(), QStringLiteral("พร้อมใช้งาน: บันทึกการตรวจครั้งแรกได้แล้ว"));
+    EXPECT_TRUE(w.closeButton()->isDefault()); // Enter leaves for the first visit
     EXPECT_EQ(u.dm.main().scalar("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE IN ('PER_CODE', 'KEYIN', 'CELL')").toInt(), 3);
 }
 
