@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -535,4 +537,55 @@ TEST(FirstStartWindow, LaboratoryIsPickedFromTheFacilitiesThatReadSmears)
     EXPECT_EQ(u.dm.main().scalar("SELECT group_concat(ID_DESC, '|') FROM (SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'CELL' "
                                  "ORDER BY rowid)").toString(),
               QStringLiteral("โรงพยาบาลเชียงใหม่|ห้องแล็บเอกชน"));
+}
+
+// A new installation as the command line makes it, through the checklist to
+// the first saved Pap visit, without one refusal about an empty list.
+TEST(FirstStartWindow, NewFolderFromInitThroughTheChecklistToTheFirstSavedVisit)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QProcess init;
+    init.start(QStringLiteral(TAVEK_PROGRAM), {"init", "--province", "50", "--unit", "S5066", "--data", data});
+    ASSERT_TRUE(init.waitForFinished(120000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    Tdm dm(data);
+    ASSERT_TRUE(dm.isRegistered());
+
+    {
+        Tfrfirststart checklist(dm);
+        ASSERT_FALSE(checklist.checklist().ready());
+        int added = 0;
+        OpenedWindows opened([&](QDialog &d) { addOneRow(d, QStringLiteral("รายการ %1").arg(++added)); });
+        for (FirstStartItem item : checklist.checklist().missing())
+            checklist.stepButton(item)->click();
+        EXPECT_EQ(added, 3);
+        EXPECT_TRUE(checklist.checklist().ready());
+    }
+
+    Tfrpap w(dm);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    PapVisit &visit = w.visit();
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
+             {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", 35}, {"PATENT_CODE", "01"}, {"LMP", "2010-02-20"},
+             {"ID_NO", "1101700203476"}})
+        visit.set(QString::fromLatin1(c), v);
+    visit.codeChanged(QStringLiteral("TITLE_CODE"));
+    visit.tick("SPECIMEN", 0, true);
+    w.showRecord();
+    // The staff and laboratory are picked in their lists, each holding the one row added.
+    for (auto *box : w.findChildren<QComboBox *>()) {
+        if (box->isEnabled() && box->count() == 1 && box->currentIndex() < 0
+            && box->itemText(0).startsWith(QStringLiteral("รายการ "))) {
+            box->setCurrentIndex(0);
+            emit box->activated(0);
+        }
+    }
+    ModalRecorder answers(kResultCancel); // the print question after the save
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(u'|').toStdString();
+    EXPECT_EQ(dm.main().scalar("SELECT PERFORM_NAME || '|' || USER_UPDATE_NAME || '|' || LAB_HOSPITAL_NAME FROM pap_tran").toString(),
+              QStringLiteral("รายการ 1|รายการ 2|รายการ 3"));
 }
