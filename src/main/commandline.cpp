@@ -259,7 +259,7 @@ QString CommandLine::usage()
         "                                               colpolrisk, colpolfindings, colpolprocedure,\n"
         "                                               colpolremarks, colpolcytology, cplid,\n"
         "                                               papother, papotherlookup, popregister, popperson,\n"
-        "                                               setup, hoslocal, setperform, setkeyin,\n"
+        "                                               setup, firststart, hoslocal, setperform, setkeyin,\n"
         "                                               setcyto, setdoctor, setimpress, sethistology,\n"
         "                                               activity, history, follow, follow2, inqfu,\n"
         "                                               receiverefer, referimp, importcheck,\n"

@@ -26,6 +26,7 @@
 #include "ui/export/finqexport.h"
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
+#include "ui/setup/ffirststart.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
 #include "ui/colposcopy/fcolpol.h"
@@ -146,6 +147,7 @@ int runGui(QApplication &app, const CommandLine &cl)
     }
 
     std::unique_ptr<Tdm> dm;
+    bool registeredNow = false;
     try {
         dm = openDataModule(folder, true);
         if (!dm)
@@ -154,6 +156,7 @@ int runGui(QApplication &app, const CommandLine &cl)
             Tfrfirst first(*dm);
             if (runModal(first) != QDialog::Accepted)
                 return 0; // cancelled: nothing written, the program ends
+            registeredNow = true;
         }
     } catch (const Error &e) {
         showStartError(e.message());
@@ -161,6 +164,8 @@ int runGui(QApplication &app, const CommandLine &cl)
     }
 
     Tfrpapmain main(*dm);
+    if (registeredNow)
+        main.openChecklistWhenShown();
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &Tfrpapmain::bringToFront);
     if (qEnvironmentVariableIsSet("TAVEK_QUIT_AFTER_SHOW")) {
         // Used by the start-up benchmark: report the time to a shown main window.
@@ -218,7 +223,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
         const QStringList needData = {QStringLiteral("main"), QStringLiteral("first"), QStringLiteral("about"),
                                       QStringLiteral("area"), QStringLiteral("codelist"), QStringLiteral("poplocal"),
                                       QStringLiteral("popprov"), QStringLiteral("popall"), QStringLiteral("namesearch"),
-                                      QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"),
+                                      QStringLiteral("pap"), QStringLiteral("via"), QStringLiteral("setup"), QStringLiteral("firststart"),
                                       QStringLiteral("hoslocal"), QStringLiteral("paplookup"), QStringLiteral("showpap"),
                                       QStringLiteral("paplab"), QStringLiteral("paplablookup"),
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
@@ -441,6 +446,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             window = std::move(search);
         } else if (name == QLatin1String("setup")) {
             window = std::make_unique<Tfrsetup>(*dm);
+        } else if (name == QLatin1String("firststart")) {
+            window = std::make_unique<Tfrfirststart>(*dm);
         } else if (name == QLatin1String("export") || name == QLatin1String("exportvia")) {
             // The page listed by its dates (the demonstration's records of all times).
             auto exporter = std::make_unique<ui::Tfrexport>(*dm);

@@ -204,4 +204,18 @@ void CodeListEditor::remove()
     reload();
 }
 
+QStringList CodeListEditor::offeredTexts() const
+{
+    if (m_request.table != CodeTable::Setup || m_request.listType != QLatin1String("CELL"))
+        return {};
+    QSqlQuery q = m_db.exec(QStringLiteral(
+        "SELECT NAME FROM id_hospital WHERE ORG_LAB = 'Y' AND NAME IS NOT NULL "
+        "ORDER BY CODE IN (SELECT CODE FROM id_hospital_local) DESC, NAME COLLATE THAI"));
+    QStringList names;
+    while (q.next())
+        if (!names.contains(q.value(0).toString()))
+            names << q.value(0).toString();
+    return names;
+}
+
 } // namespace tavek

@@ -87,6 +87,11 @@ public:
     // Re-reads the list.
     void reload();
 
+    // Texts offered while the row's text is typed; a text of one's own stays
+    // possible. The cytology-unit list offers the facilities that read smears,
+    // those of the unit's own facility list first.
+    QStringList offeredTexts() const;
+
 private:
     QString tableName() const;
     bool codeTyped() const { return m_request.fields.contains(QStringLiteral("ID_CODE")); }

@@ -6,8 +6,11 @@ namespace tavek {
 
 QString FacilityList::notFoundText(const QString &text)
 {
+    // The country-wide list is not kept in a window: it is loaded whole from
+    // the national facility file, so the message names that way.
     return QStringLiteral("ไม่มีชื่อสถานพยาบาล ") + text
-           + QStringLiteral(" ในฐานข้อมูล  ท่านสามารถกำหนดสถานพยาบาลในฐานข้อมูลก่อนได้  โดยเข้าหัวข้อกำหนดฐานข้อมูลสถานพยาบาล");
+           + QStringLiteral(" ในฐานข้อมูล  ลองค้นด้วยชื่อสั้นลง หรือเลือกจังหวัด/อำเภอ  "
+                            "ถ้ายังไม่พบ โปรดนำเข้ารายชื่อสถานพยาบาลทั้งประเทศ (คำสั่ง tavek hospitals import)");
 }
 
 FacilityList::FacilityList(Tdm &tdm) : m_tdm(tdm) { reloadLocal(); }

@@ -7,6 +7,7 @@
 
 #include "core/app/datamod.h"
 
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -45,6 +46,20 @@ TfrCenter2field2::TfrCenter2field2(CodeListEditor &editor, QWidget *parent) : QD
         showState();
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) { m_editor.setText(text); });
+    if (const QStringList offered = editor.offeredTexts(); !offered.isEmpty()) {
+        // Typing part of a name lists the matching ones to pick from.
+        auto *completer = new QCompleter(offered, m_edit);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setMaxVisibleItems(12);
+        m_edit->setCompleter(completer);
+        connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
+                [this](const QString &text) {
+                    m_edit->setText(text);
+                    m_editor.setText(text);
+                });
+        m_edit->setPlaceholderText(QStringLiteral("พิมพ์ส่วนหนึ่งของชื่อแล้วเลือกจากรายการ หรือพิมพ์ชื่อเอง"));
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
@@ -154,6 +169,11 @@ QPushButton *CodeListButton(Tdm &tdm, const QString &caption, CodeTable table, c
     request.order = order;
     request.title = title;
     request.columnCaption = columnCaption;
+    return CodeListButton(tdm, caption, request, window);
+}
+
+QPushButton *CodeListButton(Tdm &tdm, const QString &caption, const CodeListRequest &request, EntryWindow &window)
+{
     auto *button = new QPushButton(caption);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, &window,

@@ -57,5 +57,6 @@ void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *paren
 // window shows its record again afterwards (its lists re-read).
 QPushButton *CodeListButton(Tdm &tdm, const QString &caption, CodeTable table, const QString &listType, CodeOrder order,
                             const QString &title, const QString &columnCaption, EntryWindow &window);
+QPushButton *CodeListButton(Tdm &tdm, const QString &caption, const CodeListRequest &request, EntryWindow &window);
 
 } // namespace tavek::ui

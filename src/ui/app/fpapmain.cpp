@@ -12,6 +12,7 @@
 #include "ui/cytology/fpaplab.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
+#include "ui/setup/ffirststart.h"
 #include "ui/setup/fsetup.h"
 #include "ui/export/fexport.h"
 
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -234,6 +236,9 @@ void Tfrpapmain::showEvent(QShowEvent *event)
     if (upgraded)
         refreshUnit();
     emit firstShown();
+    // After the window is on screen, so the checklist stands over it.
+    if (upgraded && m_checklistWhenShown)
+        QTimer::singleShot(0, this, [this] { ShowFirstStartChecklist(m_dm, this); });
 }
 
 void Tfrpapmain::bringToFront()

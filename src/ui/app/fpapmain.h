@@ -33,6 +33,9 @@ public:
     void bringToFront();
     // Reloads the unit's identity, the banner and the button rule.
     void refreshUnit();
+    // The unit was registered in this run: once shown, the window opens the
+    // first-start checklist.
+    void openChecklistWhenShown() { m_checklistWhenShown = true; }
 
 signals:
     void firstShown();
@@ -49,6 +52,7 @@ private:
     QLabel *m_version;
     std::map<MainButton, QPushButton *> m_buttons;
     bool m_shown = false;
+    bool m_checklistWhenShown = false;
 };
 
 } // namespace tavek::ui

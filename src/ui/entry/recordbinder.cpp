@@ -14,7 +14,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSignalBlocker>
+
+#include <memory>
 
 namespace tavek::ui {
 
@@ -134,6 +137,35 @@ void RecordBinder::code(QComboBox *box, const QString &column, LookupModel &list
                               const QString code = m_record.text(column);
                               box->setCurrentIndex(code.isEmpty() ? -1 : list.find(stored, code));
                           }});
+    // A name added to the list while the record is typed (its editor opened
+    // from this window) is the one the user wants: it becomes the choice of an
+    // empty field, or replaces a name chosen that way before.
+    auto before = std::make_shared<QSet<QString>>();
+    connect(&list, &QAbstractItemModel::modelAboutToBeReset, this, [&list, stored, before] {
+        before->clear();
+        for (int r = 0; r < list.rowCount(); ++r)
+            before->insert(list.value(r, stored).toString());
+    });
+    connect(&list, &QAbstractItemModel::modelReset, this, [this, box, &list, column, stored, before] {
+        if (!m_record.editing() || m_record.isReadOnly(column))
+            return;
+        QStringList added;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            const QString value = list.value(r, stored).toString();
+            if (!value.isEmpty() && !before->contains(value))
+                added << value;
+        }
+        const QString now = m_record.text(column);
+        const auto chosen = m_chosenByAdding.find(column);
+        if (added.size() != 1 || (!now.isEmpty() && (chosen == m_chosenByAdding.end() || now != chosen->second)))
+            return;
+        guarded(m_window, [&] {
+            m_record.set(column, added.front());
+            m_chosenByAdding[column] = added.front();
+            changed(column);
+        });
+        box->setCurrentIndex(list.find(stored, m_record.text(column)));
+    });
 }
 
 void RecordBinder::flag(QCheckBox *box, const QString &column, const QString &unticked)

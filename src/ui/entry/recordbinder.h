@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class QCheckBox;
@@ -74,6 +75,8 @@ private:
     std::vector<Binding> m_bindings;
     std::function<void(const QString &)> m_changed;
     bool m_refreshing = false;
+    // column: the value it took from a row added to its list
+    std::map<QString, QString> m_chosenByAdding;
 };
 
 } // namespace tavek::ui

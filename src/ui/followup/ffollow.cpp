@@ -1,5 +1,7 @@
 #include "ui/followup/ffollow.h"
 
+#include "core/setup/firststart.h"
+
 #include "core/app/datamod.h"
 #include "core/app/lookups.h"
 #include "core/db/dates.h"
@@ -251,6 +253,8 @@ QWidget *Tfrfollow::buildTreatment()
     if (!send) {
         top->addWidget(new QLabel(QStringLiteral("คลีนิกรับส่งต่อ / คลีนิกรับรักษา")), 1, 2);
         top->addWidget(codeBox("FU_UNIT_NAME", int(Lookup::qidclinic), "ID_DESC", "ID_DESC"), 1, 3);
+        // The clinic is required, so its list can be filled from here.
+        top->addWidget(CodeListButton(m_dm, QStringLiteral("กำหนดคลีนิก"), clinicListRequest(), *this), 1, 4);
     }
     top->setColumnStretch(3, 1);
     v->addLayout(top);

@@ -1,4 +1,5 @@
 #include "ui/followup/freceiverefer.h"
+#include "core/setup/firststart.h"
 
 #include "core/app/datamod.h"
 #include "core/app/lookups.h"
@@ -180,11 +181,7 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     connect(m_buttons[Back], &QPushButton::clicked, this, &QDialog::accept);
     connect(m_buttons[Clinics], &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
-            CodeListRequest request;
-            request.listType = QStringLiteral("Clinic");
-            request.title = QStringLiteral("คลีนิก");
-            request.columnCaption = QStringLiteral("กำหนดชื่อคลีนิก");
-            ShowCodeListEditor(m_dm, request, this);
+            ShowCodeListEditor(m_dm, clinicListRequest(), this);
             const QString chosen = m_clinic->currentText();
             m_clinic->clear();
             m_clinic->addItem(QString());

@@ -1,5 +1,6 @@
 #pragma once
-// The setup menu: the facility list and the staff lists.
+// The setup menu: the facility list, the staff and text lists and the
+// first-start checklist.
 
 #include <QDialog>
 
@@ -14,7 +15,20 @@ namespace tavek::ui {
 class Tfrsetup final : public QDialog {
     Q_OBJECT
 public:
-    enum Button { Facilities, Providers, Screeners, Pathologists, Cytologists, Close, ButtonCount };
+    enum Button {
+        Facilities,
+        Providers,
+        Recorders,
+        Screeners,
+        Pathologists,
+        Cytologists,
+        Doctors,
+        Impressions,
+        Histologies,
+        FirstStart,
+        Close,
+        ButtonCount
+    };
 
     Tfrsetup(Tdm &tdm, QWidget *parent = nullptr);
     QPushButton *button(Button b) const { return m_buttons[b]; }

@@ -73,6 +73,9 @@ TEST(FacilityList, SearchesByProvinceDistrictAndName)
         EXPECT_EQ(found, c.codes);
     }
     EXPECT_TRUE(FacilityList::notFoundText("abc").startsWith(QStringLiteral("ไม่มีชื่อสถานพยาบาล abc ในฐานข้อมูล  ")));
+    // It names the way to load the list that exists, not a menu item that does not.
+    EXPECT_TRUE(FacilityList::notFoundText("abc").contains(QStringLiteral("tavek hospitals import")));
+    EXPECT_FALSE(FacilityList::notFoundText("abc").contains(QStringLiteral("กำหนดฐานข้อมูลสถานพยาบาล")));
 }
 
 TEST(FacilityList, CopyAddsOnlyMissingFacilitiesAndClearsTheTicks)

@@ -2,6 +2,7 @@
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
 #include "core/pap/papvisit.h"
+#include "core/setup/firststart.h"
 #include "core/setup/setuplisteditor.h"
 
 #include "support/testdata.h"
@@ -64,6 +65,8 @@ TEST(FirstVisit, StaffAddedThroughTheEditorsLetTheFirstPapVisitSave)
     EXPECT_EQ(refused.refusal->text, QStringLiteral("โปรดระบุผู้ทำสเมียร์ "));
     visit.cancel();
 
+    FirstStartChecklist checklist(dm);
+    EXPECT_FALSE(checklist.ready());
     const QString performer = addStaff(dm, StaffList::Providers, QStringLiteral("สมใจ พยาบาล"));
     const QString recorder = addStaff(dm, StaffList::Recorders, QStringLiteral("สมหมาย บันทึก"));
     CodeListRequest cells;
@@ -73,7 +76,11 @@ TEST(FirstVisit, StaffAddedThroughTheEditorsLetTheFirstPapVisitSave)
     labs.add();
     labs.setText(QStringLiteral("งานเซลล์วิทยา รพ.นครพิงค์"));
     ASSERT_EQ(labs.save(), CodeListEditor::SaveOutcome::Saved);
+    dm.reloadLookupsOf(CodeTable::Setup, cells.listType); // as the editor's window does when it closes
     const QString lab = labs.rows()[0].code;
+    checklist.refresh();
+    // This hospital receives referrals, so its clinics are still wanted.
+    EXPECT_EQ(checklist.missing(), std::vector{FirstStartItem::Clinics});
 
     // The shared lists the Pap window picks from already show them.
     EXPECT_GE(dm.lookup(Lookup::qIDPerform).find("ID_CODE", performer), 0);
@@ -84,4 +91,92 @@ TEST(FirstVisit, StaffAddedThroughTheEditorsLetTheFirstPapVisitSave)
     ASSERT_TRUE(saved.saved) << (saved.refusal ? saved.refusal->text.toStdString() : "");
     EXPECT_EQ(dm.main().scalar("SELECT PERFORM_NAME || '|' || PERFORM_ID_NO || '|' || USER_UPDATE_NAME FROM pap_tran").toString(),
               QStringLiteral("สมใจ พยาบาล|3500100012345|สมหมาย บันทึก"));
+}
+
+namespace {
+
+QString addToList(Tdm &dm, const char *type, const QString &name)
+{
+    CodeListRequest request;
+    request.listType = QString::fromLatin1(type);
+    request.order = CodeOrder::Stored;
+    CodeListEditor editor(dm.main(), [&] { return dm.numbers().gen_SET_CODE(); }, request);
+    editor.add();
+    editor.setText(name);
+    EXPECT_EQ(editor.save(), CodeListEditor::SaveOutcome::Saved);
+    dm.reloadLookupsOf(CodeTable::Setup, request.listType);
+    return editor.rows()[size_t(editor.current())].code;
+}
+
+} // namespace
+
+// The checklist of a new unit: the needed steps by kind of unit, each done by
+// the first row of its list, ready only when none is missing.
+TEST(FirstStart, ChecklistNamesWhatIsMissingUntilTheUnitIsReady)
+{
+    using I = FirstStartItem;
+    struct Case {
+        const char *unit;
+        std::vector<I> missingAtStart;
+    };
+    // A health centre needs no clinic; the provincial hospital receives referrals and does.
+    for (const Case &c : {Case{"S5066", {I::Providers, I::Recorders, I::Laboratories}},
+                          Case{"S5063", {I::Providers, I::Recorders, I::Laboratories, I::Clinics}}}) {
+        SCOPED_TRACE(c.unit);
+        test::TempDataFolder folder;
+        Tdm dm(folder.path());
+        FirstRun(dm).registerUnit(QString::fromLatin1(c.unit));
+        FirstStartChecklist checklist(dm);
+        EXPECT_EQ(checklist.missing(), c.missingAtStart);
+        EXPECT_FALSE(checklist.ready());
+        EXPECT_EQ(checklist.verdict(), QStringLiteral("ยังไม่พร้อม: ต้องกำหนดอีก %1 รายการก่อนบันทึกการตรวจครั้งแรก")
+                                           .arg(c.missingAtStart.size()));
+
+        // A list filled after the checklist was made counts only once refreshed.
+        addStaff(dm, StaffList::Providers, QStringLiteral("สมใจ พยาบาล"));
+        EXPECT_EQ(checklist.missing(), c.missingAtStart);
+        checklist.refresh();
+        EXPECT_EQ(checklist.missing().front(), I::Recorders);
+        EXPECT_EQ(FirstStartChecklist::stateText(checklist.steps()[0]), QStringLiteral("มีแล้ว 1 รายการ"));
+
+        addStaff(dm, StaffList::Recorders, QStringLiteral("สมหมาย บันทึก"));
+        addToList(dm, "CELL", QStringLiteral("งานเซลล์วิทยา รพ.นครพิงค์"));
+        checklist.refresh();
+        const bool clinicNeeded = c.missingAtStart.back() == I::Clinics;
+        EXPECT_EQ(checklist.ready(), !clinicNeeded);
+        EXPECT_EQ(FirstStartChecklist::stateText(checklist.steps()[3]),
+                  clinicNeeded ? QStringLiteral("ยังไม่มี (ต้องกำหนด)") : QStringLiteral("ยังไม่มี (ไม่บังคับ)"));
+        if (clinicNeeded) {
+            addToList(dm, "Clinic", QStringLiteral("คลีนิกนรีเวช"));
+            checklist.refresh();
+        }
+        EXPECT_TRUE(checklist.ready());
+        EXPECT_EQ(checklist.verdict(), QStringLiteral("พร้อมใช้งาน: บันทึกการตรวจครั้งแรกได้แล้ว"));
+    }
+}
+
+// The laboratory list is typed freely, but offers the facilities that read
+// smears: those the unit keeps in its own facility list first.
+TEST(FirstStart, LaboratoryListOffersTheFacilitiesThatReadSmears)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    FirstRun(dm).registerUnit(QStringLiteral("S5066"));
+    const auto offered = [&](const char *type) {
+        CodeListRequest request = cytologyUnitListRequest();
+        request.listType = QString::fromLatin1(type);
+        return CodeListEditor(dm.main(), [] { return QString(); }, request).offeredTexts();
+    };
+    const QStringList labs = offered("CELL");
+    EXPECT_EQ(labs.size(), dm.main().scalar("SELECT COUNT(DISTINCT NAME) FROM id_hospital WHERE ORG_LAB = 'Y'").toInt());
+    EXPECT_TRUE(labs.contains(QStringLiteral("โรงพยาบาลเชียงใหม่")));
+    EXPECT_FALSE(labs.contains(QStringLiteral("โรงพยาบาลส่งเสริมสุขภาพตำบลศรีภูมิ"))); // takes smears, reads none
+    EXPECT_TRUE(offered("PATENT").isEmpty());
+
+    // A laboratory far away but kept in the unit's own list comes first.
+    const QString farLab = labs.back();
+    dm.ExecSql("INSERT INTO id_hospital_local (CODE, NAME, TITLE, AREA) "
+               "SELECT CODE, NAME, TITLE, AREA FROM id_hospital WHERE NAME = ? AND ORG_LAB = 'Y'",
+               {farLab});
+    EXPECT_EQ(offered("CELL").front(), farLab);
 }

@@ -1,5 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/followup/followrecord.h"
+#include "ui/app/fcenter2field2.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
 #include "ui/followup/ffollow.h"
@@ -463,4 +464,47 @@ TEST(Tfractivity, PhotographsSkipEmptyNames)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(paths, 1);
     setModalRunner(previous);
+}
+
+// A hospital without clinics: the receiving entry opens the clinic list from
+// its clinic box, and the clinic added there is the one chosen.
+TEST(Tfrfollow, ReceivingEntryAddsAClinicWhereItIsAsked)
+{
+    Folder f;
+    f.dm.ExecSql("DELETE FROM id_setup WHERE ID_TYPE = 'Clinic'");
+    f.dm.reloadLookupsOf(CodeTable::Setup, QStringLiteral("Clinic"));
+    WindowServices services(nullptr, [](const QString &, QString *) { return 2; });
+    FollowRecord receiving(f.dm, services, FollowRecord::Side::Receiving);
+    receiving.startReceived(QString());
+    Tfrfollow2 w(f.dm, receiving);
+    QPushButton *clinics = nullptr;
+    for (auto *b : w.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("กำหนดคลีนิก"))
+            clinics = b;
+    ASSERT_NE(clinics, nullptr);
+    QStringList opened;
+    const ModalRunner previous = setModalRunner([&](QDialog &d) {
+        opened << d.windowTitle();
+        if (auto *editor = qobject_cast<TfrCenter2field2 *>(&d)) {
+            editor->button(TfrCenter2field2::Add)->click();
+            editor->edit()->setText(QStringLiteral("คลีนิกนรีเวช"));
+            emit editor->edit()->textEdited(editor->edit()->text());
+            editor->button(TfrCenter2field2::Save)->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    clinics->click();
+    setModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("กำหนดข้อมูลคลีนิก")});
+    EXPECT_EQ(receiving.text("FU_UNIT_NAME"), QStringLiteral("คลีนิกนรีเวช"));
+    auto *box = qobject_cast<QComboBox *>(w.field("FU_UNIT_NAME"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("คลีนิกนรีเวช"));
+
+    // The sending side asks for no clinic and has no such button.
+    FollowRecord sending(f.dm, services, FollowRecord::Side::Sending);
+    sending.startSending({}, {});
+    Tfrfollow ws(f.dm, sending);
+    for (auto *b : ws.findChildren<QPushButton *>())
+        EXPECT_NE(b->text(), QStringLiteral("กำหนดคลีนิก"));
 }

@@ -1,9 +1,13 @@
 #include "core/app/datamod.h"
+#include "core/app/firstrun.h"
+#include "core/pap/papvisit.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/app/ffirst.h"
 #include "ui/app/fpapmain.h"
 #include "ui/db/combofilter.h"
 #include "ui/population/idnoedit.h"
+#include "ui/pap/fpap.h"
+#include "ui/setup/ffirststart.h"
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/fsetup.h"
@@ -15,10 +19,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,13 +93,18 @@ TEST(SetupMenu, MainWindowOpensItAndEachButtonOpensItsWindow)
     Tfrsetup menu(u.dm);
     expectFitsSmallScreen(menu);
     OpenedWindows opened;
-    for (auto b : {Tfrsetup::Facilities, Tfrsetup::Providers, Tfrsetup::Screeners, Tfrsetup::Pathologists, Tfrsetup::Cytologists})
-        menu.button(b)->click();
+    for (int b = Tfrsetup::Facilities; b < Tfrsetup::Close; ++b)
+        menu.button(Tfrsetup::Button(b))->click();
     EXPECT_EQ(opened.names, (QStringList{QStringLiteral("กำหนดรายชื่อสถานบริการในพื้นที่/ติดต่อ"),
                                          QStringLiteral("Tfrsetperform:กำหนดรายชื่อผู้ป้ายสเมียร์"),
+                                         QStringLiteral("Tfrsetkeyin:กำหนดรายชื่อผู้บันทึก"),
                                          QStringLiteral("Tfrsetcyto:กำหนดรายชื่อ Cytologist"),
                                          QStringLiteral("Tfrsetcyto:กำหนดรายชื่อ Cytologist"),
-                                         QStringLiteral("Tfrsetcyto:กำหนดรายชื่อ Cytologist")}));
+                                         QStringLiteral("Tfrsetcyto:กำหนดรายชื่อ Cytologist"),
+                                         QStringLiteral("Tfrsetdoctor:กำหนดรายชื่อแพทย์"),
+                                         QStringLiteral("Tfrsetimpress:กำหนดรายการ Impression"),
+                                         QStringLiteral("Tfrsethistology:กำหนดรายการ Histology"),
+                                         QStringLiteral("เตรียมหน่วยงานก่อนเริ่มใช้งาน")}));
     menu.show();
     menu.button(Tfrsetup::Close)->click();
     EXPECT_FALSE(menu.isVisible());
@@ -364,4 +376,216 @@ TEST(PickListFilter, TypingANameOrCodeNarrowsTheFirstRunChoice)
     box->lineEdit()->setText(box->itemText(box->findData(QStringLiteral("S5063"))));
     emit box->lineEdit()->editingFinished();
     EXPECT_EQ(box->currentData().toString(), QStringLiteral("S5063"));
+}
+
+namespace {
+
+// What a user does in a list editor opened from another window: adds one row
+// and saves it (a staff list with a position and an identity number).
+void addOneRow(QDialog &d, const QString &name)
+{
+    if (auto *staff = qobject_cast<Tfrsetlist *>(&d)) {
+        staff->button(EditAdd)->click();
+        typeInto(staff->nameBox(), name);
+        if (staff->positionList())
+            staff->positionList()->setCurrentIndex(0);
+        QTest::keyClicks(staff->idNoBox(), QStringLiteral("3500100012345"));
+        staff->button(EditSave)->click();
+    } else if (auto *codes = qobject_cast<TfrCenter2field2 *>(&d)) {
+        codes->button(TfrCenter2field2::Add)->click();
+        typeInto(codes->edit(), name);
+        codes->button(TfrCenter2field2::Save)->click();
+    }
+}
+
+struct NewUnit {
+    test::TempDataFolder folder;
+    Tdm dm{folder.path()};
+    explicit NewUnit(const char *code)
+    {
+        FirstRun(dm).registerUnit(QString::fromLatin1(code));
+        dm.setStampInputs({[] { return test::RegisteredUnit::kNow; }, test::RegisteredUnit::kMachine, QStringLiteral("/opt/tavek/")});
+    }
+};
+
+QPushButton *buttonCaptioned(QWidget &w, const QString &caption)
+{
+    for (auto *b : w.findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+// A new health centre: each step's button opens its editor; what is added there
+// is counted at once, and the window says when the unit is ready.
+TEST(FirstStartWindow, EachStepOpensItsEditorAndTheWindowSaysWhenReady)
+{
+    using I = FirstStartItem;
+    NewUnit u("S5066");
+    Tfrfirststart w(u.dm);
+    expectFitsSmallScreen(w);
+    EXPECT_EQ(w.verdict()->text(), QStringLiteral("ยังไม่พร้อม: ต้องกำหนดอีก 3 รายการก่อนบันทึกการตรวจครั้งแรก"));
+    EXPECT_EQ(w.stepState(I::Providers)->text(), QStringLiteral("ยังไม่มี (ต้องกำหนด)"));
+    EXPECT_EQ(w.stepState(I::Clinics)->text(), QStringLiteral("ยังไม่มี (ไม่บังคับ)"));
+    EXPECT_FALSE(w.closeButton()->isDefault());
+
+    int added = 0;
+    OpenedWindows opened([&](QDialog &d) { addOneRow(d, QStringLiteral("รายการ %1").arg(++added)); });
+    for (I item : {I::Providers, I::Recorders})
+        w.stepButton(item)->click();
+    EXPECT_EQ(w.stepState(I::Recorders)->text(), QStringLiteral("มีแล้ว 1 รายการ"));
+    EXPECT_EQ(w.verdict()->text(), QStringLiteral("ยังไม่พร้อม: ต้องกำหนดอีก 1 รายการก่อนบันทึกการตรวจครั้งแรก"));
+    w.stepButton(I::Laboratories)->click();
+    EXPECT_EQ(opened.names, (QStringList{QStringLiteral("Tfrsetperform:กำหนดรายชื่อผู้ป้ายสเมียร์"),
+                                         QStringLiteral("Tfrsetkeyin:กำหนดรายชื่อผู้บันทึก"),
+                                         QStringLiteral("กำหนดข้อมูลหน่วยเซลล์วิทยา")}));
+    EXPECT_EQ(w.verdict()->text(), QStringLiteral("พร้อมใช้งาน: บันทึกการตรวจครั้งแรกได้แล้ว"));
+    EXPECT_TRUE(w.closeButton()->isDefault()); // Enter leaves for the first visit
+    EXPECT_EQ(u.dm.main().scalar("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE IN ('PER_CODE', 'KEYIN', 'CELL')").toInt(), 3);
+}
+
+// The main window opens the checklist after the first show when the unit was
+// registered in this run, and only then.
+TEST(FirstStartWindow, OpensOverTheMainWindowOnlyAfterRegistration)
+{
+    for (bool registeredNow : {true, false}) {
+        NewUnit u("S5066");
+        OpenedWindows opened;
+        Tfrpapmain main(u.dm);
+        if (registeredNow)
+            main.openChecklistWhenShown();
+        main.show();
+        QTest::qWait(20);
+        EXPECT_EQ(opened.names.contains(QStringLiteral("เตรียมหน่วยงานก่อนเริ่มใช้งาน")), registeredNow);
+    }
+}
+
+// From the checklist to the first visit in the Pap window: a name added in an
+// editor opened from the window stays chosen, and the visit saves.
+TEST(FirstStartWindow, NamesAddedFromThePapWindowStayChosenAndTheFirstVisitSaves)
+{
+    NewUnit u("S5066");
+    Tfrpap w(u.dm);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    PapVisit &visit = w.visit();
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
+             {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", 35}, {"PATENT_CODE", "01"}, {"LMP", "2010-02-20"},
+             {"ID_NO", "1101700203476"}})
+        visit.set(QString::fromLatin1(c), v);
+    visit.codeChanged(QStringLiteral("TITLE_CODE"));
+    visit.tick("SPECIMEN", 0, true);
+    w.showRecord();
+
+    QStringList names;
+    OpenedWindows opened([&](QDialog &d) {
+        names << d.windowTitle();
+        addOneRow(d, QStringLiteral("ชื่อ %1").arg(names.size()));
+    });
+    for (const char *caption : {"กำหนดผู้ทำสเมียร์", "กำหนดผู้บันทึก", "กำหนดรายชื่อเพิ่ม"})
+        buttonCaptioned(w, QString::fromUtf8(caption))->click();
+    ASSERT_EQ(names.size(), 3);
+    for (const auto &[column, name] : {std::pair{"PERFORM_CODE", "ชื่อ 1"}, std::pair{"USER_UPDATE", "ชื่อ 2"},
+                                       std::pair{"LAB_SHORT", "ชื่อ 3"}}) {
+        SCOPED_TRACE(column);
+        EXPECT_FALSE(visit.text(QString::fromLatin1(column)).isEmpty());
+        const auto boxes = w.findChildren<QComboBox *>();
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](QComboBox *b) { return b->currentText() == QString::fromUtf8(name); }));
+        EXPECT_EQ(u.dm.main()
+                      .scalar("SELECT ID_DESC FROM id_setup WHERE ID_CODE = ?", {visit.text(QString::fromLatin1(column))})
+                      .toString(),
+                  QString::fromUtf8(name));
+    }
+    // A second name added to the same list replaces the one chosen by adding.
+    buttonCaptioned(w, QStringLiteral("กำหนดผู้ทำสเมียร์"))->click();
+    EXPECT_EQ(visit.text(QStringLiteral("PERFORM_NAME")), QStringLiteral("ชื่อ 4"));
+
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(u.dm.main().scalar("SELECT PERFORM_NAME || '|' || USER_UPDATE_NAME || '|' || LAB_HOSPITAL_NAME FROM pap_tran").toString(),
+              QStringLiteral("ชื่อ 4|ชื่อ 2|ชื่อ 3"));
+}
+
+// The laboratory step's editor: part of a name lists the laboratories to pick;
+// the pick is what is saved. A name of one's own is still taken.
+TEST(FirstStartWindow, LaboratoryIsPickedFromTheFacilitiesThatReadSmears)
+{
+    NewUnit u("S5066");
+    Tfrfirststart w(u.dm);
+    OpenedWindows opened([](QDialog &d) {
+        auto *codes = qobject_cast<TfrCenter2field2 *>(&d);
+        ASSERT_NE(codes, nullptr);
+        d.show();
+        codes->button(TfrCenter2field2::Add)->click();
+        QCompleter *completer = codes->edit()->completer();
+        ASSERT_NE(completer, nullptr);
+        typeInto(codes->edit(), QStringLiteral("เชียงใหม่"));
+        ASSERT_TRUE(completer->popup()->isVisible());
+        ASSERT_EQ(completer->completionCount(), 1);
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        EXPECT_EQ(codes->edit()->text(), QStringLiteral("โรงพยาบาลเชียงใหม่"));
+        codes->button(TfrCenter2field2::Save)->click();
+        codes->button(TfrCenter2field2::Add)->click();
+        typeInto(codes->edit(), QStringLiteral("ห้องแล็บเอกชน"));
+        codes->button(TfrCenter2field2::Save)->click();
+    });
+    w.stepButton(FirstStartItem::Laboratories)->click();
+    EXPECT_EQ(u.dm.main().scalar("SELECT group_concat(ID_DESC, '|') FROM (SELECT ID_DESC FROM id_setup WHERE ID_TYPE = 'CELL' "
+                                 "ORDER BY rowid)").toString(),
+              QStringLiteral("โรงพยาบาลเชียงใหม่|ห้องแล็บเอกชน"));
+}
+
+// A new installation as the command line makes it, through the checklist to
+// the first saved Pap visit, without one refusal about an empty list.
+TEST(FirstStartWindow, NewFolderFromInitThroughTheChecklistToTheFirstSavedVisit)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QProcess init;
+    init.start(QStringLiteral(TAVEK_PROGRAM), {"init", "--province", "50", "--unit", "S5066", "--data", data});
+    ASSERT_TRUE(init.waitForFinished(120000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    Tdm dm(data);
+    ASSERT_TRUE(dm.isRegistered());
+
+    {
+        Tfrfirststart checklist(dm);
+        ASSERT_FALSE(checklist.checklist().ready());
+        int added = 0;
+        OpenedWindows opened([&](QDialog &d) { addOneRow(d, QStringLiteral("รายการ %1").arg(++added)); });
+        for (FirstStartItem item : checklist.checklist().missing())
+            checklist.stepButton(item)->click();
+        EXPECT_EQ(added, 3);
+        EXPECT_TRUE(checklist.checklist().ready());
+    }
+
+    Tfrpap w(dm);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    PapVisit &visit = w.visit();
+    for (const auto &[c, v] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"LAW_AREA_CODE", "500101"}, {"AREA_CODE", "500101"}, {"TITLE_CODE", "01"}, {"FIRST_NAME", "สมศรี"},
+             {"LAST_NAME", "ใจดี"}, {"BIRTH_YEAR", "2518"}, {"AGE", 35}, {"PATENT_CODE", "01"}, {"LMP", "2010-02-20"},
+             {"ID_NO", "1101700203476"}})
+        visit.set(QString::fromLatin1(c), v);
+    visit.codeChanged(QStringLiteral("TITLE_CODE"));
+    visit.tick("SPECIMEN", 0, true);
+    w.showRecord();
+    // The staff and laboratory are picked in their lists, each holding the one row added.
+    for (auto *box : w.findChildren<QComboBox *>()) {
+        if (box->isEnabled() && box->count() == 1 && box->currentIndex() < 0
+            && box->itemText(0).startsWith(QStringLiteral("รายการ "))) {
+            box->setCurrentIndex(0);
+            emit box->activated(0);
+        }
+    }
+    ModalRecorder answers(kResultCancel); // the print question after the save
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(u'|').toStdString();
+    EXPECT_EQ(dm.main().scalar("SELECT PERFORM_NAME || '|' || USER_UPDATE_NAME || '|' || LAB_HOSPITAL_NAME FROM pap_tran").toString(),
+              QStringLiteral("รายการ 1|รายการ 2|รายการ 3"));
 }
