@@ -7,6 +7,7 @@
 #include "ui/pap/fpap.h"
 
 #include "support/modalrecorder.h"
+#include "support/programfont.h"
 #include "support/testdata.h"
 
 #include <QCheckBox>
@@ -113,25 +114,13 @@ bool inSight(const QScrollArea *page, const QWidget *w)
     return w->isVisible() && page->viewport()->rect().contains(r);
 }
 
-// The program's own font while a test measures a window.
-struct ProgramFont {
-    QFont before = QApplication::font();
-    ProgramFont()
-    {
-        QFont font(QStringLiteral("Loma"), 10);
-        font.setStyleHint(QFont::SansSerif);
-        QApplication::setFont(font);
-    }
-    ~ProgramFont() { QApplication::setFont(before); }
-};
-
 } // namespace
 
 // At 1366×768 every field of a reading is on the screen at once, the readers,
 // the recommendation and the comment included.
 TEST(CytologyWindow, EveryFieldIsInSightOnA1366By768Screen)
 {
-    ProgramFont font;
+    test::ProgramFont font;
     Lab unit;
     Tfrpaplab w(unit.dm);
     w.setWindowState(Qt::WindowNoState);
