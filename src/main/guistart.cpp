@@ -181,6 +181,11 @@ int runGui(QApplication &app, const CommandLine &cl)
     return app.exec();
 }
 
+namespace {
+// The screen every picture is made for, less its task bar.
+constexpr QSize kScreenshotScreen(1366, 728);
+} // namespace
+
 int runScreenshot(QApplication &app, const CommandLine &cl)
 {
     applyAppearance(app);
@@ -234,7 +239,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             dm = std::make_unique<Tdm>(folder.path());
         if (name == QLatin1String("main")) {
             auto main = std::make_unique<Tfrpapmain>(*dm);
-            main->resize(1280, 800);
+            main->setWindowState(Qt::WindowMaximized); // as the program shows it
             window = std::move(main);
         } else if (name == QLatin1String("first")) {
             window = std::make_unique<Tfrfirst>(*dm);
@@ -263,13 +268,11 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto pap = std::make_unique<Tfrpap>(*dm);
             pap->visit().add();
             pap->showRecord();
-            pap->resize(1366, 728); // a 1366×768 screen less its task bar
             window = std::move(pap);
         } else if (name == QLatin1String("paplookup")) {
             auto lookup = std::make_unique<TFrinqpaptran>(*dm);
             lookup->allDates()->setChecked(true);
             lookup->search();
-            lookup->resize(1366, 728);
             window = std::move(lookup);
         } else if (name == QLatin1String("papother")) {
             // The latest smear taken elsewhere, or a new one.
@@ -279,14 +282,11 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             if (trNo.isEmpty() || !other->smear().load(trNo))
                 other->smear().add();
             other->showRecord();
-            other->setWindowState(Qt::WindowNoState);
-            other->resize(1366, 728); // a 1366×768 screen less its task bar
             window = std::move(other);
         } else if (name == QLatin1String("papotherlookup")) {
             auto lookup = std::make_unique<TFrinqpaptran2>(*dm);
             lookup->allDates()->setChecked(true);
             lookup->search();
-            lookup->resize(1366, 728);
             window = std::move(lookup);
         } else if (name == QLatin1String("popregister")) {
             // The district of the provincial register's first woman, and the whole local register.
@@ -296,7 +296,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             district->setCurrentIndex(std::max(1, district->findData(first)));
             reg->searchProvince();
             reg->searchLocal();
-            reg->resize(1366, 728);
             window = std::move(reg);
         } else if (name == QLatin1String("popperson")) {
             // A dead woman of the register, being edited.
@@ -307,8 +306,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             if (popNo.isEmpty() || !person->openForEdit(popNo))
                 person->person().add();
             person->showRecord();
-            person->setWindowState(Qt::WindowNoState);
-            person->resize(1366, 728);
             window = std::move(person);
         } else if (name == QLatin1String("showpap")) {
             // The latest visit, both pages.
@@ -329,15 +326,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             lab->openSmear(trNo);
             lab->reading().edit();
             lab->showRecord();
-            lab->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
-            lab->resize(1366, 728);                 // a 1366×768 screen less its task bar
             window = std::move(lab);
         } else if (name == QLatin1String("paplablookup")) {
             auto lookup = std::make_unique<TFrinqpaplab>(*dm);
             lookup->allDates()->setChecked(true);
             lookup->allDates(true)->setChecked(true);
             lookup->search();
-            lookup->resize(1366, 728);
             window = std::move(lookup);
         } else if (name == QLatin1String("paplabprint")) {
             window = std::make_unique<Tfrpapprint>(nullptr, QStringLiteral("พิมพ์ Cytologic Report"));
@@ -348,8 +342,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             via->screening().add();
             via->showRecord();
             via->button(Tfrvia::TakeAbnormal)->click(); // a diagram to see
-            via->setWindowState(Qt::WindowNoState); // not maximised to the offscreen platform's own screen
-            via->resize(1366, 728);                 // a 1366×768 screen less its task bar
             window = std::move(via);
         } else if (followWindows.contains(name)) {
             // The woman with the most events, and her latest referral or follow-up.
@@ -365,8 +357,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                 } else {
                     auto activity = std::make_unique<ui::Tfractivity>(*dm);
                     activity->load_name(idNo);
-                    activity->setWindowState(Qt::WindowNoState);
-                    activity->resize(1366, 728);
                     window = std::move(activity);
                 }
             } else if (name == QLatin1String("follow") || name == QLatin1String("follow2")) {
@@ -386,8 +376,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                                                : std::make_unique<ui::Tfrfollow2>(*dm, *followRecord);
                 if (!sending)
                     entry->tabs()->setCurrentIndex(1);
-                entry->setWindowState(Qt::WindowNoState);
-                entry->resize(1366, 728);
                 window = std::move(entry);
             } else if (name == QLatin1String("inqfu")) {
                 auto search = std::make_unique<ui::TFrinqfu>(*dm);
@@ -401,7 +389,6 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                 for (QRadioButton *r : list->findChildren<QRadioButton *>())
                     r->setChecked(r != list->range());
                 list->search();
-                list->resize(1366, 728);
                 window = std::move(list);
             } else {
                 auto pick = std::make_unique<ui::Tfrreferimp>(*dm);
@@ -421,14 +408,11 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                 colpol->visit().load(trNo);
             colpol->showRecord();
             colpol->pages()->setCurrentIndex(colposcopyPages.at(name));
-            colpol->setWindowState(Qt::WindowNoState);
-            colpol->resize(1366, 728);
             window = std::move(colpol);
         } else if (name == QLatin1String("cplid")) {
             auto lookup = std::make_unique<Tfrcplid>(*dm);
             lookup->allDates()->setChecked(true);
             lookup->search();
-            lookup->resize(1366, 728);
             window = std::move(lookup);
         } else if (importWindows.contains(name)) {
             importFile = std::make_unique<import::ExchangeImport>(*dm);
@@ -497,6 +481,13 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
     } catch (const Error &e) {
         err << e.message() << Qt::endl;
         return 1;
+    }
+    // Each window at the size it opens with: one that opens maximised fills a
+    // 1366×768 screen less its task bar (not the offscreen platform's own,
+    // smaller screen); any other keeps its own size.
+    if (window->windowState() & Qt::WindowMaximized) {
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(kScreenshotScreen);
     }
     window->show();
     app.processEvents();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -272,6 +273,23 @@ TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("สร้าง Folder %1 ไม่ได้").arg(image))) << err.toStdString();
+}
+
+// A picture shows a window at the size it opens with: an entry window opens
+// maximised on a 1366×768 screen (less its task bar), a look-up at its own size.
+TEST(Commands, ScreenshotsShowEachWindowAtTheSizeItOpensWith)
+{
+    test::TempDataFolder folder;
+    QTemporaryDir out;
+    const std::pair<const char *, QSize> windows[] = {
+        {"pap", QSize(1366, 728)}, {"paplab", QSize(1366, 728)}, {"paplablookup", QSize(1200, 640)}, {"main", QSize(1366, 728)}};
+    ASSERT_EQ(runTavek({"demo", "--data", QFile::encodeName(folder.path())}).code, 0);
+    for (const auto &[window, size] : windows) {
+        const QString png = out.filePath(QString::fromLatin1(window) + ".png");
+        const ProcessRun shot = runTavek({"screenshot", window, QFile::encodeName(png), "--data", QFile::encodeName(folder.path())});
+        ASSERT_EQ(shot.code, 0) << window << shot.err.toStdString();
+        EXPECT_EQ(QImage(png).size(), size) << window;
+    }
 }
 
 

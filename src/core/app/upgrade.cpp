@@ -227,6 +227,30 @@ Statement deleteCode(CodeTable table, const char *type, const char *code)
             QStringLiteral("ลบ %1 %2 %3").arg(name, QString::fromUtf8(type), QString::fromUtf8(code))};
 }
 
+// A reading's squamous, glandular and other-malignant flags (pap_lab.CATE_200,
+// CATE_220, CATE_300) say whether one of the group's findings is ticked in
+// pap_lab_sub, as the cytology window sets them at every save, and its category
+// follows from the flags as the save derives it. Readings saved while a flag
+// turned "Y" only for exactly one tick and never back to "N" are put right; a
+// reading without any finding rows here (taken in without them) keeps its flags.
+Statement readingFlagsFollowFindings()
+{
+    const auto ticked = [](const char *group) {
+        return QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM pap_lab_sub s WHERE s.TR_NO = pap_lab.TR_NO AND "
+                              "s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = '%1' AND s.SELECT_FLAG = 'Y') THEN 'Y' ELSE 'N' END)")
+            .arg(QLatin1String(group));
+    };
+    const QString t200 = ticked("200"), t220 = ticked("220"), t300 = ticked("300");
+    return {QStringLiteral("UPDATE pap_lab SET CATE_200 = %1, CATE_220 = %2, CATE_300 = %3, "
+                           "CATE = CASE WHEN CATE_100 = 'Y' THEN '100' WHEN %1 = 'Y' OR %2 = 'Y' THEN '200' "
+                           "WHEN %3 = 'Y' THEN '300' END "
+                           "WHERE EXISTS (SELECT 1 FROM pap_lab_sub s WHERE s.TR_NO = pap_lab.TR_NO AND s.CATE_TYPE = 'CATE_2') "
+                           "AND (coalesce(CATE_200, 'N') <> %1 OR coalesce(CATE_220, 'N') <> %2 OR coalesce(CATE_300, 'N') <> %3)")
+                .arg(t200, t220, t300),
+            {},
+            QStringLiteral("pap_lab CATE_200/CATE_220/CATE_300 ตามผลที่เลือก")};
+}
+
 std::vector<Step> buildSteps()
 {
     using K = Kind;
@@ -346,6 +370,7 @@ std::vector<Step> buildSteps()
           {P, "VIA_SUM", "43", {viaSum("43", "Refer ไปโรงพยาบาลเพื่อจี้เย็น (ไม่มีเครื่องจี้เย็น)", true)}}}},
         {79, K::NameSortKeys},
         {80, K::AddColumns, {{"pap_activity", {"REFER_TR_NO"}}}},
+        {81, K::Statements, {}, {}, {readingFlagsFollowFindings()}},
     };
 }
 

@@ -154,7 +154,19 @@ Row cytologyReportRow(Tdm &dm, const QString &trNo)
 
 Layout cytologyReportLayout(FormHeader header)
 {
+    // Items are placed from the top of the first page; each part becomes a band
+    // of its own, so that a part that no longer fits goes whole to the next page
+    // under the repeated header instead of being cut.
+    std::vector<Band> bands;
     std::vector<Item> items;
+    double bandTop = 0;
+    const auto endBand = [&](Band::Kind kind, double bottom) {
+        for (Item &item : items)
+            item.rect.translate(0, -bandTop);
+        bands.push_back({kind, bottom - bandTop, std::move(items)});
+        items.clear();
+        bandTop = bottom;
+    };
     const auto caption = [&items](double x, double y, double w, const QString &text, TextStyle s = style(9)) {
         items.push_back(reports::text({x, y, w, 5}, text, s));
     };
@@ -181,6 +193,7 @@ Layout cytologyReportLayout(FormHeader header)
     entry(112, 25, 30, 48, QStringLiteral("Ref.Pap No"), QStringLiteral("TR_NO"));
     value(142, 30, 48, QStringLiteral("MANUAL_NO"));
     items.push_back(line({0, 37}, {kWidth, 37}));
+    endBand(Band::Kind::PageHeader, 39);
 
     struct Entry {
         double x, captionWidth, valueWidth;
@@ -213,6 +226,7 @@ Layout cytologyReportLayout(FormHeader header)
         y += kRow;
     }
     caption(0, kTop + 9 * kRow, 46, QStringLiteral("Pertinent Clinical History :"), style(9, true));
+    endBand(Band::Kind::Detail, y);
 
     // The result.
     y += 1;
@@ -233,6 +247,7 @@ Layout cytologyReportLayout(FormHeader header)
     caption(0, y, 30, QStringLiteral("Comment :"));
     items.push_back(memo({30, y, 160, 5}, QStringLiteral("COMMENT_DESC"), style(9, true)));
     y += 7;
+    endBand(Band::Kind::Detail, y);
 
     // The readers: each over a dotted line with name and position.
     const std::pair<const char *, const char *> readers[] = {
@@ -253,6 +268,7 @@ Layout cytologyReportLayout(FormHeader header)
     entry(148, y, 26, 8, QStringLiteral("ระยะเวลาทั้งหมด"), QStringLiteral("days"));
     caption(183, y, 7, QStringLiteral("วัน"));
     y += 6;
+    endBand(Band::Kind::Detail, y);
 
     // The advice, the same on every report.
     items.push_back(line({0, y}, {kWidth, y}));
@@ -262,11 +278,12 @@ Layout cytologyReportLayout(FormHeader header)
         items.push_back(text({4, y, kWidth - 4, 3.0}, l, style(7)));
         y += 3.0;
     }
+    endBand(Band::Kind::Detail, y);
 
     Layout layout;
     layout.title = QStringLiteral("Cytologic Report");
     layout.page.margin = 10;
-    layout.bands = {{Band::Kind::Detail, y, std::move(items)}};
+    layout.bands = std::move(bands);
     return layout;
 }
 
@@ -274,6 +291,8 @@ CytologyReport cytologyReport(Tdm &dm, const QString &trNo, FormHeader header)
 {
     CytologyReport report{cytologyReportLayout(header), {}};
     report.data.rows.push_back(cytologyReportRow(dm, trNo));
+    // The page header, repeated on a second page, reads the report's values.
+    report.data.values = report.data.rows.front();
     return report;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The cytologic report of one reading on one A4 page: the smear's request data,
+// The cytologic report of one reading on A4 (a second page under the repeated
+// header when the findings and comment are long): the smear's request data,
 // the Bethesda 2001 result with its findings, the readers, the turnaround and
 // the fixed advice.
 

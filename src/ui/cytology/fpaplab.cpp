@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -45,6 +46,23 @@ QPushButton *smallButton(const QString &caption)
     return b;
 }
 
+// Groups closer together, so that a whole reading fits the screen.
+void tighten(QGridLayout *g)
+{
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(3);
+}
+
+// Rows as tall as their text needs; with `shown` rows the grid is just tall
+// enough for them (a short list seen whole without scrolling).
+void compactRows(QTableWidget *grid, int shown)
+{
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    if (shown > 0)
+        grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() + shown * grid->verticalHeader()->defaultSectionSize()
+                             + 2 * grid->frameWidth());
+}
+
 } // namespace
 
 Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
@@ -67,6 +85,9 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     cycle->addStretch();
     cycle->addWidget(makeButton(Back, QStringLiteral("F10:กลับหน้าจอหลัก"), Qt::Key_F10));
 
+    // Two columns, so that the whole reading fits a 1366×768 screen: the smear,
+    // the adequacy and the readers on the left; the findings, the summary, the
+    // recommendation and the comment on the right.
     auto *left = new QVBoxLayout;
     left->addWidget(buildSmear());
     left->addWidget(buildAdequacy());
@@ -79,6 +100,7 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     columns->setContentsMargins(0, 0, 0, 0);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    orderFields();
 
     auto *status = new QHBoxLayout;
     for (QLabel *&l : m_status) {
@@ -120,18 +142,22 @@ QWidget *Tfrpaplab::buildSmear()
 {
     auto *group = new QGroupBox(QStringLiteral("ข้อมูลการป้ายเสมียร์"));
     auto *g = new QGridLayout(group);
+    tighten(g);
     m_papBox = new QLineEdit;
     m_papBox->setMaxLength(db::maxLength(u"pap_tran", u"TR_NO"));
     m_nameBox = new QLineEdit;
     m_nameBox->setMaxLength(db::maxLength(u"pap_tran", u"FIRST_NAME"));
     addButton(FindPap, smallButton(QStringLiteral("ค้นหา")));
     addButton(FindName, smallButton(QStringLiteral("ค้นหา")));
+    // Columns: caption, value, search button, twice.
     g->addWidget(new QLabel(QStringLiteral("Ref.Pap No")), 0, 0);
-    g->addWidget(m_papBox, 0, 1, 1, 2);
-    g->addWidget(button(FindPap), 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
-    g->addWidget(m_nameBox, 1, 1, 1, 2);
-    g->addWidget(button(FindName), 1, 3);
+    g->addWidget(m_papBox, 0, 1);
+    g->addWidget(button(FindPap), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 0, 3);
+    g->addWidget(m_nameBox, 0, 4);
+    g->addWidget(button(FindName), 0, 5);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(4, 1);
     const auto byNumber = [this] {
         if (!m_papBox->text().trimmed().isEmpty())
             findSmear(CytologyLookup::forSmear(m_papBox->text().trimmed()), false);
@@ -163,10 +189,10 @@ QWidget *Tfrpaplab::buildSmear()
         auto *value = new QLabel;
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_smearLabels[QString::fromLatin1(column)] = value;
-        const int row = 2 + i / 2, column0 = (i % 2) * 2;
+        const int row = 1 + i / 2, column0 = (i % 2) * 3;
         const bool last = i == int(std::size(shown)) - 1;
         g->addWidget(new QLabel(QString::fromUtf8(caption)), row, column0);
-        g->addWidget(value, row, column0 + 1, 1, last ? 3 : 1);
+        g->addWidget(value, row, column0 + 1, 1, last ? 5 : 2);
         ++i;
     }
     return group;
@@ -176,6 +202,7 @@ QWidget *Tfrpaplab::buildAdequacy()
 {
     auto *group = new QGroupBox(QStringLiteral("ผลการอ่าน"));
     auto *g = new QGridLayout(group);
+    tighten(g);
     auto *cytoNo = m_binder->line(QStringLiteral("CYTO_NO"));
     auto *received = new ThaiDateEdit;
     m_binder->date(received, QStringLiteral("RECEIVE_DATE"));
@@ -191,10 +218,15 @@ QWidget *Tfrpaplab::buildAdequacy()
     lab->addWidget(labList, 1);
     lab->addWidget(CodeListButton(m_dm, QStringLiteral("กำหนดรายชื่อเพิ่ม"), CodeTable::Setup, "CELL", CodeOrder::Stored,
                                   QStringLiteral("หน่วยเซลล์วิทยา"), QStringLiteral("หน่วยเซลล์วิทยา"), *this));
+    // The slide number and the reading unit on one line.
+    auto *numberAndUnit = new QHBoxLayout;
+    cytoNo->setMaximumWidth(cytoNo->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 16);
+    numberAndUnit->addWidget(cytoNo);
+    numberAndUnit->addSpacing(12);
+    numberAndUnit->addWidget(new QLabel(QStringLiteral("หน่วยอ่าน")));
+    numberAndUnit->addWidget(m_labName, 1);
     g->addWidget(new QLabel(QStringLiteral("Cyto No")), 0, 0);
-    g->addWidget(cytoNo, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("หน่วยอ่าน")), 1, 0);
-    g->addWidget(m_labName, 1, 1, 1, 3);
+    g->addLayout(numberAndUnit, 0, 1, 1, 3);
     g->addWidget(m_labUnit, 2, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("วันที่หน่วยอ่านฯรับ Slide")), 3, 0);
     g->addWidget(received, 3, 1);
@@ -207,12 +239,15 @@ QWidget *Tfrpaplab::buildAdequacy()
     int row = 4;
     for (const auto &[b, caption] : boxes) {
         m_boxes[b] = m_binder->choice(b);
-        g->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
+        if (b == CytologyReading::Reject)
+            --row; // shares the line of the presence choice: only one of them is shown
+        else
+            g->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
         g->addWidget(m_boxes[b], row++, 1, 1, 3);
     }
     auto *limits = new DetailGrid(m_reading, CytologyReading::kLimitations, QStringLiteral("ระบุ"),
                                   db::maxLength(u"pap_lab_sub", u"CATE_OTHER"));
-    limits->setMinimumHeight(120);
+    compactRows(limits, 4);
     m_grids.push_back(limits);
     addField(CytologyReading::kLimitations, limits);
     g->addWidget(new QLabel(QStringLiteral("Limitations")), row, 0);
@@ -242,6 +277,7 @@ QWidget *Tfrpaplab::buildFindings()
         grid->showOnly([this, g] { return m_reading.rowsOf(g); },
                        [this] { return m_reading.text(QStringLiteral("ADEQUACY")) == QLatin1String("010"); });
         grid->installEventFilter(this);
+        compactRows(grid, 0);
         m_grids.push_back(grid);
         if (group == Group::Negative) {
             p->addWidget(m_hint);
@@ -266,15 +302,17 @@ QWidget *Tfrpaplab::buildFindings()
         m_findings->addTab(page, QString::fromUtf8(caption));
     }
     addField(CytologyReading::kFindings, m_findings);
-    v->addWidget(m_findings, 3);
+    v->addWidget(m_findings, 1);
     v->addWidget(new QLabel(QStringLiteral("สรุปผล")));
     m_summary = new QPlainTextEdit;
     m_summary->setReadOnly(true);
-    m_summary->setMaximumHeight(90);
+    m_summary->setFocusPolicy(Qt::NoFocus); // derived from the ticks: nothing to type, no stop for Enter
+    m_summary->setMaximumHeight(3 * m_summary->fontMetrics().lineSpacing() + 12);
     v->addWidget(m_summary);
 
     auto *recommend = new QGroupBox(QStringLiteral("Recommendation"));
     auto *r = new QGridLayout(recommend);
+    tighten(r);
     auto *recommendList = new QComboBox;
     m_binder->code(recommendList, QStringLiteral("RECOMMEND"), m_dm.lookup(Lookup::qidrecom));
     m_recommend = recommendList;
@@ -282,14 +320,16 @@ QWidget *Tfrpaplab::buildFindings()
     makeButton(Recommend, QStringLiteral("เลือกคำแนะนำตามแนวทาง"));
     auto *comment = new QPlainTextEdit;
     m_binder->memo(comment, QStringLiteral("COMMENT_DESC"));
-    comment->setMaximumHeight(60);
-    r->addWidget(recommendList, 0, 0, 1, 2);
-    r->addWidget(button(Recommend), 1, 0);
-    r->addWidget(CodeListButton(m_dm, QStringLiteral("กำหนดเพิ่ม"), CodeTable::Pap, "RECOM", CodeOrder::CriteriaDescThenCode,
-                                QStringLiteral("คำแนะนำ"), QStringLiteral("คำแนะนำ"), *this),
-                 1, 1);
-    r->addWidget(new QLabel(QStringLiteral("Comment")), 2, 0);
-    r->addWidget(comment, 3, 0, 1, 2);
+    comment->setTabChangesFocus(true); // Tab goes on to the readers
+    comment->setMaximumHeight(3 * comment->fontMetrics().lineSpacing() + 12);
+    m_recommendSetup = CodeListButton(m_dm, QStringLiteral("กำหนดเพิ่ม"), CodeTable::Pap, "RECOM", CodeOrder::CriteriaDescThenCode,
+                                      QStringLiteral("คำแนะนำ"), QStringLiteral("คำแนะนำ"), *this);
+    r->addWidget(recommendList, 0, 0, 1, 3);
+    r->addWidget(button(Recommend), 1, 1);
+    r->addWidget(m_recommendSetup, 1, 2);
+    r->addWidget(new QLabel(QStringLiteral("Comment")), 1, 0);
+    r->addWidget(comment, 2, 0, 1, 3);
+    r->setColumnStretch(0, 1);
     v->addWidget(recommend);
     return panel;
 }
@@ -298,23 +338,58 @@ QWidget *Tfrpaplab::buildReaders()
 {
     auto *group = new QGroupBox(QStringLiteral("ผู้ปฏิบัติ"));
     auto *g = new QGridLayout(group);
+    tighten(g);
     const std::tuple<const char *, const char *, Lookup, StaffList> readers[] = {
         {"Screener", "SCREENER_CODE", Lookup::qidLab, StaffList::Screeners},
         {"Cytotechnologist", "CYTO_CODE", Lookup::qidcyto, StaffList::Cytologists},
         {"Pathologist", "PATHO_CODE", Lookup::qidpatho, StaffList::Pathologists},
         {"ผู้บันทึก", "LAB_USER_UPDATE", Lookup::qidkeyin, StaffList::Recorders}};
-    int row = 0;
+    // Two to a line: caption, list, its set-up button.
+    int i = 0;
     for (const auto &[caption, column, list, staff] : readers) {
         auto *box = new QComboBox;
         m_binder->code(box, QString::fromLatin1(column), m_dm.lookup(list));
         auto *setup = smallButton(QStringLiteral("กำหนด"));
         const StaffList which = staff;
         connect(setup, &QPushButton::clicked, this, [this, which] { act([this, which] { ShowStaffEditor(m_dm, which, this); }); });
-        g->addWidget(new QLabel(QString::fromUtf8(caption)), row, 0);
-        g->addWidget(box, row, 1);
-        g->addWidget(setup, row++, 2);
+        m_readerLists.push_back(box);
+        m_readerSetups.push_back(setup);
+        const int row = i / 2, column0 = (i % 2) * 3;
+        g->addWidget(new QLabel(QString::fromUtf8(caption)), row, column0);
+        g->addWidget(box, row, column0 + 1);
+        g->addWidget(setup, row, column0 + 2);
+        g->setColumnStretch(column0 + 1, 1);
+        ++i;
     }
     return group;
+}
+
+void Tfrpaplab::orderFields()
+{
+    // Tab and Enter go through the fields as they are read: the smear's search,
+    // the reading, the limitations, the page of findings in front, the
+    // recommendation and comment, then the readers.
+    std::vector<QWidget *> order = {m_papBox, button(FindPap), m_nameBox, button(FindName)};
+    for (const char *column : {"CYTO_NO", "HOSPITAL_LAB_CODE"})
+        order.push_back(m_binder->widgetOf(QString::fromLatin1(column)));
+    order.push_back(m_labUnit->findChild<QPushButton *>());
+    for (const char *column : {"RECEIVE_DATE", "REPORT_DATE"})
+        order.push_back(m_binder->widgetOf(QString::fromLatin1(column)));
+    for (QComboBox *box : m_boxes)
+        order.push_back(box);
+    order.push_back(limitations());
+    order.push_back(m_findings);
+    for (const auto &[group, clear] : {std::pair{Group::Negative, ClearNegative}, std::pair{Group::Squamous, ClearSquamous},
+                                       std::pair{Group::Glandular, ClearGlandular}, std::pair{Group::Other, ClearOther}}) {
+        order.push_back(grid(group));
+        order.push_back(button(clear));
+    }
+    order.insert(order.end(), {m_recommend, button(Recommend), m_recommendSetup, m_binder->widgetOf(QStringLiteral("COMMENT_DESC"))});
+    for (size_t i = 0; i < m_readerLists.size(); ++i)
+        order.insert(order.end(), {m_readerLists[i], m_readerSetups[i]});
+    for (size_t i = 1; i < order.size(); ++i)
+        if (order[i - 1] && order[i])
+            setTabOrder(order[i - 1], order[i]);
 }
 
 QTableWidget *Tfrpaplab::grid(Group group) const { return m_grids.at(1 + size_t(group)); }
@@ -449,6 +524,10 @@ void Tfrpaplab::showRecord()
         m_smearLabels.at(column)->setText(text);
     m_labName->setText(m_reading.hosLabNameCw());
     m_labUnit->setVisible(m_reading.embedded());
+    // The presence choice for a satisfactory specimen, else the processed/reject one.
+    const bool satisfactory = m_reading.text(QStringLiteral("ADEQUACY")) == QLatin1String("010");
+    m_boxes[CytologyReading::Presence]->setVisible(satisfactory);
+    m_boxes[CytologyReading::Reject]->setVisible(!satisfactory);
     for (DetailGrid *grid : m_grids)
         grid->showRows();
     // The abnormal pages only for an abnormal reading.

@@ -80,6 +80,7 @@ private:
     void save();
     void cancel();
     void registerSmear();
+    void orderFields();
 
     Tdm &m_dm;
     WindowServices m_services;
@@ -90,6 +91,9 @@ private:
     std::map<QString, QLabel *> m_smearLabels;
     QComboBox *m_boxes[CytologyReading::BoxCount] = {};
     QComboBox *m_recommend = nullptr;
+    QPushButton *m_recommendSetup = nullptr;
+    std::vector<QComboBox *> m_readerLists;
+    std::vector<QPushButton *> m_readerSetups;
     SmearRegistration m_registration;
     std::vector<DetailGrid *> m_grids; // the limitations, then the four groups
     QTabWidget *m_findings = nullptr;

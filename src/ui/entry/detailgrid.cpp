@@ -39,6 +39,8 @@ DetailGrid::DetailGrid(EntryRecord &record, QString type, const QString &noteCap
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     verticalHeader()->hide();
+    // Tab leaves the grid for the next field; the arrows move between its cells.
+    setTabKeyNavigation(false);
     setItemDelegateForColumn(2, new NoteDelegate(noteWidth, this));
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_showing)

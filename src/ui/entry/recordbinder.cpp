@@ -1,5 +1,7 @@
 #include "ui/entry/recordbinder.h"
 
+#include <algorithm>
+
 #include "ui/db/editcolor.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
@@ -33,8 +35,12 @@ void RecordBinder::changed(const QString &column)
 // its cursor where the user is typing.
 void RecordBinder::showText(QLineEdit *edit, const QString &text)
 {
-    if (edit->text() != text)
-        edit->setText(text);
+    if (edit->text() == text)
+        return;
+    edit->setText(text);
+    // A text longer than its box is shown from its start, not its end.
+    if (!edit->hasFocus())
+        edit->setCursorPosition(0);
 }
 
 void RecordBinder::text(QLineEdit *edit, const QString &column)
@@ -60,6 +66,10 @@ QLineEdit *RecordBinder::newLine(const QString &column) const
     const int width = std::max(db::maxLength(m_record.table(), column), db::maxLength(u"pop_tran", column));
     if (width > 0)
         e->setMaxLength(width);
+    // Never squeezed below a short value's width (ten characters of a longer
+    // one): a narrow grid column must not leave a box too small to read.
+    const int characters = std::clamp(width > 0 ? width : 10, 3, 10);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(characters + 1, u'0')) + 12);
     return e;
 }
 

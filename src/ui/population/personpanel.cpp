@@ -121,10 +121,12 @@ PersonPanel::PersonPanel(Tdm &dm, WomanRecord &record, RecordBinder &binder, Ent
         return button;
     };
     auto *g = m_grid;
-    // Captions wrap, so the panel fits a narrow column of a small screen.
+    // Captions wrap, so the panel fits a narrow column of a small screen, onto
+    // two lines at most: never narrower than half their text.
     const auto caption = [](const QString &text) {
         auto *label = new QLabel(text);
         label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) / 2 + label->fontMetrics().averageCharWidth() * 3);
         return label;
     };
     g->addWidget(caption(QStringLiteral("เลขประจำตัวประชาชน")), 0, 0);

@@ -315,3 +315,54 @@ TEST(Upgrade, TheThaiCollatedNameIndexBecomesAStoredKey)
     }
     EXPECT_TRUE(checkDataFolder(DataFolder(folder.path())).ok());
 }
+
+// Readings saved while a group's flag turned "Y" only for a single tick and
+// never back: the flags follow the ticked findings again and the category with
+// them; consistent readings and readings without finding rows stay as they are.
+TEST(Upgrade, ReadingFlagsFollowTheirTickedFindings)
+{
+    Folder f;
+    // TR_NO, CATE_100, CATE_200, CATE_220, CATE_300, CATE, LAST_UPDATE
+    f.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, CATE_100, CATE_200, CATE_220, CATE_300, CATE, POS_NEG, LAST_UPDATE) VALUES "
+           "('two-hsil', 'C1', 'N', 'N', 'N', 'N', NULL, '2', '2009-01-01'), "
+           "('untick', 'C2', 'N', 'Y', 'N', 'N', '200', '2', '2009-01-01'), "
+           "('other', 'C3', 'N', NULL, NULL, NULL, NULL, '2', '2009-01-01'), "
+           "('negative', 'C4', 'Y', 'N', 'N', 'N', '100', '1', '2009-01-01'), "
+           "('no-rows', 'C5', 'N', 'Y', 'N', 'N', '200', '2', '2009-01-01'), "
+           "('unsatisfactory', 'C6', NULL, NULL, NULL, NULL, NULL, NULL, '2009-01-01')");
+    // TR_NO, CATE_SUB, TR_PARENT, SELECT_FLAG
+    const char *findings[][4] = {
+        {"two-hsil", "231", "200", "Y"}, {"two-hsil", "232", "200", "Y"}, {"two-hsil", "263", "220", "Y"},
+        {"two-hsil", "101", "100", ""},  {"untick", "211", "200", ""},     {"untick", "212", "200", ""},
+        {"untick", "263", "220", "Y"},   {"other", "301", "300", "Y"},     {"other", "302", "300", "Y"},
+        {"negative", "101", "100", "Y"}, {"negative", "211", "200", ""},   {"unsatisfactory", "211", "200", ""},
+    };
+    int n = 0;
+    for (const auto &r : findings)
+        f.dm->main().exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, TR_PARENT, SELECT_FLAG) "
+                          "VALUES (?, ?, 'CATE_2', ?, ?, ?)",
+                          {QString::number(++n), r[0], r[1], r[2], QString::fromLatin1(r[3]).isEmpty() ? QVariant() : r[3]});
+    // A limitation ticked is no finding of a group.
+    f.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, TR_PARENT, SELECT_FLAG) "
+           "VALUES ('99', 'negative', 'ADEQ_LIM', '029', '200', 'Y')");
+
+    const UpgradeReport report = f.upgrade();
+    ASSERT_TRUE(report.completed) << report.error.toStdString();
+    EXPECT_TRUE(report.changes.join('\n').contains(QStringLiteral("ขั้นที่ 81: pap.db: pap_lab CATE_200/CATE_220/CATE_300 ตามผลที่เลือก (3 แถว)")))
+        << report.changes.join('\n').toStdString();
+    EXPECT_EQ(report.backups.size(), 1);
+    const QStringList expected = {
+        "negative|Y|N|N|N|100|2009-01-01",
+        "no-rows|N|Y|N|N|200|2009-01-01",
+        "other|N|N|N|Y|300|2009-01-01",
+        "two-hsil|N|Y|Y|N|200|2009-01-01",
+        "unsatisfactory|<null>|<null>|<null>|<null>|<null>|2009-01-01",
+        "untick|N|N|Y|N|200|2009-01-01",
+    };
+    const QString sql = "SELECT TR_NO, CATE_100, CATE_200, CATE_220, CATE_300, CATE, LAST_UPDATE FROM pap_lab ORDER BY TR_NO";
+    EXPECT_EQ(rowsOf(f.db(), sql), expected);
+    // Put right once: another run changes nothing.
+    const UpgradeReport again = f.upgrade();
+    EXPECT_EQ(again.changes, QStringList());
+    EXPECT_EQ(rowsOf(f.db(), sql), expected);
+}

@@ -2,6 +2,7 @@
 #include "core/cytology/cytologyreading.h"
 #include "core/cytology/cytologyreport.h"
 #include "core/pap/paplookup.h"
+#include "core/reports/pagination.h"
 
 #include "support/testdata.h"
 
@@ -519,4 +520,57 @@ TEST(CytologyReading, EmbeddedReadingTakesTheGivenUnitAndPaperNumber)
     EXPECT_EQ(u.reading.text("HOSPITAL_LAB_NAME"), QStringLiteral("หน่วยเซลล์วิทยา"));
     EXPECT_FALSE(u.reading.isReadOnly("HOSPITAL_LAB_CODE"));
     EXPECT_EQ(u.reading.fullCyto(), QStringLiteral(" <M0001>"));
+}
+
+// A reading with several findings, a limitation and a long comment runs on to a
+// second page under the repeated header: every text of the report is printed,
+// none is cut.
+TEST(CytologyReading, ALongReportRunsOnToASecondPageAndLosesNoText)
+{
+    Lab u;
+    u.fillValid();
+    u.choose(CytologyReading::PosNeg, 1);
+    u.tick("231");
+    u.tick("232");
+    u.tick("263");
+    u.tick("029", QStringLiteral("มีเลือดปนมาก"), CytologyReading::kLimitations);
+    QString comment;
+    for (int i = 1; i <= 14; ++i)
+        comment += QStringLiteral("ข้อสังเกตที่ %1 ของผู้อ่าน: เซลล์บางส่วนถูกบดบังด้วยเลือดและเมือก ควรตรวจซ้ำเมื่อหายอักเสบ ").arg(i);
+    comment += QStringLiteral("ท้ายความเห็น");
+    u.reading.set("COMMENT_DESC", comment);
+    u.reading.set("RECOMMEND", "06");
+    u.reading.codeChanged("RECOMMEND");
+    const SaveOutcome outcome = u.reading.save();
+    ASSERT_TRUE(outcome.saved) << (outcome.refusal ? outcome.refusal->text.toStdString() : "");
+
+    for (FormHeader header : {FormHeader::Programme, FormHeader::Unit}) {
+        const CytologyReport report = cytologyReport(u.dm, kSmear, header);
+        const reports::Document doc = reports::layOut(report.layout, report.data);
+        ASSERT_GE(doc.pages.size(), 2u);
+        QString all;
+        for (const reports::Page &page : doc.pages) {
+            QStringList texts;
+            for (const reports::Placed &p : page.items)
+                texts << p.text;
+            // Each page under its header, with the reading's numbers.
+            EXPECT_TRUE(texts.contains(QStringLiteral(" Cytologic Report ")));
+            EXPECT_TRUE(texts.contains(u.stored("TRAN_NO")));
+            EXPECT_TRUE(texts.contains(kSmear));
+            EXPECT_FALSE(texts.contains(reports::cutMark()));
+            all += texts.join(QString());
+        }
+        // Memos are wrapped into lines: compare without the breaks.
+        all.remove(u' ');
+        const reports::Row row = cytologyReportRow(u.dm, kSmear);
+        for (const char *column : {"category_lines", "adequacy_lines", "recommend_text", "COMMENT_DESC"}) {
+            const QString value = row.value(QString::fromLatin1(column)).toString();
+            ASSERT_FALSE(value.isEmpty()) << column;
+            for (const QString &l : value.split(u'\n'))
+                EXPECT_TRUE(all.contains(QString(l).remove(u' '))) << column << ": " << l.toStdString();
+        }
+        for (const QString &l : cytologyAdvice())
+            EXPECT_TRUE(all.contains(QString(l).remove(u' '))) << l.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("ท้ายความเห็น")));
+    }
 }

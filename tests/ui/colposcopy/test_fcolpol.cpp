@@ -8,6 +8,7 @@
 #include "ui/population/personpanel.h"
 
 #include "support/modalrecorder.h"
+#include "support/programfont.h"
 #include "support/testdata.h"
 
 #include <QApplication>
@@ -155,6 +156,25 @@ TEST(ColposcopyWindow, FitsASmallScreenWithoutSidewaysScrolling)
         // Every page fits the height too: no scrolling to reach its foot.
         EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height()) << page;
     }
+}
+
+// In the program's font the woman's captions wrap onto two lines at most.
+TEST(ColposcopyWindow, TheWomansCaptionsWrapOntoTwoLinesAtMost)
+{
+    test::ProgramFont font;
+    test::RegisteredUnit unit;
+    Tfrcolpol w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728);
+    w.show();
+    QApplication::processEvents();
+    int wrapped = 0;
+    for (QLabel *caption : w.findChild<PersonPanel *>()->findChildren<QLabel *>())
+        if (caption->wordWrap() && caption->isVisible() && !caption->text().isEmpty()) {
+            ++wrapped;
+            EXPECT_LE(caption->height(), 2 * caption->fontMetrics().lineSpacing() + 4) << caption->text().toStdString();
+        }
+    EXPECT_GE(wrapped, 2);
 }
 
 TEST(ColposcopyWindow, FindLoadsAVisitAndAKnownWomanOffersHerVisits)

@@ -3,9 +3,11 @@
 #include "ui/cytology/finqpaplab.h"
 #include "ui/cytology/fpaplab.h"
 #include "ui/db/thaidateedit.h"
+#include "ui/entry/recordbinder.h"
 #include "ui/pap/fpap.h"
 
 #include "support/modalrecorder.h"
+#include "support/programfont.h"
 #include "support/testdata.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -100,6 +103,129 @@ TEST(CytologyWindow, FitsASmallScreenWithoutSidewaysScrolling)
     auto *page = w.findChild<QScrollArea *>();
     ASSERT_NE(page, nullptr);
     EXPECT_LE(page->widget()->minimumSizeHint().width(), page->viewport()->width());
+}
+
+namespace {
+
+// True when the whole of a control lies in the part of the scrolled page in sight.
+bool inSight(const QScrollArea *page, const QWidget *w)
+{
+    const QRect r(w->mapTo(page->viewport(), QPoint(0, 0)), w->size());
+    return w->isVisible() && page->viewport()->rect().contains(r);
+}
+
+} // namespace
+
+// At 1366×768 every field of a reading is on the screen at once, the readers,
+// the recommendation and the comment included.
+TEST(CytologyWindow, EveryFieldIsInSightOnA1366By768Screen)
+{
+    test::ProgramFont font;
+    Lab unit;
+    Tfrpaplab w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728); // the screen less its task bar
+    w.show();
+    ASSERT_TRUE(w.openSmear(kSmear));
+    w.box(CytologyReading::Adequacy)->setCurrentIndex(0);
+    w.box(CytologyReading::PosNeg)->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto *page = w.findChild<QScrollArea *>();
+    ASSERT_NE(page, nullptr);
+    std::vector<std::pair<const char *, QWidget *>> fields = {
+        {"limitations", w.limitations()}, {"squamous", w.grid(CytologyReading::Group::Squamous)}, {"summary", w.summary()}};
+    for (const char *column : {"CYTO_NO", "RECEIVE_DATE", "REPORT_DATE", "ADEQUACY", "ADEQUACY_PRESENCE", "POS_NEG", "RECOMMEND",
+                               "COMMENT_DESC", "SCREENER_CODE", "CYTO_CODE", "PATHO_CODE", "LAB_USER_UPDATE"})
+        fields.push_back({column, w.findChild<RecordBinder *>()->widgetOf(QString::fromLatin1(column))});
+    for (const auto &[name, field] : fields) {
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_TRUE(inSight(page, field)) << name;
+    }
+    // The four pages' captions are shown whole (no scrolled tab bar).
+    EXPECT_LE(w.findings()->tabBar()->sizeHint().width(), w.findings()->tabBar()->width());
+}
+
+// Tab and Enter go through every field in reading order: out of the
+// limitations, into the page of findings in front, on to the recommendation,
+// the comment and the readers.
+TEST(CytologyWindow, TabAndEnterReachEveryFieldInOrder)
+{
+    Lab unit;
+    Tfrpaplab w(unit.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.openSmear(kSmear));
+    w.box(CytologyReading::Adequacy)->setCurrentIndex(0);
+    w.box(CytologyReading::PosNeg)->setCurrentIndex(1);
+    QApplication::processEvents();
+    const RecordBinder *binder = w.findChild<RecordBinder *>();
+    const auto owner = [](QWidget *focus) {
+        // A list's text field stands for its list.
+        while (focus && !qobject_cast<QComboBox *>(focus) && qobject_cast<QComboBox *>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        return focus;
+    };
+    const std::vector<QWidget *> expected = {
+        binder->widgetOf("CYTO_NO"), binder->widgetOf("POS_NEG"), w.limitations(), w.grid(CytologyReading::Group::Squamous),
+        binder->widgetOf("RECOMMEND"), binder->widgetOf("COMMENT_DESC"), binder->widgetOf("SCREENER_CODE"),
+        binder->widgetOf("LAB_USER_UPDATE")};
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        binder->widgetOf("CYTO_NO")->setFocus();
+        std::vector<QWidget *> visited;
+        for (int i = 0; i < 60 && visited.size() < 40; ++i) {
+            QWidget *focus = owner(QApplication::focusWidget());
+            ASSERT_NE(focus, nullptr);
+            if (visited.empty() || visited.back() != focus)
+                visited.push_back(focus);
+            if (focus == binder->widgetOf("LAB_USER_UPDATE"))
+                break;
+            // A list entered while empty may fill itself; nothing here answers a window.
+            ModalRecorder none(kResultOk);
+            // The comment keeps Enter for its own lines; Tab leaves it.
+            QTest::keyClick(QApplication::focusWidget(), qobject_cast<QPlainTextEdit *>(focus) ? Qt::Key_Tab : key);
+        }
+        size_t at = 0;
+        QStringList path;
+        for (QWidget *v : visited)
+            path << QString::fromLatin1(v->metaObject()->className());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto found = std::find(visited.begin() + long(at), visited.end(), expected[i]);
+            EXPECT_NE(found, visited.end()) << "key " << key << ", field " << i << ": " << path.join(' ').toStdString();
+            if (found != visited.end())
+                at = size_t(found - visited.begin());
+        }
+    }
+}
+
+// A refused save brings its field into sight, down in the page when the
+// screen is small.
+TEST(CytologyWindow, ARefusalBringsItsFieldIntoSight)
+{
+    Lab unit;
+    Tfrpaplab w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1024, 420);
+    w.show();
+    ASSERT_TRUE(w.openSmear(kSmear));
+    w.reading().set("RECEIVE_DATE", "2010-03-02");
+    w.reading().set("REPORT_DATE", "2010-03-04");
+    w.box(CytologyReading::Adequacy)->setCurrentIndex(0);
+    w.box(CytologyReading::Presence)->setCurrentIndex(0);
+    w.showRecord();
+    QApplication::processEvents();
+    auto *page = w.findChild<QScrollArea *>();
+    QWidget *screener = w.findChild<RecordBinder *>()->widgetOf("SCREENER_CODE");
+    ASSERT_FALSE(inSight(page, screener)); // below the fold before the save
+    {
+        ModalRecorder messages(kResultOk);
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.last(), QStringLiteral("โปรดระบุ Screener หรือ Cytotechnologist หรือ Pathologist"));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight(page, screener));
+    EXPECT_TRUE(screener->hasFocus() || screener->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST(CytologyWindow, TheMainWindowAndThePapWindowOpenIt)

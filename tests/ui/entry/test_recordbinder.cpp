@@ -133,3 +133,26 @@ TEST(RecordBinder, ARefusedDateStaysInSightAndKeepsTheSaveRefused)
         EXPECT_EQ(f.dm.main().scalar("SELECT FIRST_NAME FROM via_tran").toString(), QStringLiteral("Somsri"));
     }
 }
+
+// A box of the binder is never squeezed below its value (a four-digit year in
+// a narrow column), and a text longer than its box is shown from its start.
+TEST(RecordBinder, BoxesShowTheirValueFromItsStartAndAreNeverSqueezedAway)
+{
+    Form f;
+    QLineEdit *year = f.binder.line(QStringLiteral("PAP_YEAR"));
+    QLineEdit *address = f.binder.line(QStringLiteral("LAW_ADDRESS"));
+    EXPECT_GE(year->minimumWidth(), year->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
+    year->setParent(&f.window);
+    address->setParent(&f.window);
+    address->setGeometry(0, 80, address->minimumWidth(), address->sizeHint().height());
+    address->show();
+    f.record.set(QStringLiteral("LAW_ADDRESS"), QStringLiteral("บ้านเลขที่ 12/345 หมู่บ้านสวนมะม่วง ถนนเชียงใหม่-ลำปาง ตำบลท่าศาลา"));
+    f.binder.refresh();
+    EXPECT_EQ(address->cursorPosition(), 0); // its start in sight
+    // Being typed in, the cursor stays where the user is.
+    address->setFocus();
+    address->end(false);
+    QTest::keyClicks(address, QStringLiteral("x"));
+    f.binder.refresh();
+    EXPECT_EQ(address->cursorPosition(), address->text().size());
+}

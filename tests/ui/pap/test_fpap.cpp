@@ -4,6 +4,7 @@
 #include "ui/db/thaidateedit.h"
 
 #include "support/modalrecorder.h"
+#include "support/programfont.h"
 #include "support/testdata.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -112,6 +114,26 @@ TEST(PapWindow, FitsASmallScreenWithoutSidewaysScrolling)
     lawAddress->setFocus();
     page->ensureWidgetVisible(lawAddress);
     EXPECT_TRUE(lawAddress->visibleRegion().boundingRect().height() > 0);
+}
+
+// In the program's font at 1366×768 every page's tab is in sight with its
+// function key; a shortened caption is whole in its tip.
+TEST(PapWindow, EveryPageTabIsInSight)
+{
+    test::ProgramFont font;
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728);
+    w.show();
+    QApplication::processEvents();
+    QTabBar *bar = w.pages()->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+        EXPECT_EQ(bar->tabToolTip(i), bar->tabText(i));
+        EXPECT_TRUE(bar->tabText(i).startsWith(QStringLiteral("F%1:").arg(6 + i)));
+    }
 }
 
 TEST(PapWindow, ARefusedDateKeepsTheVisitFromSavingAndClosingAsksFirst)
