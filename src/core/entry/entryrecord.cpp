@@ -111,8 +111,8 @@ bool EntryRecord::mayClose(const QString &windowTitle)
 {
     if (!editing())
         return true;
-    // Staying is the first button: a stray Enter keeps the work.
-    if (m_services.ask(windowTitle, kLeaveQuestion, kLeaveStay, kLeaveGo))
+    // Staying is the safe answer: a stray Enter or Escape keeps the work.
+    if (m_services.askSafeFirst(windowTitle, kLeaveQuestion, kLeaveStay, kLeaveGo))
         return false;
     cancel();
     return true;

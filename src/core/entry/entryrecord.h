@@ -29,7 +29,7 @@ namespace tavek {
 enum class EditState { Browse, Insert, Edit };
 
 // The question before typed work is given up by closing its window; staying is
-// the first answer.
+// the first answer and the safe one.
 inline const QString kLeaveQuestion = QStringLiteral("ข้อมูลที่กำลังบันทึกยังไม่ได้เก็บ ต้องการออกโดยไม่เก็บข้อมูลหรือไม่");
 inline const QString kLeaveStay = QStringLiteral("กลับไปบันทึกต่อ");
 inline const QString kLeaveGo = QStringLiteral("ออกโดยไม่เก็บข้อมูล");
@@ -43,8 +43,14 @@ public:
     virtual ~EntryServices() = default;
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
     virtual void message(const QString &title, const QString &text, Colour colour) = 0;
-    // A two-button question; true for the first button.
+    // A two-button question; true for the first button. The second is the safe
+    // answer, given by Enter and Escape.
     virtual bool ask(const QString &title, const QString &text, const QString &first, const QString &second) = 0;
+    // The same for a question whose first answer is the safe one (staying with typed work).
+    virtual bool askSafeFirst(const QString &title, const QString &text, const QString &first, const QString &second)
+    {
+        return ask(title, text, first, second);
+    }
     // The earlier records of a number: 1 to show the chosen one (its number in
     // chosenTrNo), 2 when the new record is not a duplicate.
     virtual int duplicates(const QString &idNo, QString *chosenTrNo) = 0;

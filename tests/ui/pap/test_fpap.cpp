@@ -148,3 +148,27 @@ TEST(PapWindow, ARefusedDateKeepsTheVisitFromSavingAndClosingAsksFirst)
         EXPECT_EQ(w.visit().state(), EditState::Browse);
     }
 }
+
+TEST(PapWindow, EscapeTwiceKeepsTheWindowAndItsTypedVisit)
+{
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QLineEdit *first = w.field("FIRST_NAME");
+    first->setFocus();
+    QTest::keyClicks(first, "Somsri");
+    // The leave question runs for real; the second Escape goes to it, then Enter
+    // to a second asking: neither gives the typed work up.
+    for (Qt::Key answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        test::KeyInNextModal press(answer);
+        QTest::keyClick(first, Qt::Key_Escape);
+        EXPECT_EQ(press.title, w.windowTitle()) << "the leave question was not shown";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.visit().state(), EditState::Insert);
+        EXPECT_EQ(first->text(), QStringLiteral("Somsri"));
+        EXPECT_EQ(w.visit().text("FIRST_NAME"), QStringLiteral("Somsri"));
+    }
+}
