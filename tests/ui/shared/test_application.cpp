@@ -9,6 +9,7 @@
 
 #include "support/modalrecorder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,4 +202,54 @@ TEST(LastGuard, AnErrorWhileItsMessageIsShownOpensNoOther)
     setModalRunner(previous);
     EXPECT_EQ(shown, QStringList{QStringLiteral("ครั้งแรก")});
     EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+
+// Pixels of the highlight colour along the control's edge, as drawn now.
+int markedEdgePixels(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    const QRgb mark = w->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int marked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y : {0, image.height() - 1})
+            marked += image.pixel(x, y) == mark;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x : {0, image.width() - 1})
+            marked += image.pixel(x, y) == mark;
+    return marked;
+}
+
+} // namespace
+
+TEST(FocusMark, EveryControlReachedByTabOrEnterShowsIt)
+{
+    QWidget window;
+    auto *name = new QLineEdit;
+    auto *choice = new QComboBox; // takes no typing
+    choice->addItems({QStringLiteral("1 ยังมีประจำเดือน"), QStringLiteral("3 หมดประจำเดือน")});
+    auto *tick = new QCheckBox(QStringLiteral("ทุกวันที่"));
+    auto *save = new QPushButton(QStringLiteral("F4:บันทึก"));
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{name, choice, tick, save})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    const QList<QWidget *> marked{choice, tick, save};
+    for (QWidget *w : marked)
+        EXPECT_EQ(markedEdgePixels(w), 0) << w->metaObject()->className();
+    for (QWidget *w : marked) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        const QSize size = w->size();
+        // The whole edge, less the rounded corners a style may leave.
+        EXPECT_GT(markedEdgePixels(w), size.width() + size.height()) << w->metaObject()->className();
+    }
+    // Given by the program (as Enter moves through an entry page), not by Tab.
+    choice->setFocus();
+    EXPECT_GT(markedEdgePixels(choice), choice->width());
+    EXPECT_EQ(markedEdgePixels(save), 0);
 }
