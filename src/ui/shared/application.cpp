@@ -1,6 +1,7 @@
 #include "ui/shared/application.h"
 
 #include "ui/shared/messages.h"
+#include "ui/shared/standardcaptions.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -91,6 +92,9 @@ private:
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     setStyle(new FocusMarkStyle);
+    // Qt's own dialogs, with their Thai captions, wherever the program runs.
+    setAttribute(Qt::AA_DontUseNativeDialogs);
+    installTranslator(new StandardCaptions(this));
     installEventFilter(new WheelRule(this));
 }
 

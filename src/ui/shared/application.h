@@ -6,7 +6,8 @@
 //   focus (given by a click or a key, never by the wheel); over any other it
 //   scrolls the page;
 // - one style for every window, in which each focused control shows a mark,
-//   choice lists that take no typing, buttons and tick boxes included.
+//   choice lists that take no typing, buttons and tick boxes included;
+// - Thai captions on the windows Qt makes (file dialogs, standard buttons).
 
 #include <QApplication>
 

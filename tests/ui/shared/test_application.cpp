@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,4 +255,31 @@ TEST(FocusMark, EveryControlReachedByTabOrEnterShowsIt)
     choice->setFocus();
     EXPECT_GT(markedEdgePixels(choice), choice->width());
     EXPECT_EQ(markedEdgePixels(save), 0);
+}
+
+TEST(StandardCaptions, QtsOwnDialogsAndButtonsSpeakThai)
+{
+    QFileDialog files(nullptr, QStringLiteral("บันทึกเป็น Excel"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.show();
+    QStringList buttons;
+    for (QPushButton *b : files.findChildren<QPushButton *>())
+        buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("บันทึก"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("ยกเลิก"))) << buttons.join(u'|').toStdString();
+    EXPECT_EQ(files.labelText(QFileDialog::FileName), QStringLiteral("ชื่อแฟ้ม:"));
+    EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("ค้นใน:"));
+    files.close();
+
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("ใช่"));
+    EXPECT_EQ(box.button(QDialogButtonBox::No)->text(), QStringLiteral("ไม่ใช่"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ตกลง"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("ยกเลิก"));
+
+    QInputDialog input;
+    EXPECT_EQ(input.okButtonText(), QStringLiteral("ตกลง"));
+    EXPECT_EQ(input.cancelButtonText(), QStringLiteral("ยกเลิก"));
+    // A program's own text keeps what it was written with.
+    EXPECT_EQ(QCoreApplication::translate("tavek::ui::Tfrpap", "Save"), QStringLiteral("Save"));
 }
