@@ -118,6 +118,13 @@ bool EntryRecord::mayClose(const QString &windowTitle)
     return true;
 }
 
+void EntryRecord::printAfterSave(const QString &number)
+{
+    if (!m_savedNew && !m_services.ask(kPrintAgainTitle, kPrintAgainQuestion, kPrintAgainYes, kPrintAgainNo))
+        return;
+    m_services.printRequestForm(number);
+}
+
 bool EntryRecord::load(const QString &key)
 {
     if (!readRow(key))
@@ -186,6 +193,7 @@ SaveOutcome EntryRecord::save()
             r.stored = true;
     setState(EditState::Browse);
     outcome.saved = true;
+    m_savedNew = insert;
     saved();
     m_embedded = false;
     return outcome;

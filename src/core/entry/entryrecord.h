@@ -34,6 +34,13 @@ inline const QString kLeaveQuestion = QStringLiteral("ข้อมูลที�
 inline const QString kLeaveStay = QStringLiteral("กลับไปบันทึกต่อ");
 inline const QString kLeaveGo = QStringLiteral("ออกโดยไม่เก็บข้อมูล");
 
+// The question before an edited record is printed again after its save; not
+// printing is the safe answer.
+inline const QString kPrintAgainTitle = QStringLiteral("พิมพ์");
+inline const QString kPrintAgainQuestion = QStringLiteral("บันทึกการแก้ไขเรียบร้อยแล้ว  ต้องการพิมพ์อีกครั้งหรือไม่");
+inline const QString kPrintAgainYes = QStringLiteral("พิมพ์");
+inline const QString kPrintAgainNo = QStringLiteral("ไม่พิมพ์");
+
 // Colours of the one-button messages.
 enum class Colour { Plain, Red, Blue, Maroon };
 
@@ -301,6 +308,9 @@ protected:
     virtual void writeRelated(bool insert) { Q_UNUSED(insert); }
     // After a save, back in browse.
     virtual void saved() {}
+    // Called from saved(): the record's printed form, at once after a new record
+    // is saved; after an edit the user is asked first (it was printed when added).
+    void printAfterSave(const QString &number);
     // After a save failed (its transaction undone, the record restored).
     virtual void saveFailed() {}
     // After a record was read, and after the record was emptied.
@@ -336,6 +346,7 @@ private:
     EntryDefinition m_def;
     EditState m_state = EditState::Browse;
     bool m_embedded = false;
+    bool m_savedNew = false; // the last save added its record
     QVariantMap m_values;
     std::vector<DetailSet> m_details;
     std::vector<QString> m_boxes;
