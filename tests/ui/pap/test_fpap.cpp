@@ -6,6 +6,7 @@
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,5 +171,27 @@ TEST(PapWindow, EscapeTwiceKeepsTheWindowAndItsTypedVisit)
         EXPECT_EQ(w.visit().state(), EditState::Insert);
         EXPECT_EQ(first->text(), QStringLiteral("Somsri"));
         EXPECT_EQ(w.visit().text("FIRST_NAME"), QStringLiteral("Somsri"));
+    }
+}
+
+TEST(PapWindow, MenopauseTypedInTheLmpBoxThenTabOrEnterReachesItsYears)
+{
+    for (Qt::Key move : {Qt::Key_Tab, Qt::Key_Return}) {
+        test::RegisteredUnit unit;
+        Tfrpap w(unit.dm);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QTest::keyClick(&w, Qt::Key_F6);
+        QComboBox *lmp = w.box(PapVisit::Lmp);
+        lmp->setFocus();
+        lmp->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QTest::keyClick(QApplication::focusWidget(), move);
+        EXPECT_EQ(QApplication::focusWidget(), w.field("LMP_YEAR"))
+            << "key " << move << " focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_FALSE(w.field("LMP_YEAR")->isReadOnly());
     }
 }
