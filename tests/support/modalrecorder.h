@@ -4,8 +4,12 @@
 
 #include "ui/shared/messages.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QObject>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 namespace tavek::test {
 
@@ -24,6 +28,23 @@ struct ModalRecorder {
         });
     }
     ~ModalRecorder() { ui::setModalRunner(previous); }
+};
+
+// Presses a key in the next modal window, run for real (not through a recorder),
+// as the user would at its focused button; keeps the window's title.
+struct KeyInNextModal {
+    QString title;
+    QObject guard;
+    explicit KeyInNextModal(Qt::Key key)
+    {
+        QTimer::singleShot(0, &guard, [this, key] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            title = modal->windowTitle();
+            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, key);
+        });
+    }
 };
 
 } // namespace tavek::test

@@ -404,7 +404,7 @@ void CytologyReading::saved()
     // The report is offered after the save; a reading entered for the unit
     // that took the smear goes back to it instead.
     if (!embedded())
-        services().printRequestForm(text("TR_NO"));
+        printAfterSave(text("TR_NO"));
 }
 
 void CytologyReading::loadedRecord()

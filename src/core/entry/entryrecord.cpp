@@ -111,11 +111,18 @@ bool EntryRecord::mayClose(const QString &windowTitle)
 {
     if (!editing())
         return true;
-    // Staying is the first button: a stray Enter keeps the work.
-    if (m_services.ask(windowTitle, kLeaveQuestion, kLeaveStay, kLeaveGo))
+    // Staying is the safe answer: a stray Enter or Escape keeps the work.
+    if (m_services.askSafeFirst(windowTitle, kLeaveQuestion, kLeaveStay, kLeaveGo))
         return false;
     cancel();
     return true;
+}
+
+void EntryRecord::printAfterSave(const QString &number)
+{
+    if (!m_savedNew && !m_services.ask(kPrintAgainTitle, kPrintAgainQuestion, kPrintAgainYes, kPrintAgainNo))
+        return;
+    m_services.printRequestForm(number);
 }
 
 bool EntryRecord::load(const QString &key)
@@ -186,6 +193,7 @@ SaveOutcome EntryRecord::save()
             r.stored = true;
     setState(EditState::Browse);
     outcome.saved = true;
+    m_savedNew = insert;
     saved();
     m_embedded = false;
     return outcome;

@@ -29,10 +29,17 @@ namespace tavek {
 enum class EditState { Browse, Insert, Edit };
 
 // The question before typed work is given up by closing its window; staying is
-// the first answer.
+// the first answer and the safe one.
 inline const QString kLeaveQuestion = QStringLiteral("ข้อมูลที่กำลังบันทึกยังไม่ได้เก็บ ต้องการออกโดยไม่เก็บข้อมูลหรือไม่");
 inline const QString kLeaveStay = QStringLiteral("กลับไปบันทึกต่อ");
 inline const QString kLeaveGo = QStringLiteral("ออกโดยไม่เก็บข้อมูล");
+
+// The question before an edited record is printed again after its save; not
+// printing is the safe answer.
+inline const QString kPrintAgainTitle = QStringLiteral("พิมพ์");
+inline const QString kPrintAgainQuestion = QStringLiteral("บันทึกการแก้ไขเรียบร้อยแล้ว  ต้องการพิมพ์อีกครั้งหรือไม่");
+inline const QString kPrintAgainYes = QStringLiteral("พิมพ์");
+inline const QString kPrintAgainNo = QStringLiteral("ไม่พิมพ์");
 
 // Colours of the one-button messages.
 enum class Colour { Plain, Red, Blue, Maroon };
@@ -43,8 +50,14 @@ public:
     virtual ~EntryServices() = default;
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
     virtual void message(const QString &title, const QString &text, Colour colour) = 0;
-    // A two-button question; true for the first button.
+    // A two-button question; true for the first button. The second is the safe
+    // answer, given by Enter and Escape.
     virtual bool ask(const QString &title, const QString &text, const QString &first, const QString &second) = 0;
+    // The same for a question whose first answer is the safe one (staying with typed work).
+    virtual bool askSafeFirst(const QString &title, const QString &text, const QString &first, const QString &second)
+    {
+        return ask(title, text, first, second);
+    }
     // The earlier records of a number: 1 to show the chosen one (its number in
     // chosenTrNo), 2 when the new record is not a duplicate.
     virtual int duplicates(const QString &idNo, QString *chosenTrNo) = 0;
@@ -295,6 +308,9 @@ protected:
     virtual void writeRelated(bool insert) { Q_UNUSED(insert); }
     // After a save, back in browse.
     virtual void saved() {}
+    // Called from saved(): the record's printed form, at once after a new record
+    // is saved; after an edit the user is asked first (it was printed when added).
+    void printAfterSave(const QString &number);
     // After a save failed (its transaction undone, the record restored).
     virtual void saveFailed() {}
     // After a record was read, and after the record was emptied.
@@ -330,6 +346,7 @@ private:
     EntryDefinition m_def;
     EditState m_state = EditState::Browse;
     bool m_embedded = false;
+    bool m_savedNew = false; // the last save added its record
     QVariantMap m_values;
     std::vector<DetailSet> m_details;
     std::vector<QString> m_boxes;

@@ -228,7 +228,7 @@ void PapVisit::saved()
 {
     WomanRecord::saved();
     if (!embedded())
-        services().printRequestForm(text("TR_NO"));
+        printAfterSave(text("TR_NO"));
 }
 
 void PapVisit::startFromVia(const QVariantMap &screening)

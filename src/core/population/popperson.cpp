@@ -231,8 +231,8 @@ bool PopPerson::mayDelete()
 
 bool PopPerson::confirmDelete()
 {
-    return services().ask(kDeleteTitle, QStringLiteral("ต้องการลบ ") + fullName() + QStringLiteral(" ?"), QStringLiteral("Yes"),
-                          QStringLiteral("No"));
+    return services().ask(kDeleteTitle, QStringLiteral("ต้องการลบ ") + fullName() + QStringLiteral(" ?"), QStringLiteral("ใช่"),
+                          QStringLiteral("ไม่ใช่"));
 }
 
 std::optional<CheckMessage> PopPerson::check()

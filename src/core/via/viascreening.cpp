@@ -230,7 +230,7 @@ void ViaScreening::saved()
     WomanRecord::saved();
     m_pictures.commit();
     if (text("VIA_RESULT") != QLatin1String("3"))
-        services().printRequestForm(text("TR_NO"));
+        printAfterSave(text("TR_NO"));
 }
 
 // ---------------------------------------------------------------- identity and earlier screenings

@@ -19,6 +19,7 @@
 #include "core/app/datamod.h"
 #include "core/app/version.h"
 
+#include <QShortcut>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,6 +98,21 @@ Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
     addButton(MainButton::Exit, lines({"ออกจากระบบ"}), report);
     for (QGroupBox *box : {pap, cyto, via, refer, colpo, pop, exchange, report})
         static_cast<QVBoxLayout *>(box->layout())->addStretch();
+
+    // The letter in brackets of a caption opens its window, as a click does.
+    const std::pair<Qt::Key, MainButton> letters[] = {
+        {Qt::Key_P, MainButton::Pap},           {Qt::Key_C, MainButton::Cytology},
+        {Qt::Key_V, MainButton::Via},           {Qt::Key_R, MainButton::ReferFollowUp},
+        {Qt::Key_F, MainButton::ReferFollowUp}, {Qt::Key_T, MainButton::ReceiveRefer},
+        {Qt::Key_L, MainButton::Colposcopy}};
+    for (const auto &[key, which] : letters) {
+        auto *letter = new QShortcut(QKeySequence(key), this);
+        QPushButton *b = m_buttons[which];
+        connect(letter, &QShortcut::activated, b, [b] {
+            if (b->isVisible())
+                b->click(); // a disabled button opens nothing
+        });
+    }
 
     layout->addLayout(grid, 1);
     m_version->setAlignment(Qt::AlignRight);

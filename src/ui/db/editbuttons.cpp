@@ -39,7 +39,8 @@ void showEditButtons(const EditButtonArray &buttons, bool editing, bool hasRow)
 bool mayCloseEditor(QWidget *window, bool editing)
 {
     return !editing
-           || ShowDlg2ButtonCaption(window->windowTitle(), kLeaveQuestion, QStringLiteral("Blue"), kLeaveStay, kLeaveGo, window)
+           || ShowDlg2ButtonCaption(window->windowTitle(), kLeaveQuestion, QStringLiteral("Blue"), kLeaveStay, kLeaveGo, window,
+                                    SafeAnswer::First)
                   != kResultOk;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/entry/functionkeys.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -40,6 +42,17 @@ private:
 } // namespace
 
 FunctionKeys::~FunctionKeys() { delete m_filter; }
+
+void FunctionKeys::bind(int key, QPushButton *button)
+{
+    m_keys.emplace_back(key, button);
+    if (key < Qt::Key_F1 || key > Qt::Key_F35)
+        return;
+    const QString name = QKeySequence(key).toString(QKeySequence::PortableText);
+    const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(name));
+    if (!button->text().contains(named))
+        button->setText(name + u':' + button->text());
+}
 
 void FunctionKeys::install(QWidget *window)
 {

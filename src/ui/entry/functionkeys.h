@@ -24,7 +24,9 @@ public:
     FunctionKeys &operator=(const FunctionKeys &) = delete;
     ~FunctionKeys();
 
-    void bind(int key, QPushButton *button) { m_keys.emplace_back(key, button); }
+    // A function key's button shows the key in its caption ("F4:เก็บข้อมูล"),
+    // added in front where the caption does not name it yet.
+    void bind(int key, QPushButton *button);
 
     // Lets these keys see every key press meant for a control of the window before
     // the control does, so that a bound key wins over the control's own use of it

@@ -240,12 +240,18 @@ void RecordBinder::applyState()
     const bool editing = m_record.editing();
     for (const Binding &b : m_bindings) {
         const bool writable = editing && !m_record.isReadOnly(b.column);
-        if (auto *e = qobject_cast<QLineEdit *>(b.widget))
+        // While a record is typed, Tab and Enter pass over a field its rules make
+        // read-only (the LMP date once she is past menopause); a click still reaches it.
+        const Qt::FocusPolicy typedPast = editing && !writable ? Qt::ClickFocus : Qt::StrongFocus;
+        if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
             e->setReadOnly(!writable);
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget))
+            e->setFocusPolicy(typedPast);
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             m->setReadOnly(!writable);
-        else
+            m->setFocusPolicy(typedPast);
+        } else {
             b.widget->setEnabled(writable);
+        }
         SetEditColor(b.widget, writable);
     }
 }

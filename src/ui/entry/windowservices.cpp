@@ -25,4 +25,10 @@ bool WindowServices::ask(const QString &title, const QString &text, const QStrin
     return ShowDlg2ButtonCaption(title, text, QStringLiteral("Blue"), first, second, m_window) == kResultOk;
 }
 
+bool WindowServices::askSafeFirst(const QString &title, const QString &text, const QString &first, const QString &second)
+{
+    return ShowDlg2ButtonCaption(title, text, QStringLiteral("Blue"), first, second, m_window, SafeAnswer::First)
+           == kResultOk;
+}
+
 } // namespace tavek::ui

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -193,6 +194,13 @@ ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Space ticks the current row wherever in the row the cursor stands.
+    auto *space = new QShortcut(QKeySequence(Qt::Key_Space), m_grid);
+    space->setContext(Qt::WidgetShortcut);
+    connect(space, &QShortcut::activated, this, [this] {
+        if (QTableWidgetItem *tickItem = m_grid->item(m_grid->currentRow(), 0))
+            tickItem->setCheckState(tickItem->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling || item->column() != 0 || item->row() >= int(m_rows.size()))
             return;

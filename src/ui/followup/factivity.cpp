@@ -132,7 +132,7 @@ Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_buttons[Delete] = twoLine("ลบการส่งต่อ", "/ติดตามผู้ป่วย");
     m_buttons[Search] = twoLine("ค้นรายการ", "ส่งต่อ");
     m_buttons[Print] = twoLine("พิมพ์ทาง", "เครื่องพิมพ์");
-    m_buttons[Back] = twoLine("กลับ", "หน้าจอหลัก");
+    m_buttons[Back] = twoLine("F10:กลับ", "หน้าจอหลัก"); // F10 closes too
     for (Button b : {Add, Edit, Delete, Search, Print})
         buttons->addWidget(m_buttons[b]);
     buttons->addStretch();

@@ -267,7 +267,7 @@ Tfrcompare::Tfrcompare(const std::vector<import::ComparedValue> &values, QWidget
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(m_grid, 1);
-    auto *back = new QPushButton(QStringLiteral("กลับ"));
+    auto *back = new QPushButton(QStringLiteral("F5:กลับ"));
     back->setToolTip(QStringLiteral("Esc, F5"));
     connect(back, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(back, 0, Qt::AlignRight);

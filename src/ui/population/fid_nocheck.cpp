@@ -48,6 +48,8 @@ DuplicateIdWindow::DuplicateIdWindow(const QStringList &captions, QWidget *paren
     layout->addWidget(m_number);
     layout->addWidget(m_grid);
     layout->addLayout(buttons);
+    m_keys.bind(Qt::Key_F4, notDuplicate);
+    m_keys.install(this);
 }
 
 void DuplicateIdWindow::addRow(const QString &trNo, const QString &idNo, const QStringList &texts)

@@ -3,6 +3,7 @@
 // visits (Tfrid_nocheck) or the VIA screenings (Tfrid_nocheck_via) of that
 // number. Result 1: show the selected record; 2: not a duplicate, go on.
 
+#include "ui/entry/functionkeys.h"
 #include "ui/shared/messages.h"
 
 #include <QDialog>
@@ -40,6 +41,7 @@ private:
     QStandardItemModel *m_model;
     QTableView *m_grid;
     QLabel *m_number;
+    FunctionKeys m_keys; // F4 answers "not a duplicate", as its caption says
 };
 
 class Tfrid_nocheck final : public DuplicateIdWindow {

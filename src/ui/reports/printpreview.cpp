@@ -4,8 +4,10 @@
 
 #include "core/reports/painting.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace tavek::ui {
@@ -32,6 +34,12 @@ void PreviewReport(const reports::Layout &layout, const reports::ReportData &dat
             reports::paintPage(painter, document.pages[i]);
         }
     });
+    // The whole screen, the page as wide as it: the text is read at its size.
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    if (auto *fitWidth = preview.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto *view = preview.findChild<QPrintPreviewWidget *>())
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     runModal(preview);
 }
 

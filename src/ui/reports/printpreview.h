@@ -8,7 +8,7 @@ class QWidget;
 
 namespace tavek::ui {
 
-// Modal (through runModal); returns when the preview is closed.
+// Modal (through runModal), maximised, at page width; returns when the preview is closed.
 void PreviewReport(const reports::Layout &layout, const reports::ReportData &data, QWidget *parent);
 
 } // namespace tavek::ui

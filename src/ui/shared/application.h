@@ -4,7 +4,10 @@
 //   message, and the window goes on with its typed work;
 // - the mouse wheel turns a choice box or a spin box only while it has the
 //   focus (given by a click or a key, never by the wheel); over any other it
-//   scrolls the page.
+//   scrolls the page;
+// - one style for every window, in which each focused control shows a mark,
+//   choice lists that take no typing, buttons and tick boxes included;
+// - Thai captions on the windows Qt makes (file dialogs, standard buttons).
 
 #include <QApplication>
 

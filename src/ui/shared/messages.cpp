@@ -17,7 +17,7 @@ namespace tavek::ui {
 
 namespace {
 
-// Enter presses the focused button, else the window's default one (its first).
+// Enter presses the focused button, else the window's default one.
 QPushButton *plainButton(const QString &caption, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
@@ -82,7 +82,19 @@ TFr2button::TFr2button(const QString &caption, const QString &text, const QStrin
     auto *buttons = static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(layout())->itemAt(1)->layout());
     buttons->insertWidget(2, m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+    setSafeAnswer(SafeAnswer::Second);
 }
+
+void TFr2button::setSafeAnswer(SafeAnswer safe)
+{
+    m_safe = safe;
+    safeButton()->setDefault(true);
+    safeButton()->setFocus();
+}
+
+// Escape and the window's close button give the safe answer, never "rejected",
+// which a caller could read as the other one.
+void TFr2button::reject() { safeButton()->click(); }
 
 void TFr2button::setButtonCaptions(const QString &ok, const QString &cancel)
 {
@@ -92,8 +104,10 @@ void TFr2button::setButtonCaptions(const QString &ok, const QString &cancel)
 
 void TFr2button::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F2 || event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_F2)
         m_cancel->click();
+    else if (event->key() == Qt::Key_Escape)
+        reject();
     else
         TFr1button::keyPressEvent(event);
 }
@@ -184,10 +198,11 @@ int ShowDlg2Button(const QString &caption, const QString &text, const QString &c
 }
 
 int ShowDlg2ButtonCaption(const QString &caption, const QString &text, const QString &colour,
-                          const QString &okCaption, const QString &cancelCaption, QWidget *parent)
+                          const QString &okCaption, const QString &cancelCaption, QWidget *parent, SafeAnswer safe)
 {
     TFr2button dlg(caption, text, colour, parent);
     dlg.setButtonCaptions(okCaption, cancelCaption);
+    dlg.setSafeAnswer(safe);
     return runModal(dlg);
 }
 

@@ -19,6 +19,10 @@ namespace tavek::ui {
 inline constexpr int kResultOk = 1;
 inline constexpr int kResultCancel = 2;
 
+// The answer of a question that gives nothing up: Enter on the window's default
+// button, Escape and closing the window all give it, never the other one.
+enum class SafeAnswer { Second, First };
+
 class TFr1button : public QDialog {
     Q_OBJECT
 public:
@@ -38,13 +42,19 @@ class TFr2button final : public TFr1button {
 public:
     TFr2button(const QString &caption, const QString &text, const QString &colour, QWidget *parent = nullptr);
     void setButtonCaptions(const QString &ok, const QString &cancel);
+    // The second button unless told otherwise: most questions ask before doing something.
+    void setSafeAnswer(SafeAnswer safe);
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *safeButton() const { return m_safe == SafeAnswer::First ? m_ok : m_cancel; }
+
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPushButton *m_cancel;
+    SafeAnswer m_safe = SafeAnswer::Second;
 };
 
 // Read-only text with one button back to the main window.
@@ -97,7 +107,8 @@ int ShowDlg1Button(const QString &caption, const QString &text, const QString &c
 int ShowDlg2Button(const QString &caption, const QString &text, const QString &colour,
                    QWidget *parent = nullptr);
 int ShowDlg2ButtonCaption(const QString &caption, const QString &text, const QString &colour,
-                          const QString &okCaption, const QString &cancelCaption, QWidget *parent = nullptr);
+                          const QString &okCaption, const QString &cancelCaption, QWidget *parent = nullptr,
+                          SafeAnswer safe = SafeAnswer::Second);
 
 // Runs an action; an error ends it with a red message showing the error's text.
 // Returns whether the action completed.

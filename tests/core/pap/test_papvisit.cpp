@@ -597,3 +597,22 @@ TEST(PapVisit, TheRegistersAreOfferedOnANameOnlyWhileNoNumberIsGiven)
     u.visit.set("ID_NO", kWoman);
     EXPECT_FALSE(u.visit.wantsNameLookup(true)); // the woman is known by her number
 }
+
+TEST(PapVisit, ANewVisitPrintsAtOnceAnEditAsksBeforePrintingAgain)
+{
+    Unit u;
+    u.fillValid();
+    ASSERT_TRUE(u.visit.save().saved);
+    const QString trNo = u.visit.text("TR_NO");
+    EXPECT_EQ(u.screen.printed, QStringList{trNo});
+    EXPECT_FALSE(u.screen.asked.contains(kPrintAgainQuestion));
+    for (bool again : {false, true}) {
+        u.screen.printed.clear();
+        u.screen.asked.clear();
+        u.screen.answer = again;
+        ASSERT_TRUE(u.visit.edit());
+        ASSERT_TRUE(u.visit.save().saved);
+        EXPECT_EQ(u.screen.asked, QStringList{kPrintAgainQuestion});
+        EXPECT_EQ(u.screen.printed, again ? QStringList{trNo} : QStringList{});
+    }
+}

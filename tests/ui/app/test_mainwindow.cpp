@@ -11,7 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +119,23 @@ TEST(MainWindow, AboutOpensAndExitCloses)
                                          QStringLiteral("Export ข้อมูล")}));
     main.button(MainButton::Exit)->click();
     EXPECT_FALSE(main.isVisible());
+}
+
+TEST(MainWindow, TheLettersOfTheCaptionsOpenTheirWindows)
+{
+    test::TempDataFolder folder;
+    Tdm dm(folder.path());
+    Tfrpapmain main(dm);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.button(MainButton::About)->setFocus();
+    ModalRecorder modal(QDialog::Accepted);
+    for (Qt::Key letter : {Qt::Key_P, Qt::Key_V, Qt::Key_L, Qt::Key_X})
+        QTest::keyClick(QApplication::focusWidget(), letter);
+    // L: colposcopy is disabled at an unregistered unit; X is no letter of a caption.
+    EXPECT_EQ(modal.titles, (QStringList{QStringLiteral("แบบบันทึกข้อมูลพื้นฐานการตรวจ Pap smear"),
+                                         QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูก ด้วยวิธี VIA")}));
 }
 
 TEST(FirstRunWindow, RefusesNoChoiceThenRegistersTheChosenUnit)

@@ -116,3 +116,26 @@ TEST(FunctionKeys, EnterLeavesAnEditableList)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w.note);
 }
+
+TEST(FunctionKeys, AKeysButtonNamesItInItsCaption)
+{
+    struct Case {
+        int key;
+        const char *caption;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {Qt::Key_F1, "เพิ่มรายการ", "F1:เพิ่มรายการ"},
+        {Qt::Key_F4, "F4:เก็บข้อมูล", "F4:เก็บข้อมูล"},           // named already
+        {Qt::Key_F1, "ตกลง (F1)", "ตกลง (F1)"},                   // named another way
+        {Qt::Key_F1, "F10:กลับหน้าจอหลัก", "F1:F10:กลับหน้าจอหลัก"}, // F10 is not F1
+        {Qt::Key_F10, "กลับหน้าจอหลัก", "F10:กลับหน้าจอหลัก"},
+        {Qt::Key_Escape, "ยกเลิก", "ยกเลิก"},                      // not a function key
+    };
+    for (const Case &c : cases) {
+        QPushButton button(QString::fromUtf8(c.caption));
+        FunctionKeys keys;
+        keys.bind(c.key, &button);
+        EXPECT_EQ(button.text(), QString::fromUtf8(c.shown)) << c.caption;
+    }
+}

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,18 @@ TEST(ExportWindow, ExportsTheTickedRowsAndCopiesTheFile)
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(), 2);
     page->grid()->item(1, 0)->setCheckState(Qt::Unchecked); // one by one in the grid
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(), 1);
+    // Space ticks and unticks the current row, the cursor on any of its cells.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page->grid()->setFocus();
+    page->grid()->setCurrentCell(1, 2);
+    for (Qt::CheckState expected : {Qt::Checked, Qt::Unchecked}) {
+        QTest::keyClick(page->grid(), Qt::Key_Space);
+        EXPECT_EQ(page->grid()->item(1, 0)->checkState(), expected);
+        EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(),
+                  expected == Qt::Checked ? 2 : 1);
+    }
 
     QStringList questions;
     const ModalRunner previous = setModalRunner([&](QDialog &d) {

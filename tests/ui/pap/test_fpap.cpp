@@ -7,6 +7,7 @@
 #include "support/programfont.h"
 #include "support/testdata.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,5 +169,51 @@ TEST(PapWindow, ARefusedDateKeepsTheVisitFromSavingAndClosingAsksFirst)
         w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.visit().state(), EditState::Browse);
+    }
+}
+
+TEST(PapWindow, EscapeTwiceKeepsTheWindowAndItsTypedVisit)
+{
+    test::RegisteredUnit unit;
+    Tfrpap w(unit.dm);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QLineEdit *first = w.field("FIRST_NAME");
+    first->setFocus();
+    QTest::keyClicks(first, "Somsri");
+    // The leave question runs for real; the second Escape goes to it, then Enter
+    // to a second asking: neither gives the typed work up.
+    for (Qt::Key answer : {Qt::Key_Escape, Qt::Key_Return}) {
+        test::KeyInNextModal press(answer);
+        QTest::keyClick(first, Qt::Key_Escape);
+        EXPECT_EQ(press.title, w.windowTitle()) << "the leave question was not shown";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.visit().state(), EditState::Insert);
+        EXPECT_EQ(first->text(), QStringLiteral("Somsri"));
+        EXPECT_EQ(w.visit().text("FIRST_NAME"), QStringLiteral("Somsri"));
+    }
+}
+
+TEST(PapWindow, MenopauseTypedInTheLmpBoxThenTabOrEnterReachesItsYears)
+{
+    for (Qt::Key move : {Qt::Key_Tab, Qt::Key_Return}) {
+        test::RegisteredUnit unit;
+        Tfrpap w(unit.dm);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QTest::keyClick(&w, Qt::Key_F6);
+        QComboBox *lmp = w.box(PapVisit::Lmp);
+        lmp->setFocus();
+        lmp->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QTest::keyClick(QApplication::focusWidget(), move);
+        EXPECT_EQ(QApplication::focusWidget(), w.field("LMP_YEAR"))
+            << "key " << move << " focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_FALSE(w.field("LMP_YEAR")->isReadOnly());
     }
 }

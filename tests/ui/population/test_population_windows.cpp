@@ -68,6 +68,12 @@ TEST(DuplicateWindow, ListsTheVisitsOfTheNumberAndAnswers)
                                 "Negative for Intraepithelial Lesion or Malignancy"}));
     EXPECT_EQ(w.numberLabel()->text(), QStringLiteral("เลขประจำตัวประชาชน 1101700203476"));
     EXPECT_EQ(w.selectedTrNo(), QStringLiteral("T1"));
+    // "F4:" in its caption: F4 answers not a duplicate, wherever the focus is.
+    w.show();
+    w.grid()->setFocus();
+    QTest::keyClick(w.grid(), Qt::Key_F4);
+    EXPECT_EQ(w.result(), DuplicateIdWindow::kNotDuplicate);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST(NameSearchWindow, CountsRowsAndHandsBackOnlyAChosenWoman)

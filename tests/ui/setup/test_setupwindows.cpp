@@ -231,6 +231,30 @@ TEST(StaffWindow, ShowStaffEditorLeavesTheCallersListCurrent)
     EXPECT_EQ(recorders.value(0, "ID_DESC").toString(), QStringLiteral("ผู้บันทึก ใหม่"));
 }
 
+TEST(StaffWindow, EscapeEnterOrClosingWithAHalfTypedRowAsksAndKeepsIt)
+{
+    Unit u;
+    StaffListEditor editor(u.dm, StaffList::Recorders);
+    Tfrsetlist w(u.dm, editor);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    typeInto(w.nameBox(), QStringLiteral("ผู้บันทึก ใหม่"));
+    // Escape, then the question's own Escape or Enter; closing the window as Alt+F4 does.
+    for (Qt::Key answer : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
+        test::KeyInNextModal press(answer);
+        if (answer == Qt::Key_Return)
+            w.close();
+        else
+            QTest::keyClick(w.nameBox(), Qt::Key_Escape);
+        EXPECT_EQ(press.title, w.windowTitle()) << "the leave question was not shown";
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(editor.list().state(), CodeListEditor::State::Insert);
+        EXPECT_EQ(w.nameBox()->text(), QStringLiteral("ผู้บันทึก ใหม่"));
+    }
+}
+
 TEST(StaffWindow, TextListRefusesARepeatedCode)
 {
     Unit u;

@@ -9,7 +9,11 @@
 
 #include "support/modalrecorder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,4 +205,81 @@ TEST(LastGuard, AnErrorWhileItsMessageIsShownOpensNoOther)
     setModalRunner(previous);
     EXPECT_EQ(shown, QStringList{QStringLiteral("ครั้งแรก")});
     EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+
+// Pixels of the highlight colour along the control's edge, as drawn now.
+int markedEdgePixels(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    const QRgb mark = w->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    int marked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y : {0, image.height() - 1})
+            marked += image.pixel(x, y) == mark;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x : {0, image.width() - 1})
+            marked += image.pixel(x, y) == mark;
+    return marked;
+}
+
+} // namespace
+
+TEST(FocusMark, EveryControlReachedByTabOrEnterShowsIt)
+{
+    QWidget window;
+    auto *name = new QLineEdit;
+    auto *choice = new QComboBox; // takes no typing
+    choice->addItems({QStringLiteral("1 ยังมีประจำเดือน"), QStringLiteral("3 หมดประจำเดือน")});
+    auto *tick = new QCheckBox(QStringLiteral("ทุกวันที่"));
+    auto *save = new QPushButton(QStringLiteral("F4:บันทึก"));
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{name, choice, tick, save})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    const QList<QWidget *> marked{choice, tick, save};
+    for (QWidget *w : marked)
+        EXPECT_EQ(markedEdgePixels(w), 0) << w->metaObject()->className();
+    for (QWidget *w : marked) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        const QSize size = w->size();
+        // The whole edge, less the rounded corners a style may leave.
+        EXPECT_GT(markedEdgePixels(w), size.width() + size.height()) << w->metaObject()->className();
+    }
+    // Given by the program (as Enter moves through an entry page), not by Tab.
+    choice->setFocus();
+    EXPECT_GT(markedEdgePixels(choice), choice->width());
+    EXPECT_EQ(markedEdgePixels(save), 0);
+}
+
+TEST(StandardCaptions, QtsOwnDialogsAndButtonsSpeakThai)
+{
+    QFileDialog files(nullptr, QStringLiteral("บันทึกเป็น Excel"));
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    files.show();
+    QStringList buttons;
+    for (QPushButton *b : files.findChildren<QPushButton *>())
+        buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("บันทึก"))) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("ยกเลิก"))) << buttons.join(u'|').toStdString();
+    EXPECT_EQ(files.labelText(QFileDialog::FileName), QStringLiteral("ชื่อแฟ้ม:"));
+    EXPECT_EQ(files.labelText(QFileDialog::LookIn), QStringLiteral("ค้นใน:"));
+    files.close();
+
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("ใช่"));
+    EXPECT_EQ(box.button(QDialogButtonBox::No)->text(), QStringLiteral("ไม่ใช่"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("ตกลง"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("ยกเลิก"));
+
+    QInputDialog input;
+    EXPECT_EQ(input.okButtonText(), QStringLiteral("ตกลง"));
+    EXPECT_EQ(input.cancelButtonText(), QStringLiteral("ยกเลิก"));
+    // A program's own text keeps what it was written with.
+    EXPECT_EQ(QCoreApplication::translate("tavek::ui::Tfrpap", "Save"), QStringLiteral("Save"));
 }

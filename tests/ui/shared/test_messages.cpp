@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +46,42 @@ TEST(MessageWindows, KeysGiveTheModalResults)
     }
 }
 
+TEST(MessageWindows, EnterEscapeAndClosingGiveTheSafeAnswerFunctionKeysTheirOwn)
+{
+    enum Act { Return, Enter, Escape, Close, F1, F2 };
+    struct Case {
+        SafeAnswer safe;
+        Act act;
+        int result;
+    };
+    const Case cases[] = {
+        {SafeAnswer::Second, Return, kResultCancel}, {SafeAnswer::Second, Enter, kResultCancel},
+        {SafeAnswer::Second, Escape, kResultCancel}, {SafeAnswer::Second, Close, kResultCancel},
+        {SafeAnswer::First, Return, kResultOk},      {SafeAnswer::First, Enter, kResultOk},
+        {SafeAnswer::First, Escape, kResultOk},      {SafeAnswer::First, Close, kResultOk},
+        {SafeAnswer::First, F1, kResultOk},          {SafeAnswer::First, F2, kResultCancel},
+        {SafeAnswer::Second, F1, kResultOk},         {SafeAnswer::Second, F2, kResultCancel},
+    };
+    for (const Case &c : cases) {
+        TFr2button dlg(QStringLiteral("c"), QStringLiteral("t"), QString());
+        dlg.setSafeAnswer(c.safe);
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_EQ(dlg.focusWidget(), dlg.safeButton());
+        switch (c.act) {
+        case Return: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
+        case Enter: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter); break;
+        case Escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
+        case Close: dlg.close(); break;
+        case F1: QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); break;
+        case F2: QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); break;
+        }
+        EXPECT_EQ(dlg.result(), c.result) << "safe " << int(c.safe) << " act " << c.act;
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
 TEST(MessageWindows, QuestionTakesItsButtonCaptions)
 {
     TFr2button dlg(QStringLiteral("c"), QStringLiteral("t"), QString());
@@ -53,7 +90,7 @@ TEST(MessageWindows, QuestionTakesItsButtonCaptions)
     EXPECT_EQ(dlg.cancelButton()->text(), QStringLiteral("ไม่ลบ"));
 }
 
-TEST(MessageWindows, EnterPressesTheFirstButtonOrTheFocusedOne)
+TEST(MessageWindows, EnterPressesTheSafeButtonOrTheFocusedOne)
 {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         TFr1button message(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("Red"));
@@ -62,18 +99,19 @@ TEST(MessageWindows, EnterPressesTheFirstButtonOrTheFocusedOne)
         EXPECT_EQ(message.result(), kResultOk);
         EXPECT_FALSE(message.isVisible());
 
-        TFr2button question(QStringLiteral("c"), QStringLiteral("t"), QString());
+        // A delete question: Enter keeps the record.
+        TFr2button question(QStringLiteral("ลบข้อมูล"), QStringLiteral("ต้องการลบหรือไม่"), QString());
         question.show();
         QTest::keyClick(&question, key);
-        EXPECT_EQ(question.result(), kResultOk);
+        EXPECT_EQ(question.result(), kResultCancel);
         EXPECT_FALSE(question.isVisible());
 
-        // Moved to Cancel, Enter answers Cancel.
+        // Moved to the first button, Enter answers it.
         TFr2button moved(QStringLiteral("c"), QStringLiteral("t"), QString());
         moved.show();
-        moved.cancelButton()->setFocus();
-        QTest::keyClick(moved.cancelButton(), key);
-        EXPECT_EQ(moved.result(), kResultCancel);
+        moved.okButton()->setFocus();
+        QTest::keyClick(moved.okButton(), key);
+        EXPECT_EQ(moved.result(), kResultOk);
 
         TFrmemo memo;
         memo.show();
