@@ -109,6 +109,12 @@ const QStringList &PapVisit::boxItems(Box box) { return papChoices().at(size_t(b
 
 QString PapVisit::newKey(bool final) { return dm().numbers().gen_PAPno(final); }
 
+bool PapVisit::isRead()
+{
+    const QString trNo = text("TR_NO");
+    return !trNo.isEmpty() && dm().main().scalar(QStringLiteral("SELECT COUNT(*) FROM pap_lab WHERE TR_NO = ?"), {trNo}).toInt() > 0;
+}
+
 void PapVisit::setDefaults()
 {
     WomanRecord::setDefaults();

@@ -31,6 +31,8 @@ public:
 
     QString hosNameCw() const;
     QStringList statusTexts() const;
+    // Whether the loaded smear has a reading.
+    bool isRead();
 
 protected:
     QString newKey(bool final) override;

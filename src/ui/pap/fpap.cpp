@@ -157,6 +157,8 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
         if (!m_visit.loaded())
             ShowDlg1Button(QStringLiteral("ดูผลเซลล์"), QStringLiteral("โปรดเลือกข้อมูลพื้นฐานการตรวจ Pap smear ที่ต้องการดูผลเซลล์ "),
                            QStringLiteral("Red"), this);
+        else if (!m_visit.isRead())
+            ShowDlg1Button(QStringLiteral("ดูผลเซลล์"), QStringLiteral("Pap smear รายการนี้ยังไม่มีผลการอ่านเซลล์วิทยา"), QStringLiteral("Blue"), this);
         else
             Tfrshowpap::show_only_lab(m_dm, m_visit.text("TR_NO"), this);
     });
@@ -180,7 +182,7 @@ void Tfrpap::enterReading()
 {
     const QString trNo = m_visit.text("TR_NO");
     Tfrpaplab lab(m_dm, this);
-    if (m_dm.main().scalar(QStringLiteral("SELECT COUNT(*) FROM pap_lab WHERE TR_NO = ?"), {trNo}).toInt()) {
+    if (m_visit.isRead()) {
         if (lab.openSmear(trNo))
             runModal(lab);
         return;

@@ -119,6 +119,15 @@ TEST(PapViewer, ThePapWindowShowsTheLoadedVisitsResultOrSaysWhatIsMissing)
         EXPECT_EQ(qobject_cast<QLineEdit *>(viewer.field(QStringLiteral("Ref Cytologic No.")))->text(), "L1");
     });
 
+    s.dm.ExecSql("INSERT INTO pap_tran (TR_NO, PAP_NO, FIRST_NAME, HOSPITAL_CODE) VALUES ('V2', '8', 'สมศรี', 'S5063')");
+    ASSERT_TRUE(w.visit().load("V2"));
+    {
+        ModalRecorder windows(kResultOk); // a smear not read yet: said, no empty viewer
+        w.button(Tfrpap::CytoView)->click();
+        EXPECT_EQ(windows.titles, QStringList{QStringLiteral("ดูผลเซลล์")});
+        EXPECT_EQ(windows.texts, QStringList{QStringLiteral("Pap smear รายการนี้ยังไม่มีผลการอ่านเซลล์วิทยา")});
+    }
+    ASSERT_TRUE(w.visit().load("V1"));
     s.dm.ExecSql("DELETE FROM pap_tran WHERE TR_NO = 'V1'"); // deleted meanwhile: said, no empty viewer
     ModalRecorder windows(kResultOk);
     w.button(Tfrpap::CytoView)->click();
