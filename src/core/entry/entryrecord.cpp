@@ -92,6 +92,7 @@ bool EntryRecord::remove()
     deleteRelated(key);
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_def.table, m_def.key), {key});
     transaction.commit();
+    deleted();
     clearRecord();
     cleared();
     return true;

@@ -300,6 +300,9 @@ protected:
     virtual bool confirmDelete() { return true; }
     // Rows of other tables that go with a deleted record (in its transaction).
     virtual void deleteRelated(const QString &key) { Q_UNUSED(key); }
+    // After a delete is committed, the record's values still in hand: what goes
+    // with it outside the database.
+    virtual void deleted() {}
     // The checks in their order: the first refusal, nothing when all pass.
     virtual std::optional<CheckMessage> check() = 0;
     // In the save's transaction: before the final number, and after the detail

@@ -4,7 +4,10 @@
 #include "core/app/version.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/plainname.h"
 #include "core/population/idnumber.h"
+
+#include <QFile>
 
 #include <map>
 #include <set>
@@ -224,6 +227,32 @@ void ViaScreening::clearPicture(int n)
 }
 
 QString ViaScreening::picturePath(int n) const { return m_pictures.pathOf(text(ViaPictures::column(n))); }
+
+void ViaScreening::deleteRelated(const QString &key)
+{
+    // Her photographs go with the screening, unless another screening names
+    // the same file (a name that came in an exchange file may).
+    m_picturesOfDeleted.clear();
+    for (int n = 1; n <= ViaPictures::kCount; ++n) {
+        const QString name = text(ViaPictures::column(n));
+        if (name.isEmpty() || !db::isPlainFileName(name))
+            continue;
+        const bool shared = db().scalar(QStringLiteral("SELECT COUNT(*) FROM via_tran WHERE TR_NO <> ? AND "
+                                                       "(IMG1 = ? OR IMG2 = ? OR IMG3 = ? OR IMG4 = ?)"),
+                                        {key, name, name, name, name})
+                                .toInt() > 0;
+        if (!shared)
+            m_picturesOfDeleted << m_pictures.pathOf(name);
+    }
+}
+
+void ViaScreening::deleted()
+{
+    WomanRecord::deleted();
+    for (const QString &path : std::as_const(m_picturesOfDeleted))
+        QFile::remove(path);
+    m_picturesOfDeleted.clear();
+}
 
 void ViaScreening::saved()
 {

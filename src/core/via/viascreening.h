@@ -72,6 +72,8 @@ protected:
     std::optional<CheckMessage> check() override;
     void beforeWrite() override;
     void writeRelated(bool insert) override;
+    void deleteRelated(const QString &key) override;
+    void deleted() override;
     void saved() override;
     void saveFailed() override;
     void loadedRecord() override;
@@ -90,6 +92,7 @@ private:
     void defaultSummary(const char *code);
 
     ViaPictures m_pictures;
+    QStringList m_picturesOfDeleted; // files of a screening being deleted, removed after the commit
 };
 
 } // namespace tavek

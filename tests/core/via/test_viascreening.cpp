@@ -824,6 +824,38 @@ TEST(ViaPictures, AChosenPictureIsWrittenOnlyByTheSave)
     EXPECT_TRUE(u.via.picturePath(2).isEmpty());
 }
 
+// A deleted screening takes its photographs along, after the commit; a file
+// another screening also names stays, and a refused delete removes nothing.
+TEST(ViaPictures, ADeletedScreeningTakesItsPhotographsAlong)
+{
+    Unit u;
+    QTemporaryDir chosen;
+    const QString red = jpegFile(chosen, "red.jpg", Qt::red);
+    const QString folder = u.dm.folder().imageFolder();
+    u.fillValid();
+    u.via.choosePicture(1, red);
+    u.via.choosePicture(2, red);
+    ASSERT_TRUE(u.via.save().saved);
+    const QString trNo = u.via.text("TR_NO");
+    const QString first = ViaPictures::fileName(trNo, 1), second = ViaPictures::fileName(trNo, 2);
+    ASSERT_EQ(folderContents(folder).keys(), (QStringList{first, second}));
+    u.dm.ExecSql("INSERT INTO via_tran (TR_NO, IMG3) VALUES ('OTHER', ?)", {second});
+
+    u.screen.answer = false;
+    EXPECT_FALSE(u.via.remove());
+    EXPECT_EQ(folderContents(folder).keys(), (QStringList{first, second}));
+
+    u.dm.ExecSql("CREATE TRIGGER refuse BEFORE DELETE ON via_tran BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    u.screen.answer = true;
+    EXPECT_THROW(u.via.remove(), Error);
+    EXPECT_EQ(folderContents(folder).keys(), (QStringList{first, second}));
+    u.dm.ExecSql("DROP TRIGGER refuse");
+
+    ASSERT_TRUE(u.via.load(trNo));
+    EXPECT_TRUE(u.via.remove());
+    EXPECT_EQ(folderContents(folder).keys(), QStringList{second});
+}
+
 TEST(ViaPictures, FilesThatAreNoPictureAndNamesThatLeaveTheFolderAreRefused)
 {
     Unit u;
