@@ -27,6 +27,7 @@
 #include "ui/setup/fhoslocal.h"
 #include "ui/setup/fsetlist.h"
 #include "ui/setup/ffirststart.h"
+#include "core/setup/firststart.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
 #include "ui/colposcopy/fcolpol.h"
@@ -164,7 +165,18 @@ int runGui(QApplication &app, const CommandLine &cl)
     }
 
     Tfrpapmain main(*dm);
-    if (registeredNow)
+    // The checklist after registering here, and at the start of a new
+    // installation whose unit was registered by `tavek init --unit`, until the
+    // unit is ready or its register holds a record.
+    bool checklist = registeredNow;
+    if (!checklist) {
+        try {
+            checklist = FirstStartChecklist(*dm).dueAtStart();
+        } catch (const Error &) {
+            // An older schema not yet upgraded: the checklist waits for the next start.
+        }
+    }
+    if (checklist)
         main.openChecklistWhenShown();
     QObject::connect(&instance, &SingleInstance::activationRequested, &main, &Tfrpapmain::bringToFront);
     if (qEnvironmentVariableIsSet("TAVEK_QUIT_AFTER_SHOW")) {

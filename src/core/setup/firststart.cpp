@@ -50,6 +50,21 @@ void FirstStartChecklist::refresh()
 
 bool FirstStartChecklist::ready() const { return missing().empty(); }
 
+bool FirstStartChecklist::dueAtStart() const
+{
+    if (ready())
+        return false;
+    const int records = m_tdm.main()
+                            .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM pap_tran LIMIT 1) a) + "
+                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM via_tran LIMIT 1) b) + "
+                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap_lab LIMIT 1) c) + "
+                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM cpl_mas LIMIT 1) d) + "
+                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap_activity LIMIT 1) e) + "
+                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap2_tran LIMIT 1) f)"))
+                            .toInt();
+    return records == 0;
+}
+
 std::vector<FirstStartItem> FirstStartChecklist::missing() const
 {
     std::vector<FirstStartItem> items;

@@ -49,6 +49,10 @@ public:
     std::vector<FirstStartItem> missing() const;
     // The line the window shows under the steps.
     QString verdict() const;
+    // Whether the program opens the checklist at its start: the unit is not
+    // ready and its register holds no record yet (a new installation, however
+    // its unit was registered). Saving the first record ends it.
+    bool dueAtStart() const;
     // The state line of one step.
     static QString stateText(const FirstStartStep &step);
 

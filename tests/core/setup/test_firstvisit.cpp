@@ -129,6 +129,7 @@ TEST(FirstStart, ChecklistNamesWhatIsMissingUntilTheUnitIsReady)
         FirstStartChecklist checklist(dm);
         EXPECT_EQ(checklist.missing(), c.missingAtStart);
         EXPECT_FALSE(checklist.ready());
+        EXPECT_TRUE(checklist.dueAtStart());
         EXPECT_EQ(checklist.verdict(), QStringLiteral("ยังไม่พร้อม: ต้องกำหนดอีก %1 รายการก่อนบันทึกการตรวจครั้งแรก")
                                            .arg(c.missingAtStart.size()));
 
@@ -151,12 +152,28 @@ TEST(FirstStart, ChecklistNamesWhatIsMissingUntilTheUnitIsReady)
             checklist.refresh();
         }
         EXPECT_TRUE(checklist.ready());
+        EXPECT_FALSE(checklist.dueAtStart());
         EXPECT_EQ(checklist.verdict(), QStringLiteral("พร้อมใช้งาน: บันทึกการตรวจครั้งแรกได้แล้ว"));
     }
 }
 
 // The laboratory list is typed freely, but offers the facilities that read
 // smears: those the unit keeps in its own facility list first.
+// The checklist opens at the start of a new installation however its unit was
+// registered, and no longer once the register holds a record of any kind.
+TEST(FirstStart, DueAtStartUntilTheRegisterHoldsARecord)
+{
+    for (const char *table : {"pap_tran", "via_tran", "pap_lab", "cpl_mas", "pap_activity", "pap2_tran"}) {
+        SCOPED_TRACE(table);
+        test::TempDataFolder folder;
+        Tdm dm(folder.path());
+        FirstRun(dm).registerUnit(QStringLiteral("S5066"));
+        EXPECT_TRUE(FirstStartChecklist(dm).dueAtStart());
+        dm.ExecSql(QStringLiteral("INSERT INTO %1 (TR_NO) VALUES ('X-1')").arg(QLatin1String(table)));
+        EXPECT_FALSE(FirstStartChecklist(dm).dueAtStart());
+    }
+}
+
 TEST(FirstStart, LaboratoryListOffersTheFacilitiesThatReadSmears)
 {
     test::TempDataFolder folder;
