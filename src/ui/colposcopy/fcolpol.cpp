@@ -537,6 +537,7 @@ QWidget *Tfrcolpol::buildCytologyPage()
         connect(clear, &QPushButton::clicked, this, [this, group = g.group] { act([this, group] { m_visit.clearGroup(group); }); });
         m_cytologyPages->addTab(tab, QString::fromLatin1(g.title));
     }
+    keepEveryTabInSight(m_cytologyPages);
     v->addWidget(m_cytologyPages, 1);
     v->addWidget(memo("RESULT_TEXT", 70));
     connect(button(Show), &QPushButton::clicked, this, [this] { act([this] { m_visit.showCytology(); }); });

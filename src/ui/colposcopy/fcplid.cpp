@@ -84,6 +84,7 @@ Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
     commands->addStretch();
 
     m_grid->setHorizontalHeaderLabels(ColposcopyLookup::columnTitles());
+    keepKeyColumnsInSight(m_grid, {0, 1, 2}); // number, name and identity number, visit date
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -86,6 +86,7 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     commands->addStretch();
 
     m_grid->setHorizontalHeaderLabels(CytologyLookup::columnTitles());
+    keepKeyColumnsInSight(m_grid, {0, 1, 2, 4, 5}); // cytology and Pap numbers, name, report date, result
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

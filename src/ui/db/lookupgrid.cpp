@@ -14,7 +14,115 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <numeric>
+
 namespace tavek::ui {
+
+namespace {
+
+// Sizes a grid's columns within the width of its view; refits when the view
+// is resized, from the widths the columns' contents asked for.
+class ColumnFitter final : public QObject {
+public:
+    ColumnFitter(QTableWidget *grid, std::initializer_list<int> keyColumns)
+        : QObject(grid), m_grid(grid), m_keys(keyColumns)
+    {
+        grid->setTextElideMode(Qt::ElideRight);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    void sizeToContents()
+    {
+        m_grid->resizeColumnsToContents();
+        m_natural.clear();
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            m_natural.push_back(m_grid->columnWidth(c));
+        fit();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && int(m_natural.size()) == m_grid->columnCount())
+            fit();
+        return false;
+    }
+
+private:
+    bool isKey(int column) const { return std::find(m_keys.begin(), m_keys.end(), column) != m_keys.end(); }
+
+    // A key column is whole unless its text is longer than a third of the
+    // view (a long result): then it is shortened, so that it starts in sight.
+    int keyWidth(int column) const { return std::min(m_natural[size_t(column)], m_grid->viewport()->width() / 3); }
+
+    // The widest a narrowed column may be so that every column fits in the
+    // view: columns narrower than it keep their width; never below a few
+    // characters, so that the grid scrolls sideways rather than show nothing.
+    int narrowedWidth() const
+    {
+        int room = m_grid->viewport()->width();
+        std::vector<int> others;
+        for (int c = 0; c < int(m_natural.size()); ++c) {
+            if (isKey(c))
+                room -= keyWidth(c);
+            else
+                others.push_back(m_natural[size_t(c)]);
+        }
+        std::sort(others.begin(), others.end());
+        int cap = 0;
+        for (size_t i = 0; i < others.size(); ++i) {
+            const int share = room / int(others.size() - i);
+            if (others[i] > share) {
+                cap = share;
+                break;
+            }
+            room -= others[i];
+            cap = others[i];
+        }
+        return std::max(cap, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    }
+
+    void fit()
+    {
+        // Until it is shown the view has no width of its own: the columns keep
+        // theirs (rows sized to contents meanwhile stay right) and are fitted on showing.
+        const bool fits = !m_grid->isVisible() ||
+                          std::accumulate(m_natural.begin(), m_natural.end(), 0) <= m_grid->viewport()->width();
+        const int cap = fits ? 0 : narrowedWidth();
+        for (int c = 0; c < int(m_natural.size()); ++c) {
+            const int natural = m_natural[size_t(c)];
+            m_grid->setColumnWidth(c, fits ? natural : isKey(c) ? keyWidth(c) : std::min(natural, cap));
+        }
+    }
+
+    QTableWidget *m_grid;
+    std::vector<int> m_keys;
+    std::vector<int> m_natural;
+};
+
+// The grid's fitter, if it has one (a class without its own meta-object is
+// found by its C++ type).
+ColumnFitter *fitterOf(QTableWidget *grid)
+{
+    for (QObject *child : grid->children())
+        if (auto *fitter = dynamic_cast<ColumnFitter *>(child))
+            return fitter;
+    return nullptr;
+}
+
+ColumnFitter *columnFitter(QTableWidget *grid)
+{
+    ColumnFitter *fitter = fitterOf(grid);
+    return fitter ? fitter : new ColumnFitter(grid, {});
+}
+
+} // namespace
+
+void keepKeyColumnsInSight(QTableWidget *grid, std::initializer_list<int> keyColumns)
+{
+    delete fitterOf(grid);
+    new ColumnFitter(grid, keyColumns);
+}
 
 void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows)
 {
@@ -24,12 +132,13 @@ void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows)
         const LookupGridRow &row = rows[size_t(r)];
         for (int c = 0; c < row.cells.size(); ++c) {
             auto *item = new QTableWidgetItem(row.cells[c]);
+            item->setToolTip(row.cells[c]);
             if (row.colour.isValid())
                 item->setForeground(row.colour);
             grid->setItem(r, c, item);
         }
     }
-    grid->resizeColumnsToContents();
+    columnFitter(grid)->sizeToContents();
     if (!rows.empty())
         grid->selectRow(0);
 }

@@ -27,8 +27,15 @@ struct LookupGridRow {
 };
 
 // Fills a look-up grid with the found rows, sizes its columns to them and puts
-// the cursor on the first row.
+// the cursor on the first row. Each cell's whole text is its tip.
 void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows);
+
+// Keeps a look-up's key columns (record number, name, date, result) whole and
+// in sight: when the columns sized to their contents are wider than the grid,
+// the other columns are narrowed, the widest first, their texts shortened
+// with "…" (the whole text in the tip), and widened again as the grid grows.
+// Without key columns every column may be narrowed.
+void keepKeyColumnsInSight(QTableWidget *grid, std::initializer_list<int> keyColumns);
 
 // The key buttons of a look-up dialog: "F2 ล้างค่า" clears the boxes, "F4 ตกลง"
 // closes with OK when a row is chosen, "F5 กลับ" cancels, "F6 ค้นหา" searches.

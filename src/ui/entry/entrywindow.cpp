@@ -74,6 +74,14 @@ void EntryWindow::showField(QWidget *field)
         area->ensureWidgetVisible(field);
 }
 
+void EntryWindow::keepEveryTabInSight(QTabWidget *pages)
+{
+    pages->setUsesScrollButtons(false);
+    pages->setElideMode(Qt::ElideRight);
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setTabToolTip(i, pages->tabText(i));
+}
+
 QScrollArea *EntryWindow::scrolling(QWidget *body)
 {
     // Lists as wide as their longest item would push the page off a small

@@ -15,6 +15,7 @@
 
 class QPushButton;
 class QScrollArea;
+class QTabWidget;
 
 namespace tavek {
 class EntryRecord;
@@ -56,6 +57,9 @@ protected:
     void showField(QWidget *field);
     // The body in a scroll area, so the window fits small screens.
     static QScrollArea *scrolling(QWidget *body);
+    // Every page's tab in sight, a long caption shortened (whole in its tip)
+    // rather than pushed off behind scroll arrows; called once the pages are added.
+    static void keepEveryTabInSight(QTabWidget *pages);
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

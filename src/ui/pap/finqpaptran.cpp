@@ -89,6 +89,7 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     commands->addStretch();
 
     m_grid->setHorizontalHeaderLabels(PapLookup::columnTitles());
+    keepKeyColumnsInSight(m_grid, {0, 1, 2, 5, 11}); // number, Pap number, name, smear date, result
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

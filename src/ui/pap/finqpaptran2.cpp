@@ -61,6 +61,7 @@ TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
     commands->addStretch();
 
     m_grid->setHorizontalHeaderLabels(ElsewhereLookup::columnTitles());
+    keepKeyColumnsInSight(m_grid, {0, 1, 4, 6}); // number, name, smear date, result
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -398,12 +398,7 @@ QWidget *Tfrpap::buildPages()
     p->addWidget(listButton(QStringLiteral("กำหนดเพิ่ม"), CodeTable::Pap, "VIA_TREAT", CodeOrder::Stored,
                             QStringLiteral("การรักษาหลังคัดกรองด้วย VIA"), QStringLiteral("การรักษา")), 5, 3);
     m_pages->addTab(previous, QStringLiteral("F9:Pap smear ครั้งก่อน / VIA"));
-    // Every page's tab in sight with its function key, a long caption shortened
-    // (whole in its tip) rather than pushed off behind scroll arrows.
-    m_pages->setUsesScrollButtons(false);
-    m_pages->setElideMode(Qt::ElideRight);
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabToolTip(i, m_pages->tabText(i));
+    keepEveryTabInSight(m_pages); // with the function keys of the captions
     return m_pages;
 }
 

@@ -58,6 +58,7 @@ TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
     commands->addStretch();
 
     m_grid->setHorizontalHeaderLabels(ViaLookup::columnTitles());
+    keepKeyColumnsInSight(m_grid, {0, 1, 3, 6}); // document number, name, date, VIA result
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -175,6 +176,30 @@ TEST(ColposcopyWindow, TheWomansCaptionsWrapOntoTwoLinesAtMost)
             EXPECT_LE(caption->height(), 2 * caption->fontMetrics().lineSpacing() + 4) << caption->text().toStdString();
         }
     EXPECT_GE(wrapped, 2);
+}
+
+// The cytology page's four findings tabs are all in sight at 1366×768, a long
+// caption shortened with the whole caption in its tip.
+TEST(ColposcopyWindow, EveryCytologyTabIsInSight)
+{
+    test::ProgramFont font;
+    test::RegisteredUnit unit;
+    Tfrcolpol w(unit.dm);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 728);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    w.box(Box::Cytology)->setCurrentIndex(1); // an abnormal result shows every page
+    ASSERT_EQ(w.box(Box::PosNeg)->currentText(), "Abnormal");
+    w.pages()->setCurrentIndex(Tfrcolpol::CytologyPage);
+    QApplication::processEvents();
+    QTabBar *bar = w.cytologyPages()->tabBar();
+    ASSERT_EQ(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(bar->isTabVisible(i)) << i;
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+        EXPECT_EQ(bar->tabToolTip(i), bar->tabText(i));
+    }
 }
 
 TEST(ColposcopyWindow, FindLoadsAVisitAndAKnownWomanOffersHerVisits)

@@ -5,6 +5,7 @@
 #include "ui/pap/fpapprint.h"
 
 #include "support/modalrecorder.h"
+#include "support/programfont.h"
 #include "support/testdata.h"
 #include "support/typing.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -83,6 +85,55 @@ TEST(PapLookupWindow, OpensOnTodaySearchesWithF6AndSortsByATitle)
     EXPECT_EQ(w.selectedTrNo(), "V3");
     QTest::keyClick(&w, Qt::Key_F4);
     EXPECT_EQ(w.result(), kResultOk);
+}
+
+// A smear whose units and laboratory have long names, and a long result: the
+// record number, Pap number, name, smear date and result stay whole and in
+// sight at the sizes the look-up takes on a 1366×768 screen; the long names
+// are shortened with the whole text in the tip, and widen again with the window.
+TEST(PapLookupWindow, TheKeyColumnsAreWholeAndInSight)
+{
+    test::ProgramFont font;
+    test::RegisteredUnit unit;
+    const QString longName = QStringLiteral("โรงพยาบาลส่งเสริมสุขภาพตำบลบ้านหนองบัวทองหมู่ที่สิบสอง");
+    unit.dm.main().exec("INSERT INTO pap_tran (TR_NO, MANUAL_NO, PAP_NO, FIRST_NAME, LAST_NAME, HOSPITAL_CODE, OBTAIN_DATE, UNIT_NAME, HOSPITAL_NAME) "
+                        "VALUES ('V1', '000123', '123', 'จันทร์เพ็ญ', 'บุญเรือง', 'S5063', '2026-05-01 00:00:00', ?, ?)",
+                        {longName, longName});
+    unit.dm.ExecSql(QStringLiteral("INSERT INTO pap_lab (TR_NO, TRAN_NO, REPORT_DATE, HOSPITAL_LAB_NAME, CATE_100) "
+                                   "VALUES ('V1', 'L1', '2026-05-09 00:00:00', 'ห้องปฏิบัติการเซลล์วิทยา %1', 'Y')")
+                        .arg(longName));
+    TFrinqpaptran w(unit.dm);
+    w.allDates()->setChecked(true);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F6);
+    QTableWidget *grid = w.grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QList<int> keys{0, 1, 2, 5, 11};
+    const auto contentWidth = [view = static_cast<QAbstractItemView *>(grid), grid](int c) {
+        return std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
+    };
+    for (const QSize size : {w.size(), QSize(1366, 728)}) {
+        w.resize(size);
+        QApplication::processEvents();
+        const int seen = grid->viewport()->width();
+        int wanted = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            wanted += contentWidth(c);
+        ASSERT_GT(wanted, seen) << "the fixture must not fit";
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << size.width();
+        for (int c : keys) {
+            EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), seen) << c << " at " << size.width();
+            if (c != 11) // the result may be shortened, never the others
+                EXPECT_GE(grid->columnWidth(c), contentWidth(c)) << c << " at " << size.width();
+        }
+        EXPECT_LT(grid->columnWidth(8), contentWidth(8)); // หน่วยป้าย, shortened
+    }
+    EXPECT_EQ(grid->item(0, 8)->toolTip(), longName);
+
+    w.resize(4000, 728);
+    QApplication::processEvents();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        EXPECT_GE(grid->columnWidth(c), contentWidth(c)) << c;
 }
 
 // A woman's earlier smear is found by her name typed in the opening window and
