@@ -54,15 +54,14 @@ bool FirstStartChecklist::dueAtStart() const
 {
     if (ready())
         return false;
-    const int records = m_tdm.main()
-                            .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM pap_tran LIMIT 1) a) + "
-                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM via_tran LIMIT 1) b) + "
-                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap_lab LIMIT 1) c) + "
-                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM cpl_mas LIMIT 1) d) + "
-                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap_activity LIMIT 1) e) + "
-                                                   "(SELECT COUNT(*) FROM (SELECT 1 FROM pap2_tran LIMIT 1) f)"))
-                            .toInt();
-    return records == 0;
+    // Any record of any kind ends the first start.
+    const bool anyRecord = m_tdm.main()
+                               .scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM pap_tran) OR EXISTS (SELECT 1 FROM via_tran) "
+                                                      "OR EXISTS (SELECT 1 FROM pap_lab) OR EXISTS (SELECT 1 FROM cpl_mas) "
+                                                      "OR EXISTS (SELECT 1 FROM pap_activity) OR EXISTS (SELECT 1 FROM pap2_tran) "
+                                                      "THEN 1 ELSE 0 END"))
+                               .toInt() == 1;
+    return !anyRecord;
 }
 
 std::vector<FirstStartItem> FirstStartChecklist::missing() const

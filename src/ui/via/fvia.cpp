@@ -154,22 +154,17 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     connect(button(Save), &QPushButton::clicked, this, &Tfrvia::save);
     connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_screening.cancel(); }); });
     connect(button(Refer), &QPushButton::clicked, this, [this] { act([this] { m_screening.refer(); }); });
-    // "ประวัติรับบริการ": the read-only history of her screenings.
-    connect(button(History), &QPushButton::clicked, this, [this] {
+    // "ประวัติรับบริการ": the read-only history of her screenings; "ประวัติ Pap":
+    // the same, her smears only.
+    const auto history = [this](const QString &kind) {
         if (m_screening.text("ID_NO").isEmpty()) {
             ShowDlg1Button(kHistoryTitle, kChooseWoman, QStringLiteral("Red"), this);
             return;
         }
-        guarded(this, [this] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this); });
-    });
-    // "ประวัติ Pap": the same history, her smears only.
-    connect(button(PapHistory), &QPushButton::clicked, this, [this] {
-        if (m_screening.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(kHistoryTitle, kChooseWoman, QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this, QStringLiteral("P")); });
-    });
+        guarded(this, [this, kind] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this, kind); });
+    };
+    connect(button(History), &QPushButton::clicked, this, [history] { history({}); });
+    connect(button(PapHistory), &QPushButton::clicked, this, [history] { history(QStringLiteral("P")); });
     // Her number taken: her history, when she has one.
     m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     // "ส่งต่อ (Refer)": her history with a new referral started at once.
