@@ -33,6 +33,16 @@ QDate ThaiDateEdit::date() const
     return db::ThaiDateTimeToDate(text()).date();
 }
 
+bool ThaiDateEdit::holdsDate() const
+{
+    try {
+        date();
+        return true;
+    } catch (const db::DateError &) {
+        return false;
+    }
+}
+
 void ThaiDateEdit::setDate(const QDate &date)
 {
     const QString shown = db::ThaiDateText(date);

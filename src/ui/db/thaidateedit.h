@@ -18,6 +18,8 @@ public:
     // The date typed; a null date when the field is empty. Throws DateError for
     // a text that is not a date.
     QDate date() const;
+    // Whether the text is a date or empty (what date() reads without throwing).
+    bool holdsDate() const;
     // Shows a date; in the focused field it is selected whole, as on entering.
     void setDate(const QDate &date);
     bool isEmpty() const;

@@ -4,7 +4,6 @@
 
 #include "core/app/datamod.h"
 #include "core/app/lookups.h"
-#include "core/db/dates.h"
 #include "ui/app/fcenter2field2.h"
 #include "ui/db/combofilter.h"
 #include "ui/db/editcolor.h"
@@ -330,12 +329,7 @@ void Tfrfollow::fillGrid(FollowRecord::LineKind kind)
         connect(date, &QLineEdit::editingFinished, this, [this, index, date] {
             // A text that is not a date was already said by the field itself; the line
             // then holds no date, so the save refuses it while the text stays in sight.
-            QDate typed;
-            try {
-                typed = date->date();
-            } catch (const db::DateError &) {
-            }
-            m_record.setLineDate(index, typed);
+            m_record.setLineDate(index, date->holdsDate() ? date->date() : QDate());
         });
         t->setCellWidget(row, 1, date);
         auto *note = new QLineEdit(l.note);

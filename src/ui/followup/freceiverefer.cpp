@@ -152,13 +152,8 @@ Tfrreceiverefer::Tfrreceiverefer(Tdm &dm, QWidget *parent) : QDialog(parent), m_
     // Every change of a condition searches again: a choice at once, a typed box
     // on leaving it. A date that is not one was said by its field and waits.
     const auto searchAgain = [this] {
-        try {
-            m_from->date();
-            m_to->date();
-        } catch (const db::DateError &) {
-            return;
-        }
-        guarded(this, [this] { search(); });
+        if (m_from->holdsDate() && m_to->holdsDate())
+            guarded(this, [this] { search(); });
     };
     connect(m_clinic, &QComboBox::activated, this, searchAgain);
     connect(m_treated, &QComboBox::activated, this, searchAgain);
