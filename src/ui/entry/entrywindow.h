@@ -52,10 +52,7 @@ template <class Lookup> Picked pickIn(Tdm &dm, QWidget *parent)
     Lookup lookup(dm, parent);
     if (runModal(lookup) != kResultOk)
         return {};
-    if constexpr (requires { lookup.selectedIdNo(); })
-        return {lookup.selectedTrNo(), lookup.selectedIdNo()};
-    else
-        return {lookup.selectedTrNo(), {}};
+    return {lookup.selectedTrNo(), lookup.selectedIdNo()};
 }
 
 class EntryWindow : public QDialog {
