@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/persontext.h"
 #include "core/pap/requestform.h"
+#include "core/reports/formbuilder.h"
 
 namespace tavek {
 
@@ -13,31 +14,6 @@ namespace {
 
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
 constexpr double kRow = 6.0;
-
-struct FormBuilder {
-    std::vector<Item> items;
-
-    void caption(double x, double y, double w, const QString &text, TextStyle s = style(10))
-    {
-        items.push_back(reports::text({x, y, w, 5}, text, s));
-    }
-    void entry(double x, double y, double captionWidth, double valueWidth, const QString &label, const QString &column,
-               Format format = Format::Plain)
-    {
-        caption(x, y, captionWidth, label);
-        items.push_back(field({x + captionWidth, y, valueWidth, 5}, column, format, style(10, true)));
-    }
-    void memoEntry(double y, double captionWidth, const QString &label, const QString &column)
-    {
-        caption(0, y, captionWidth, label);
-        items.push_back(memo({captionWidth, y, kWidth - captionWidth, 5}, column, style(10, true)));
-    }
-    void heading(double y, const QString &text)
-    {
-        items.push_back(reports::text({0, y, kWidth, 6}, text, style(11, true)));
-        items.push_back(line({0, y + 6}, {kWidth, y + 6}));
-    }
-};
 
 // The answer of one list row of the visit.
 QString answerOf(Tdm &dm, const QString &trNo, const char *type, const char *code)
@@ -90,7 +66,7 @@ Row colposcopyFormRow(Tdm &dm, const QString &trNo)
 
 Layout colposcopyFormLayout()
 {
-    FormBuilder f;
+    FormBuilder f(10, kWidth);
     f.items.push_back(picture({0, 0, 18, 18}, programmeLogo()));
     f.items.push_back(picture({kWidth - 18, 0, 18, 18}, laboratoryLogo()));
     f.items.push_back(field({20, 1, kWidth - 40, 6}, QStringLiteral("unit_line"), Format::Plain, style(12, true, Qt::AlignCenter)));

@@ -127,6 +127,10 @@ EntryDefinition colposcopyDefinition()
         hospitalNames("HOSPITAL_CODE", "HOSPITAL_NAME"),
         hospitalNames("REFER_HOSPITAL_CODE", "REFER_HOSPITAL_NAME"),
     };
+    // Codes the rules answer besides their names: the doctor's details and the codes that fill the visit's texts.
+    d.codeColumns = {"TITLE_CODE", "HOSPITAL_CODE", "DOCTOR_CODE", "ICD_CODE", "PROBLEM_AREA", "GRAVIDITY", "CONTRA",
+                     "PROC_PATHO", "RECOM_CODE", "TREAT", "COL_ADEQ", "COL_IMP", "COL_MARGIN", "COL_COLOR", "COL_VESSEL",
+                     "COL_IODINE", "COL_SURFACE", "COL_LESION", "REFER_HOSPITAL_CODE"};
     return d;
 }
 

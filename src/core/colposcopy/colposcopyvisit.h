@@ -76,7 +76,7 @@ public:
     // The row numbers of the CATE_2 set belonging to a group.
     std::vector<int> groupRows(CytologyGroup group) const;
 
-    QStringList statusTexts() const;
+    QStringList statusTexts() const override;
 
     // --- birth and age: the exact age at the visit (years, months, days) from
     // a birth date; a year alone or a typed age count as the other windows do.

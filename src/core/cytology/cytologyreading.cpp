@@ -1,4 +1,5 @@
 #include "core/cytology/cytologyreading.h"
+#include "core/entry/otherunitreference.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -68,6 +69,8 @@ EntryDefinition labDefinition()
         {"LAB_USER_UPDATE", "id_setup", "KEYIN", {{"ID_DESC", "LAB_USER_UPDATE_NAME"}, {"ID_NO", "LAB_USER_ID_NO"}}},
         {"HOSPITAL_LAB_CODE", "id_setup", "CELL", {{"ID_DESC", "HOSPITAL_LAB_NAME"}}},
     };
+    // Codes the rules answer besides their names: the readers' citizen numbers and the pathology's recommendation.
+    d.codeColumns = {"SCREENER_CODE", "CYTO_CODE", "PATHO_CODE"};
     return d;
 }
 
@@ -630,6 +633,15 @@ QString CytologyReading::hosLabNameCw() const
                              .toString();
     const QString changwat = m_dm.areaNames().value(area).changwat;
     return text("HOSPITAL_LAB_NAME") + (changwat.isEmpty() ? QString() : QStringLiteral(" จ.") + changwat);
+}
+
+std::optional<QString> CytologyReading::smearReference()
+{
+    return otherUnitReference(
+        services(), m_dm.numbers(),
+        {QStringLiteral("บันทึกการตรวจ Pap Smear เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
+         QStringLiteral("ทราบ Ref.Pap No. ของหน่วยป้ายหรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
+         QStringLiteral("บันทึกการตรวจ Pap Smear เอง"), QStringLiteral("Ref.Pap No.ของหน่วยป้าย")});
 }
 
 QStringList CytologyReading::statusTexts() const

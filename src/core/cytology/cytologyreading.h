@@ -41,6 +41,9 @@ public:
     // A new reading of the loaded smear entered by the unit that took it
     // (embedded): the reading unit and the paper number are given.
     bool startEmbedded(const QString &trNo, const QString &labManualNo, const QString &labCode, const QString &labName);
+    // The smear-taking unit's reference of a smear registered here by hand:
+    // typed when known, else made; nothing when the user gives up.
+    std::optional<QString> smearReference();
     bool smearLoaded() const { return !m_smear.value(QStringLiteral("TR_NO")).toString().isEmpty(); }
     QString smearText(const QString &column) const { return m_smear.value(column).toString(); }
     // F1 "บันทึกผล/แก้ไข": a new reading when the smear has none, else edit it.
@@ -71,7 +74,7 @@ public:
     QString fullName() const;
     QString fullHospitalName() const;
     QString hosLabNameCw() const;
-    QStringList statusTexts() const;
+    QStringList statusTexts() const override;
     // The result sentence a save stores, from the choice and the ticked findings.
     QString resultText() const;
 

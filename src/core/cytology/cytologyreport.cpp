@@ -1,4 +1,5 @@
 #include "core/cytology/cytologyreport.h"
+#include "core/reports/formbuilder.h"
 #include "core/db/dates.h"
 
 #include "core/app/datamod.h"
@@ -158,7 +159,8 @@ Layout cytologyReportLayout(FormHeader header)
     // of its own, so that a part that no longer fits goes whole to the next page
     // under the repeated header instead of being cut.
     std::vector<Band> bands;
-    std::vector<Item> items;
+    FormBuilder f(9, kWidth);
+    std::vector<Item> &items = f.items;
     double bandTop = 0;
     const auto endBand = [&](Band::Kind kind, double bottom) {
         for (Item &item : items)
@@ -166,17 +168,6 @@ Layout cytologyReportLayout(FormHeader header)
         bands.push_back({kind, bottom - bandTop, std::move(items)});
         items.clear();
         bandTop = bottom;
-    };
-    const auto caption = [&items](double x, double y, double w, const QString &text, TextStyle s = style(9)) {
-        items.push_back(reports::text({x, y, w, 5}, text, s));
-    };
-    const auto value = [&items](double x, double y, double w, const QString &column, Format format = Format::Plain) {
-        items.push_back(field({x, y, w, 5}, column, format, style(9, true)));
-    };
-    const auto entry = [&](double x, double y, double captionWidth, double valueWidth, const QString &label, const QString &column,
-                           Format format = Format::Plain) {
-        caption(x, y, captionWidth, label);
-        value(x + captionWidth, y, valueWidth, column, format);
     };
 
     if (header == FormHeader::Programme) {
@@ -189,9 +180,9 @@ Layout cytologyReportLayout(FormHeader header)
     }
     items.push_back(box({0, 26, 60, 9}));
     items.push_back(text({0, 26, 60, 9}, QStringLiteral(" Cytologic Report "), style(13, true, Qt::AlignCenter)));
-    entry(112, 20, 30, 48, QStringLiteral("Ref.Cytologic No"), QStringLiteral("TRAN_NO"));
-    entry(112, 25, 30, 48, QStringLiteral("Ref.Pap No"), QStringLiteral("TR_NO"));
-    value(142, 30, 48, QStringLiteral("MANUAL_NO"));
+    f.entry(112, 20, 30, 48, QStringLiteral("Ref.Cytologic No"), QStringLiteral("TRAN_NO"));
+    f.entry(112, 25, 30, 48, QStringLiteral("Ref.Pap No"), QStringLiteral("TR_NO"));
+    f.value(142, 30, 48, QStringLiteral("MANUAL_NO"));
     items.push_back(line({0, 37}, {kWidth, 37}));
     endBand(Band::Kind::PageHeader, 39);
 
@@ -222,10 +213,10 @@ Layout cytologyReportLayout(FormHeader header)
     double y = kTop;
     for (const std::vector<Entry> &entries : lines) {
         for (const Entry &e : entries)
-            entry(e.x, y, e.captionWidth, e.valueWidth, QString::fromUtf8(e.caption), QString::fromUtf8(e.column), e.format);
+            f.entry(e.x, y, e.captionWidth, e.valueWidth, QString::fromUtf8(e.caption), QString::fromUtf8(e.column), e.format);
         y += kRow;
     }
-    caption(0, kTop + 9 * kRow, 46, QStringLiteral("Pertinent Clinical History :"), style(9, true));
+    f.caption(0, kTop + 9 * kRow, 46, QStringLiteral("Pertinent Clinical History :"), style(9, true));
     endBand(Band::Kind::Detail, y);
 
     // The result.
@@ -233,18 +224,18 @@ Layout cytologyReportLayout(FormHeader header)
     items.push_back(line({0, y}, {kWidth, y}));
     items.push_back(text({0, y + 1, kWidth, 6}, QStringLiteral("The Bethesda 2001 Cytologic Report"), style(11, true, Qt::AlignCenter)));
     y += 8;
-    entry(0, y, 36, 150, QStringLiteral("Specimen Adequacy :"), QStringLiteral("adequacy_text"));
+    f.entry(0, y, 36, 150, QStringLiteral("Specimen Adequacy :"), QStringLiteral("adequacy_text"));
     items.push_back(memo({6, y + 5, kWidth - 6, 4.5}, QStringLiteral("adequacy_lines"), style(9)));
     y += 10.5;
-    entry(0, y, 42, 146, QStringLiteral("General Categorization : "), QStringLiteral("cate_text"));
+    f.entry(0, y, 42, 146, QStringLiteral("General Categorization : "), QStringLiteral("cate_text"));
     items.push_back(memo({6, y + 5, kWidth - 6, 4.5}, QStringLiteral("category_lines"), style(9)));
     y += 10.5;
-    entry(0, y, 26, 60, QStringLiteral("Report Date :"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
+    f.entry(0, y, 26, 60, QStringLiteral("Report Date :"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
     y += 5;
-    caption(0, y, 30, QStringLiteral("Recommendation :"));
+    f.caption(0, y, 30, QStringLiteral("Recommendation :"));
     items.push_back(memo({30, y, 160, 5}, QStringLiteral("recommend_text"), style(9, true)));
     y += 5;
-    caption(0, y, 30, QStringLiteral("Comment :"));
+    f.caption(0, y, 30, QStringLiteral("Comment :"));
     items.push_back(memo({30, y, 160, 5}, QStringLiteral("COMMENT_DESC"), style(9, true)));
     y += 7;
     endBand(Band::Kind::Detail, y);
@@ -254,25 +245,25 @@ Layout cytologyReportLayout(FormHeader header)
         {"Screener :", "SCREENER"}, {"Cytotechnologist : ", "CYTO"}, {"Pathologist :", "PATHO"}};
     double x = 0;
     for (const auto &[label, prefix] : readers) {
-        caption(x, y, 62, QString::fromUtf8(label) + QStringLiteral(" ................................"));
-        value(x + 4, y + 5, 58, QString::fromLatin1(prefix) + QStringLiteral("_NAME"));
-        value(x + 4, y + 9.5, 58, QString::fromLatin1(prefix) + QStringLiteral("_POS_NAME"));
+        f.caption(x, y, 62, QString::fromUtf8(label) + QStringLiteral(" ................................"));
+        f.value(x + 4, y + 5, 58, QString::fromLatin1(prefix) + QStringLiteral("_NAME"));
+        f.value(x + 4, y + 9.5, 58, QString::fromLatin1(prefix) + QStringLiteral("_POS_NAME"));
         x += 64;
     }
     y += 15;
-    entry(0, y, 26, 80, QStringLiteral("ผู้บันทึกข้อมูล"), QStringLiteral("LAB_USER_UPDATE_NAME"));
+    f.entry(0, y, 26, 80, QStringLiteral("ผู้บันทึกข้อมูล"), QStringLiteral("LAB_USER_UPDATE_NAME"));
     y += 5.5;
-    entry(0, y, 14, 26, QStringLiteral("วันที่ป้าย"), QStringLiteral("OBTAIN_DATE"), Format::ThaiDate);
-    entry(42, y, 32, 26, QStringLiteral("วันที่หน่วยอ่านได้รับ"), QStringLiteral("RECEIVE_DATE"), Format::ThaiDate);
-    entry(102, y, 18, 26, QStringLiteral("วันที่อ่านผล"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
-    entry(148, y, 26, 8, QStringLiteral("ระยะเวลาทั้งหมด"), QStringLiteral("days"));
-    caption(183, y, 7, QStringLiteral("วัน"));
+    f.entry(0, y, 14, 26, QStringLiteral("วันที่ป้าย"), QStringLiteral("OBTAIN_DATE"), Format::ThaiDate);
+    f.entry(42, y, 32, 26, QStringLiteral("วันที่หน่วยอ่านได้รับ"), QStringLiteral("RECEIVE_DATE"), Format::ThaiDate);
+    f.entry(102, y, 18, 26, QStringLiteral("วันที่อ่านผล"), QStringLiteral("REPORT_DATE"), Format::ThaiDate);
+    f.entry(148, y, 26, 8, QStringLiteral("ระยะเวลาทั้งหมด"), QStringLiteral("days"));
+    f.caption(183, y, 7, QStringLiteral("วัน"));
     y += 6;
     endBand(Band::Kind::Detail, y);
 
     // The advice, the same on every report.
     items.push_back(line({0, y}, {kWidth, y}));
-    caption(0, y + 0.5, 40, QStringLiteral("ข้อแนะนำ"), style(8.5, true));
+    f.caption(0, y + 0.5, 40, QStringLiteral("ข้อแนะนำ"), style(8.5, true));
     y += 5;
     for (const QString &l : cytologyAdvice()) {
         items.push_back(text({4, y, kWidth - 4, 3.0}, l, style(7)));

@@ -633,6 +633,17 @@ bool EntryRecord::storeChoice(int box)
 
 // ---------------------------------------------------------------- code names
 
+QStringList EntryRecord::codeColumns() const
+{
+    QStringList columns;
+    for (const CodeNameSpec &spec : m_def.codeNames)
+        columns << spec.codeColumn;
+    for (const QString &column : m_def.codeColumns)
+        if (!columns.contains(column))
+            columns << column;
+    return columns;
+}
+
 void EntryRecord::codeChanged(const QString &column)
 {
     const QString code = text(column);

@@ -63,6 +63,14 @@ public:
     virtual int duplicates(const QString &idNo, QString *chosenTrNo) = 0;
     // The screening history of a woman, when that window is available.
     virtual void showHistory(const QString &idNo) { Q_UNUSED(idNo); }
+    // A line typed by the user (a number another unit gave); nothing when the
+    // user gives up, or where no one can type.
+    virtual std::optional<QString> typeText(const QString &title, const QString &label)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(label);
+        return std::nullopt;
+    }
     // The printed form of a saved record, when the form is available.
     virtual void printRequestForm(const QString &trNo) { Q_UNUSED(trNo); }
     // The follow-up and referral entry for a woman, when that window is available.
@@ -162,6 +170,10 @@ struct EntryDefinition {
     std::vector<DetailSpec> details;
     std::vector<ChoiceSpec> choices;
     std::vector<CodeNameSpec> codeNames;
+    // Code columns whose change the rules answer beyond those of codeNames (a
+    // performer's citizen number, a facility's area): the window hands every
+    // change of a code column to codeChanged.
+    QStringList codeColumns;
 };
 
 class EntryRecord {
@@ -234,6 +246,13 @@ public:
 
     // --- code columns: fills the names that follow a changed code.
     void codeChanged(const QString &column);
+    // The columns codeChanged answers: those whose names follow them and the
+    // definition's other code columns.
+    QStringList codeColumns() const;
+    bool isCode(const QString &column) const { return codeColumns().contains(column); }
+
+    // The texts of the window's status row.
+    virtual QStringList statusTexts() const { return {}; }
 
     // A time stamp of the record as shown in the status bar ("dd mmm eeee hh:mm").
     QString timeText(const QString &column) const;

@@ -1,4 +1,5 @@
 #include "core/export/exportsummary.h"
+#include "core/reports/formbuilder.h"
 
 #include "core/app/datamod.h"
 #include "core/db/database.h"
@@ -16,16 +17,9 @@ using exchange::DataSet;
 
 namespace {
 
-struct Column {
-    const char *caption;
-    const char *column;
-    double width;
-    Format format = Format::Plain;
-};
-
 const QString kName = QStringLiteral("ชื่อ-นามสกุล");
 
-std::vector<Column> summaryColumns(DataSet set)
+std::vector<reports::ListColumn> summaryColumns(DataSet set)
 {
     switch (set) {
     case DataSet::Pap:
@@ -119,16 +113,7 @@ ExportSummary exportSummary(Tdm &dm, const QString &fileName, const QString &con
         line({0, 35.5}, {width, 35.5}),
     };
     Band detail{Band::Kind::Detail, 6, {}};
-    double x = 0;
-    for (const Column &c : summaryColumns(info->set)) {
-        header.items.push_back(memo({x, 27, c.width - 1, 8}, QStringLiteral("caption_") + QLatin1String(c.column), style(8, true)));
-        s.data.values.insert(QStringLiteral("caption_") + QLatin1String(c.column), QString::fromUtf8(c.caption));
-        if (c.format == Format::Plain)
-            detail.items.push_back(memo({x, 0.5, c.width - 1, 5}, QLatin1String(c.column), style(8)));
-        else
-            detail.items.push_back(field({x, 0.5, c.width - 1, 5}, QLatin1String(c.column), c.format, style(8)));
-        x += c.width;
-    }
+    addListColumns(header, detail, 27, summaryColumns(info->set), s.data.values);
     Band summary{Band::Kind::Summary, 62, {}};
     summary.items = {
         line({0, 0.5}, {width, 0.5}),

@@ -45,6 +45,8 @@ EntryDefinition followDefinition()
         {QStringLiteral("FU_USER_UPDATE"), QStringLiteral("id_setup"), QStringLiteral("KEYIN"),
          {{QStringLiteral("ID_DESC"), QStringLiteral("FU_USER_UPDATE_NAME")}, {QStringLiteral("ID_NO"), QStringLiteral("FU_USER_ID_NO")}}},
     };
+    // Codes the rules answer besides their names: the diagnosis's name from either list.
+    d.codeColumns = {"ICD_CODE"};
     return d;
 }
 

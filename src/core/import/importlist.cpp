@@ -1,4 +1,5 @@
 #include "core/import/importlist.h"
+#include "core/reports/formbuilder.h"
 
 #include "core/db/database.h"
 #include "core/db/dates.h"
@@ -10,14 +11,7 @@ using namespace reports;
 
 namespace {
 
-struct Column {
-    const char *caption;
-    const char *column;
-    double width;
-    Format format = Format::Plain;
-};
-
-std::vector<Column> columnsOf(RecordKind kind)
+std::vector<ListColumn> columnsOf(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Pap:
@@ -90,7 +84,7 @@ const QSet<QString> &importListColumns()
         QSet<QString> set;
         for (RecordKind kind : {RecordKind::Pap, RecordKind::Cytology, RecordKind::Via, RecordKind::Colposcopy,
                                 RecordKind::Activity, RecordKind::Population})
-            for (const Column &c : columnsOf(kind))
+            for (const ListColumn &c : columnsOf(kind))
                 set.insert(QString::fromLatin1(c.column));
         for (const char *c : kAlsoRead)
             set.insert(QString::fromLatin1(c));
@@ -130,16 +124,7 @@ ImportList importList(const ImportResult &result, RecordKind kind, const QDateTi
         line({0, 29.5}, {kWidth, 29.5}),
     };
     Band detail{Band::Kind::Detail, 6, {}};
-    double x = 0;
-    for (const Column &c : columnsOf(kind)) {
-        header.items.push_back(memo({x, 21, c.width - 1, 8}, QStringLiteral("caption_") + QLatin1String(c.column), style(8, true)));
-        list.data.values.insert(QStringLiteral("caption_") + QLatin1String(c.column), QString::fromUtf8(c.caption));
-        if (c.format == Format::Plain)
-            detail.items.push_back(memo({x, 0.5, c.width - 1, 5}, QLatin1String(c.column), style(8)));
-        else
-            detail.items.push_back(field({x, 0.5, c.width - 1, 5}, QLatin1String(c.column), c.format, style(8)));
-        x += c.width;
-    }
+    addListColumns(header, detail, 21, columnsOf(kind), list.data.values);
     Band summary{Band::Kind::Summary, 8,
                  {line({0, 0.5}, {kWidth, 0.5}), text({0, 1.5, 20, 5}, QStringLiteral("รวม"), style(10, true)),
                   count({20, 1.5, 25, 5}, Format::Integer, style(10, true, Qt::AlignRight | Qt::AlignVCenter)),

@@ -1,4 +1,5 @@
 #include "core/pap/papvisit.h"
+#include "core/entry/otherunitreference.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -91,6 +92,8 @@ EntryDefinition papDefinition()
         setup("CHECKUP_OTHER_CODE", "PAP_REA", {{"ID_DESC", "CHECKUP_OTHER_DESC"}}),
         hospitalNames("HOSPITAL_CODE", "HOSPITAL_NAME", "HOS_AREA"),
     };
+    // Codes the rules answer besides their names: the performer's citizen number.
+    d.codeColumns = {"PERFORM_CODE"};
     return d;
 }
 
@@ -108,6 +111,15 @@ const QStringList &PapVisit::boxItems(Box box) { return papChoices().at(size_t(b
 // ---------------------------------------------------------------- the cycle
 
 QString PapVisit::newKey(bool final) { return dm().numbers().gen_PAPno(final); }
+
+std::optional<QString> PapVisit::readerReference()
+{
+    return otherUnitReference(
+        services(), dm().numbers(),
+        {QStringLiteral("บันทึกการอ่านผลเซลล์เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
+         QStringLiteral("ทราบ Ref.Cyto No.ของหน่วยอ่านเซลล์หรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
+         QStringLiteral("บันทึกการอ่านผลเซลล์เองของ") + fullName(), QStringLiteral("Ref.Cyto No.ของหน่วยอ่าน")});
+}
 
 bool PapVisit::isRead()
 {

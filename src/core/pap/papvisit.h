@@ -30,9 +30,12 @@ public:
     void startFromVia(const QVariantMap &screening);
 
     QString hosNameCw() const;
-    QStringList statusTexts() const;
+    QStringList statusTexts() const override;
     // Whether the loaded smear has a reading.
     bool isRead();
+    // The reader's reference of a reading entered here for the loaded smear:
+    // typed when known, else made; nothing when the user gives up.
+    std::optional<QString> readerReference();
 
 protected:
     QString newKey(bool final) override;

@@ -5,6 +5,7 @@
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
 #include "core/pap/paptexts.h"
+#include "core/reports/formbuilder.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -65,37 +66,6 @@ QString dateText(const QString &iso) { return formatValue(iso, Format::ThaiDate)
 // ------------------------------------------------------------------ the page
 
 constexpr double kWidth = 190.0; // A4 less two margins of 10 mm
-
-// Builds the one band of the form from top to bottom.
-class FormBuilder {
-public:
-    FormBuilder(bool filled) : m_filled(filled) {}
-
-    std::vector<Item> items;
-
-    void caption(double x, double y, double w, const QString &text, TextStyle s = style(9))
-    {
-        items.push_back(reports::text({x, y, w, 5}, text, s));
-    }
-    // A caption followed by its value: the field on the filled form, dots on the blank one.
-    void entry(double x, double y, double captionWidth, double valueWidth, const QString &label, const QString &column,
-               Format format = Format::Plain, const QString &dots = {})
-    {
-        caption(x, y, captionWidth, label);
-        if (m_filled)
-            items.push_back(field({x + captionWidth, y, valueWidth, 5}, column, format, style(9, true)));
-        else
-            caption(x + captionWidth, y, valueWidth, dots.isEmpty() ? QString(int(valueWidth / 1.1), u'.') : dots);
-    }
-    void tick(double x, double y, const QString &text, double points = 7.0)
-    {
-        items.push_back(box({x, y + 0.6, 2.4, 2.4}));
-        items.push_back(reports::text({x + 3.4, y, 90, 3.6}, text, style(points)));
-    }
-
-private:
-    bool m_filled;
-};
 
 // The laboratory's checklist, the same on both forms.
 void checklist(FormBuilder &f, double top)
@@ -266,7 +236,7 @@ Row requestFormRow(Tdm &dm, const QString &trNo)
 
 Layout requestFormLayout(bool filled, FormHeader header)
 {
-    FormBuilder f(filled);
+    FormBuilder f(9, kWidth, filled);
     const bool programme = header == FormHeader::Programme;
     if (programme) {
         f.items.push_back(picture({0, 0, 18, 18}, programmeLogo()));

@@ -23,7 +23,7 @@ public:
     SmearElsewhere(Tdm &dm, EntryServices &services);
 
     static const QStringList &resultItems();
-    QStringList statusTexts() const;
+    QStringList statusTexts() const override;
 
 protected:
     QString newKey(bool final) override;

@@ -5,6 +5,7 @@
 #include "core/db/areanames.h"
 #include "core/db/database.h"
 #include "core/db/persontext.h"
+#include "core/reports/formbuilder.h"
 #include "core/via/vialookup.h"
 #include "core/via/viascreening.h"
 
@@ -37,33 +38,6 @@ constexpr double kRow = 6.0;
 // The plate's frame on paper, and the plate units it is drawn in.
 constexpr double kFrameSide = 70.0;
 constexpr int kFrameUnits = kCervixPlateSide + 10;
-
-class FormBuilder {
-public:
-    std::vector<Item> items;
-
-    void caption(double x, double y, double w, const QString &text, TextStyle s = style(10))
-    {
-        items.push_back(reports::text({x, y, w, 5}, text, s));
-    }
-    void entry(double x, double y, double captionWidth, double valueWidth, const QString &label, const QString &column,
-               Format format = Format::Plain)
-    {
-        caption(x, y, captionWidth, label);
-        items.push_back(field({x + captionWidth, y, valueWidth, 5}, column, format, style(10, true)));
-    }
-    // A caption over the whole width with a value that wraps and pushes what lies below.
-    void memoEntry(double y, double captionWidth, const QString &label, const QString &column)
-    {
-        caption(0, y, captionWidth, label);
-        items.push_back(memo({captionWidth, y, kWidth - captionWidth, 5}, column, style(10, true)));
-    }
-    void heading(double y, const QString &text)
-    {
-        items.push_back(reports::text({0, y, kWidth, 6}, text, style(11, true)));
-        items.push_back(line({0, y + 6}, {kWidth, y + 6}));
-    }
-};
 
 QImage markerPicture(CervixMarker marker)
 {
@@ -144,7 +118,7 @@ QImage cervixPlatePicture(const CervixDiagram &diagram, int scale)
 
 Layout viaFormLayout(const CervixDiagram &diagram)
 {
-    FormBuilder f;
+    FormBuilder f(10, kWidth);
     f.items.push_back(text({0, 0, kWidth, 8}, QStringLiteral("แบบรายงานผลการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"),
                            style(15, true, Qt::AlignCenter)));
     f.items.push_back(field({0, 9, kWidth, 6}, QStringLiteral("full_hospital_name"), Format::Plain,

@@ -110,6 +110,10 @@ EntryDefinition viaDefinition()
         hospitalNames("REFER_TO_HOS", "REFER_TO_HOS_NAME"),
         hospitalNames("DIAG_HOS", "DIAG_HOS_NAME"),
     };
+    // Codes the rules answer besides their names: the performers' citizen numbers, the names of the outcome codes.
+    d.codeColumns = {"TITLE_CODE", "HOSPITAL_CODE", "PERFORM_CODE", "USER_UPDATE", "PATENT_CODE", "VIA_STATUS", "RISK_CODE",
+                     "PAP_RESULT_CODE", "VIA_SUM", "VIA_SUM_2", "VIA_SUM_3", "DIAG_CODE", "HOSPITAL_CRYO", "CRYO_PERFORM_CODE",
+                     "REFER_TO_HOS", "DIAG_HOS"};
     return d;
 }
 

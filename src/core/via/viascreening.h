@@ -47,7 +47,7 @@ public:
     };
     std::optional<PapHandOver> papHandOver();
 
-    QStringList statusTexts() const;
+    QStringList statusTexts() const override;
 
     // --- photographs ("รูปถ่าย"), written only by the save
     // A chosen JPEG for picture n (1 … 4); an Error says why a file is refused.

@@ -64,33 +64,31 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
       m_visit(dm, m_services)
 {
     setWindowTitle(kTitle);
-    m_binder = new RecordBinder(m_visit, this);
-    m_binder->onChanged([this](const QString &column) { changed(column); });
-
     auto *cycle = new QHBoxLayout;
-    for (QPushButton *b : {makeButton(Add, QStringLiteral("F1:เพิ่มรายการ"), Qt::Key_F1), makeButton(Edit, QStringLiteral("F2:แก้ไข"), Qt::Key_F2),
-                           makeButton(Delete, QStringLiteral("F3:ลบ"), Qt::Key_F3), makeButton(Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
-                           makeButton(Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5), makeButton(Find, QStringLiteral("ค้นรายการ Colpo")),
-                           makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม")), makeButton(History, QStringLiteral("ประวัติการตรวจ"))})
+    for (QPushButton *b :
+         {cycleButton(When::Add, Add, QStringLiteral("F1:เพิ่มรายการ"), Qt::Key_F1), cycleButton(When::Edit, Edit, QStringLiteral("F2:แก้ไข"), Qt::Key_F2),
+          cycleButton(When::Remove, Delete, QStringLiteral("F3:ลบ"), Qt::Key_F3),
+          cycleButton(When::Save, Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
+          cycleButton(When::Cancel, Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5),
+          makeButton(Find, QStringLiteral("ค้นรายการ Colpo"), 0, When::Browsing), makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม")),
+          historyButton(History, QStringLiteral("ประวัติการตรวจ"), [this] { return m_visit.text("ID_NO"); },
+                        [this](const QString &idNo) { ShowServiceHistory(m_dm, idNo, this); })})
         cycle->addWidget(b);
     cycle->addStretch();
-    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10));
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10, When::Browsing));
 
-    m_person = new PersonPanel(dm, m_visit, *m_binder, *this);
+    m_person = new PersonPanel(dm, m_visit, binder(), *this);
     addButton(PopLocal, m_person->button(PersonPanel::PopLocal));
     addButton(PopProvince, m_person->button(PersonPanel::PopProvince));
     addButton(ClearName, m_person->button(PersonPanel::ClearName));
     // The exact age below the panel's age.
     auto *exact = new QHBoxLayout;
-    for (const char *c : {"AGE_MONTH", "AGE_DAY"}) {
-        auto *e = m_binder->line(c);
+    for (const auto &[column, unit] : {std::pair{"AGE_MONTH", "เดือน"}, std::pair{"AGE_DAY", "วัน"}}) {
+        auto *e = binder().line(column);
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-        m_fields[c] = e;
+        exact->addWidget(e);
+        exact->addWidget(new QLabel(QString::fromUtf8(unit)));
     }
-    exact->addWidget(m_fields["AGE_MONTH"]);
-    exact->addWidget(new QLabel(QStringLiteral("เดือน")));
-    exact->addWidget(m_fields["AGE_DAY"]);
-    exact->addWidget(new QLabel(QStringLiteral("วัน")));
     exact->addStretch();
     m_person->grid()->addLayout(exact, 5, 3);
 
@@ -133,23 +131,8 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
     columns->addLayout(left, 4);
     columns->addLayout(right, 5);
 
-    auto *status = new QHBoxLayout;
-    for (QLabel *&l : m_status) {
-        l = new QLabel;
-        status->addWidget(l);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addWidget(scrolling(body), 1);
-    layout->addLayout(status);
+    setShell(cycle, body, 3);
 
-    connect(button(Add), &QPushButton::clicked, this, [this] {
-        act([this] { m_visit.add(); });
-        m_impressionTemplate->setCurrentIndex(-1);
-        m_histologyTemplate->setCurrentIndex(-1);
-        m_pages->setCurrentIndex(ReferPage);
-        idNo()->setFocus();
-    });
     connect(button(Find), &QPushButton::clicked, this, [this] {
         Tfrcplid lookup(m_dm, this);
         lookup.setConditions(m_visit.text("UNIT_NAME"), m_visit.text("HOSPITAL_CODE").isEmpty() ? m_dm.values().org_code
@@ -167,11 +150,6 @@ Tfrcolpol::Tfrcolpol(Tdm &dm, QWidget *parent)
         if (m_visit.loaded())
             PrintColposcopyForm(m_dm, m_visit.text("TR_NO"), this);
     });
-    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_visit.edit(); }); });
-    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, [this] { saveRecord(); });
-    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
-    connect(button(History), &QPushButton::clicked, this, [this] { ShowServiceHistory(m_dm, m_visit.text("ID_NO"), this); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     showRecord();
 }
@@ -180,22 +158,11 @@ Tfrcolpol::~Tfrcolpol() = default;
 
 IdNoEdit *Tfrcolpol::idNo() const { return m_person->idNo(); }
 
-QWidget *Tfrcolpol::field(const QString &column) const
-{
-    const auto it = m_fields.find(column);
-    if (it != m_fields.end())
-        return it->second;
-    if (QLineEdit *e = m_person->field(column))
-        return e;
-    return m_binder->widgetOf(column);
-}
-
 QComboBox *Tfrcolpol::codeBox(const QString &column, Lookup list, const QString &stored, const QString &shown)
 {
     auto *box = new QComboBox;
-    m_binder->code(box, column, m_dm.lookup(list), stored, shown);
+    binder().code(box, column, m_dm.lookup(list), stored, shown);
     enableTypeToFilter(box);
-    m_fields[column] = box;
     return box;
 }
 
@@ -234,8 +201,7 @@ QPlainTextEdit *Tfrcolpol::memo(const QString &column, int height)
     auto *m = new QPlainTextEdit;
     m->setMaximumHeight(height);
     m->setTabChangesFocus(true);
-    m_binder->memo(m, column);
-    m_fields[column] = m;
+    binder().memo(m, column);
     return m;
 }
 
@@ -244,8 +210,7 @@ QWidget *Tfrcolpol::buildHeader()
     auto *group = new QGroupBox(QStringLiteral("Colposcopy"));
     auto *g = new QGridLayout(group);
     auto *visitDate = new ThaiDateEdit;
-    m_binder->date(visitDate, "VISIT_DATE");
-    m_fields["VISIT_DATE"] = visitDate;
+    binder().date(visitDate, "VISIT_DATE");
     auto *hospitals = new QPushButton(QStringLiteral("..."));
     hospitals->setAutoDefault(false);
     hospitals->setMaximumWidth(hospitals->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
@@ -276,8 +241,8 @@ QWidget *Tfrcolpol::buildReferPage()
         g->addWidget(w, row++, 1, 1, span);
     };
     add(QStringLiteral("Refer from"), codeBox("REFER_HOSPITAL_CODE", Lookup::qIdhoslocal, "CODE", "name_cw"));
-    m_fields["REFER_BY_DOCTOR_NAME"] = m_binder->line("REFER_BY_DOCTOR_NAME");
-    add(QStringLiteral("Refer by"), m_fields["REFER_BY_DOCTOR_NAME"]);
+    binder().line("REFER_BY_DOCTOR_NAME");
+    add(QStringLiteral("Refer by"), fieldWidget("REFER_BY_DOCTOR_NAME"));
     add(QStringLiteral("Reason for visit"),
         withButton(codeBox("ICD_CODE", Lookup::qidicd),
                    listButton(IcdList, CodeTable::Setup, "ICD", CodeOrder::Code, QStringLiteral("Reason for visit"),
@@ -286,29 +251,28 @@ QWidget *Tfrcolpol::buildReferPage()
         withButton(codeBox("PROBLEM_AREA", Lookup::qidproblem_area),
                    listButton(ProblemList, CodeTable::Setup, "PROBLEM_A", CodeOrder::Stored, QStringLiteral("Problem Area"),
                               QStringLiteral("กำหนด Problem Area"))));
-    m_boxes[Box::Lmp] = m_binder->choice(Box::Lmp);
+    m_boxes[Box::Lmp] = binder().choice(Box::Lmp);
     auto *lmp = new ThaiDateEdit;
-    m_binder->date(lmp, "LMP");
-    m_fields["LMP"] = lmp;
-    m_fields["LMP_YEAR"] = m_binder->line("LMP_YEAR");
+    binder().date(lmp, "LMP");
+    binder().line("LMP_YEAR");
     auto *lmpRow = new QWidget;
     auto *l = new QHBoxLayout(lmpRow);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(m_boxes[Box::Lmp], 2);
     l->addWidget(lmp, 1);
-    l->addWidget(m_fields["LMP_YEAR"], 1);
+    l->addWidget(fieldWidget("LMP_YEAR"), 1);
     l->addWidget(new QLabel(QStringLiteral("ปี")));
     add(QStringLiteral("LMP"), lmpRow);
-    m_boxes[Box::Pregnant] = m_binder->choice(Box::Pregnant);
-    m_fields["LAST_CHILD"] = m_binder->line("LAST_CHILD");
+    m_boxes[Box::Pregnant] = binder().choice(Box::Pregnant);
+    binder().line("LAST_CHILD");
     auto *pregnant = new QWidget;
     auto *p = new QHBoxLayout(pregnant);
     p->setContentsMargins(0, 0, 0, 0);
     p->addWidget(m_boxes[Box::Pregnant], 1);
     p->addWidget(new QLabel(QStringLiteral("weeks")));
-    p->addWidget(m_fields["LAST_CHILD"], 1);
+    p->addWidget(fieldWidget("LAST_CHILD"), 1);
     add(QStringLiteral("Pregnant"), pregnant);
-    m_fields["GRAVIDITY_TIME"] = m_binder->line("GRAVIDITY_TIME");
+    binder().line("GRAVIDITY_TIME");
     auto *gravidity = new QWidget;
     auto *gl = new QHBoxLayout(gravidity);
     gl->setContentsMargins(0, 0, 0, 0);
@@ -316,14 +280,14 @@ QWidget *Tfrcolpol::buildReferPage()
     gl->addWidget(listButton(GravidityList, CodeTable::Setup, "GRAVID", CodeOrder::Code, QStringLiteral("Vaginal Deliveries"),
                              QStringLiteral("กำหนด Vaginal Deliveries")));
     gl->addWidget(new QLabel(QStringLiteral("ครั้ง")));
-    gl->addWidget(m_fields["GRAVIDITY_TIME"], 1);
+    gl->addWidget(fieldWidget("GRAVIDITY_TIME"), 1);
     add(QStringLiteral("Vaginal Deliveries"), gravidity);
     add(QStringLiteral("Contraception"),
         withButton(codeBox("CONTRA", Lookup::qidcontra),
                    listButton(ContraList, CodeTable::Setup, "CONTRA", CodeOrder::Code, QStringLiteral("Contraception"),
                               QStringLiteral("กำหนด Contraception"))));
     for (const char *c : {"LMP_YEAR", "LAST_CHILD", "GRAVIDITY_TIME"})
-        qobject_cast<QLineEdit *>(m_fields[c])->setValidator(new QIntValidator(0, 999, this));
+        qobject_cast<QLineEdit *>(fieldWidget(c))->setValidator(new QIntValidator(0, 999, this));
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 1);
     return page;
@@ -348,8 +312,8 @@ QWidget *Tfrcolpol::buildHistoryPage()
     v->addLayout(lists, 1);
     auto *other = new QHBoxLayout;
     other->addWidget(new QLabel(QStringLiteral("Other STD")));
-    m_fields["OTHER_STD"] = m_binder->line("OTHER_STD");
-    other->addWidget(m_fields["OTHER_STD"], 1);
+    binder().line("OTHER_STD");
+    other->addWidget(fieldWidget("OTHER_STD"), 1);
     v->addLayout(other);
     addField(QStringLiteral("DISEASE"), m_diseases);
     return page;
@@ -361,9 +325,8 @@ QWidget *Tfrcolpol::buildRiskPage()
     auto *v = new QVBoxLayout(page);
     auto *numbers = new QHBoxLayout;
     for (const auto &[column, text] : {std::pair{"SEX_PART", "จำนวนคู่นอน"}, std::pair{"SEX_FIRST_AGE", "อายุเมื่อมีเพศสัมพันธ์ครั้งแรก"}}) {
-        auto *e = m_binder->line(column);
+        auto *e = binder().line(column);
         e->setValidator(new QIntValidator(0, 999, this));
-        m_fields[column] = e;
         numbers->addWidget(new QLabel(QString::fromUtf8(text)));
         numbers->addWidget(e);
     }
@@ -377,8 +340,8 @@ QWidget *Tfrcolpol::buildRiskPage()
                                       QStringLiteral("กำหนดความสัมพันธ์กับผู้ป่วย")));
     familyTitle->addWidget(listButton(CancerKindList, CodeTable::Pap, "FAMCC_S", CodeOrder::Code, QStringLiteral("ชนิดมะเร็ง"),
                                       QStringLiteral("กำหนดชนิดมะเร็ง")));
-    familyTitle->addWidget(makeButton(AddFamilyRow, QStringLiteral("เพิ่มบรรทัด")));
-    familyTitle->addWidget(makeButton(RemoveFamilyRow, QStringLiteral("ลบบรรทัด")));
+    familyTitle->addWidget(makeButton(AddFamilyRow, QStringLiteral("เพิ่มบรรทัด"), 0, When::Editing));
+    familyTitle->addWidget(makeButton(RemoveFamilyRow, QStringLiteral("ลบบรรทัด"), 0, When::Editing));
     v->addLayout(familyTitle);
     m_family = new FreeRowsGrid(m_visit, FreeRowsGrid::Kind::Family, m_dm.lookup(Lookup::qidfamcc), &m_dm.lookup(Lookup::qidfamcc_s));
     v->addWidget(m_family, 1);
@@ -477,8 +440,8 @@ QWidget *Tfrcolpol::buildRemarksPage()
                  row++, 1);
     g->addWidget(caption(QStringLiteral("Treatment Plan")), row, 0);
     auto *planButtons = new QHBoxLayout;
-    planButtons->addWidget(makeButton(AddPlanRow, QStringLiteral("เพิ่มบรรทัด")));
-    planButtons->addWidget(makeButton(RemovePlanRow, QStringLiteral("ลบบรรทัด")));
+    planButtons->addWidget(makeButton(AddPlanRow, QStringLiteral("เพิ่มบรรทัด"), 0, When::Editing));
+    planButtons->addWidget(makeButton(RemovePlanRow, QStringLiteral("ลบบรรทัด"), 0, When::Editing));
     planButtons->addStretch();
     g->addLayout(planButtons, row++, 1);
     m_plan = new FreeRowsGrid(m_visit, FreeRowsGrid::Kind::Plan, m_dm.lookup(Lookup::qidtreat_fu), nullptr);
@@ -490,9 +453,9 @@ QWidget *Tfrcolpol::buildRemarksPage()
                                        QStringLiteral("กำหนด Treatment"))),
                  row++, 1);
     for (const auto &[column, text] : {std::pair{"MEDIC", "Medication"}, std::pair{"TREAT_NOTE", "Notes"}}) {
-        m_fields[column] = m_binder->line(column);
+        binder().line(column);
         g->addWidget(caption(QString::fromLatin1(text)), row, 0);
-        g->addWidget(m_fields[column], row++, 1);
+        g->addWidget(fieldWidget(column), row++, 1);
     }
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
@@ -509,8 +472,8 @@ QWidget *Tfrcolpol::buildCytologyPage()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     auto *top = new QHBoxLayout;
-    m_boxes[Box::Cytology] = m_binder->choice(Box::Cytology);
-    m_boxes[Box::PosNeg] = m_binder->choice(Box::PosNeg);
+    m_boxes[Box::Cytology] = binder().choice(Box::Cytology);
+    m_boxes[Box::PosNeg] = binder().choice(Box::PosNeg);
     top->addWidget(new QLabel(QStringLiteral("Cytology")));
     top->addWidget(m_boxes[Box::Cytology]);
     top->addWidget(m_boxes[Box::PosNeg]);
@@ -544,7 +507,15 @@ QWidget *Tfrcolpol::buildCytologyPage()
     return page;
 }
 
-void Tfrcolpol::changed(const QString &column)
+void Tfrcolpol::added()
+{
+    m_impressionTemplate->setCurrentIndex(-1);
+    m_histologyTemplate->setCurrentIndex(-1);
+    m_pages->setCurrentIndex(ReferPage);
+    idNo()->setFocus();
+}
+
+void Tfrcolpol::columnChanged(const QString &column)
 {
     for (int b = 0; b < ColposcopyVisit::BoxCount; ++b)
         if (column == m_visit.choice(b).column) {
@@ -554,20 +525,10 @@ void Tfrcolpol::changed(const QString &column)
                 m_cytologyPages->setCurrentIndex(m_visit.boxItem(Box::PosNeg) == 0 ? 0 : 1);
             return;
         }
-    static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "DOCTOR_CODE", "ICD_CODE", "PROBLEM_AREA", "GRAVIDITY",
-                                      "CONTRA", "PROC_PATHO", "RECOM_CODE", "TREAT", "COL_ADEQ", "COL_IMP", "COL_MARGIN",
-                                      "COL_COLOR", "COL_VESSEL", "COL_IODINE", "COL_SURFACE", "COL_LESION", "REFER_HOSPITAL_CODE"};
-    if (codes.contains(column))
-        act([this, column] { m_visit.codeChanged(column); });
 }
 
-void Tfrcolpol::showRecord()
+void Tfrcolpol::showRest()
 {
-    if (m_showing)
-        return;
-    m_showing = true;
-    m_binder->refresh();
-    m_binder->applyState();
     m_person->showRecord();
     m_diseases->showRows();
     m_risks->showRows();
@@ -587,27 +548,12 @@ void Tfrcolpol::showRecord()
     m_score->setText(score.isEmpty() ? m_visit.text("COL_SCORE_NAME")
                                      : QString::number(m_visit.value("COL_SCORE").toInt()) + QStringLiteral("  ") + m_visit.text("COL_SCORE_NAME"));
     const EntryRecord::Buttons on = m_visit.buttons();
-    button(Add)->setEnabled(on.add);
-    button(Edit)->setEnabled(on.edit);
-    button(Delete)->setEnabled(on.remove);
-    button(Save)->setEnabled(on.save);
-    button(Cancel)->setEnabled(on.cancel);
     button(Print)->setEnabled(on.browsing && m_visit.loaded());
-    for (Button b : {Find, History, Back})
-        button(b)->setEnabled(on.browsing);
-    for (Button b : {Show, AddPlanRow, RemovePlanRow, AddFamilyRow, RemoveFamilyRow})
-        button(b)->setEnabled(on.editing);
     const bool cytology = on.editing && m_visit.cytologyEnabled();
     for (Button b : {Show, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
         button(b)->setEnabled(cytology);
     m_impressionTemplate->setEnabled(on.editing);
     m_histologyTemplate->setEnabled(on.editing);
-    const QStringList status = m_visit.statusTexts();
-    for (int i = 0; i < 3; ++i)
-        m_status[i]->setText(status.value(i));
-    m_showing = false;
 }
-
-QStringList Tfrcolpol::statusTexts() const { return {m_status[0]->text(), m_status[1]->text(), m_status[2]->text()}; }
 
 } // namespace tavek::ui

@@ -54,13 +54,16 @@ public:
     ColposcopyVisit &visit() { return m_visit; }
     QPushButton *button(Button b) const { return EntryWindow::button(b); }
     IdNoEdit *idNo() const;
-    QWidget *field(const QString &column) const;
+    QWidget *field(const QString &column) const { return fieldWidget(column); }
     QComboBox *box(ColposcopyVisit::Box b) const { return m_boxes[b]; }
     QTabWidget *pages() const { return m_pages; }
     CytologyGrid *cytologyGrid(ColposcopyVisit::CytologyGroup group) const { return m_cytology.at(size_t(group)); }
     QTabWidget *cytologyPages() const { return m_cytologyPages; }
-    QStringList statusTexts() const;
-    void showRecord() override;
+
+protected:
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void added() override;
 
 private:
     QWidget *buildHeader();
@@ -78,12 +81,10 @@ private:
                             const QString &columnCaption);
     QPushButton *staffButton(Button id, StaffList list);
     QPlainTextEdit *memo(const QString &column, int height = 60);
-    void changed(const QString &column);
 
     Tdm &m_dm;
     WindowServices m_services;
     ColposcopyVisit m_visit;
-    RecordBinder *m_binder;
     PersonPanel *m_person = nullptr;
     QTabWidget *m_pages = nullptr;
     QTabWidget *m_cytologyPages = nullptr;
@@ -97,10 +98,7 @@ private:
     QComboBox *m_impressionTemplate = nullptr;
     QComboBox *m_histologyTemplate = nullptr;
     QLabel *m_score = nullptr;
-    std::map<QString, QWidget *> m_fields;
     QComboBox *m_boxes[ColposcopyVisit::BoxCount] = {};
-    QLabel *m_status[3] = {};
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

@@ -22,9 +22,12 @@
 namespace tavek::ui {
 
 TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
-    : QDialog(parent), m_lookup(dm), m_grid(new QTableWidget(0, int(CytologyLookup::Column::Count))), m_footer(new QLabel)
+    : RecordLookupWindow(QStringLiteral("ค้นหารายการผล Lab"), CytologyLookup::columnTitles(),
+                         {0, 1, 2, 4, 5}, // cytology and Pap numbers, name, report date, result
+                         {QStringLiteral("ค้นหา"), QStringLiteral("ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:กลับหน้าจอหลัก")},
+                         parent),
+      m_lookup(dm)
 {
-    setWindowTitle(QStringLiteral("ค้นหารายการผล Lab"));
     for (QLineEdit *&b : m_boxes)
         b = new QLineEdit;
     m_boxes[PapNo]->setMaxLength(db::maxLength(u"pap_tran", u"PAP_NO"));
@@ -53,11 +56,6 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     m_chosen[0] = new ChosenDates(this, {m_dates[0], m_dates[1]}, m_all[0]);
     m_chosen[1] = new ChosenDates(this, {m_dates[2], m_dates[3]}, m_all[1]);
 
-    auto *boxes = new QGridLayout;
-    auto place = [boxes](int row, int column, const QString &caption, QWidget *w) {
-        boxes->addWidget(new QLabel(caption), row, column * 2);
-        boxes->addWidget(w, row, column * 2 + 1);
-    };
     place(0, 0, QStringLiteral("หน่วยป้ายเสมียร์"), m_choices[Unit]);
     place(0, 1, QStringLiteral("ชื่อ"), m_boxes[FirstName]);
     place(0, 2, QStringLiteral("นามสกุล"), m_boxes[LastName]);
@@ -66,55 +64,18 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     place(1, 2, QStringLiteral("Ref.Pap No"), m_boxes[RefPapNo]);
     place(2, 0, QStringLiteral("วันที่ป้ายเสมียร์"), m_dates[0]);
     place(2, 1, QStringLiteral("ถึงวันที่"), m_dates[1]);
-    boxes->addWidget(m_all[0], 2, 4);
-    boxes->addWidget(m_chosen[0]->note(), 2, 5);
+    conditionGrid()->addWidget(m_all[0], 2, 4);
+    conditionGrid()->addWidget(m_chosen[0]->note(), 2, 5);
     place(3, 0, QStringLiteral("วันที่ออกผล"), m_dates[2]);
     place(3, 1, QStringLiteral("ถึงวันที่"), m_dates[3]);
-    boxes->addWidget(m_all[1], 3, 4);
-    boxes->addWidget(m_chosen[1]->note(), 3, 5);
+    conditionGrid()->addWidget(m_all[1], 3, 4);
+    conditionGrid()->addWidget(m_chosen[1]->note(), 3, 5);
     place(4, 0, QStringLiteral("การออกผลเซลล์วิทยา"), m_choices[Reading]);
     place(4, 1, QStringLiteral("กลุ่มเป้าหมาย"), m_choices[Target]);
     place(4, 2, QStringLiteral("ผลการอ่านเซลล์วิทยา"), m_choices[Result]);
 
-    const char *captions[] = {"ค้นหา", "ล้างข้อความ", "F4:OK", "F5:กลับหน้าจอหลัก"};
-    auto *commands = new QHBoxLayout;
-    for (int b = 0; b < ButtonCount; ++b) {
-        m_buttons[b] = new QPushButton(QString::fromUtf8(captions[b]));
-        m_buttons[b]->setAutoDefault(false);
-        commands->addWidget(m_buttons[b]);
-    }
-    commands->addStretch();
-
-    m_grid->setHorizontalHeaderLabels(CytologyLookup::columnTitles());
-    keepKeyColumnsInSight(m_grid, {0, 1, 2, 4, 5}); // cytology and Pap numbers, name, report date, result
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(boxes);
-    layout->addLayout(commands);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-
-    connect(m_buttons[Search], &QPushButton::clicked, this, [this] { search(); });
-    connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
     searchOnEnter({m_boxes[FirstName], m_boxes[LastName], m_boxes[PapNo], m_boxes[CytoNo], m_boxes[RefPapNo], m_dates[0], m_dates[1],
-                   m_dates[2], m_dates[3]},
-                  m_buttons[Search]);
-    connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
-    connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_order = CytologyLookup::Column(column);
-        search();
-    });
-    m_keys.bind(Qt::Key_F6, m_buttons[Search]);
-    m_keys.bind(Qt::Key_F2, m_buttons[Clear]);
-    m_keys.bind(Qt::Key_F4, m_buttons[Ok]);
-    m_keys.bind(Qt::Key_F5, m_buttons[Back]);
-    m_keys.install(this);
+                   m_dates[2], m_dates[3]});
 
     setConditions(CytologyLookup::opening(QDate::currentDate()));
     resize(1200, 640);
@@ -176,37 +137,25 @@ void TFrinqpaplab::clearConditions()
     setConditions(none);
 }
 
-void TFrinqpaplab::search()
+std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaplab::find()
 {
-    CytologyLookupConditions c;
-    if (!guarded(this, [&] { c = conditions(); }))
-        return; // a date that is not one, said
+    const CytologyLookupConditions c = conditions();
     const bool datesOk = (!c.datesApply() || (c.from.isValid() && c.to.isValid()))
                          && (!c.reportDatesApply() || (c.reportFrom.isValid() && c.reportTo.isValid()));
     if (!datesOk) {
         ShowDlg1Button(windowTitle(), QStringLiteral("โปรดระบุวันที่ให้ถูกต้อง"), QStringLiteral("Red"), this);
-        return;
+        return std::nullopt;
     }
-    guarded(this, [&] { m_rows = m_lookup.search(c, m_order); });
+    std::vector<Found> found;
+    for (const CytologyLookupRow &row : m_lookup.search(c, m_order))
+        found.push_back({{{row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate, row.result, row.obtainDate, row.hospitalName,
+                           row.labName},
+                          PapLookup::colour(row.colour)},
+                         row.trNo,
+                         {}});
     m_chosen[0]->showSearched(c.datesApply(), c.allDates);
     m_chosen[1]->showSearched(c.reportDatesApply(), c.allReportDates);
-    showRows();
-}
-
-void TFrinqpaplab::showRows()
-{
-    std::vector<LookupGridRow> shown;
-    shown.reserve(m_rows.size());
-    for (const CytologyLookupRow &row : m_rows)
-        shown.push_back({{row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate, row.result, row.obtainDate, row.hospitalName, row.labName}, PapLookup::colour(row.colour)});
-    fillLookupGrid(m_grid, shown);
-    m_footer->setText(QStringLiteral("จำนวน : %1").arg(m_rows.size()));
-}
-
-QString TFrinqpaplab::selectedTrNo() const
-{
-    const int r = m_grid->currentRow();
-    return r >= 0 && r < int(m_rows.size()) ? m_rows[size_t(r)].trNo : QString();
+    return found;
 }
 
 } // namespace tavek::ui

@@ -23,7 +23,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -71,19 +70,19 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
       m_reading(dm, m_services)
 {
     setWindowTitle(kTitle);
-    m_binder = new RecordBinder(m_reading, this);
-    m_binder->onChanged([this](const QString &column) { changed(column); });
-
     auto *cycle = new QHBoxLayout;
-    for (QPushButton *b : {makeButton(Read, QStringLiteral("F1:บันทึกผล/แก้ไข"), Qt::Key_F1),
-                           makeButton(Delete, QStringLiteral("F3:ลบรายการ"), Qt::Key_F3),
-                           makeButton(Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
-                           makeButton(Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5), makeButton(Find, QStringLiteral("ค้นรายการ Cyto")),
-                           makeButton(AddPap, QStringLiteral("บันทึก Pap เอง")), makeButton(Request, QStringLiteral("แสดงใบส่งตรวจฯ")),
-                           makeButton(Print, QStringLiteral("Cytologic Report")), makeButton(History, QStringLiteral("ประวัติการตรวจ"))})
+    for (QPushButton *b :
+         {makeButton(Read, QStringLiteral("F1:บันทึกผล/แก้ไข"), Qt::Key_F1), cycleButton(When::Remove, Delete, QStringLiteral("F3:ลบรายการ"), Qt::Key_F3),
+          cycleButton(When::Save, Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
+          cycleButton(When::Cancel, Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5),
+          makeButton(Find, QStringLiteral("ค้นรายการ Cyto"), 0, When::Browsing), makeButton(AddPap, QStringLiteral("บันทึก Pap เอง")),
+          makeButton(Request, QStringLiteral("แสดงใบส่งตรวจฯ"), 0, When::Browsing),
+          makeButton(Print, QStringLiteral("Cytologic Report"), 0, When::Browsing),
+          historyButton(History, QStringLiteral("ประวัติการตรวจ"), [this] { return m_reading.smearText(QStringLiteral("ID_NO")); },
+                        [this](const QString &idNo) { ShowServiceHistory(m_dm, idNo, this); })})
         cycle->addWidget(b);
     cycle->addStretch();
-    cycle->addWidget(makeButton(Back, QStringLiteral("F10:กลับหน้าจอหลัก"), Qt::Key_F10));
+    cycle->addWidget(makeButton(Back, QStringLiteral("F10:กลับหน้าจอหลัก"), Qt::Key_F10, When::Browsing));
 
     // Two columns, so that the whole reading fits a 1366×768 screen: the smear,
     // the adequacy and the readers on the left; the findings, the summary, the
@@ -102,24 +101,13 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     columns->addLayout(right, 1);
     orderFields();
 
-    auto *status = new QHBoxLayout;
-    for (QLabel *&l : m_status) {
-        l = new QLabel;
-        status->addWidget(l);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addWidget(scrolling(body), 1);
-    layout->addLayout(status);
+    setShell(cycle, body, 4);
 
     connect(button(Read), &QPushButton::clicked, this, [this] {
         act([this] { m_reading.readOrEdit(); });
         if (m_reading.state() == EditState::Insert && !m_reading.embedded())
-            m_binder->widgetOf(QStringLiteral("CYTO_NO"))->setFocus();
+            binder().widgetOf(QStringLiteral("CYTO_NO"))->setFocus();
     });
-    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_reading.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, [this] { save(); });
-    connect(button(Cancel), &QPushButton::clicked, this, [this] { cancel(); });
     connect(button(Find), &QPushButton::clicked, this,
             [this] { findSmear(CytologyLookup::opening(QDate::currentDate()), true); });
     connect(button(Request), &QPushButton::clicked, this, [this] {
@@ -128,8 +116,6 @@ Tfrpaplab::Tfrpaplab(Tdm &dm, QWidget *parent)
     });
     connect(button(Print), &QPushButton::clicked, this,
             [this] { PrintCytologyReport(m_dm, m_reading.smearText(QStringLiteral("TR_NO")), this); });
-    connect(button(History), &QPushButton::clicked, this,
-            [this] { ShowServiceHistory(m_dm, m_reading.smearText(QStringLiteral("ID_NO")), this); });
     connect(button(AddPap), &QPushButton::clicked, this, [this] { guarded(this, [this] { registerSmear(); }); });
     connect(button(Recommend), &QPushButton::clicked, this, [this] { act([this] { m_reading.recommendByGuideline(); }); });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
@@ -203,18 +189,18 @@ QWidget *Tfrpaplab::buildAdequacy()
     auto *group = new QGroupBox(QStringLiteral("ผลการอ่าน"));
     auto *g = new QGridLayout(group);
     tighten(g);
-    auto *cytoNo = m_binder->line(QStringLiteral("CYTO_NO"));
+    auto *cytoNo = binder().line(QStringLiteral("CYTO_NO"));
     auto *received = new ThaiDateEdit;
-    m_binder->date(received, QStringLiteral("RECEIVE_DATE"));
+    binder().date(received, QStringLiteral("RECEIVE_DATE"));
     auto *reported = new ThaiDateEdit;
-    m_binder->date(reported, QStringLiteral("REPORT_DATE"));
+    binder().date(reported, QStringLiteral("REPORT_DATE"));
     m_labName = new QLabel;
     // Chosen only for a reading entered by the unit that took the smear.
     m_labUnit = new QWidget;
     auto *lab = new QHBoxLayout(m_labUnit);
     lab->setContentsMargins(0, 0, 0, 0);
     auto *labList = new QComboBox;
-    m_binder->code(labList, QStringLiteral("HOSPITAL_LAB_CODE"), m_dm.lookup(Lookup::qIdLablocal));
+    binder().code(labList, QStringLiteral("HOSPITAL_LAB_CODE"), m_dm.lookup(Lookup::qIdLablocal));
     lab->addWidget(labList, 1);
     lab->addWidget(CodeListButton(m_dm, QStringLiteral("กำหนดรายชื่อเพิ่ม"), CodeTable::Setup, "CELL", CodeOrder::Stored,
                                   QStringLiteral("หน่วยเซลล์วิทยา"), QStringLiteral("หน่วยเซลล์วิทยา"), *this));
@@ -238,7 +224,7 @@ QWidget *Tfrpaplab::buildAdequacy()
                                                                     {CytologyReading::PosNeg, "General Categorization"}};
     int row = 4;
     for (const auto &[b, caption] : boxes) {
-        m_boxes[b] = m_binder->choice(b);
+        m_boxes[b] = binder().choice(b);
         if (b == CytologyReading::Reject)
             --row; // shares the line of the presence choice: only one of them is shown
         else
@@ -296,7 +282,7 @@ QWidget *Tfrpaplab::buildFindings()
             });
         }
         p->addWidget(grid, 1);
-        makeButton(clear, QStringLiteral("Clear All"));
+        makeButton(clear, QStringLiteral("Clear All"), 0, When::Editing);
         connect(button(clear), &QPushButton::clicked, this, [this, g] { act([this, g] { m_reading.clearAll(g); }); });
         p->addWidget(button(clear), 0, Qt::AlignLeft);
         m_findings->addTab(page, QString::fromUtf8(caption));
@@ -314,12 +300,12 @@ QWidget *Tfrpaplab::buildFindings()
     auto *r = new QGridLayout(recommend);
     tighten(r);
     auto *recommendList = new QComboBox;
-    m_binder->code(recommendList, QStringLiteral("RECOMMEND"), m_dm.lookup(Lookup::qidrecom));
+    binder().code(recommendList, QStringLiteral("RECOMMEND"), m_dm.lookup(Lookup::qidrecom));
     m_recommend = recommendList;
     recommendList->installEventFilter(this); // entered while empty: the guideline's choice
-    makeButton(Recommend, QStringLiteral("เลือกคำแนะนำตามแนวทาง"));
+    makeButton(Recommend, QStringLiteral("เลือกคำแนะนำตามแนวทาง"), 0, When::Editing);
     auto *comment = new QPlainTextEdit;
-    m_binder->memo(comment, QStringLiteral("COMMENT_DESC"));
+    binder().memo(comment, QStringLiteral("COMMENT_DESC"));
     comment->setTabChangesFocus(true); // Tab goes on to the readers
     comment->setMaximumHeight(3 * comment->fontMetrics().lineSpacing() + 12);
     m_recommendSetup = CodeListButton(m_dm, QStringLiteral("กำหนดเพิ่ม"), CodeTable::Pap, "RECOM", CodeOrder::CriteriaDescThenCode,
@@ -348,7 +334,7 @@ QWidget *Tfrpaplab::buildReaders()
     int i = 0;
     for (const auto &[caption, column, list, staff] : readers) {
         auto *box = new QComboBox;
-        m_binder->code(box, QString::fromLatin1(column), m_dm.lookup(list));
+        binder().code(box, QString::fromLatin1(column), m_dm.lookup(list));
         auto *setup = smallButton(QStringLiteral("กำหนด"));
         const StaffList which = staff;
         connect(setup, &QPushButton::clicked, this, [this, which] { act([this, which] { ShowStaffEditor(m_dm, which, this); }); });
@@ -371,10 +357,10 @@ void Tfrpaplab::orderFields()
     // recommendation and comment, then the readers.
     std::vector<QWidget *> order = {m_papBox, button(FindPap), m_nameBox, button(FindName)};
     for (const char *column : {"CYTO_NO", "HOSPITAL_LAB_CODE"})
-        order.push_back(m_binder->widgetOf(QString::fromLatin1(column)));
+        order.push_back(binder().widgetOf(QString::fromLatin1(column)));
     order.push_back(m_labUnit->findChild<QPushButton *>());
     for (const char *column : {"RECEIVE_DATE", "REPORT_DATE"})
-        order.push_back(m_binder->widgetOf(QString::fromLatin1(column)));
+        order.push_back(binder().widgetOf(QString::fromLatin1(column)));
     for (QComboBox *box : m_boxes)
         order.push_back(box);
     order.push_back(limitations());
@@ -384,7 +370,7 @@ void Tfrpaplab::orderFields()
         order.push_back(grid(group));
         order.push_back(button(clear));
     }
-    order.insert(order.end(), {m_recommend, button(Recommend), m_recommendSetup, m_binder->widgetOf(QStringLiteral("COMMENT_DESC"))});
+    order.insert(order.end(), {m_recommend, button(Recommend), m_recommendSetup, binder().widgetOf(QStringLiteral("COMMENT_DESC"))});
     for (size_t i = 0; i < m_readerLists.size(); ++i)
         order.insert(order.end(), {m_readerLists[i], m_readerSetups[i]});
     for (size_t i = 1; i < order.size(); ++i)
@@ -403,7 +389,7 @@ bool Tfrpaplab::openSmear(const QString &trNo)
     bool taken = false;
     act([&] { taken = m_reading.takeSmear(trNo); });
     if (taken && m_reading.state() == EditState::Insert)
-        m_binder->widgetOf(QStringLiteral("CYTO_NO"))->setFocus();
+        binder().widgetOf(QStringLiteral("CYTO_NO"))->setFocus();
     return taken;
 }
 
@@ -436,23 +422,12 @@ void Tfrpaplab::registerSmear()
 {
     if (!m_registration)
         return;
-    QString reference;
-    if (ShowDlg2ButtonCaption(QStringLiteral("บันทึกการตรวจ Pap Smear เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
-                              QStringLiteral("ทราบ Ref.Pap No. ของหน่วยป้ายหรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
-                              QStringLiteral("Blue"), QStringLiteral("ทราบ"), QStringLiteral("ไม่ทราบ"), this)
-        == kResultOk) {
-        QInputDialog input(this);
-        input.setWindowTitle(QStringLiteral("บันทึกการตรวจ Pap Smear เอง"));
-        input.setLabelText(QStringLiteral("Ref.Pap No.ของหน่วยป้าย"));
-        if (runModal(input) != QDialog::Accepted || input.textValue().trimmed().isEmpty())
-            return;
-        reference = input.textValue().trimmed();
-    } else {
-        reference = QStringLiteral("M") + m_dm.numbers().gen_exportno();
-    }
+    const std::optional<QString> reference = m_reading.smearReference();
+    if (!reference)
+        return;
     // The smear saved there is opened here by its own number (the reference is
     // its paper number, not its number).
-    const QString trNo = m_registration(reference);
+    const QString trNo = m_registration(*reference);
     if (trNo.isEmpty())
         return;
     m_papBox->setText(trNo);
@@ -476,7 +451,7 @@ void Tfrpaplab::cancel()
         reject();
 }
 
-void Tfrpaplab::changed(const QString &column)
+void Tfrpaplab::columnChanged(const QString &column)
 {
     for (int b = 0; b < CytologyReading::BoxCount; ++b)
         if (column == m_reading.choice(b).column) {
@@ -485,18 +460,15 @@ void Tfrpaplab::changed(const QString &column)
             showRecord();
             return;
         }
-    static const QStringList codes = {"SCREENER_CODE", "CYTO_CODE", "PATHO_CODE", "LAB_USER_UPDATE", "RECOMMEND", "HOSPITAL_LAB_CODE"};
-    if (codes.contains(column))
-        act([this, column] { m_reading.codeChanged(column); });
 }
 
 bool Tfrpaplab::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_recommend && event->type() == QEvent::FocusIn && m_reading.editing()
-        && m_reading.text(QStringLiteral("RECOMMEND")).isEmpty() && !m_showing)
+        && m_reading.text(QStringLiteral("RECOMMEND")).isEmpty() && !showing())
         act([this] { m_reading.recommendByGuideline(); });
     // Leaving a grid of findings refreshes the summary.
-    if (event->type() == QEvent::FocusOut && m_reading.editing() && !m_showing)
+    if (event->type() == QEvent::FocusOut && m_reading.editing() && !showing())
         for (size_t i = 1; i < m_grids.size(); ++i)
             if (watched == m_grids[i]) {
                 act([this] { m_reading.summarise(); });
@@ -505,13 +477,8 @@ bool Tfrpaplab::eventFilter(QObject *watched, QEvent *event)
     return EntryWindow::eventFilter(watched, event);
 }
 
-void Tfrpaplab::showRecord()
+void Tfrpaplab::showRest()
 {
-    if (m_showing)
-        return;
-    m_showing = true;
-    m_binder->refresh();
-    m_binder->applyState();
     const std::map<QString, QString> smear = {
         {"full_pap", m_reading.fullPap()},
         {"full_name", m_reading.fullName()},
@@ -540,26 +507,13 @@ void Tfrpaplab::showRecord()
 
     const EntryRecord::Buttons on = m_reading.buttons();
     button(Read)->setEnabled(on.browsing && m_reading.smearLoaded());
-    button(Delete)->setEnabled(on.remove);
-    button(Save)->setEnabled(on.save);
-    button(Cancel)->setEnabled(on.cancel);
-    for (Button b : {Find, Request, Print, History, Back})
-        button(b)->setEnabled(on.browsing);
     button(AddPap)->setEnabled(on.browsing && m_registration);
-    for (Button b : {Recommend, ClearNegative, ClearSquamous, ClearGlandular, ClearOther})
-        button(b)->setEnabled(on.editing);
-    const QStringList status = m_reading.statusTexts();
-    for (int i = 0; i < 4; ++i)
-        m_status[i]->setText(m_reading.loaded() || m_reading.editing() ? status.value(i) : QString());
-    m_showing = false;
 }
 
-QStringList Tfrpaplab::statusTexts() const
+QStringList Tfrpaplab::shownStatus() const
 {
-    QStringList texts;
-    for (QLabel *l : m_status)
-        texts << l->text();
-    return texts;
+    // Nothing about a reading until one is open.
+    return m_reading.loaded() || m_reading.editing() ? m_reading.statusTexts() : QStringList();
 }
 
 } // namespace tavek::ui

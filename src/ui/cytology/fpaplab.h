@@ -48,7 +48,6 @@ public:
     QTabWidget *findings() const { return m_findings; }
     QPlainTextEdit *summary() const { return m_summary; }
     QWidget *labUnit() const;
-    QStringList statusTexts() const;
 
     // Opens a smear and its reading (a new one when it has none).
     bool openSmear(const QString &trNo);
@@ -66,26 +65,26 @@ public:
         m_registration = std::move(registration);
         showRecord();
     }
-    void showRecord() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showRest() override;
+    QStringList shownStatus() const override;
+    void columnChanged(const QString &column) override;
+    void save() override;
+    void cancel() override;
 
 private:
     QWidget *buildSmear();
     QWidget *buildAdequacy();
     QWidget *buildFindings();
     QWidget *buildReaders();
-    void changed(const QString &column);
-    void save();
-    void cancel();
     void registerSmear();
     void orderFields();
 
     Tdm &m_dm;
     WindowServices m_services;
     CytologyReading m_reading;
-    RecordBinder *m_binder;
     QLineEdit *m_papBox = nullptr;
     QLineEdit *m_nameBox = nullptr;
     std::map<QString, QLabel *> m_smearLabels;
@@ -101,8 +100,6 @@ private:
     QLabel *m_hint = nullptr;
     QLabel *m_labName = nullptr;
     QWidget *m_labUnit = nullptr;
-    QLabel *m_status[4] = {};
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

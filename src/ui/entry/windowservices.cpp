@@ -1,5 +1,8 @@
 #include "ui/entry/windowservices.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+
 #include "ui/shared/messages.h"
 
 namespace tavek::ui {
@@ -29,6 +32,17 @@ bool WindowServices::askSafeFirst(const QString &title, const QString &text, con
 {
     return ShowDlg2ButtonCaption(title, text, QStringLiteral("Blue"), first, second, m_window, SafeAnswer::First)
            == kResultOk;
+}
+
+std::optional<QString> WindowServices::typeText(const QString &title, const QString &label)
+{
+    QInputDialog input(m_window);
+    input.setWindowTitle(title);
+    input.setLabelText(label);
+    input.setTextEchoMode(QLineEdit::Normal);
+    if (runModal(input) != QDialog::Accepted)
+        return std::nullopt;
+    return input.textValue();
 }
 
 } // namespace tavek::ui

@@ -25,6 +25,7 @@ public:
     void message(const QString &title, const QString &text, Colour colour) override;
     bool ask(const QString &title, const QString &text, const QString &first, const QString &second) override;
     bool askSafeFirst(const QString &title, const QString &text, const QString &first, const QString &second) override;
+    std::optional<QString> typeText(const QString &title, const QString &label) override;
     int duplicates(const QString &idNo, QString *chosenTrNo) override { return m_duplicates(idNo, chosenTrNo); }
     void printRequestForm(const QString &trNo) override
     {

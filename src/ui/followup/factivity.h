@@ -3,6 +3,8 @@
 // the read-only history (Tfrhistory), the photographs of a VIA row
 // (TfrshowImage) and the search of referral and follow-up records (TFrinqfu).
 
+#include "ui/entry/entrywindow.h"
+
 #include "core/followup/activityhistory.h"
 #include "core/followup/receivinglist.h"
 
@@ -29,10 +31,6 @@ class ThaiDateEdit;
 // Fills a list with history rows: date, kind, the lines stacked, the photograph
 // hint; rows coloured by kind.
 void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows);
-
-// The message of a history button without a woman.
-inline const QString kHistoryTitle = QStringLiteral("แสดงประวัติการมารับบริการ");
-inline const QString kChooseWoman = QStringLiteral("โปรดเลือกผู้มารับบริการ  ");
 
 // "ประวัติการตรวจ" of a number (one kind when given), read-only; with
 // onlyWithRows it is not shown when she has no event. True when shown.

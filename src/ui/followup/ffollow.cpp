@@ -41,15 +41,18 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
 {
     const bool send = sending(record);
     setWindowTitle(send ? QStringLiteral("รายการรักษา/ติดตามผู้ป่วย") : QStringLiteral("รายการรับส่งต่อ"));
-    m_binder = new RecordBinder(record, this);
-    m_binder->onChanged([this](const QString &column) { act([this, column] { m_record.codeChanged(column); }); });
-
     auto *cycle = new QHBoxLayout;
-    cycle->addWidget(makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4));
-    cycle->addWidget(makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5));
+    cycle->addWidget(cycleButton(When::Save, Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4));
+    cycle->addWidget(cycleButton(When::Cancel, Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5));
     if (!send) {
-        cycle->addWidget(makeButton(Import, QStringLiteral("รับผู้ป่วยจากการ Import")));
-        cycle->addWidget(makeButton(History, QStringLiteral("ประวัติการตรวจ")));
+        cycle->addWidget(makeButton(Import, QStringLiteral("รับผู้ป่วยจากการ Import"), 0, When::Editing));
+        // Silent without a woman: the record is one being typed.
+        cycle->addWidget(historyButton(History, QStringLiteral("ประวัติการตรวจ"), [this] { return m_record.text("ID_NO"); },
+                                       [this](const QString &idNo) {
+                                           if (m_history)
+                                               m_history(idNo);
+                                       },
+                                       QString(), When::Always));
     }
     cycle->addStretch();
     cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10));
@@ -89,16 +92,8 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
     }
     lists->addStretch();
     v->addLayout(lists);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addWidget(scrolling(body), 1);
+    setShell(cycle, body);
 
-    connect(button(Save), &QPushButton::clicked, this, &Tfrfollow::save);
-    const auto discard = [this] {
-        act([this] { m_record.cancel(); });
-        reject();
-    };
-    connect(button(Cancel), &QPushButton::clicked, this, discard);
     connect(button(Back), &QPushButton::clicked, this, &QDialog::reject); // asks before typed work is given up
     if (!send) {
         connect(button(Import), &QPushButton::clicked, this, [this] {
@@ -107,10 +102,6 @@ Tfrfollow::Tfrfollow(Tdm &dm, FollowRecord &record, QWidget *parent) : EntryWind
             const QString trNo = m_importPick();
             if (!trNo.isEmpty())
                 act([this, trNo] { m_record.takeReferral(trNo); });
-        });
-        connect(button(History), &QPushButton::clicked, this, [this] {
-            if (m_history && !m_record.text("ID_NO").isEmpty())
-                m_history(m_record.text("ID_NO"));
         });
     }
     showRecord();
@@ -124,12 +115,16 @@ Tfrfollow::~Tfrfollow()
         w->disconnect(this);
 }
 
-QWidget *Tfrfollow::field(const QString &column) const { return m_binder->widgetOf(column); }
+void Tfrfollow::columnChanged(const QString &column)
+{
+    Q_UNUSED(column);
+    showRecord(); // what the typed value shows or hides
+}
 
 QComboBox *Tfrfollow::codeBox(const QString &column, int list, const QString &stored, const QString &shown)
 {
     auto *box = new QComboBox;
-    m_binder->code(box, column, m_dm.lookup(Lookup(list)), stored, shown);
+    binder().code(box, column, m_dm.lookup(Lookup(list)), stored, shown);
     enableTypeToFilter(box);
     return box;
 }
@@ -151,8 +146,8 @@ QWidget *Tfrfollow::buildWoman()
     g->addWidget(codeBox("TITLE_CODE", int(Lookup::qIdTitle)), row, 3);
     ++row;
     g->addWidget(new QLabel(QStringLiteral("ชื่อ")), row, 0);
-    QLineEdit *firstName = m_binder->line("FIRST_NAME");
-    QLineEdit *lastName = m_binder->line("LAST_NAME");
+    QLineEdit *firstName = binder().line("FIRST_NAME");
+    QLineEdit *lastName = binder().line("LAST_NAME");
     connect(firstName, &QLineEdit::editingFinished, this, [this] { nameLeft(true); });
     connect(lastName, &QLineEdit::editingFinished, this, [this] { nameLeft(false); });
     g->addWidget(firstName, row, 1);
@@ -161,7 +156,7 @@ QWidget *Tfrfollow::buildWoman()
     ++row;
     g->addWidget(new QLabel(QStringLiteral("วัน / เดือน / ปีเกิด (พ.ศ.)")), row, 0);
     // Birth parts and age checked and counted as in every window of a woman.
-    const BirthBoxes boxes = bindBirthBoxes(m_record, *m_binder, *this);
+    const BirthBoxes boxes = bindBirthBoxes(m_record, binder(), *this);
     m_birthDay = boxes.day;
     auto *birth = new QHBoxLayout;
     // Each box as wide as its digits.
@@ -193,7 +188,7 @@ QWidget *Tfrfollow::buildWoman()
     ++row;
     auto *dateLabel = new QLabel(send ? QStringLiteral("วันที่ติดตามการรักษา") : QStringLiteral("วันที่รับส่งต่อ / วันที่รับเข้า"));
     auto *trDate = new ThaiDateEdit;
-    m_binder->date(trDate, "TR_DATE");
+    binder().date(trDate, "TR_DATE");
     // The date under the other fields, left aligned; label and date hidden together.
     g->addWidget(dateLabel, row, 0);
     g->addWidget(trDate, row, 1, Qt::AlignLeft);
@@ -206,7 +201,7 @@ QWidget *Tfrfollow::buildWoman()
     g->addWidget(new QLabel(QStringLiteral("รายละเอียดเพิ่มเติม")), row, 0);
     auto *note = new QPlainTextEdit;
     note->setMaximumHeight(48);
-    m_binder->memo(note, "TR_NOTE");
+    binder().memo(note, "TR_NOTE");
     g->addWidget(note, row, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -222,7 +217,7 @@ QWidget *Tfrfollow::buildReferral()
     g->addWidget(codeBox("REFER_HOSPITAL_CODE", int(Lookup::qIdhoslocal), "CODE", "name_cw"), 0, 1);
     g->addWidget(new QLabel(send ? QStringLiteral("วันที่ส่งต่อ") : QStringLiteral("วันที่ส่งมา")), 1, 0);
     auto *referDate = new ThaiDateEdit;
-    m_binder->date(referDate, "REFER_DATE");
+    binder().date(referDate, "REFER_DATE");
     g->addWidget(referDate, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("เหตุผลในการส่งต่อ")), 2, 0);
     g->addWidget(codeBox("REASON_CODE", int(Lookup::qidrefer_reason)), 2, 1);
@@ -390,10 +385,8 @@ void Tfrfollow::focusAfterWoman()
     (m_record.text("BIRTH_YEAR").isEmpty() ? static_cast<QWidget *>(m_birthDay) : after)->setFocus();
 }
 
-void Tfrfollow::showRecord()
+void Tfrfollow::showRest()
 {
-    m_binder->refresh();
-    m_binder->applyState();
     const bool editingWoman = m_record.editing();
     m_idNo->setValue(m_record.text("ID_NO"));
     m_idNo->setReadOnly(!editingWoman);
@@ -413,10 +406,8 @@ void Tfrfollow::showRecord()
     for (Button b : {AddLine, DeleteLine})
         button(b)->setVisible(lines);
     const bool editing = m_record.editing();
-    for (Button b : {Save, Cancel, AddLine, DeleteLine, CancelTreatment})
+    for (Button b : {AddLine, DeleteLine, CancelTreatment})
         button(b)->setEnabled(editing);
-    if (QPushButton *imp = m_record.side() == FollowRecord::Side::Receiving ? button(Import) : nullptr)
-        imp->setEnabled(editing);
     m_type->setEnabled(editing);
     m_place->setEnabled(editing);
     fillGrid(FollowRecord::Treatment);
@@ -427,6 +418,12 @@ void Tfrfollow::save()
 {
     if (saveRecord())
         done(1);
+}
+
+void Tfrfollow::cancel()
+{
+    EntryWindow::cancel();
+    reject();
 }
 
 } // namespace tavek::ui

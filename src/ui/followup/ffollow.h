@@ -39,14 +39,18 @@ public:
     QComboBox *followType() const { return m_type; }
     IdNoEdit *idNo() const { return m_idNo; }
     QComboBox *unit() const { return m_unit; }
-    QWidget *field(const QString &column) const;
+    QWidget *field(const QString &column) const { return fieldWidget(column); }
     QComboBox *place() const { return m_place; }
     QTabWidget *tabs() const { return m_tabs; }
     // The receiving side's "รับผู้ป่วยจากการ Import" and "ประวัติการตรวจ".
     void setImportPick(std::function<QString()> pick) { m_importPick = std::move(pick); }
     void setHistory(std::function<void(const QString &idNo)> history) { m_history = std::move(history); }
 
-    void showRecord() override;
+protected:
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void save() override;
+    void cancel() override;
 
 private:
     QWidget *buildWoman();
@@ -55,7 +59,6 @@ private:
     QComboBox *codeBox(const QString &column, int list, const QString &stored = QStringLiteral("ID_CODE"),
                        const QString &shown = QStringLiteral("ID_DESC"));
     void fillGrid(FollowRecord::LineKind kind);
-    void save();
     void identityLeft();
     void nameLeft(bool first);
     // The field to fill after a woman was picked by name.
@@ -63,7 +66,6 @@ private:
 
     Tdm &m_dm;
     FollowRecord &m_record;
-    RecordBinder *m_binder = nullptr;
     IdNoEdit *m_idNo = nullptr;
     QComboBox *m_type = nullptr;
     QComboBox *m_unit = nullptr;

@@ -3,7 +3,7 @@
 // PapLookup, its rows in a grid coloured by their reading; OK returns the row
 // under the cursor.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/db/recordlookupwindow.h"
 
 #include "core/pap/paplookup.h"
 
@@ -21,7 +21,7 @@ namespace tavek::ui {
 class ChosenDates;
 class ThaiDateEdit;
 
-class TFrinqpaptran final : public QDialog {
+class TFrinqpaptran final : public RecordLookupWindow {
     Q_OBJECT
 public:
     enum Box { PapNo, FirstName, LastName };
@@ -34,37 +34,31 @@ public:
     ThaiDateEdit *from() const { return m_from; }
     ThaiDateEdit *to() const { return m_to; }
     QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
-    QLabel *footer() const { return m_footer; }
-    QPushButton *searchButton() const { return m_search; }
+    QPushButton *searchButton() const { return button(Search); }
 
     // The conditions the boxes show, and showing given ones (the activity window's preset).
     PapLookupConditions conditions() const;
     void setConditions(const PapLookupConditions &c);
-    // Runs the search; a date that is no date is said in a red message.
-    void search();
     // "ล้างข้อความ": every condition back to none, the dates to today.
-    void clearConditions();
-    // The row under the cursor; empty when there is none.
-    QString selectedTrNo() const;
-    QString selectedIdNo() const;
+    void clearConditions() override;
+
+protected:
+    std::optional<std::vector<Found>> find() override;
+    QString footerText(int count) const override { return QStringLiteral("Pap No : %1").arg(count); }
+    bool sortBy(int column) override
+    {
+        m_order = PapLookup::Column(column);
+        return true;
+    }
 
 private:
-    void showRows();
-
-    Tdm &m_dm;
     PapLookup m_lookup;
-    std::vector<PapLookupRow> m_rows;
     PapLookup::Column m_order = PapLookup::Column::RefPapNo;
     QLineEdit *m_boxes[3] = {};
     QComboBox *m_choices[ChoiceCount] = {};
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
     ChosenDates *m_chosenDates;
-    QTableWidget *m_grid;
-    QLabel *m_footer;
-    QPushButton *m_search;
-    FunctionKeys m_keys;
 };
 
 } // namespace tavek::ui

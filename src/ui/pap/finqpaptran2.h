@@ -3,7 +3,7 @@
 // and smear dates, the rows coloured by their result; OK returns the row under
 // the cursor, "Excel" sends the rows to a spreadsheet.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/db/recordlookupwindow.h"
 
 #include "core/pap/smearelsewhere.h"
 
@@ -20,7 +20,7 @@ namespace tavek::ui {
 class ChosenDates;
 class ThaiDateEdit;
 
-class TFrinqpaptran2 final : public QDialog {
+class TFrinqpaptran2 final : public RecordLookupWindow {
     Q_OBJECT
 public:
     explicit TFrinqpaptran2(Tdm &dm, QWidget *parent = nullptr);
@@ -30,29 +30,28 @@ public:
     ThaiDateEdit *from() const { return m_from; }
     ThaiDateEdit *to() const { return m_to; }
     QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
-    QLabel *footer() const { return m_footer; }
     QPushButton *excelButton() const { return m_excel; }
 
-    void search();
     // "ล้างข้อความ": every condition back to none, the dates to today.
-    void clearConditions();
-    QString selectedTrNo() const;
+    void clearConditions() override;
+
+protected:
+    std::optional<std::vector<Found>> find() override;
+    QString footerText(int count) const override { return QString::number(count); }
+    bool sortBy(int column) override
+    {
+        m_order = ElsewhereLookup::Column(column);
+        return true;
+    }
 
 private:
-    void showRows();
-
     ElsewhereLookup m_lookup;
-    std::vector<ElsewhereRow> m_rows;
     ElsewhereLookup::Column m_order = ElsewhereLookup::Column::TrNo;
     QLineEdit *m_first, *m_last;
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
     ChosenDates *m_chosenDates;
-    QTableWidget *m_grid;
-    QLabel *m_footer;
     QPushButton *m_excel;
-    FunctionKeys m_keys;
 };
 
 } // namespace tavek::ui

@@ -26,7 +26,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,27 +60,31 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
       m_visit(dm, m_services)
 {
     setWindowTitle(kTitle);
-    m_binder = new RecordBinder(m_visit, this);
-    m_binder->onChanged([this](const QString &column) { changed(column); });
-
+    const auto pick = [this] { return pickIn<TFrinqpaptran>(m_dm, this); };
     // Two rows of commands: the cycle's, then the window's other actions.
     auto *cycle = new QHBoxLayout;
-    for (QPushButton *b : {makeButton(Add, QStringLiteral("F1:เพิ่มรายการ"), Qt::Key_F1), makeButton(Repeat, QStringLiteral("เพิ่ม Repeat")),
-                           makeButton(Edit, QStringLiteral("F2:แก้ไข"), Qt::Key_F2), makeButton(Delete, QStringLiteral("F3:ลบ"), Qt::Key_F3),
-                           makeButton(Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
-                           makeButton(Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5), makeButton(Find, QStringLiteral("ค้นรายการ Pap")),
-                           makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม")), makeButton(History, QStringLiteral("ประวัติการตรวจ")),
-                           makeButton(CytoView, QStringLiteral("ดูผลเซลล์")), makeButton(CytoSelf, QStringLiteral("บันทึกผลเซลล์เอง"))})
+    for (QPushButton *b :
+         {cycleButton(When::Add, Add, QStringLiteral("F1:เพิ่มรายการ"), Qt::Key_F1),
+          repeatButton(Repeat, QStringLiteral("เพิ่ม Repeat"), pick, [this](const QString &idNo) { m_visit.addRepeat(idNo); }),
+          cycleButton(When::Edit, Edit, QStringLiteral("F2:แก้ไข"), Qt::Key_F2),
+          cycleButton(When::Remove, Delete, QStringLiteral("F3:ลบ"), Qt::Key_F3),
+          cycleButton(When::Save, Save, QStringLiteral("F4:เก็บข้อมูล"), Qt::Key_F4),
+          cycleButton(When::Cancel, Cancel, QStringLiteral("F5:ยกเลิก"), Qt::Key_F5), findButton(Find, QStringLiteral("ค้นรายการ Pap"), pick),
+          makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม"), 0, When::Browsing),
+          historyButton(History, QStringLiteral("ประวัติการตรวจ"), [this] { return m_visit.text("ID_NO"); },
+                        [this](const QString &idNo) { ShowServiceHistory(m_dm, idNo, this); }),
+          makeButton(CytoView, QStringLiteral("ดูผลเซลล์"), 0, When::Browsing),
+          makeButton(CytoSelf, QStringLiteral("บันทึกผลเซลล์เอง"), 0, When::Browsing)})
         cycle->addWidget(b);
     cycle->addStretch();
-    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก")));
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), 0, When::Browsing));
 
-    m_person = new PersonPanel(dm, m_visit, *m_binder, *this);
+    m_person = new PersonPanel(dm, m_visit, binder(), *this);
     auto *firstPap = new QCheckBox(QStringLiteral("ทำ Pap"));
-    m_binder->flag(firstPap, "FIRST_PAP");
+    binder().flag(firstPap, "FIRST_PAP");
     m_person->grid()->addWidget(new QLabel(QStringLiteral("ครั้งแรกในชีวิต")), 6, 2);
     m_person->grid()->addWidget(firstPap, 6, 3);
-    m_address = new AddressPanel(dm, m_visit, *m_binder, *this);
+    m_address = new AddressPanel(dm, m_visit, binder(), *this);
     addButton(SetPop, m_person->button(PersonPanel::SetPop));
     addButton(PopLocal, m_person->button(PersonPanel::PopLocal));
     addButton(PopProvince, m_person->button(PersonPanel::PopProvince));
@@ -108,48 +111,12 @@ Tfrpap::Tfrpap(Tdm &dm, QWidget *parent)
     columns->addLayout(left, 3);
     columns->addLayout(right, 2);
 
-    auto *status = new QHBoxLayout;
-    for (QLabel *&l : m_status) {
-        l = new QLabel;
-        status->addWidget(l);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addWidget(scrolling(body), 1);
-    layout->addLayout(status);
+    setShell(cycle, body, 3);
 
-    connect(button(Add), &QPushButton::clicked, this, [this] {
-        act([this] { m_visit.add(); });
-        if (!m_visit.embedded())
-            field("PAP_NO")->setFocus();
-    });
-    connect(button(Repeat), &QPushButton::clicked, this, [this] {
-        // Without a loaded woman, she is the woman of a visit picked in the look-up.
-        QString idNo = m_visit.text("ID_NO");
-        if (idNo.isEmpty()) {
-            TFrinqpaptran lookup(m_dm, this);
-            if (runModal(lookup) != kResultOk || lookup.selectedIdNo().isEmpty())
-                return;
-            idNo = lookup.selectedIdNo();
-        }
-        act([&] { m_visit.addRepeat(idNo); });
-    });
-    connect(button(Find), &QPushButton::clicked, this, [this] {
-        TFrinqpaptran lookup(m_dm, this);
-        if (runModal(lookup) != kResultOk || lookup.selectedTrNo().isEmpty())
-            return;
-        const QString trNo = lookup.selectedTrNo();
-        act([&] { m_visit.load(trNo); });
-    });
     connect(button(Print), &QPushButton::clicked, this, [this] {
         // The loaded visit's form, or the blank form when none is loaded.
         PrintRequestForm(m_dm, m_visit.loaded() ? m_visit.text("TR_NO") : QString(), this);
     });
-    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_visit.edit(); }); });
-    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_visit.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
-    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_visit.cancel(); }); });
-    connect(button(History), &QPushButton::clicked, this, [this] { ShowServiceHistory(m_dm, m_visit.text("ID_NO"), this); });
     // Her number taken: her screening history, when she has one.
     m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     connect(button(CytoView), &QPushButton::clicked, this, [this] {
@@ -187,22 +154,10 @@ void Tfrpap::enterReading()
             runModal(lab);
         return;
     }
-    QString reference;
-    if (ShowDlg2ButtonCaption(QStringLiteral("บันทึกการอ่านผลเซลล์เอง  กรณีไม่ได้ Import ข้อมูลเข้า"),
-                              QStringLiteral("ทราบ Ref.Cyto No.ของหน่วยอ่านเซลล์หรือไม่ \n  กรณีไม่ทราบ เครื่องจะสร้างเลขให้โดยอัตโนมัติ"),
-                              QStringLiteral("Blue"), QStringLiteral("ทราบ"), QStringLiteral("ไม่ทราบ"), this)
-        == kResultOk) {
-        QInputDialog input(this);
-        input.setWindowTitle(QStringLiteral("บันทึกการอ่านผลเซลล์เองของ") + m_visit.fullName());
-        input.setLabelText(QStringLiteral("Ref.Cyto No.ของหน่วยอ่าน"));
-        input.setTextEchoMode(QLineEdit::Normal);
-        if (runModal(input) != QDialog::Accepted || input.textValue().trimmed().isEmpty())
-            return;
-        reference = input.textValue().trimmed();
-    } else {
-        reference = QStringLiteral("M") + m_dm.numbers().gen_exportno();
-    }
-    if (lab.openEmbedded(trNo, reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME")))
+    const std::optional<QString> reference = m_visit.readerReference();
+    if (!reference)
+        return;
+    if (lab.openEmbedded(trNo, *reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME")))
         runModal(lab);
 }
 
@@ -215,16 +170,6 @@ QPushButton *Tfrpap::listButton(const QString &caption, CodeTable table, const Q
 IdNoEdit *Tfrpap::idNo() const { return m_person->idNo(); }
 
 QLabel *Tfrpap::inAreaLabel() const { return m_person->inAreaLabel(); }
-
-QLineEdit *Tfrpap::field(const QString &column) const
-{
-    const auto it = m_fields.find(column);
-    if (it != m_fields.end())
-        return it->second;
-    if (QLineEdit *e = m_person->field(column))
-        return e;
-    return m_address->field(column);
-}
 
 QTableWidget *Tfrpap::grid(const QString &type) const { return m_grids.at(type); }
 
@@ -240,14 +185,14 @@ QWidget *Tfrpap::buildVisit()
 {
     auto *group = new QGroupBox(QStringLiteral("การป้ายเสมียร์"));
     auto *g = new QGridLayout(group);
-    m_fields["PAP_NO"] = m_binder->line("PAP_NO");
+    auto *papNo = binder().line("PAP_NO");
     auto *obtained = new ThaiDateEdit;
-    m_binder->date(obtained, "OBTAIN_DATE");
+    binder().date(obtained, "OBTAIN_DATE");
     auto *unit = new QComboBox;
-    m_binder->code(unit, "HOSPITAL_CODE", m_dm.lookup(Lookup::qIdPerformlocal), "CODE", "name_cw");
+    binder().code(unit, "HOSPITAL_CODE", m_dm.lookup(Lookup::qIdPerformlocal), "CODE", "name_cw");
     enableTypeToFilter(unit);
     auto *subUnit = new QComboBox;
-    m_binder->code(subUnit, "UNIT_NAME", m_dm.lookup(Lookup::qidclinic), "ID_DESC", "ID_DESC");
+    binder().code(subUnit, "UNIT_NAME", m_dm.lookup(Lookup::qidclinic), "ID_DESC", "ID_DESC");
     auto *explain = new QPushButton(QStringLiteral("อธิบาย"));
     explain->setAutoDefault(false);
     connect(explain, &QPushButton::clicked, this, [this] {
@@ -257,7 +202,7 @@ QWidget *Tfrpap::buildVisit()
         runModal(memo);
     });
     g->addWidget(new QLabel(QStringLiteral("Pap No.")), 0, 0);
-    g->addWidget(m_fields["PAP_NO"], 0, 1);
+    g->addWidget(papNo, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("วันที่ป้ายเสมียร์")), 0, 2);
     g->addWidget(obtained, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("หน่วยป้าย")), 1, 0);
@@ -268,11 +213,11 @@ QWidget *Tfrpap::buildVisit()
                             QStringLiteral("หน่วยย่อย"), QStringLiteral("หน่วยย่อย")), 2, 2);
     g->addWidget(explain, 2, 3);
 
-    m_boxes[PapVisit::Reason] = m_binder->choice(PapVisit::Reason);
+    m_boxes[PapVisit::Reason] = binder().choice(PapVisit::Reason);
     auto *other = new QComboBox;
-    m_binder->code(other, "CHECKUP_OTHER_CODE", m_dm.lookup(Lookup::qidpap_reason));
+    binder().code(other, "CHECKUP_OTHER_CODE", m_dm.lookup(Lookup::qidpap_reason));
     auto *method = new QComboBox;
-    m_binder->code(method, "METHOD_CODE", m_dm.lookup(Lookup::qidMethod));
+    binder().code(method, "METHOD_CODE", m_dm.lookup(Lookup::qidMethod));
     g->addWidget(new QLabel(QStringLiteral("เหตุผลที่มารับบริการ")), 3, 0);
     g->addWidget(m_boxes[PapVisit::Reason], 3, 1);
     g->addWidget(other, 3, 2);
@@ -284,11 +229,11 @@ QWidget *Tfrpap::buildVisit()
                             QStringLiteral("Method"), QStringLiteral("Method")), 4, 2);
 
     auto *performer = new QComboBox;
-    m_binder->code(performer, "PERFORM_CODE", m_dm.lookup(Lookup::qIDPerform));
+    binder().code(performer, "PERFORM_CODE", m_dm.lookup(Lookup::qIDPerform));
     auto *lab = new QComboBox;
-    m_binder->code(lab, "LAB_SHORT", m_dm.lookup(Lookup::qIdLablocal));
+    binder().code(lab, "LAB_SHORT", m_dm.lookup(Lookup::qIdLablocal));
     auto *user = new QComboBox;
-    m_binder->code(user, "USER_UPDATE", m_dm.lookup(Lookup::qidkeyin));
+    binder().code(user, "USER_UPDATE", m_dm.lookup(Lookup::qidkeyin));
     // The staff and facility lists are kept by the set-up windows; the shared
     // lists show their changes when they close.
     auto *staffLists = new QHBoxLayout;
@@ -322,9 +267,9 @@ QWidget *Tfrpap::buildPages()
     auto *history = new QWidget;
     auto *h = new QGridLayout(history);
     auto *dx = new QPlainTextEdit;
-    m_binder->memo(dx, "CLINICAL_DX");
+    binder().memo(dx, "CLINICAL_DX");
     auto *pertinent = new QPlainTextEdit;
-    m_binder->memo(pertinent, "PERTINEN_HIS");
+    binder().memo(pertinent, "PERTINEN_HIS");
     h->addWidget(new QLabel(QStringLiteral("Clinical Diagnosis")), 0, 0);
     h->addWidget(dx, 0, 1, 1, 5);
     h->addWidget(new QLabel(QStringLiteral("Pertinent History")), 1, 0);
@@ -332,19 +277,18 @@ QWidget *Tfrpap::buildPages()
     const char *para[] = {"PARA_1", "PARA_2", "PARA_3", "PARA_4", "LAST_CHILD_YR"};
     const char *paraCaption[] = {"ครบกำหนด", "แท้ง", "ก่อนกำหนด", "มีชีวิต", "ปีที่คลอดครั้งสุดท้าย"};
     for (int i = 0; i < 5; ++i) {
-        m_fields[para[i]] = m_binder->line(para[i]);
         h->addWidget(new QLabel(QString::fromUtf8(paraCaption[i])), 2, i);
-        h->addWidget(m_fields[para[i]], 3, i);
+        h->addWidget(binder().line(para[i]), 3, i);
     }
-    m_boxes[PapVisit::Lmp] = m_binder->choice(PapVisit::Lmp);
+    m_boxes[PapVisit::Lmp] = binder().choice(PapVisit::Lmp);
     auto *lmp = new ThaiDateEdit;
-    m_binder->date(lmp, "LMP");
-    m_fields["LMP_YEAR"] = m_binder->line("LMP_YEAR");
+    binder().date(lmp, "LMP");
+    binder().line("LMP_YEAR");
     h->addWidget(new QLabel(QStringLiteral("LMP")), 4, 0);
     h->addWidget(m_boxes[PapVisit::Lmp], 4, 1, 1, 2);
     h->addWidget(lmp, 4, 3);
     h->addWidget(new QLabel(QStringLiteral("หมดประจำเดือน (ปี)")), 4, 4);
-    h->addWidget(m_fields["LMP_YEAR"], 4, 5);
+    h->addWidget(field("LMP_YEAR"), 4, 5);
     m_pages->addTab(history, QStringLiteral("F6:การวินิจฉัยโรคจากสิ่งตรวจพบ /ประวัติด้านนรีเวช"));
     // F7: contraception.
     m_pages->addTab(makeGrid(QStringLiteral("CTRL_CH"), QStringLiteral("ระยะเวลาที่คุม")), QStringLiteral("F7:วิธีการคุมกำเนิด"));
@@ -353,42 +297,42 @@ QWidget *Tfrpap::buildPages()
     auto *t = new QVBoxLayout(treat);
     t->addWidget(makeGrid(QStringLiteral("TREAT"), QStringLiteral("หมายเหตุ")));
     auto *finding = new QPlainTextEdit;
-    m_binder->memo(finding, "CLINICAL_FINDING");
+    binder().memo(finding, "CLINICAL_FINDING");
     t->addWidget(new QLabel(QStringLiteral("Clinical Finding")));
     t->addWidget(finding);
     m_pages->addTab(treat, QStringLiteral("F8:Treatment"));
     // F9: previous smear and earlier VIA.
     auto *previous = new QWidget;
     auto *p = new QGridLayout(previous);
-    m_boxes[PapVisit::PrevPap] = m_binder->choice(PapVisit::PrevPap);
+    m_boxes[PapVisit::PrevPap] = binder().choice(PapVisit::PrevPap);
     auto *prevDate = new ThaiDateEdit;
-    m_binder->date(prevDate, "PREV_PAP_DATE");
+    binder().date(prevDate, "PREV_PAP_DATE");
     for (const char *c : {"PREV_PAP_NO", "PREV_RESULT", "VIA_DAY", "VIA_MONTH", "VIA_YEAR"})
-        m_fields[c] = m_binder->line(c);
-    m_boxes[PapVisit::EarlierVia] = m_binder->choice(PapVisit::EarlierVia);
+        binder().line(c);
+    m_boxes[PapVisit::EarlierVia] = binder().choice(PapVisit::EarlierVia);
     auto *viaTreat = new QComboBox;
-    m_binder->code(viaTreat, "VIA_TREAT", m_dm.lookup(Lookup::qidviatreat));
+    binder().code(viaTreat, "VIA_TREAT", m_dm.lookup(Lookup::qidviatreat));
     p->addWidget(new QLabel(QStringLiteral("ผลการตรวจ Pap smear ครั้งก่อนใน 5 ปี")), 0, 0);
     p->addWidget(m_boxes[PapVisit::PrevPap], 0, 1, 1, 3);
     p->addWidget(new QLabel(QStringLiteral("วันที่")), 1, 0);
     p->addWidget(prevDate, 1, 1);
     p->addWidget(new QLabel(QStringLiteral("เลขที่")), 1, 2);
-    p->addWidget(m_fields["PREV_PAP_NO"], 1, 3);
+    p->addWidget(field("PREV_PAP_NO"), 1, 3);
     p->addWidget(new QLabel(QStringLiteral("ผล")), 2, 0);
-    p->addWidget(m_fields["PREV_RESULT"], 2, 1, 1, 3);
+    p->addWidget(field("PREV_RESULT"), 2, 1, 1, 3);
     p->addWidget(new QLabel(QStringLiteral("เคยคัดกรองด้วยวิธี VIA")), 3, 0);
     p->addWidget(m_boxes[PapVisit::EarlierVia], 3, 1, 1, 3);
     auto *viaDate = new QHBoxLayout;
     for (const char *c : {"VIA_DAY", "VIA_MONTH", "VIA_YEAR"}) {
-        viaDate->addWidget(m_fields[c]);
+        viaDate->addWidget(field(c));
         const bool year = QLatin1String(c) == QLatin1String("VIA_YEAR");
-        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c, year] {
-            if (m_showing || !m_visit.editing() || m_fields[c]->text().isEmpty())
+        connect(field(c), &QLineEdit::editingFinished, this, [this, c, year] {
+            if (showing() || !m_visit.editing() || field(c)->text().isEmpty())
                 return;
             bool ok = true;
             act([&] { ok = m_visit.viaPartsExit(year); });
             if (!ok)
-                m_fields[c]->setFocus();
+                field(c)->setFocus();
         });
     }
     p->addWidget(new QLabel(QStringLiteral("วันที่รับบริการ VIA")), 4, 0);
@@ -402,7 +346,13 @@ QWidget *Tfrpap::buildPages()
     return m_pages;
 }
 
-void Tfrpap::changed(const QString &column)
+void Tfrpap::added()
+{
+    if (!m_visit.embedded())
+        field("PAP_NO")->setFocus();
+}
+
+void Tfrpap::columnChanged(const QString &column)
 {
     if (column == QLatin1String("LMP") || column == QLatin1String("PREV_PAP_DATE")) {
         act([this, column] { m_visit.dateExit(column); });
@@ -413,40 +363,14 @@ void Tfrpap::changed(const QString &column)
             showRecord(); // what the box makes read-only
             return;
         }
-    static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "PERFORM_CODE", "LAB_SHORT", "USER_UPDATE",
-                                      "VIA_TREAT", "PATENT_CODE", "METHOD_CODE", "CHECKUP_OTHER_CODE"};
-    if (codes.contains(column))
-        act([this, column] { m_visit.codeChanged(column); });
 }
 
-void Tfrpap::showRecord()
+void Tfrpap::showRest()
 {
-    if (m_showing)
-        return;
-    m_showing = true;
-    m_binder->refresh();
-    m_binder->applyState();
     m_person->showRecord();
     m_address->showRecord();
     for (auto &[type, grid] : m_grids)
         grid->showRows();
-    const EntryRecord::Buttons on = m_visit.buttons();
-    button(Add)->setEnabled(on.add);
-    button(Edit)->setEnabled(on.edit);
-    button(Delete)->setEnabled(on.remove);
-    button(Save)->setEnabled(on.save);
-    button(Cancel)->setEnabled(on.cancel);
-    for (Button b : {Repeat, CytoSelf, Find, Print, History, CytoView, Back})
-        button(b)->setEnabled(on.browsing);
-    const QStringList status = m_visit.statusTexts();
-    for (int i = 0; i < 3; ++i)
-        m_status[i]->setText(status.value(i));
-    m_showing = false;
-}
-
-QStringList Tfrpap::statusTexts() const
-{
-    return {m_status[0]->text(), m_status[1]->text(), m_status[2]->text()};
 }
 
 void Tfrpap::keyPressEvent(QKeyEvent *event)

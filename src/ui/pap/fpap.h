@@ -39,16 +39,16 @@ public:
     void setEmbedded(bool embedded) { m_visit.setEmbedded(embedded); }
     QPushButton *button(Button b) const { return EntryWindow::button(b); }
     IdNoEdit *idNo() const;
-    QLineEdit *field(const QString &column) const;
     QComboBox *box(PapVisit::Box b) const { return m_boxes[b]; }
     QTableWidget *grid(const QString &type) const;
     QTabWidget *pages() const { return m_pages; }
     QLabel *inAreaLabel() const;
-    QStringList statusTexts() const;
-    void showRecord() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void added() override;
 
 private:
     QWidget *buildVisit();
@@ -56,21 +56,16 @@ private:
     DetailGrid *makeGrid(const QString &type, const QString &noteCaption);
     QPushButton *listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                             const QString &column);
-    void changed(const QString &column);
     void enterReading();
 
     Tdm &m_dm;
     WindowServices m_services;
     PapVisit m_visit;
-    RecordBinder *m_binder;
     PersonPanel *m_person = nullptr;
     AddressPanel *m_address = nullptr;
-    std::map<QString, QLineEdit *> m_fields;
     std::map<QString, DetailGrid *> m_grids;
     QComboBox *m_boxes[PapVisit::BoxCount] = {};
     QTabWidget *m_pages = nullptr;
-    QLabel *m_status[3] = {};
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

@@ -33,26 +33,23 @@ public:
     SmearElsewhere &smear() { return m_smear; }
     QPushButton *button(Button b) const { return EntryWindow::button(b); }
     IdNoEdit *idNo() const;
-    QLineEdit *field(const QString &column) const;
     QComboBox *result() const { return m_result; }
     QLabel *inAreaLabel() const;
-    QStringList statusTexts() const;
-    void showRecord() override;
+
+protected:
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void added() override;
 
 private:
-    void changed(const QString &column);
 
     Tdm &m_dm;
     WindowServices m_services;
     SmearElsewhere m_smear;
-    RecordBinder *m_binder;
     PersonPanel *m_person = nullptr;
     AddressPanel *m_address = nullptr;
-    QLineEdit *m_hospitalName = nullptr;
     QLineEdit *m_resultText = nullptr;
     QComboBox *m_result = nullptr;
-    QLabel *m_status[3] = {};
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

@@ -29,17 +29,19 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
       m_person(dm, m_services), m_idNo(new IdNoEdit)
 {
     setWindowTitle(QStringLiteral("บันทึกข้อมูลประชากรในพื้นที่"));
-    m_binder = new RecordBinder(m_person, this);
-    m_binder->onChanged([this](const QString &column) { changed(column); });
-
     auto *cycle = new QHBoxLayout;
-    for (QPushButton *b : {makeButton(Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1), makeButton(Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2),
-                           makeButton(Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3), makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4),
-                           makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5), makeButton(Find, QStringLiteral("ค้นหารายการ")),
-                           makeButton(History, QStringLiteral("ประวัติรับบริการ"))})
+    for (QPushButton *b : {cycleButton(When::Add, Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1),
+                           cycleButton(When::Edit, Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2),
+                           cycleButton(When::Remove, Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3),
+                           cycleButton(When::Save, Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4),
+                           cycleButton(When::Cancel, Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5),
+                           makeButton(Find, QStringLiteral("ค้นหารายการ"), 0, When::Browsing),
+                           historyButton(History, QStringLiteral("ประวัติรับบริการ"), [this] { return m_person.text("ID_NO"); },
+                                         [this](const QString &idNo) { ShowServiceHistory(m_dm, idNo, this); },
+                                         QStringLiteral("โปรดเลือกประชากรในพื้นที่  "))})
         cycle->addWidget(b);
     cycle->addStretch();
-    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก")));
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), 0, When::Browsing));
 
     // The header strip: who she is, as stored.
     auto *strip = new QHBoxLayout;
@@ -59,44 +61,44 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
     connect(m_idNo, &QLineEdit::editingFinished, this, &TFRPOP::identityLeft);
     for (const char *c : {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR", "INFO_ADDED", "DEAD_DAY",
                           "DEAD_MONTH", "DEAD_YEAR", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO"})
-        m_fields[c] = m_binder->line(c);
+        binder().line(c);
     // A typed age counts when the box is left with another number than it held.
-    m_fields["AGE"] = m_binder->lineTakenOnLeave(QStringLiteral("AGE"), [this](const QString &typed) {
-        if (m_showing)
+    binder().lineTakenOnLeave(QStringLiteral("AGE"), [this](const QString &typed) {
+        if (showing())
             return;
         bool ok = false;
         const int years = typed.trimmed().toInt(&ok);
         act([&] { ok ? m_person.ageTyped(years) : m_person.set(QStringLiteral("AGE"), typed); });
     });
-    m_fields["AGE"]->setMaxLength(3);
+    field("AGE")->setMaxLength(3);
     for (const char *c : {"LAW_AREA_CODE", "AREA_CODE"})
-        m_fields[c]->setReadOnly(true); // chosen with the area picker
+        field(c)->setReadOnly(true); // chosen with the area picker
     auto *title = new QComboBox;
-    m_binder->code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
+    binder().code(title, "TITLE_CODE", dm.lookup(Lookup::qIdTitle));
     auto *patent = new QComboBox;
-    m_binder->code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
+    binder().code(patent, "PATENT_CODE", dm.lookup(Lookup::qidpatent));
     m_dead = new QCheckBox(QStringLiteral("เสียชีวิต"));
-    m_binder->flag(m_dead, "DEAD_FLAG", QString());
+    binder().flag(m_dead, "DEAD_FLAG", QString());
     auto *moved = new QCheckBox(QStringLiteral("ย้ายที่อยู่ออกจากพื้นที่รับผิดชอบ"));
-    m_binder->flag(moved, "EXIT_FLAG", QString());
+    binder().flag(moved, "EXIT_FLAG", QString());
     m_ageLabel = new QLabel;
 
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH"})
-        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c] {
-            if (m_showing || !m_person.editing())
+        connect(field(c), &QLineEdit::editingFinished, this, [this, c] {
+            if (showing() || !m_person.editing())
                 return;
             bool ok = true;
             act([&] { ok = m_person.birthPartsExit(); });
             if (!ok)
-                m_fields[c]->setFocus();
+                field(c)->setFocus();
         });
-    connect(m_fields["BIRTH_YEAR"], &QLineEdit::editingFinished, this, [this] {
-        if (!m_showing && m_person.editing())
+    connect(field("BIRTH_YEAR"), &QLineEdit::editingFinished, this, [this] {
+        if (!showing() && m_person.editing())
             act([this] { m_person.birthYearExit(); });
     });
     for (const char *c : {"DEAD_DAY", "DEAD_MONTH", "DEAD_YEAR"})
-        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c] {
-            if (!m_showing && m_person.editing() && !m_fields[c]->text().isEmpty())
+        connect(field(c), &QLineEdit::editingFinished, this, [this, c] {
+            if (!showing() && m_person.editing() && !field(c)->text().isEmpty())
                 act([this, c] { m_person.deathPartsExit(QLatin1String(c) == QLatin1String("DEAD_YEAR")); });
         });
 
@@ -115,26 +117,26 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
     g->addWidget(new QLabel(QStringLiteral("คำนำหน้าชื่อ")), 0, 2);
     g->addWidget(title, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
-    g->addWidget(m_fields["FIRST_NAME"], 1, 1);
+    g->addWidget(field("FIRST_NAME"), 1, 1);
     g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
-    g->addWidget(m_fields["LAST_NAME"], 1, 3);
+    g->addWidget(field("LAST_NAME"), 1, 3);
     g->addWidget(new QLabel(QStringLiteral("วดป.เกิด")), 2, 0);
-    g->addLayout(row3({m_fields["BIRTH_DAY"], m_fields["BIRTH_MONTH"], m_fields["BIRTH_YEAR"]}), 2, 1);
+    g->addLayout(row3({field("BIRTH_DAY"), field("BIRTH_MONTH"), field("BIRTH_YEAR")}), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("อายุ")), 2, 2);
-    g->addLayout(row3({m_fields["AGE"], m_ageLabel, new QLabel(QStringLiteral("ปี"))}), 2, 3);
+    g->addLayout(row3({field("AGE"), m_ageLabel, new QLabel(QStringLiteral("ปี"))}), 2, 3);
     g->addWidget(new QLabel(QStringLiteral("สิทธิการรักษา")), 3, 0);
     g->addWidget(patent, 3, 1);
     auto *note = new QLabel(QStringLiteral("หมายเหตุ\nเช่น การเปลี่ยนชื่อ"));
     g->addWidget(note, 4, 0);
-    g->addWidget(m_fields["INFO_ADDED"], 4, 1, 1, 3);
+    g->addWidget(field("INFO_ADDED"), 4, 1, 1, 3);
     g->addWidget(m_dead, 5, 0);
     g->addWidget(new QLabel(QStringLiteral("ระบุวันเสียชีวิต")), 5, 2);
-    g->addLayout(row3({m_fields["DEAD_DAY"], m_fields["DEAD_MONTH"], m_fields["DEAD_YEAR"]}), 5, 3);
+    g->addLayout(row3({field("DEAD_DAY"), field("DEAD_MONTH"), field("DEAD_YEAR")}), 5, 3);
     g->addWidget(moved, 6, 0, 1, 2);
     for (const char *c : {"BIRTH_DAY", "BIRTH_MONTH", "DEAD_DAY", "DEAD_MONTH"})
-        m_fields[c]->setMaximumWidth(50);
+        field(c)->setMaximumWidth(50);
     for (const char *c : {"BIRTH_YEAR", "DEAD_YEAR", "AGE"})
-        m_fields[c]->setMaximumWidth(70);
+        field(c)->setMaximumWidth(70);
 
     // The two addresses.
     auto *addresses = new QGroupBox(QStringLiteral("ที่อยู่"));
@@ -147,23 +149,23 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
                                  QLabel *names) {
         a->addWidget(new QLabel(caption), row, 0, 1, 6);
         a->addWidget(new QLabel(QStringLiteral("บ้านเลขที่")), row + 1, 0);
-        a->addWidget(m_fields[house], row + 1, 1);
+        a->addWidget(field(house), row + 1, 1);
         a->addWidget(new QLabel(QStringLiteral("หมู่ที่")), row + 1, 2);
-        a->addWidget(m_fields[moo], row + 1, 3);
+        a->addWidget(field(moo), row + 1, 3);
         a->addWidget(new QLabel(QStringLiteral("รหัสพื้นที่")), row + 1, 4);
         auto *areaRow = new QHBoxLayout;
-        areaRow->addWidget(m_fields[area]);
-        areaRow->addWidget(makeButton(pick, QStringLiteral("...")));
+        areaRow->addWidget(field(area));
+        areaRow->addWidget(makeButton(pick, QStringLiteral("..."), 0, When::Editing));
         a->addLayout(areaRow, row + 1, 5);
         a->addWidget(new QLabel(QStringLiteral("ตำบล / อำเภอ / จังหวัด")), row + 2, 0, 1, 2);
         a->addWidget(names, row + 2, 2, 1, 4);
     };
     addressRows(0, QStringLiteral("ที่อยู่ทะเบียนบ้าน"), "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE", LawAreaPick, m_lawAddress);
-    a->addWidget(makeButton(CopyToLaw, QStringLiteral("Copy จากที่อยู่ถาวร")), 3, 0, 1, 2);
+    a->addWidget(makeButton(CopyToLaw, QStringLiteral("Copy จากที่อยู่ถาวร"), 0, When::Editing), 3, 0, 1, 2);
     addressRows(4, QStringLiteral("ที่อยู่ถาวร"), "ADDRESS", "MOO_NO", "AREA_CODE", AreaPick, m_address);
     a->addWidget(new QLabel(QStringLiteral("โทรศัพท์")), 7, 0);
-    a->addWidget(m_fields["TEL_NO"], 7, 1, 1, 3);
-    a->addWidget(makeButton(CopyFromLaw, QStringLiteral("Copy จากที่อยู่ทะเบียนบ้าน")), 8, 0, 1, 2);
+    a->addWidget(field("TEL_NO"), 7, 1, 1, 3);
+    a->addWidget(makeButton(CopyFromLaw, QStringLiteral("Copy จากที่อยู่ทะเบียนบ้าน"), 0, When::Editing), 8, 0, 1, 2);
 
     auto *body = new QWidget;
     auto *columns = new QHBoxLayout(body);
@@ -174,19 +176,11 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
         column->addStretch();
         columns->addLayout(column, 1);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addLayout(strip);
-    layout->addWidget(scrolling(body), 1);
+    auto *top = new QVBoxLayout;
+    top->addLayout(cycle);
+    top->addLayout(strip);
+    setShell(top, body);
 
-    connect(button(Add), &QPushButton::clicked, this, [this] {
-        act([this] { m_person.add(); });
-        m_idNo->setFocus();
-    });
-    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_person.edit(); }); });
-    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_person.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, &EntryWindow::saveRecord);
-    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_person.cancel(); }); });
     connect(button(Find), &QPushButton::clicked, this, [this] {
         TFrinqpop lookup(m_dm, this);
         if (runModal(lookup) != kResultOk || lookup.chosenIdNo().isEmpty())
@@ -204,9 +198,6 @@ TFRPOP::TFRPOP(Tdm &dm, QWidget *parent)
                 m_person.load(popNo);
         });
     });
-    connect(button(History), &QPushButton::clicked, this, [this] {
-        ShowServiceHistory(m_dm, m_person.text("ID_NO"), this, QStringLiteral("โปรดเลือกประชากรในพื้นที่  "));
-    });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     connect(button(AreaPick), &QPushButton::clicked, this, [this] { pickArea(false); });
     connect(button(LawAreaPick), &QPushButton::clicked, this, [this] { pickArea(true); });
@@ -222,12 +213,6 @@ bool TFRPOP::openForEdit(const QString &popNo)
     bool opened = false;
     act([&] { opened = m_person.load(popNo) && m_person.edit(); });
     return opened;
-}
-
-QLineEdit *TFRPOP::field(const QString &column) const
-{
-    const auto it = m_fields.find(column);
-    return it == m_fields.end() ? nullptr : it->second;
 }
 
 void TFRPOP::identityLeft()
@@ -255,34 +240,29 @@ void TFRPOP::pickArea(bool registered)
         }
     });
     if (chosen)
-        (registered ? m_fields["INFO_ADDED"] : m_fields["TEL_NO"])->setFocus();
+        (registered ? field("INFO_ADDED") : field("TEL_NO"))->setFocus();
 }
 
-void TFRPOP::changed(const QString &column)
+void TFRPOP::columnChanged(const QString &column)
 {
     if (column == QLatin1String("DEAD_FLAG"))
         act([this] { m_person.deadTicked(m_person.text("DEAD_FLAG") == QLatin1String("Y")); });
-    else if (column == QLatin1String("TITLE_CODE"))
-        act([this] { m_person.codeChanged(QStringLiteral("TITLE_CODE")); });
     else if (column.endsWith(QLatin1String("AREA_CODE")))
         showRecord(); // the area's names
 }
 
-void TFRPOP::showRecord()
+void TFRPOP::added() { m_idNo->setFocus(); }
+
+void TFRPOP::showRest()
 {
-    if (m_showing)
-        return;
-    m_showing = true;
     const bool editing = m_person.editing();
-    m_binder->refresh();
-    m_binder->applyState();
     m_idNo->setValue(m_person.text("ID_NO"));
     m_idNo->setReadOnly(!editing);
     SetEditColor(m_idNo, editing);
     for (const char *c : {"LAW_AREA_CODE", "AREA_CODE"})
-        m_fields[c]->setReadOnly(true);
+        field(c)->setReadOnly(true);
     // The age is typed while editing; otherwise the age of today shows.
-    m_fields["AGE"]->setVisible(editing);
+    field("AGE")->setVisible(editing);
     m_ageLabel->setVisible(!editing);
     m_ageLabel->setText(QString::number(m_person.calAge()));
     m_header[0]->setText(m_person.fullName());
@@ -290,17 +270,6 @@ void TFRPOP::showRecord()
     m_header[2]->setText(m_person.text("BIRTH_YEAR").isEmpty() ? QString() : QString::number(m_person.calAge()));
     m_address->setText(m_person.addressText(QStringLiteral("AREA_CODE")));
     m_lawAddress->setText(m_person.addressText(QStringLiteral("LAW_AREA_CODE")));
-    const EntryRecord::Buttons on = m_person.buttons();
-    button(Add)->setEnabled(on.add);
-    button(Edit)->setEnabled(on.edit);
-    button(Delete)->setEnabled(on.remove);
-    button(Save)->setEnabled(on.save);
-    button(Cancel)->setEnabled(on.cancel);
-    for (Button b : {Find, History, Back})
-        button(b)->setEnabled(on.browsing);
-    for (Button b : {AreaPick, LawAreaPick, CopyToLaw, CopyFromLaw})
-        button(b)->setEnabled(on.editing);
-    m_showing = false;
 }
 
 QStringList TFRPOP::headerTexts() const { return {m_header[0]->text(), m_header[1]->text(), m_header[2]->text()}; }

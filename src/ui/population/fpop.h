@@ -31,28 +31,27 @@ public:
     bool openForEdit(const QString &popNo);
     QPushButton *button(Button b) const { return EntryWindow::button(b); }
     IdNoEdit *idNo() const { return m_idNo; }
-    QLineEdit *field(const QString &column) const;
     QCheckBox *deadBox() const { return m_dead; }
     QStringList headerTexts() const; // name, birth string, current age
-    void showRecord() override;
+
+protected:
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void added() override;
 
 private:
-    void changed(const QString &column);
     void identityLeft();
     void pickArea(bool registered);
 
     Tdm &m_dm;
     WindowServices m_services;
     PopPerson m_person;
-    RecordBinder *m_binder;
     IdNoEdit *m_idNo;
     QCheckBox *m_dead = nullptr;
     QLabel *m_header[3] = {};
     QLabel *m_ageLabel = nullptr;
     QLabel *m_address = nullptr;
     QLabel *m_lawAddress = nullptr;
-    std::map<QString, QLineEdit *> m_fields;
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

@@ -53,21 +53,32 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
       m_screening(dm, m_services)
 {
     setWindowTitle(kTitle);
-    m_binder = new RecordBinder(m_screening, this);
-    m_binder->onChanged([this](const QString &column) { changed(column); });
-
+    const auto pick = [this] { return pickIn<TFrinqVIA>(m_dm, this); };
+    // "ประวัติรับบริการ": the read-only history of her screenings; "ประวัติ Pap":
+    // the same, her smears only.
+    const auto idNo = [this] { return m_screening.text("ID_NO"); };
+    const auto history = [this](const QString &kind) {
+        return [this, kind](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, kind); };
+    };
     auto *cycle = new QHBoxLayout;
-    for (QPushButton *b : {makeButton(Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1), makeButton(Repeat, QStringLiteral("เพิ่ม Repeat")),
-                           makeButton(Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2), makeButton(Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3),
-                           makeButton(Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4), makeButton(Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5),
-                           makeButton(Find, QStringLiteral("ค้นหารายการ")), makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม")),
-                           makeButton(History, QStringLiteral("ประวัติรับบริการ")), makeButton(Refer, QStringLiteral("ส่งต่อ (Refer)"))})
+    for (QPushButton *b :
+         {cycleButton(When::Add, Add, QStringLiteral("เพิ่มรายการ"), Qt::Key_F1),
+          repeatButton(Repeat, QStringLiteral("เพิ่ม Repeat"), pick, [this](const QString &idNo) { m_screening.addRepeat(idNo); }),
+          cycleButton(When::Edit, Edit, QStringLiteral("แก้ไขรายการ"), Qt::Key_F2),
+          cycleButton(When::Remove, Delete, QStringLiteral("ลบรายการ"), Qt::Key_F3),
+          cycleButton(When::Save, Save, QStringLiteral("เก็บข้อมูล"), Qt::Key_F4),
+          cycleButton(When::Cancel, Cancel, QStringLiteral("ยกเลิก"), Qt::Key_F5), findButton(Find, QStringLiteral("ค้นหารายการ"), pick),
+          makeButton(Print, QStringLiteral("พิมพ์ฟอร์ม"), 0, When::Browsing),
+          historyButton(History, QStringLiteral("ประวัติรับบริการ"), idNo, history({})),
+          makeButton(Refer, QStringLiteral("ส่งต่อ (Refer)"), 0, When::Add)})
         cycle->addWidget(b);
     cycle->addStretch();
-    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10));
+    cycle->addWidget(makeButton(Back, QStringLiteral("กลับหน้าจอหลัก"), Qt::Key_F10, When::Browsing));
+    // Made here, shown in the earlier smear's group.
+    historyButton(PapHistory, QStringLiteral("ประวัติ Pap"), idNo, history(QStringLiteral("P")), kChooseWoman, When::Always);
 
-    m_person = new PersonPanel(dm, m_screening, *m_binder, *this);
-    m_address = new AddressPanel(dm, m_screening, *m_binder, *this);
+    m_person = new PersonPanel(dm, m_screening, binder(), *this);
+    m_address = new AddressPanel(dm, m_screening, binder(), *this);
     const std::pair<Button, QPushButton *> panelButtons[] = {
         {SetPop, m_person->button(PersonPanel::SetPop)},         {PopLocal, m_person->button(PersonPanel::PopLocal)},
         {PopProvince, m_person->button(PersonPanel::PopProvince)}, {ClearName, m_person->button(PersonPanel::ClearName)},
@@ -113,58 +124,13 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     columns->addLayout(middle, 3);
     columns->addLayout(right, 3);
 
-    auto *status = new QHBoxLayout;
-    for (QLabel *&l : m_status) {
-        l = new QLabel;
-        status->addWidget(l);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(cycle);
-    layout->addWidget(scrolling(body), 1);
-    layout->addLayout(status);
+    setShell(cycle, body, 2);
 
-    connect(button(Add), &QPushButton::clicked, this, [this] {
-        act([this] { m_screening.add(); });
-        field("VIA_NO")->setFocus();
-    });
-    connect(button(Repeat), &QPushButton::clicked, this, [this] {
-        // Without a loaded woman, she is the woman of a screening picked in the look-up.
-        QString idNo = m_screening.text("ID_NO");
-        if (idNo.isEmpty()) {
-            TFrinqVIA lookup(m_dm, this);
-            if (runModal(lookup) != kResultOk || lookup.selectedIdNo().isEmpty())
-                return;
-            idNo = lookup.selectedIdNo();
-        }
-        act([&] { m_screening.addRepeat(idNo); });
-    });
-    connect(button(Find), &QPushButton::clicked, this, [this] {
-        TFrinqVIA lookup(m_dm, this);
-        if (runModal(lookup) != kResultOk || lookup.selectedTrNo().isEmpty())
-            return;
-        const QString trNo = lookup.selectedTrNo();
-        act([&] { m_screening.load(trNo); });
-    });
     connect(button(Print), &QPushButton::clicked, this, [this] {
         if (m_screening.loaded())
             PrintViaForm(m_dm, m_screening.text("TR_NO"), this);
     });
-    connect(button(Edit), &QPushButton::clicked, this, [this] { act([this] { m_screening.edit(); }); });
-    connect(button(Delete), &QPushButton::clicked, this, [this] { act([this] { m_screening.remove(); }); });
-    connect(button(Save), &QPushButton::clicked, this, &Tfrvia::save);
-    connect(button(Cancel), &QPushButton::clicked, this, [this] { act([this] { m_screening.cancel(); }); });
     connect(button(Refer), &QPushButton::clicked, this, [this] { act([this] { m_screening.refer(); }); });
-    // "ประวัติรับบริการ": the read-only history of her screenings; "ประวัติ Pap":
-    // the same, her smears only.
-    const auto history = [this](const QString &kind) {
-        if (m_screening.text("ID_NO").isEmpty()) {
-            ShowDlg1Button(kHistoryTitle, kChooseWoman, QStringLiteral("Red"), this);
-            return;
-        }
-        guarded(this, [this, kind] { ShowScreeningHistory(m_dm, m_screening.text("ID_NO"), this, kind); });
-    };
-    connect(button(History), &QPushButton::clicked, this, [history] { history({}); });
-    connect(button(PapHistory), &QPushButton::clicked, this, [history] { history(QStringLiteral("P")); });
     // Her number taken: her history, when she has one.
     m_services.setHistory([this](const QString &idNo) { ShowScreeningHistory(m_dm, idNo, this, {}, true); });
     // "ส่งต่อ (Refer)": her history with a new referral started at once.
@@ -184,16 +150,6 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
 Tfrvia::~Tfrvia() = default;
 
 IdNoEdit *Tfrvia::idNo() const { return m_person->idNo(); }
-
-QLineEdit *Tfrvia::field(const QString &column) const
-{
-    const auto it = m_fields.find(column);
-    if (it != m_fields.end())
-        return it->second;
-    if (QLineEdit *e = m_person->field(column))
-        return e;
-    return m_address->field(column);
-}
 
 QPushButton *Tfrvia::listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                                 const QString &columnCaption)
@@ -220,7 +176,7 @@ QPushButton *Tfrvia::staffButton(Button id, const QString &caption, StaffList li
 QComboBox *Tfrvia::codeBox(const QString &column, Lookup list, const QString &stored, const QString &shown)
 {
     auto *box = new QComboBox;
-    m_binder->code(box, column, m_dm.lookup(list), stored, shown);
+    binder().code(box, column, m_dm.lookup(list), stored, shown);
     enableTypeToFilter(box);
     return box;
 }
@@ -229,9 +185,9 @@ QWidget *Tfrvia::buildScreening()
 {
     auto *group = new QGroupBox(QStringLiteral("การรับบริการ"));
     auto *g = new QGridLayout(group);
-    m_fields["VIA_NO"] = m_binder->line("VIA_NO");
+    binder().line("VIA_NO");
     auto *served = new ThaiDateEdit;
-    m_binder->date(served, "TR_DATE");
+    binder().date(served, "TR_DATE");
     auto *explain = new QPushButton(QStringLiteral("?"));
     explain->setAutoDefault(false);
     explain->setToolTip(QStringLiteral("คำอธิบายหน่วยงานย่อย"));
@@ -248,7 +204,7 @@ QWidget *Tfrvia::buildScreening()
                                QStringLiteral("กำหนดชื่อคลีนิก")));
     unit->addWidget(explain);
     g->addWidget(new QLabel(QStringLiteral("เลขที่เอกสาร")), 0, 0);
-    g->addWidget(m_fields["VIA_NO"], 0, 1);
+    g->addWidget(field("VIA_NO"), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("วันที่รับบริการ")), 0, 2);
     g->addWidget(served, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("หน่วยบริการ")), 1, 0);
@@ -272,29 +228,29 @@ QWidget *Tfrvia::buildPreviousPap()
 {
     auto *group = new QGroupBox(QStringLiteral("ผู้รับบริการเคยได้รับการคัดกรองด้วยวิธี Papsmear"));
     auto *g = new QGridLayout(group);
-    m_boxes[Box::PapEver] = m_binder->choice(Box::PapEver);
+    m_boxes[Box::PapEver] = binder().choice(Box::PapEver);
     auto *date = new QHBoxLayout;
     for (const char *c : {"PAP_DAY", "PAP_MONTH", "PAP_YEAR"}) {
-        m_fields[c] = m_binder->line(c);
-        date->addWidget(m_fields[c]);
+        binder().line(c);
+        date->addWidget(field(c));
         const bool year = QLatin1String(c) == QLatin1String("PAP_YEAR");
-        connect(m_fields[c], &QLineEdit::editingFinished, this, [this, c, year] {
-            if (m_showing || !m_screening.editing() || m_fields[c]->text().isEmpty())
+        connect(field(c), &QLineEdit::editingFinished, this, [this, c, year] {
+            if (showing() || !m_screening.editing() || field(c)->text().isEmpty())
                 return;
             bool ok = true;
             act([&] { ok = m_screening.papPartsExit(year); });
             if (!ok)
-                m_fields[c]->setFocus();
+                field(c)->setFocus();
         });
     }
-    m_boxes[Box::PapResult] = m_binder->choice(Box::PapResult);
+    m_boxes[Box::PapResult] = binder().choice(Box::PapResult);
     g->addWidget(m_boxes[Box::PapEver], 0, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("วันที่ตรวจ (วว/ดด/ปปปป)")), 1, 0);
     g->addLayout(date, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("ผลการตรวจ")), 2, 0);
     g->addWidget(m_boxes[Box::PapResult], 2, 1);
     g->addWidget(codeBox("PAP_RESULT_CODE", Lookup::qidpapofvia), 3, 1);
-    g->addWidget(makeButton(PapHistory, QStringLiteral("ประวัติ Pap")), 4, 1, Qt::AlignLeft);
+    g->addWidget(button(PapHistory), 4, 1, Qt::AlignLeft);
     return group;
 }
 
@@ -307,7 +263,7 @@ QWidget *Tfrvia::buildExamination()
                                                  {Box::Result, "ผลการตรวจ VIA"}, {Box::Lesion, "ขนาดรอยโรค"}};
     int row = 0;
     for (const auto &[box, caption] : rows) {
-        m_boxes[box] = m_binder->choice(box);
+        m_boxes[box] = binder().choice(box);
         auto *label = new QLabel(QString::fromUtf8(caption));
         g->addWidget(label, row, 0);
         g->addWidget(m_boxes[box], row, 1);
@@ -327,11 +283,11 @@ QWidget *Tfrvia::buildExamination()
 
     m_cryo = new QGroupBox(QStringLiteral("การจี้เย็น (Cryotherapy)"));
     auto *c = new QGridLayout(m_cryo);
-    m_boxes[Box::Cryo] = m_binder->choice(Box::Cryo);
+    m_boxes[Box::Cryo] = binder().choice(Box::Cryo);
     auto *appoint = new ThaiDateEdit;
-    m_binder->date(appoint, "APPOINT_CRYO_DATE");
+    binder().date(appoint, "APPOINT_CRYO_DATE");
     auto *done = new ThaiDateEdit;
-    m_binder->date(done, "CRYO_DATE");
+    binder().date(done, "CRYO_DATE");
     c->addWidget(m_boxes[Box::Cryo], 0, 0, 1, 2);
     c->addWidget(new QLabel(QStringLiteral("วันที่เลื่อนนัด")), 1, 0);
     c->addWidget(appoint, 1, 1);
@@ -360,7 +316,7 @@ QWidget *Tfrvia::buildSummary()
         ++row;
     }
     auto *next = new ThaiDateEdit;
-    m_binder->date(next, "NEXT_APPOINT_DATE");
+    binder().date(next, "NEXT_APPOINT_DATE");
     g->addWidget(new QLabel(QStringLiteral("นัดครั้งต่อไป")), row, 0);
     g->addWidget(next, row++, 1);
     g->addWidget(new QLabel(QStringLiteral("การวินิจฉัยโรค")), row, 0);
@@ -369,12 +325,12 @@ QWidget *Tfrvia::buildSummary()
                             QStringLiteral("กำหนดสรุปการวินิจฉัยโรคของ VIA")),
                  row++, 3);
     auto *diagDate = new ThaiDateEdit;
-    m_binder->date(diagDate, "DIAG_DATE");
+    binder().date(diagDate, "DIAG_DATE");
     g->addWidget(new QLabel(QStringLiteral("วันที่วินิจฉัย")), row, 0);
     g->addWidget(diagDate, row, 1);
     g->addWidget(codeBox("DIAG_HOS", Lookup::qIdhoslocal, "CODE", "name_cw"), row++, 2, 1, 2);
     auto *referDate = new ThaiDateEdit;
-    m_binder->date(referDate, "REFER_TO_HOS_DATE");
+    binder().date(referDate, "REFER_TO_HOS_DATE");
     g->addWidget(new QLabel(QStringLiteral("ส่งต่อไปที่")), row, 0);
     g->addWidget(codeBox("REFER_TO_HOS", Lookup::qIdhoslocal, "CODE", "name_cw"), row, 1, 1, 2);
     g->addWidget(referDate, row++, 3);
@@ -429,7 +385,7 @@ QWidget *Tfrvia::buildDiagram()
             m_spins[int(m)][part] = spin;
             g->addWidget(spin, row, 2 + part);
             connect(spin, &QSpinBox::valueChanged, this, [this, column](int value) {
-                if (m_showing || !m_screening.editing())
+                if (showing() || !m_screening.editing())
                     return;
                 m_screening.set(column, double(value));
                 m_plate->setDiagram(shownDiagram(), false);
@@ -448,7 +404,7 @@ QWidget *Tfrvia::buildDiagram()
     v->addWidget(abnormal, 0, Qt::AlignLeft);
     auto *memo = new QPlainTextEdit;
     memo->setMaximumHeight(60);
-    m_binder->memo(memo, "VIA_MEMO");
+    binder().memo(memo, "VIA_MEMO");
     v->addWidget(new QLabel(QStringLiteral("อธิบายภาพเพิ่มเติม")));
     v->addWidget(memo);
     return page;
@@ -482,18 +438,15 @@ void Tfrvia::showDiagram()
     button(TakeAbnormal)->setEnabled(editing);
 }
 
-void Tfrvia::changed(const QString &column)
+void Tfrvia::added() { field("VIA_NO")->setFocus(); }
+
+void Tfrvia::columnChanged(const QString &column)
 {
     for (int b = 0; b < ViaScreening::BoxCount; ++b)
         if (column == m_screening.choice(b).column) {
             showRecord(); // what the box fills, clears and locks
             return;
         }
-    static const QStringList codes = {"TITLE_CODE", "HOSPITAL_CODE", "PERFORM_CODE", "USER_UPDATE", "PATENT_CODE", "VIA_STATUS",
-                                      "RISK_CODE", "PAP_RESULT_CODE", "VIA_SUM", "VIA_SUM_2", "VIA_SUM_3", "DIAG_CODE",
-                                      "HOSPITAL_CRYO", "CRYO_PERFORM_CODE", "REFER_TO_HOS", "DIAG_HOS"};
-    if (codes.contains(column))
-        act([this, column] { m_screening.codeChanged(column); });
 }
 
 void Tfrvia::save()
@@ -522,13 +475,8 @@ void Tfrvia::handOverPap()
         accept();
 }
 
-void Tfrvia::showRecord()
+void Tfrvia::showRest()
 {
-    if (m_showing)
-        return;
-    m_showing = true;
-    m_binder->refresh();
-    m_binder->applyState();
     m_person->showRecord();
     m_address->showRecord();
     m_problems->showRows();
@@ -537,21 +485,6 @@ void Tfrvia::showRecord()
     m_referDesc->setText(m_screening.text("REFER_TO_HOS").isEmpty() ? QString() : m_screening.referDesc());
     showDiagram();
     m_photos->showRecord();
-    const EntryRecord::Buttons on = m_screening.buttons();
-    button(Add)->setEnabled(on.add);
-    button(Edit)->setEnabled(on.edit);
-    button(Delete)->setEnabled(on.remove);
-    button(Save)->setEnabled(on.save);
-    button(Cancel)->setEnabled(on.cancel);
-    button(Refer)->setEnabled(on.add);
-    for (Button b : {Repeat, Find, Print, History, Back})
-        button(b)->setEnabled(on.browsing);
-    const QStringList status = m_screening.statusTexts();
-    for (int i = 0; i < 2; ++i)
-        m_status[i]->setText(status.value(i));
-    m_showing = false;
 }
-
-QStringList Tfrvia::statusTexts() const { return {m_status[0]->text(), m_status[1]->text()}; }
 
 } // namespace tavek::ui

@@ -53,7 +53,6 @@ public:
     ViaScreening &screening() { return m_screening; }
     QPushButton *button(Button b) const { return EntryWindow::button(b); }
     IdNoEdit *idNo() const;
-    QLineEdit *field(const QString &column) const;
     QComboBox *box(ViaScreening::Box b) const { return m_boxes[b]; }
     DetailGrid *problems() const { return m_problems; }
     QGroupBox *cryotherapy() const { return m_cryo; }
@@ -63,8 +62,12 @@ public:
     QSpinBox *markerSpin(CervixMarker marker, MarkerPart part) const { return m_spins[int(marker)][part]; }
     CervixPlateView *plate() const { return m_plate; }
     ViaPhotos *photos() const { return m_photos; }
-    QStringList statusTexts() const;
-    void showRecord() override;
+
+protected:
+    void showRest() override;
+    void columnChanged(const QString &column) override;
+    void added() override;
+    void save() override;
 
 private:
     QWidget *buildScreening();
@@ -80,14 +83,11 @@ private:
     QPushButton *listButton(Button id, CodeTable table, const QString &type, CodeOrder order, const QString &title,
                             const QString &columnCaption);
     QPushButton *staffButton(Button id, const QString &caption, StaffList list);
-    void changed(const QString &column);
-    void save();
     void handOverPap();
 
     Tdm &m_dm;
     WindowServices m_services;
     ViaScreening m_screening;
-    RecordBinder *m_binder;
     PersonPanel *m_person = nullptr;
     AddressPanel *m_address = nullptr;
     DetailGrid *m_problems = nullptr;
@@ -100,10 +100,7 @@ private:
     QSpinBox *m_spins[kCervixMarkerCount][3] = {};
     // The record and state last shown: a new one shows its markers as read.
     std::pair<QString, EditState> m_diagramOf;
-    std::map<QString, QLineEdit *> m_fields;
     QComboBox *m_boxes[ViaScreening::BoxCount] = {};
-    QLabel *m_status[2] = {};
-    bool m_showing = false;
 };
 
 } // namespace tavek::ui

@@ -3,6 +3,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/entry/entryrecord.h"
+#include "core/entry/otherunitreference.h"
 
 #include "support/testdata.h"
 
@@ -23,6 +24,13 @@ struct Screen : EntryServices {
         return answer;
     }
     int duplicates(const QString &, QString *) override { return 2; }
+    std::optional<QString> typed; // what the user types when asked to
+    int typings = 0;
+    std::optional<QString> typeText(const QString &, const QString &) override
+    {
+        ++typings;
+        return typed;
+    }
 };
 
 EntryDefinition screeningDefinition()
@@ -45,6 +53,7 @@ EntryDefinition screeningDefinition()
                   {{"CRYO_DATE"}, {}},
                   {{{"CRYO_DATE"}, {0, -1}}}}};
     d.codeNames = {{"TITLE_CODE", QStringLiteral("id_setup"), QStringLiteral("TITLE"), {{"ID_DESC", "TITLE_NAME"}}}};
+    d.codeColumns = {"PERFORM_CODE", "TITLE_CODE"};
     return d;
 }
 
@@ -352,4 +361,52 @@ TEST(EntryRecord, TheButtonsFollowTheState)
     EXPECT_EQ(on(), QStringLiteral("1110010")); // a record shown: edit and delete too
     ASSERT_TRUE(f.record.edit());
     EXPECT_EQ(on(), QStringLiteral("0001101"));
+}
+
+// The code columns a window hands to the rules: those whose names follow them
+// and the definition's others, each once; any other column is no code.
+TEST(EntryRecord, CodeColumnsComeFromTheDefinition)
+{
+    Fixture f;
+    EXPECT_EQ(f.record.codeColumns(), (QStringList{"TITLE_CODE", "PERFORM_CODE"}));
+    EXPECT_TRUE(f.record.isCode("PERFORM_CODE"));
+    EXPECT_FALSE(f.record.isCode("TITLE_NAME"));
+    EXPECT_FALSE(f.record.isCode("FIRST_NAME"));
+}
+
+// Another unit's reference: typed when the user knows it, made here otherwise;
+// a typing given up or left blank gives none and burns no number.
+TEST(OtherUnitReference, TypedWhenKnownElseMade)
+{
+    Fixture f;
+    const ReferenceQuestion question{QStringLiteral("บันทึกเอง"), QStringLiteral("ทราบเลขหรือไม่"), QStringLiteral("พิมพ์เลข"),
+                                     QStringLiteral("เลขของหน่วยอื่น")};
+    f.screen.answer = false;
+    const std::optional<QString> first = otherUnitReference(f.screen, f.dm.numbers(), question);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->startsWith(u'M'));
+    EXPECT_GT(first->size(), 1);
+    EXPECT_EQ(f.screen.asked, QStringList{"ทราบเลขหรือไม่"});
+    EXPECT_EQ(f.screen.typings, 0);
+
+    const auto counter = [&f] { return f.dm.main().scalar(QStringLiteral("SELECT EXPORT_NO FROM pap_init")).toString(); };
+    const QString counterAfterFirst = counter();
+    f.screen.answer = true;
+    const struct {
+        std::optional<QString> typed;
+        std::optional<QString> reference;
+    } known[] = {{QStringLiteral("  C-77 "), QStringLiteral("C-77")}, {QStringLiteral("   "), std::nullopt}, {std::nullopt, std::nullopt}};
+    for (const auto &c : known) {
+        f.screen.typed = c.typed;
+        EXPECT_EQ(otherUnitReference(f.screen, f.dm.numbers(), question), c.reference) << c.typed.value_or("<given up>").toStdString();
+    }
+    EXPECT_EQ(f.screen.typings, 3);
+    EXPECT_EQ(counter(), counterAfterFirst);
+
+    // Each made reference is a new one.
+    f.screen.answer = false;
+    const std::optional<QString> second = otherUnitReference(f.screen, f.dm.numbers(), question);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+    EXPECT_NE(counter(), counterAfterFirst);
 }
