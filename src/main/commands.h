@@ -8,6 +8,9 @@ namespace tavek {
 struct CommandLine;
 class DataFolder;
 
+// An Access database file holds at most 2 GB.
+inline constexpr qint64 kMaxMdbSize = qint64(2) << 30;
+
 // Before any work: keeps every writer off the register's files of the data
 // folder, and refuses an output named on the command line (a PDF, a picture,
 // an exchange file, the folder of an export's copy) that is or leads to what
@@ -36,6 +39,9 @@ int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// accesscommands.cpp: the outside VIA system's screenings, and an older installation moved in.
+int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // exportcommands.cpp
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication

@@ -115,4 +115,8 @@ QStringList MdbTable::tables(const QString &file)
     return out;
 }
 
+MdbFile::MdbFile(QString file) : m_file(std::move(file)), m_tables(MdbTable::tables(m_file)) {}
+
+std::unique_ptr<RowSource> MdbFile::open(const QString &table) { return std::make_unique<MdbTable>(m_file, table); }
+
 } // namespace tavek::db

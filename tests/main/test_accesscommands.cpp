@@ -1,0 +1,76 @@
+// tavek import-via and tavek migrate through the program, on the real sample
+// Access file (which has neither system's tables).
+
+#include "main/commandline.h"
+
+#include "support/testdata.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using Verb = CommandLine::Verb;
+
+namespace {
+
+const QString kSample = QStringLiteral(TAVEK_TEST_DATA "/DateTestDatabase.mdb");
+
+struct Outcome {
+    int code;
+    QString out, err;
+};
+
+Outcome runProgram(const QStringList &args)
+{
+    QProcess program;
+    program.start(QStringLiteral(TAVEK_PROGRAM), args);
+    program.waitForFinished(60000);
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(AccessCommands, TheCommandLineTakesTheirFiles)
+{
+    CommandLine cl = CommandLine::parse({"import-via", "oram.mdb", "--data", "/d"});
+    EXPECT_EQ(cl.verb, Verb::ImportVia);
+    EXPECT_EQ(cl.file, "oram.mdb");
+    EXPECT_EQ(cl.dataDir, "/d");
+    cl = CommandLine::parse({"migrate", "--pap", "pap.mdb", "--pop", "pop.mdb"});
+    EXPECT_EQ(cl.verb, Verb::Migrate);
+    EXPECT_EQ(cl.papFile, "pap.mdb");
+    EXPECT_EQ(cl.popFile, "pop.mdb");
+    EXPECT_EQ(CommandLine::parse({"migrate", "--pap", "pap.mdb"}).popFile, QString());
+    for (const QStringList &wrong : {QStringList{"import-via"}, QStringList{"import-via", "a.mdb", "b.mdb"}, QStringList{"migrate"},
+                                     QStringList{"migrate", "--pop", "pop.mdb"}, QStringList{"migrate", "--pap"},
+                                     QStringList{"migrate", "--pap", "p.mdb", "extra"}, QStringList{"upgrade", "--pap", "p.mdb"}})
+        EXPECT_EQ(CommandLine::parse(wrong).verb, Verb::Invalid) << wrong.join(' ').toStdString();
+}
+
+TEST(AccessCommands, ImportViaRefusesAFileWithoutTheOutsideSystemsTables)
+{
+    test::RegisteredUnit unit;
+    const QByteArray before = test::fileBytes(unit.folder.papDb());
+    const Outcome o = runProgram({"import-via", kSample, "--data", unit.folder.path()});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(o.err.contains("ไม่ใช่ฐานข้อมูลของระบบ ORAM: ไม่มีตาราง provider, screening")) << o.err.toStdString();
+    EXPECT_EQ(test::fileBytes(unit.folder.papDb()), before);
+
+    test::TempDataFolder unregistered;
+    const Outcome u = runProgram({"import-via", kSample, "--data", unregistered.path()});
+    EXPECT_EQ(u.code, 1);
+    EXPECT_TRUE(u.err.contains("not registered")) << u.err.toStdString();
+}
+
+TEST(AccessCommands, MigrateRefusesAFileWithoutTheTablesAndMakesNoFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("new");
+    const Outcome o = runProgram({"migrate", "--pap", kSample, "--data", folder});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(o.err.contains("ไม่ใช่ฐานข้อมูลของโปรแกรมเดิม")) << o.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
