@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -46,13 +47,19 @@ public:
     QStringList columns() const override { return m_columns; }
 
 private:
+    // Callers ask the same names row after row: each found once.
     int indexOf(const QString &column) const
     {
-        for (int c = 0; c < m_columns.size(); ++c)
+        if (const auto it = m_found.constFind(column); it != m_found.constEnd())
+            return *it;
+        int found = -1;
+        for (int c = 0; c < m_columns.size() && found < 0; ++c)
             if (m_columns[c].compare(column, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
+                found = c;
+        m_found.insert(column, found);
+        return found;
     }
+    mutable QHash<QString, int> m_found;
     QSqlQuery m_query;
     QStringList m_columns;
     qint64 m_count = 0;

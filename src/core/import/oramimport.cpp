@@ -100,7 +100,8 @@ qint64 OramResult::cutTotal() const
 QStringList OramResult::lines() const
 {
     QStringList out;
-    out << QStringLiteral("อ่านข้อมูล ORAM %1 ราย  เพิ่ม %2 ราย  มีอยู่แล้ว (ข้าม) %3 ราย").arg(read).arg(added).arg(skipped);
+    out << QStringLiteral("อ่านข้อมูล ORAM %1 ราย").arg(read)
+        << QStringLiteral("เพิ่ม %1 ราย  มีอยู่แล้วจึงข้าม %2 ราย").arg(added).arg(skipped);
     if (performersAdded > 0)
         out << QStringLiteral("เพิ่มผู้ตรวจ %1 คน").arg(performersAdded);
     if (cutTotal() > 0) {

@@ -44,7 +44,7 @@ TEST(OramImportWindow, AsksWithTheCountAndSaysWhatWasAdded)
     ASSERT_EQ(answers.titles.size(), 2);
     EXPECT_EQ(answers.titles[0], import::kOramTitle);
     EXPECT_EQ(answers.texts[0], QStringLiteral("Import ข้อมูล VIA จาก ORAM จำนวน 2 ราย  ต้องการยืนยันการ Import"));
-    EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("Import เรียบร้อยแล้ว\nอ่านข้อมูล ORAM 2 ราย  เพิ่ม 2 ราย")))
+    EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("Import เรียบร้อยแล้ว\nอ่านข้อมูล ORAM 2 ราย\nเพิ่ม 2 ราย  มีอยู่แล้วจึงข้าม 0 ราย")))
         << answers.texts[1].toStdString();
     EXPECT_EQ(f.screenings(), 2);
 }
