@@ -14,8 +14,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace tavek;
@@ -65,13 +63,6 @@ qint64 makeTable(db::Database &file, const char *name, qint64 rows, const std::f
     return rows;
 }
 
-long peakKb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -119,8 +110,7 @@ int main(int argc, char *argv[])
                 out << r.table << ": " << r.inFile << " in the file, " << r.stored << " stored, " << r.refusedTotal() << " refused\n";
                 rows += r.stored;
             }
-            out << "moved " << rows << " rows in " << seconds << " s: " << qint64(rows / seconds) << " rows/s (upgrade included); peak "
-                << peakKb() / 1024 << " MB\n";
+            out << "moved " << rows << " rows in " << seconds << " s: " << qint64(rows / seconds) << " rows/s (upgrade included)\n";
             out << "counters: " << report.counters.join(QStringLiteral(", ")) << "\n";
             return 0;
         }

@@ -26,6 +26,8 @@ QString counts(const QMap<QString, qint64> &map)
     return parts.join(QStringLiteral(", "));
 }
 
+} // namespace
+
 void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &err)
 {
     for (const QString &backup : upgrade.backups)
@@ -35,8 +37,6 @@ void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &e
     for (const QString &failure : upgrade.failures)
         err << failure << Qt::endl;
 }
-
-} // namespace
 
 int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {

@@ -7,6 +7,7 @@ namespace tavek {
 
 struct CommandLine;
 class DataFolder;
+struct UpgradeReport;
 
 // An Access database file holds at most 2 GB.
 inline constexpr qint64 kMaxMdbSize = qint64(2) << 30;
@@ -39,6 +40,8 @@ int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// The backups, changes and failures of the schema upgrade a verb ran before its work.
+void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &err);
 // accesscommands.cpp: the outside VIA system's screenings, and an older installation moved in.
 int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err);

@@ -9,15 +9,34 @@ namespace tavek::import {
 
 namespace {
 
-QDateTime accessDateTime(const QString &text)
+// Digits at [from, from + count) as a number, -1 when any is not a digit.
+int digits(const QString &text, int from, int count)
 {
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (t.isValid())
-            return t;
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text[i];
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+// The stored form of a date-time text; empty when it is not one. The form the
+// Access reader gives is checked by its parts: no time zone is looked up (a
+// local QDateTime asks the system's zone file at every conversion).
+QString accessDateTime(const QString &text)
+{
+    const bool withTime = text.size() == 19 && (text[10] == u' ' || text[10] == u'T') && text[13] == u':' && text[16] == u':';
+    if ((text.size() == 10 || withTime) && text[4] == u'-' && text[7] == u'-') {
+        const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+        const QTime time = withTime ? QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)) : QTime(0, 0);
+        if (year < 0 || !QDate(year, month, day).isValid() || !time.isValid())
+            return {};
+        return text.left(10) + (withTime ? u' ' + text.mid(11) : QStringLiteral(" 00:00:00"));
     }
     try {
-        return db::ThaiDateTimeToDate(text);
+        return db::isoDateTime(db::ThaiDateTimeToDate(text));
     } catch (const db::DateError &) {
         return {};
     }
@@ -35,9 +54,9 @@ StoredValue storedValue(const db::Column &column, const QString &raw)
     }
     switch (column.type) {
     case db::ColumnType::DateTime: {
-        const QDateTime t = accessDateTime(text);
-        if (t.isValid())
-            out.value = db::isoDateTime(t);
+        const QString stored = accessDateTime(text);
+        if (!stored.isEmpty())
+            out.value = stored;
         else
             out.refusal = QStringLiteral("%1 \"%2\" ไม่ใช่วันที่").arg(QLatin1StringView(column.name), text);
         return out;
