@@ -38,6 +38,35 @@ void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &e
         err << failure << Qt::endl;
 }
 
+void printMigration(const import::MigrationReport &report, const QString &folderPath, QTextStream &out)
+{
+    using namespace import;
+    if (report.createdDatabases)
+        out << "Created the databases of " << folderPath << Qt::endl;
+    out << "Reconciliation (rows in the file, stored, refused):" << Qt::endl;
+    for (const TableReconciliation &t : report.tables) {
+        out << t.database << " " << t.table << ": " << t.inFile << " in the file, " << t.stored << " stored, " << t.refusedTotal()
+            << " refused";
+        if (!t.refused.isEmpty())
+            out << " (" << counts(t.refused) << ")";
+        out << Qt::endl;
+        for (const QString &example : t.examples)
+            out << "  refused " << example << Qt::endl;
+        if (!t.missingColumns.isEmpty())
+            out << "  columns the file lacks, left empty: " << t.missingColumns.join(QStringLiteral(", ")) << Qt::endl;
+        if (!t.extraColumns.isEmpty())
+            out << "  columns this schema lacks, left out: " << t.extraColumns.join(QStringLiteral(", ")) << Qt::endl;
+        if (!t.cut.isEmpty())
+            out << "  texts cut to the column's width: " << counts(t.cut) << Qt::endl;
+    }
+    for (const QString &t : report.leftOutTables)
+        out << "Table left out (not in this schema): " << t << Qt::endl;
+    for (const QString &note : report.notes)
+        out << "Note: " << note << Qt::endl;
+    if (!report.counters.isEmpty())
+        out << "Counters set past the numbers in use: " << report.counters.join(QStringLiteral(", ")) << Qt::endl;
+}
+
 int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err)
 {
     using namespace import;
@@ -90,30 +119,7 @@ int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err)
                                                            }
                                                            Q_UNUSED(done);
                                                        });
-    if (report.createdDatabases)
-        out << "Created the databases of " << folder.path() << Qt::endl;
-    out << "Reconciliation (rows in the file, stored, refused):" << Qt::endl;
-    for (const TableReconciliation &t : report.tables) {
-        out << t.database << " " << t.table << ": " << t.inFile << " in the file, " << t.stored << " stored, " << t.refusedTotal()
-            << " refused";
-        if (!t.refused.isEmpty())
-            out << " (" << counts(t.refused) << ")";
-        out << Qt::endl;
-        for (const QString &example : t.examples)
-            out << "  refused " << example << Qt::endl;
-        if (!t.missingColumns.isEmpty())
-            out << "  columns the file lacks, left empty: " << t.missingColumns.join(QStringLiteral(", ")) << Qt::endl;
-        if (!t.extraColumns.isEmpty())
-            out << "  columns this schema lacks, left out: " << t.extraColumns.join(QStringLiteral(", ")) << Qt::endl;
-        if (!t.cut.isEmpty())
-            out << "  texts cut to the column's width: " << counts(t.cut) << Qt::endl;
-    }
-    for (const QString &t : report.leftOutTables)
-        out << "Table left out (not in this schema): " << t << Qt::endl;
-    for (const QString &note : report.notes)
-        out << "Note: " << note << Qt::endl;
-    if (!report.counters.isEmpty())
-        out << "Counters set past the numbers in use: " << report.counters.join(QStringLiteral(", ")) << Qt::endl;
+    printMigration(report, folder.path(), out);
     printUpgrade(report.upgrade, out, err);
     if (!report.upgrade.completed) {
         err << "The records were moved; the schema upgrade stopped: " << report.upgrade.error << Qt::endl;

@@ -8,6 +8,9 @@ namespace tavek {
 struct CommandLine;
 class DataFolder;
 struct UpgradeReport;
+namespace import {
+struct MigrationReport;
+}
 
 // An Access database file holds at most 2 GB.
 inline constexpr qint64 kMaxMdbSize = qint64(2) << 30;
@@ -45,6 +48,8 @@ void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &e
 // accesscommands.cpp: the outside VIA system's screenings, and an older installation moved in.
 int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// What a move brought, table by table: rows in the file, stored, refused and why.
+void printMigration(const import::MigrationReport &report, const QString &folderPath, QTextStream &out);
 // exportcommands.cpp
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication

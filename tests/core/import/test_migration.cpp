@@ -3,6 +3,7 @@
 
 #include "core/app/datamod.h"
 #include "core/db/mdbreader.h"
+#include "core/import/accessvalues.h"
 #include "core/import/migration.h"
 
 #include "support/accesslike.h"
@@ -274,4 +275,53 @@ TEST(Migration, TheSampleAccessFileIsReadAndRefusedForLackingTheTables)
     } catch (const Error &e) {
         EXPECT_TRUE(e.message().contains("ไม่มีตาราง pop_tran")) << e.message().toStdString();
     }
+}
+
+TEST(AccessValues, DatesNumbersAndTextConvertAsTheColumnsTypeSays)
+{
+    const db::Column date{"TR_DATE", db::ColumnType::DateTime, 0};
+    const db::Column whole{"LMP_YEAR", db::ColumnType::Integer, 0};
+    const db::Column real{"AGE", db::ColumnType::Number, 0};
+    const db::Column text{"MOO_NO", db::ColumnType::Text, 2};
+    struct Case {
+        const db::Column *column;
+        QString in;
+        QVariant stored; // a null QVariant: refused when `refused`, else stored empty
+        bool refused = false;
+        bool cut = false;
+    };
+    const Case cases[] = {
+        {&date, "2010-03-01 08:30:00", "2010-03-01 08:30:00"},
+        {&date, "2010-03-01", "2010-03-01 00:00:00"},
+        {&date, "2010-03-01T08:30:00", "2010-03-01 08:30:00"},
+        {&date, "2008-02-29", "2008-02-29 00:00:00"},
+        {&date, "2009-02-29 00:00:00", {}, true},
+        {&date, "2010-03-01 25:00:00", {}, true},
+        {&date, "-010-03-01", {}, true},
+        {&date, "05/06/2552", "2009-06-05 00:00:00"},  // a text column of an older file, Buddhist era
+        {&date, "05/06/2009", "2009-06-05 00:00:00"},
+        {&date, "31/02/2552", {}, true},
+        {&date, "  ", {}},
+        {&whole, "41", qlonglong(41)},
+        {&whole, "41.0", qlonglong(41)},
+        {&whole, "41.5", {}, true},
+        {&whole, "สี่สิบ", {}, true},
+        {&real, "2.5", 2.5},
+        {&real, "", {}},
+        {&text, "12", "12"},
+        {&text, "123", "12", false, true},
+    };
+    for (const Case &c : cases) {
+        const StoredValue v = storedValue(*c.column, c.in);
+        EXPECT_EQ(!v.refusal.isEmpty(), c.refused) << c.in.toStdString() << " " << v.refusal.toStdString();
+        EXPECT_EQ(v.cut, c.cut) << c.in.toStdString();
+        if (c.stored.isNull())
+            EXPECT_TRUE(v.value.isNull()) << c.in.toStdString() << " gave " << v.value.toString().toStdString();
+        else
+            EXPECT_EQ(v.value, c.stored) << c.in.toStdString();
+    }
+    for (const char *yes : {"1", "-1", "True", "yes", "Y"})
+        EXPECT_TRUE(isYes(QString::fromLatin1(yes))) << yes;
+    for (const char *no : {"0", "", "False", "no", "2"})
+        EXPECT_FALSE(isYes(QString::fromLatin1(no))) << no;
 }
