@@ -7,6 +7,7 @@
 #include "core/import/migration.h"
 
 #include "support/accesslike.h"
+#include "support/program.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -22,18 +23,7 @@ namespace {
 
 const QString kSample = QStringLiteral(TAVEK_TEST_DATA "/DateTestDatabase.mdb");
 
-struct Outcome {
-    int code;
-    QString out, err;
-};
-
-Outcome runProgram(const QStringList &args)
-{
-    QProcess program;
-    program.start(QStringLiteral(TAVEK_PROGRAM), args);
-    program.waitForFinished(60000);
-    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
-}
+using test::runProgram;
 
 } // namespace
 
@@ -58,13 +48,13 @@ TEST(AccessCommands, ImportViaRefusesAFileWithoutTheOutsideSystemsTables)
 {
     test::RegisteredUnit unit;
     const QByteArray before = test::fileBytes(unit.folder.papDb());
-    const Outcome o = runProgram({"import-via", kSample, "--data", unit.folder.path()});
+    const test::ProgramRun o = runProgram({"import-via", kSample, "--data", unit.folder.path()});
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(o.err.contains("ไม่ใช่ฐานข้อมูลของระบบ ORAM: ไม่มีตาราง provider, screening")) << o.err.toStdString();
     EXPECT_EQ(test::fileBytes(unit.folder.papDb()), before);
 
     test::TempDataFolder unregistered;
-    const Outcome u = runProgram({"import-via", kSample, "--data", unregistered.path()});
+    const test::ProgramRun u = runProgram({"import-via", kSample, "--data", unregistered.path()});
     EXPECT_EQ(u.code, 1);
     EXPECT_TRUE(u.err.contains("not registered")) << u.err.toStdString();
 }
@@ -73,7 +63,7 @@ TEST(AccessCommands, MigrateRefusesAFileWithoutTheTablesAndMakesNoFolder)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("new");
-    const Outcome o = runProgram({"migrate", "--pap", kSample, "--data", folder});
+    const test::ProgramRun o = runProgram({"migrate", "--pap", kSample, "--data", folder});
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(o.err.contains("ไม่ใช่ฐานข้อมูลของโปรแกรมเดิม")) << o.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
