@@ -20,6 +20,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool takeGiven = false;
     bool pdfGiven = false;
     bool exportOptions = false;
+    bool migrateOptions = false;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -75,6 +76,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 return invalid(QStringLiteral("--to needs a folder"));
             cl.to = arguments[++i];
             exportOptions = true;
+        } else if (a == QLatin1String("--pap") || a == QLatin1String("--pop")) {
+            if (noValueAfter(i))
+                return invalid(QStringLiteral("%1 needs an Access file").arg(a));
+            (a == QLatin1String("--pap") ? cl.papFile : cl.popFile) = arguments[++i];
+            migrateOptions = true;
         } else if (a == QLatin1String("--all-unsent")) {
             cl.allUnsent = true;
             exportOptions = true;
@@ -102,6 +108,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("--visit, --header, --screening, --reading, --woman, --file and --pdf belong to print"));
     if (exportOptions && words.value(0) != QLatin1String("export"))
         return invalid(QStringLiteral("--to and --all-unsent belong to export"));
+    if (migrateOptions && words.value(0) != QLatin1String("migrate"))
+        return invalid(QStringLiteral("--pap and --pop belong to migrate"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
     if (pdfGiven && words.value(0) != QLatin1String("print") && words.value(0) != QLatin1String("import"))
@@ -140,6 +148,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("usage: tavek import FILE [--take new,edit,wrong,older] [--pdf LIST.pdf]"));
         cl.verb = Verb::Import;
         cl.file = words[0];
+    } else if (verb == QLatin1String("import-via")) {
+        if (words.size() != 1)
+            return invalid(QStringLiteral("usage: tavek import-via FILE.mdb [--data DIR]"));
+        cl.verb = Verb::ImportVia;
+        cl.file = words[0];
+    } else if (verb == QLatin1String("migrate")) {
+        if (!words.isEmpty() || cl.papFile.isEmpty())
+            return invalid(QStringLiteral("usage: tavek migrate --pap PAP.mdb [--pop POP.mdb] [--data DIR]"));
+        cl.verb = Verb::Migrate;
     } else if (verb == QLatin1String("pop")) {
         if (words.size() != 2 || words[0] != QLatin1String("import"))
             return invalid(QStringLiteral("usage: tavek pop import FILE.mdb"));
@@ -246,6 +263,14 @@ QString CommandLine::usage()
         "  tavek hospitals import FILE.csv [--data DIR]\n"
         "                                              replace the facility list by a national list\n"
         "  tavek pop import FILE.mdb [--data DIR]      replace the provincial register by a delivered pop.mdb\n"
+        "  tavek import-via FILE.mdb [--data DIR]      copy the screenings of the outside VIA system (ORAM)\n"
+        "                                              into the VIA register, with its providers as\n"
+        "                                              performers; screenings already there are skipped\n"
+        "  tavek migrate --pap PAP.mdb [--pop POP.mdb] [--data DIR]\n"
+        "                                              move an older installation's Access databases into\n"
+        "                                              a data folder without records (made for the file's\n"
+        "                                              province when it has no pap.db), one transaction per\n"
+        "                                              database, and print what each table brought\n"
         "  tavek upgrade [--data DIR]                  bring the databases up to date (as at start)\n"
         "  tavek check [--data DIR]                    check both databases and the register's rules (exit 1\n"
         "                                              when something is wrong; nothing is changed)\n"

@@ -10,7 +10,7 @@ struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
         Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
-        Invalid
+        ImportVia, Migrate, Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -31,6 +31,8 @@ struct CommandLine {
     QString dataSet;    // export SET: the data set's letter
     bool allUnsent = false; // export --all-unsent
     QString to;         // export --to DIR
+    QString papFile;    // migrate --pap PAP.mdb
+    QString popFile;    // migrate --pop POP.mdb
     int women = 60;   // demo --women N
     QString error;    // what is wrong when verb is Invalid
 

@@ -33,9 +33,6 @@ namespace tavek {
 
 namespace {
 
-// An Access database file holds at most 2 GB.
-constexpr qint64 kMaxMdbSize = qint64(2) << 30;
-
 // What the program keeps in its data folder at path (resolved through links),
 // or an empty string.
 QString keptThing(const DataFolder &folder, const QString &path)

@@ -7,6 +7,13 @@ namespace tavek {
 
 struct CommandLine;
 class DataFolder;
+struct UpgradeReport;
+namespace import {
+struct MigrationReport;
+}
+
+// An Access database file holds at most 2 GB.
+inline constexpr qint64 kMaxMdbSize = qint64(2) << 30;
 
 // Before any work: keeps every writer off the register's files of the data
 // folder, and refuses an output named on the command line (a PDF, a picture,
@@ -36,6 +43,13 @@ int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// The backups, changes and failures of the schema upgrade a verb ran before its work.
+void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &err);
+// accesscommands.cpp: the outside VIA system's screenings, and an older installation moved in.
+int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// What a move brought, table by table: rows in the file, stored, refused and why.
+void printMigration(const import::MigrationReport &report, const QString &folderPath, QTextStream &out);
 // exportcommands.cpp
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication

@@ -49,12 +49,7 @@ int runImport(const CommandLine &cl, QTextStream &out, QTextStream &err)
         // program does: an older schema lacks columns the file fills.
         const UpgradeReport upgrade = dm.upgradeSchema();
         upgraded = upgrade.changed();
-        for (const QString &backup : upgrade.backups)
-            out << "Backup before the upgrade: " << backup << Qt::endl;
-        for (const QString &change : upgrade.changes)
-            out << "Upgraded: " << change << Qt::endl;
-        for (const QString &failure : upgrade.failures)
-            err << failure << Qt::endl;
+        printUpgrade(upgrade, out, err);
         if (!upgrade.completed)
             throw Error(QStringLiteral("The databases could not be brought up to date: %1").arg(upgrade.error));
         importer.load(cl.file);

@@ -86,6 +86,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::PopImport, tavek::runPopImport}, {Verb::Upgrade, tavek::runUpgrade},
         {Verb::ExchangeDump, tavek::runExchangeDump}, {Verb::ExchangePack, tavek::runExchangePack},
         {Verb::Import, tavek::runImport},
+        {Verb::ImportVia, tavek::runImportVia}, {Verb::Migrate, tavek::runMigrate},
         {Verb::PrintRequest, tavek::runPrintRequest}, {Verb::PrintVia, tavek::runPrintVia},
         {Verb::PrintCytology, tavek::runPrintCytology},
         {Verb::PrintHistory, tavek::runPrintHistory}, {Verb::PrintReceived, tavek::runPrintReceived},

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/exchange/exim.h"
+#include "support/program.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -17,17 +18,11 @@ using exchange::Section;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out, err;
-};
+using Outcome = test::ProgramRun;
 
 Outcome tavekImport(const QString &data, const QStringList &args)
 {
-    QProcess program;
-    program.start(QStringLiteral(TAVEK_PROGRAM), QStringList{"import", "--data", data} + args);
-    program.waitForFinished(60000);
-    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
+    return test::runProgram(QStringList{"import", "--data", data} + args);
 }
 
 QStringList rows(db::Database &db, const char *table)

@@ -12,6 +12,7 @@
 #include "core/followup/activityhistory.h"
 #include "core/followup/followrecord.h"
 #include "core/pap/papvisit.h"
+#include "support/program.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -43,18 +44,9 @@ struct Desk : EntryServices {
     int duplicates(const QString &, QString *) override { return 2; }
 };
 
-struct Run {
-    int code;
-    QString out, err;
-};
+using Run = test::ProgramRun;
 
-Run tavek(const QStringList &args)
-{
-    QProcess program;
-    program.start(QStringLiteral(TAVEK_PROGRAM), args);
-    program.waitForFinished(120000);
-    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()), QString::fromUtf8(program.readAllStandardError())};
-}
+Run tavek(const QStringList &args) { return test::runProgram(args); }
 
 // A unit's data folder, registered by `tavek init` as a new installation is.
 struct Folder {

@@ -5,6 +5,7 @@
 #include <mdbtools.h>
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 #include <vector>
@@ -50,6 +51,7 @@ struct MdbTable::Impl {
     QStringList names;
     std::vector<std::vector<char>> buffers;
     std::vector<int> lengths;
+    QHash<QString, int> found; // names asked for, each looked up once
 
     ~Impl()
     {
@@ -99,10 +101,15 @@ bool MdbTable::next()
 
 QString MdbTable::value(const QString &column) const
 {
-    for (int c = 0; c < d->names.size(); ++c)
-        if (d->names[c].compare(column, Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(d->buffers[size_t(c)].data(), d->lengths[size_t(c)]);
-    return {};
+    auto it = d->found.constFind(column);
+    if (it == d->found.constEnd()) {
+        int at = -1;
+        for (int c = 0; c < d->names.size() && at < 0; ++c)
+            if (d->names[c].compare(column, Qt::CaseInsensitive) == 0)
+                at = c;
+        it = d->found.insert(column, at);
+    }
+    return *it < 0 ? QString() : QString::fromUtf8(d->buffers[size_t(*it)].data(), d->lengths[size_t(*it)]);
 }
 
 QStringList MdbTable::tables(const QString &file)
@@ -114,5 +121,9 @@ QStringList MdbTable::tables(const QString &file)
     mdb_close(mdb);
     return out;
 }
+
+MdbFile::MdbFile(QString file) : m_file(std::move(file)), m_tables(MdbTable::tables(m_file)) {}
+
+std::unique_ptr<RowSource> MdbFile::open(const QString &table) { return std::make_unique<MdbTable>(m_file, table); }
 
 } // namespace tavek::db

@@ -19,6 +19,18 @@ public:
     virtual bool next() = 0;
     virtual QString value(const QString &column) const = 0;
     virtual bool hasColumn(const QString &column) const = 0;
+    // The source's columns in order; empty when it cannot tell.
+    virtual QStringList columns() const { return {}; }
+};
+
+// The tables of one database file, each opened as a row source.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    virtual QString name() const = 0; // the file, for messages
+    virtual QStringList tables() const = 0;
+    // Throws Error when the file has no such table (name matched without regard to case).
+    virtual std::unique_ptr<RowSource> open(const QString &table) = 0;
 };
 
 class MdbTable final : public RowSource {
@@ -30,7 +42,7 @@ public:
     MdbTable(const MdbTable &) = delete;
     MdbTable &operator=(const MdbTable &) = delete;
 
-    QStringList columns() const;
+    QStringList columns() const override;
     qint64 count() const override;
     bool next() override;
     QString value(const QString &column) const override; // dates as yyyy-MM-dd HH:mm:ss
@@ -42,6 +54,20 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// An Access file's tables.
+class MdbFile final : public TableSource {
+public:
+    // Throws Error naming the file when it is not an Access database.
+    explicit MdbFile(QString file);
+    QString name() const override { return m_file; }
+    QStringList tables() const override { return m_tables; }
+    std::unique_ptr<RowSource> open(const QString &table) override;
+
+private:
+    QString m_file;
+    QStringList m_tables;
 };
 
 } // namespace tavek::db

@@ -4,6 +4,7 @@
 
 #include "ui/app/fabout.h"
 #include "ui/import/importaction.h"
+#include "ui/import/oramimportaction.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
 #include "ui/pap/fpapOTH.h"
@@ -205,6 +206,9 @@ void Tfrpapmain::onButton(MainButton which)
         break;
     case MainButton::Import:
         tbtImportClick(m_dm, this);
+        break;
+    case MainButton::ImportOram:
+        tbtImportOramClick(m_dm, this);
         break;
     case MainButton::Export:
         guarded(this, [this] {
