@@ -264,6 +264,9 @@ public:
         }
     }
 
+    // The section has all its rows: the numbers it holds are forgotten.
+    void complete(Section s) { m_seen.erase(s); }
+
     qsizetype count(Section s) const
     {
         const auto it = m_records.find(s);
@@ -358,7 +361,12 @@ public:
 private:
     void setIf(TransferTable &t, qsizetype r, const char *column, const QVariant &value)
     {
-        const int c = t.column(QString::fromLatin1(column));
+        // Looked up once per section and name (the names are literals).
+        QHash<const char *, int> &known = m_displayColumns[t.layout().section];
+        auto found = known.constFind(column);
+        if (found == known.constEnd())
+            found = known.insert(column, t.column(QString::fromLatin1(column)));
+        const int c = *found;
         if (c >= 0 && t.fields()[c].derived && !value.toString().isEmpty())
             t.setValue(r, c, value);
     }
@@ -433,6 +441,7 @@ private:
     }
     std::map<Section, Records> m_records;
     std::map<Section, std::set<QString>> m_seen;
+    std::map<Section, QHash<const char *, int>> m_displayColumns;
 };
 
 // The stamp columns of a root table.
@@ -522,8 +531,10 @@ void gatherSmearDetails(Gathering &g, db::Database &db)
 {
     g.copyEach(Section::PapTr, db,
                QStringLiteral("SELECT t.* FROM export_keys c JOIN pap_tr t ON t.TR_NO = c.VALUE ORDER BY c.POS, t.rowid"));
+    g.complete(Section::PapTr);
     g.copyEach(Section::PapLab, db,
                QStringLiteral("SELECT l.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE ORDER BY w.POS, l.TR_NO"));
+    g.complete(Section::PapLab);
     g.copyEach(Section::PapLabSub, db,
                QStringLiteral("SELECT s.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE "
                               "JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO WHERE +s.SELECT_FLAG = 'Y' "
@@ -1033,7 +1044,9 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     }
 
     rootRows.reset();
+    womenGathered.clear();
     if (set == DataSet::Pap) {
+        g.complete(Section::PapTran);
         listValues(db, QStringLiteral("export_women"), women);
         gatherSmearDetails(g, db);
         db.exec(QStringLiteral("DELETE FROM export_women"));

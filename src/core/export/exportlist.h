@@ -77,7 +77,8 @@ QStringList tickedKeys(const std::vector<Candidate> &candidates);
 
 // Every ticked row of the data set, in the page's order; for VIA and
 // colposcopy, which keep their ticks after an export, only those not exported
-// since.
+// since. Their listed columns are not read (`row` stays empty): an export of a
+// whole register needs the keys alone.
 std::vector<Candidate> tickedRows(db::Database &db, DataSet set);
 
 inline const QString kNothingTicked = QStringLiteral("โปรดเลือกข้อมูลที่ต้องการ Export");
