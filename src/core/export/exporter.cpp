@@ -33,7 +33,6 @@
 #include <unistd.h>
 #endif
 #include <map>
-#include <set>
 
 namespace tavek::exporting {
 
@@ -309,8 +308,12 @@ public:
     {
         TransferTable &t = m_tables.at(s);
         const QString identity = text(row, identityColumn(s));
-        if (!identity.isEmpty() && !m_seen[s].insert(identity).second)
-            return;
+        if (!identity.isEmpty()) {
+            QSet<QString> &seen = m_seen[s];
+            if (seen.contains(identity))
+                return;
+            seen.insert(identity);
+        }
         const std::vector<Column> &columns = m_columns.at(s);
         const qsizetype r = t.appendRow();
         for (int c = 0; c < t.columnCount(); ++c) {
@@ -440,7 +443,7 @@ private:
         records.text.clear();
     }
     std::map<Section, Records> m_records;
-    std::map<Section, std::set<QString>> m_seen;
+    std::map<Section, QSet<QString>> m_seen;
     std::map<Section, QHash<const char *, int>> m_displayColumns;
 };
 

@@ -142,7 +142,7 @@ std::vector<ListColumn> listColumns(DataSet set)
     return {};
 }
 
-std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &c)
+std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &c, bool shown)
 {
     const ListSpec spec = listSpec(set);
     if (set == DataSet::Via && c.unit.isEmpty())
@@ -177,7 +177,7 @@ std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const Expor
         where << spec.unitColumn + QStringLiteral(" = ?");
         values << c.unit;
     }
-    return readCandidates(db, set, where.join(QStringLiteral(" AND ")), values);
+    return readCandidates(db, set, where.join(QStringLiteral(" AND ")), values, shown);
 }
 
 void setTicks(db::Database &db, DataSet set, const QStringList &keys, bool ticked)
