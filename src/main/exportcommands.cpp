@@ -46,7 +46,7 @@ int runExport(const CommandLine &cl, QTextStream &out, QTextStream &)
         QSet<QString> taken;
         for (const exporting::Candidate &c : rows)
             taken.insert(c.key);
-        for (exporting::Candidate &c : exporting::listCandidates(dm.main(), info.set, unsent))
+        for (exporting::Candidate &c : exporting::listCandidates(dm.main(), info.set, unsent, false))
             if (!taken.contains(c.key))
                 rows.push_back(std::move(c));
     }

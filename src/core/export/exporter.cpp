@@ -18,12 +18,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -31,7 +33,6 @@
 #include <unistd.h>
 #endif
 #include <map>
-#include <set>
 
 namespace tavek::exporting {
 
@@ -40,7 +41,7 @@ using exchange::TransferTable;
 
 namespace {
 
-using Row = QVariantMap; // a database row, column names in capitals
+using Row = QHash<QString, QVariant>; // a database row, column names in capitals
 
 QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
 
@@ -57,6 +58,7 @@ QStringList columnNames(const QSqlQuery &q)
 Row rowOf(const QSqlQuery &q, const QStringList &names)
 {
     Row row;
+    row.reserve(names.size());
     for (int i = 0; i < names.size(); ++i)
         row.insert(names[i], q.value(i));
     return row;
@@ -241,7 +243,9 @@ public:
     const exchange::DataSetInfo &info() const { return m_info; }
 
     // The rows gathered so far become record lines of the section's text (far
-    // smaller than typed cells), and the tables start empty again.
+    // smaller than typed cells), and the tables start empty again. A section's
+    // lines go to a temporary file as they grow: memory holds a chunk of each,
+    // never the export's text.
     void flush()
     {
         for (auto &[s, t] : m_tables) {
@@ -254,8 +258,13 @@ public:
             }
             records.count += t.rowCount();
             t = TransferTable(s);
+            if (records.text.size() >= kChunk)
+                spill(records);
         }
     }
+
+    // The section has all its rows: the numbers it holds are forgotten.
+    void complete(Section s) { m_seen.erase(s); }
 
     qsizetype count(Section s) const
     {
@@ -263,29 +272,33 @@ public:
         return it == m_records.end() ? 0 : it->second.count;
     }
 
-    // Appends the section's lines (marker, count, columns, records), each ended
-    // by CR LF, to `text`; the section's records are freed.
-    void takeSection(Section s, QByteArray &text)
+    // Hands the section's lines (marker, count, columns, records), each ended
+    // by CR LF, to `add` a chunk at a time; they can be handed again.
+    void writeSection(Section s, const exchange::TextSink &add)
     {
         flush();
         const TransferTable empty(s);
         QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
         lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
                    + QByteArray::number(count(s));
-        text += exchange::joinLines(lines);
+        add(exchange::joinLines(lines));
         const auto it = m_records.find(s);
-        if (it != m_records.end()) {
-            text += it->second.text;
-            m_records.erase(it);
+        if (it == m_records.end())
+            return;
+        Records &records = it->second;
+        if (records.spilled) {
+            QFile &file = *records.spilled;
+            if (!file.flush() || !file.seek(0))
+                throw Error(files::writeFailure(file.fileName(), file.errorString()));
+            QByteArray chunk;
+            while (!file.atEnd()) {
+                chunk = file.read(kChunk);
+                if (chunk.isEmpty())
+                    throw Error(files::writeFailure(file.fileName(), file.errorString()));
+                add(chunk);
+            }
         }
-    }
-
-    qsizetype textSize() const
-    {
-        qsizetype n = 0;
-        for (const auto &[s, r] : m_records)
-            n += r.text.size();
-        return n;
+        add(records.text);
     }
 
     // Copies a database row into the section, column by column by name; the
@@ -295,8 +308,12 @@ public:
     {
         TransferTable &t = m_tables.at(s);
         const QString identity = text(row, identityColumn(s));
-        if (!identity.isEmpty() && !m_seen[s].insert(identity).second)
-            return;
+        if (!identity.isEmpty()) {
+            QSet<QString> &seen = m_seen[s];
+            if (seen.contains(identity))
+                return;
+            seen.insert(identity);
+        }
         const std::vector<Column> &columns = m_columns.at(s);
         const qsizetype r = t.appendRow();
         for (int c = 0; c < t.columnCount(); ++c) {
@@ -326,12 +343,33 @@ public:
             copy(s, row);
     }
 
+    // Copies the rows of one query over a whole export as they are read, their
+    // lines made a batch at a time.
+    void copyEach(Section s, db::Database &db, const QString &sql)
+    {
+        QStringList names;
+        int n = 0;
+        eachRow(db, sql, {}, [&](const QSqlQuery &q) {
+            if (names.isEmpty())
+                names = columnNames(q);
+            copy(s, rowOf(q, names));
+            if (++n % 256 == 0)
+                flush();
+        });
+        flush();
+    }
+
     std::vector<Row> viaRows; // every VIA record copied, for its pictures
 
 private:
     void setIf(TransferTable &t, qsizetype r, const char *column, const QVariant &value)
     {
-        const int c = t.column(QString::fromLatin1(column));
+        // Looked up once per section and name (the names are literals).
+        QHash<const char *, int> &known = m_displayColumns[t.layout().section];
+        auto found = known.constFind(column);
+        if (found == known.constEnd())
+            found = known.insert(column, t.column(QString::fromLatin1(column)));
+        const int c = *found;
         if (c >= 0 && t.fields()[c].derived && !value.toString().isEmpty())
             t.setValue(r, c, value);
     }
@@ -387,11 +425,26 @@ private:
     std::map<Section, TransferTable> m_tables;
     std::map<Section, std::vector<Column>> m_columns;
     struct Records {
-        QByteArray text; // record lines, each ended by CR LF
+        QByteArray text; // record lines not yet spilled, each ended by CR LF
         qsizetype count = 0;
+        std::unique_ptr<QTemporaryFile> spilled; // the earlier lines
     };
+    static constexpr qsizetype kChunk = qsizetype(1) << 20;
+
+    static void spill(Records &records)
+    {
+        if (!records.spilled) {
+            records.spilled = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavek-export-XXXXXX")));
+            if (!records.spilled->open())
+                throw Error(files::writeFailure(records.spilled->fileTemplate(), records.spilled->errorString()));
+        }
+        if (records.spilled->write(records.text) != records.text.size())
+            throw Error(files::writeFailure(records.spilled->fileName(), records.spilled->errorString()));
+        records.text.clear();
+    }
     std::map<Section, Records> m_records;
-    std::map<Section, std::set<QString>> m_seen;
+    std::map<Section, QSet<QString>> m_seen;
+    std::map<Section, QHash<const char *, int>> m_displayColumns;
 };
 
 // The stamp columns of a root table.
@@ -431,17 +484,64 @@ void gatherHistory(Gathering &g, db::Database &db, const QString &idNo, bool via
     }
 }
 
-// Readings of a woman for a Pap smear file: findings ticked only.
-void gatherReadings(Gathering &g, db::Database &db, const QString &idNo)
+// Values in a temporary table of the connection, their place in the list as
+// POS: a query over a whole export joins them in the list's order.
+void listValues(db::Database &db, const QString &table, const QStringList &values)
 {
-    if (idNo.trimmed().isEmpty())
-        return;
-    for (const Row &reading : rows(db, QStringLiteral("SELECT * FROM pap_lab WHERE PAP_ID_NO = ? ORDER BY TR_NO"), {idNo})) {
-        g.copy(Section::PapLab, reading);
-        g.copyAll(Section::PapLabSub, db,
-                  QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND +SELECT_FLAG = 'Y' ORDER BY rowid"),
-                  {text(reading, "TR_NO")});
+    // The table names are fixed by the callers.
+    db.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (POS INTEGER PRIMARY KEY, VALUE TEXT)").arg(table));
+    db.exec(QStringLiteral("DELETE FROM %1").arg(table));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (POS, VALUE) VALUES (?, ?)").arg(table));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        insert.bindValue(0, qlonglong(i));
+        insert.bindValue(1, values[i]);
+        db::Database::run(insert);
     }
+}
+
+// The root rows of the listed keys (export_keys), one query for all of them,
+// taken in the list's order: the first row of each key, none when it is gone.
+class RootRows {
+public:
+    RootRows(db::Database &db, const QString &table, const QString &key)
+        : m_query(db.exec(QStringLiteral("SELECT c.POS AS EXPORT_POS, r.rowid AS EXPORT_ROWID, r.* FROM export_keys c "
+                                         "LEFT JOIN %1 r ON r.%2 = c.VALUE ORDER BY c.POS, r.rowid")
+                              .arg(table, key)))
+    {
+        m_more = m_query.next();
+        if (m_more)
+            m_names = columnNames(m_query);
+    }
+
+    std::optional<Row> at(qlonglong pos)
+    {
+        while (m_more && m_query.value(0).toLongLong() < pos)
+            m_more = m_query.next();
+        if (!m_more || m_query.value(0).toLongLong() != pos || m_query.value(1).isNull())
+            return std::nullopt;
+        return rowOf(m_query, m_names);
+    }
+
+private:
+    QSqlQuery m_query;
+    QStringList m_names;
+    bool m_more = false;
+};
+
+// The smears' detail rows and the readings of their women (in the order the
+// women first appear, listed in export_women), each section with one query.
+void gatherSmearDetails(Gathering &g, db::Database &db)
+{
+    g.copyEach(Section::PapTr, db,
+               QStringLiteral("SELECT t.* FROM export_keys c JOIN pap_tr t ON t.TR_NO = c.VALUE ORDER BY c.POS, t.rowid"));
+    g.complete(Section::PapTr);
+    g.copyEach(Section::PapLab, db,
+               QStringLiteral("SELECT l.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE ORDER BY w.POS, l.TR_NO"));
+    g.complete(Section::PapLab);
+    g.copyEach(Section::PapLabSub, db,
+               QStringLiteral("SELECT s.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE "
+                              "JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO WHERE +s.SELECT_FLAG = 'Y' "
+                              "ORDER BY w.POS, l.TR_NO, s.rowid"));
 }
 
 using LogRow = QVariantMap;
@@ -872,13 +972,23 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     };
     const QString root = rootTable(set);
     const QString key = keyColumn(set);
+    // A Pap smear file is read a section at a time, each with one query over
+    // the candidates in their order; its women are listed as they first appear.
+    QStringList women;
+    {
+        QStringList keys;
+        keys.reserve(qsizetype(candidates.size()));
+        for (const Candidate &c : candidates)
+            keys << c.key;
+        listValues(db, QStringLiteral("export_keys"), keys);
+    }
+    std::optional<RootRows> rootRows(std::in_place, db, root, key);
     int done = 0;
     for (const Candidate &c : candidates) {
-        const std::vector<Row> found =
-            rows(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(root, key), {c.key});
-        if (found.empty())
+        const std::optional<Row> found = rootRows->at(done);
+        if (!found)
             throw Error(QStringLiteral("ไม่พบรายการ %1 ที่จะ Export (ถูกลบไปแล้ว?)").arg(shortQuote(c.key)));
-        const Row &row = found.front();
+        const Row &row = *found;
         Row stamped;
         stamped.insert(QStringLiteral("EXPORT_DATE"), stamp);
         stamped.insert(QStringLiteral("SELECT_FLAG"), QStringLiteral("Y"));
@@ -891,9 +1001,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         switch (set) {
         case DataSet::Pap:
             g.copy(Section::PapTran, row, stamped);
-            g.copyAll(Section::PapTr, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
-            if (firstTime(text(row, "ID_NO")))
-                gatherReadings(g, db, text(row, "ID_NO"));
+            if (const QString idNo = text(row, "ID_NO"); firstTime(idNo) && !idNo.trimmed().isEmpty())
+                women << idNo;
             break;
         case DataSet::Cytology:
             g.copy(Section::PapLab, row, stamped);
@@ -937,26 +1046,39 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             throw Error(QStringLiteral("หยุดการ Export แล้ว: ไม่มีการเปลี่ยนแปลงข้อมูล"));
     }
 
+    rootRows.reset();
+    womenGathered.clear();
+    if (set == DataSet::Pap) {
+        g.complete(Section::PapTran);
+        listValues(db, QStringLiteral("export_women"), women);
+        gatherSmearDetails(g, db);
+        db.exec(QStringLiteral("DELETE FROM export_women"));
+    }
+
     // 2. The whole text: an earlier file of the same name (this minute) keeps
-    // its sections, the new ones follow.
+    // its sections, the new ones follow. It is coded as it is handed on when
+    // the file is written.
     const quint32 archiveKey = dm.values().scramble_key;
-    QByteArray whole;
     std::optional<QByteArray> earlier; // the earlier file as it was, put back when the commit fails
+    QByteArray earlierText;
     result.appended = QFileInfo::exists(result.filePath);
     if (result.appended) {
         earlier = files::readRegularFile(result.filePath, exchange::kMaxFileSize);
-        whole = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
+        earlierText = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
     }
-    whole.reserve(whole.size() + g.textSize() + 4096);
-    for (Section s : g.info().sections) {
-        if (!whole.isEmpty())
-            whole += "\r\n";
+    for (Section s : g.info().sections)
         result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
-        g.takeSection(s, whole);
-    }
+    const auto writeText = [&](const exchange::TextSink &add) {
+        bool any = !earlierText.isEmpty();
+        add(earlierText);
+        for (Section s : g.info().sections) {
+            if (any)
+                add("\r\n");
+            any = true;
+            g.writeSection(s, add);
+        }
+    };
     files::requireWritableTarget(result.filePath);
-    const QByteArray packed = exchange::packArchive(whole, archiveKey);
-    whole = QByteArray();
 
     // Pictures of the VIA records, each once, under temporary names.
     PictureCopies pictures;
@@ -976,15 +1098,16 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             set_ << QLatin1String(stampCols.file) + QStringLiteral(" = ?") << QLatin1String(stampCols.code) + QStringLiteral(" = ?")
                  << QLatin1String(stampCols.name) + QStringLiteral(" = ?");
         const bool keepTick = set == DataSet::Via || set == DataSet::Colposcopy;
-        for (const Candidate &c : candidates) {
-            QVariantList values{stamp, keepTick ? QVariant(QStringLiteral("Y")) : db::textOrNull({})};
-            if (stampCols.file)
-                values << result.fileName << unitCode << db::textOrNull(unitName);
-            values << c.key;
-            execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(root, set_.join(QStringLiteral(", ")), key), values);
-        }
+        QVariantList values{stamp, keepTick ? QVariant(QStringLiteral("Y")) : db::textOrNull({})};
+        if (stampCols.file)
+            values << result.fileName << unitCode << db::textOrNull(unitName);
+        // Every listed key at once.
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (SELECT VALUE FROM export_keys)")
+                    .arg(root, set_.join(QStringLiteral(", ")), key),
+                values);
+        db.exec(QStringLiteral("DELETE FROM export_keys"));
         exportNumbers.finish();
-        files::writeFile(result.filePath, packed);
+        exchange::writeArchive(result.filePath, archiveKey, writeText);
         syncFolder(dm.folder().path());
         try {
             if (options.beforeCommit)

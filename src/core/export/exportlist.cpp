@@ -70,12 +70,15 @@ ListSpec listSpec(DataSet set)
     return {};
 }
 
-std::vector<Candidate> readCandidates(db::Database &db, DataSet set, const QString &where, const QVariantList &values)
+// The rows in the page's order; with `shown`, each with the listed columns.
+std::vector<Candidate> readCandidates(db::Database &db, DataSet set, const QString &where, const QVariantList &values,
+                                      bool shown = true)
 {
     const ListSpec spec = listSpec(set);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT r.%1 AS list_key, r.SELECT_FLAG AS list_tick, %2 AS list_unit, %3 FROM %4 "
+    QSqlQuery q = db.exec(QStringLiteral("SELECT r.%1 AS list_key, r.SELECT_FLAG AS list_tick, %2 AS list_unit%3 FROM %4 "
                                          "WHERE %5 ORDER BY %6")
-                              .arg(keyColumn(set), spec.hospitalColumn, spec.shown, spec.from, where, spec.order),
+                              .arg(keyColumn(set), spec.hospitalColumn, shown ? QStringLiteral(", ") + spec.shown : QString(),
+                                   spec.from, where, spec.order),
                           values);
     std::vector<Candidate> rows;
     const QSqlRecord record = q.record();
@@ -139,7 +142,7 @@ std::vector<ListColumn> listColumns(DataSet set)
     return {};
 }
 
-std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &c)
+std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &c, bool shown)
 {
     const ListSpec spec = listSpec(set);
     if (set == DataSet::Via && c.unit.isEmpty())
@@ -174,7 +177,7 @@ std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const Expor
         where << spec.unitColumn + QStringLiteral(" = ?");
         values << c.unit;
     }
-    return readCandidates(db, set, where.join(QStringLiteral(" AND ")), values);
+    return readCandidates(db, set, where.join(QStringLiteral(" AND ")), values, shown);
 }
 
 void setTicks(db::Database &db, DataSet set, const QStringList &keys, bool ticked)
@@ -225,7 +228,7 @@ std::vector<Candidate> tickedRows(db::Database &db, DataSet set)
         where += QStringLiteral(" AND r.EXPORT_DATE IS NULL");
     if (!spec.fixed.isEmpty())
         where += QStringLiteral(" AND ") + spec.fixed;
-    return readCandidates(db, set, where, {});
+    return readCandidates(db, set, where, {}, false);
 }
 
 } // namespace tavek::exporting

@@ -64,8 +64,10 @@ QString keyColumn(DataSet set);
 std::vector<ListColumn> listColumns(DataSet set);
 
 // The rows of the data set by the conditions, in the page's order. Throws
-// Error kNoViaUnit for a VIA list without a unit.
-std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &conditions);
+// Error kNoViaUnit for a VIA list without a unit. Without `shown`, the listed
+// columns are not read (`row` stays empty): an export of a whole register needs
+// the keys alone.
+std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &conditions, bool shown = true);
 
 // Writes "Y" (ticked) or an empty value into SELECT_FLAG of the rows, in one
 // transaction.
@@ -77,7 +79,8 @@ QStringList tickedKeys(const std::vector<Candidate> &candidates);
 
 // Every ticked row of the data set, in the page's order; for VIA and
 // colposcopy, which keep their ticks after an export, only those not exported
-// since.
+// since. Their listed columns are not read (`row` stays empty): an export of a
+// whole register needs the keys alone.
 std::vector<Candidate> tickedRows(db::Database &db, DataSet set);
 
 inline const QString kNothingTicked = QStringLiteral("โปรดเลือกข้อมูลที่ต้องการ Export");

@@ -1,4 +1,5 @@
 #include "core/app/datamod.h"
+#include "core/db/catalogue.h"
 #include "core/db/database.h"
 #include "core/exchange/exim.h"
 #include "core/export/exporter.h"
@@ -8,6 +9,7 @@
 
 #include "support/testdata.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -471,4 +473,140 @@ TEST(ExportSummary, ListsTheLoggedRowsOfTheFile)
     const std::vector<ExportedRow> rows = exportedRows(f.dm.main(), result.fileName);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].detail, "วันที่ป้าย : 01 มี.ค. 2553 ส่งหน่วยอ่านเซลล์ : รพ.ลำพูน");
+}
+
+namespace {
+
+// A register seeded with every column of the exported tables filled by a
+// fixed pattern: NULL and '' alike in keys, identity numbers and names, Thai
+// text, a double quote, dates with and without a time; women with several
+// smears, readings found by identity number, findings ticked and not.
+struct SeededRegister : test::RegisteredUnit {
+    SeededRegister()
+    {
+        db::Database &db = dm.main();
+        db::Transaction tx(db);
+        const QStringList ids = {"1101700203476", "", "3500100112233", "   ", "3500100445566", "1101700203476 "};
+        const QStringList thai = {"สมศรี", "มาลี \"ดอกไม้\"", "ก้อย", "Ann-Marie", "เฉลิมพระเกียรติ", "บุญมี"};
+        for (int i = 0; i < 24; ++i) {
+            const QString tr = QStringLiteral("S5063-%1-A").arg(i, 8, 10, QLatin1Char('0'));
+            const QString idNo = ids[i % ids.size()];
+            QVariant id = i % 7 == 3 ? QVariant() : QVariant(idNo);
+            fill(db, "pap_tran", i, {{"TR_NO", tr}, {"ID_NO", id}, {"HOSPITAL_CODE", i % 5 == 4 ? "X0001" : "S5063"},
+                                     {"SELECT_FLAG", i % 6 == 5 ? QVariant() : QVariant("Y")}});
+            for (int d = 0; d < i % 4; ++d)
+                fill(db, "pap_tr", i * 10 + d, {{"TR_NO", tr}, {"TRAN_NO", QStringLiteral("%1-T%2").arg(tr).arg(d)},
+                                                {"TR_TYPE", d == 2 ? "FU" : "SPECIMEN"}});
+            if (i % 3 != 2) {
+                fill(db, "pap_lab", i, {{"TR_NO", tr}, {"TRAN_NO", tr + "-C"}, {"PAP_ID_NO", id}, {"ADEQUACY", "010"},
+                                        {"POS_NEG", i % 2 ? "1" : "2"}, {"CATE_200", "Y"}, {"CATE_220", i % 4 ? "Y" : ""},
+                                        {"SELECT_FLAG", i % 5 == 1 ? QVariant() : QVariant("Y")}});
+                for (int d = 0; d < 1 + i % 3; ++d)
+                    fill(db, "pap_lab_sub", i * 10 + d,
+                         {{"TR_NO", tr}, {"TRAN_NO", QStringLiteral("%1-L%2").arg(tr).arg(d)}, {"CATE_TYPE", "CATE_2"},
+                          {"TR_PARENT", d == 1 ? "100" : "200"}, {"CATE_SUB", QString::number(231 + d)},
+                          {"SELECT_FLAG", d == 2 ? "N" : "Y"}});
+            }
+            if (i % 4 == 0) {
+                const QString type = QStringList{"F", "R", "T"}[(i / 4) % 3];
+                const QString act = QStringLiteral("S5063-%1-%2").arg(i, 8, 10, QLatin1Char('0')).arg(type);
+                fill(db, "pap_activity", i, {{"TR_NO", act}, {"ID_NO", id}, {"FOLLOW_TYPE", type},
+                                             {"SELECT_FLAG", "Y"}});
+                fill(db, "pap_tr", i * 10 + 9, {{"TR_NO", act}, {"TRAN_NO", act + "-FU"}, {"TR_TYPE", "FU"}});
+            }
+            if (i % 3 == 0) {
+                const QString via = QStringLiteral("S5063-%1-V").arg(i, 8, 10, QLatin1Char('0'));
+                fill(db, "via_tran", i, {{"TR_NO", via}, {"ID_NO", id}, {"HOSPITAL_CODE", "S5063"}, {"SELECT_FLAG", "Y"},
+                                         {"EXPORT_DATE", QVariant()}, {"IMG1", QVariant()}, {"IMG2", QVariant()},
+                                         {"IMG3", QVariant()}, {"IMG4", QVariant()}});
+                fill(db, "via_tr", i, {{"TR_NO", via}, {"TRAN_NO", via + "-P1"}});
+            }
+            if (i % 5 == 0) {
+                const QString cpl = QStringLiteral("S5063-%1").arg(i, 6, 10, QLatin1Char('0'));
+                fill(db, "cpl_mas", i, {{"TR_NO", cpl}, {"ID_NO", id}, {"SELECT_FLAG", "Y"}, {"EXPORT_DATE", QVariant()}});
+                fill(db, "cpl_tran", i, {{"TR_NO", cpl}, {"TRAN_NO", cpl + "-1"}});
+            }
+            fill(db, "pop_tran", i, {{"POP_NO", QStringLiteral("S5063-P%1").arg(i)}, {"ID_NO", id},
+                                     {"FIRST_NAME", thai[i % thai.size()]}, {"SELECT_FLAG", "Y"}});
+        }
+        tx.commit();
+    }
+
+    // One row with every column of the table set from the row number and the
+    // column's place, the given values taking their place.
+    static void fill(db::Database &db, const char *table, int row, const std::map<QString, QVariant> &fixed)
+    {
+        const db::Table *t = db::findTable(QString::fromLatin1(table));
+        QStringList columns;
+        QVariantList values;
+        int c = 0;
+        for (const db::Column &column : t->columns) {
+            const QString name = QString::fromLatin1(column.name);
+            columns << name;
+            const auto f = fixed.find(name);
+            if (f != fixed.end()) {
+                values << f->second;
+                continue;
+            }
+            const int k = (row + c++) % 6;
+            if (name.startsWith(QLatin1String("HOSPITAL")) && name.endsWith(QLatin1String("_CODE"))) {
+                values << (k == 0 ? QVariant() : QVariant(QStringLiteral("S5063")));
+                continue;
+            }
+            switch (column.type) {
+            case db::ColumnType::DateTime:
+                values << (k == 0 ? QVariant() : k == 1 ? QVariant(QString()) : QVariant(QStringLiteral("2010-%1-%2 %3")
+                          .arg(1 + row % 12, 2, 10, QLatin1Char('0')).arg(1 + k, 2, 10, QLatin1Char('0'))
+                          .arg(k == 3 ? "10:15:30" : "00:00:00")));
+                break;
+            case db::ColumnType::Number:
+            case db::ColumnType::Integer:
+                values << (k == 0 ? QVariant() : QVariant(row * 3 + k));
+                break;
+            default: {
+                static const QStringList texts = {"ก", "นาง", "x\"y", "รพ.เชียงใหม่", "12/3"};
+                const QString v = k == 0 ? QString() : texts[k - 1];
+                values << (k == 0 && row % 2 ? QVariant() : QVariant(column.width ? v.left(column.width) : v));
+            }
+            }
+        }
+        db.exec(db::insertSql(QString::fromLatin1(table), columns), values);
+    }
+};
+
+QString digest(const QString &path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(test::fileBytes(path), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+} // namespace
+
+// The files of each data set, and of a second export appended to the first in
+// the same minute, are byte for byte those of the writer that gathered every
+// record in memory before writing the file (their digests were taken from it).
+TEST(Export, WritesTheSameBytesAsTheReferenceWriter)
+{
+    const std::pair<DataSet, const char *> cases[] = {
+        {DataSet::Pap, "fb59fc56e1cacf7d"}, {DataSet::Cytology, "6319155f9794e630"}, {DataSet::Referral, "d6a896a813b027d5"}, {DataSet::FollowUp, "e79b03c1f736acb3"},
+        {DataSet::Treatment, "90781f3b4497667d"}, {DataSet::Via, "e48555a5f3da034e"}, {DataSet::Population, "a611152068196db5"}, {DataSet::Colposcopy, "ed8ed7cc859ef95a"},
+    };
+    for (const auto &[set, expected] : cases) {
+        SCOPED_TRACE(exchange::dataSetInfo(set).letter);
+        SeededRegister r;
+        ExportOptions options;
+        options.now = kExportTime;
+        const ExportResult result = exportRecords(r.dm, set, tickedRows(r.dm.main(), set), options);
+        EXPECT_EQ(digest(result.filePath), QLatin1String(expected));
+    }
+    SeededRegister r;
+    ExportOptions options;
+    options.now = kExportTime;
+    std::vector<Candidate> rows = tickedRows(r.dm.main(), DataSet::Pap);
+    const std::vector<Candidate> later(rows.begin() + 5, rows.end());
+    rows.resize(5);
+    exportRecords(r.dm, DataSet::Pap, rows, options);
+    options.now = kExportTime.addSecs(20);
+    const ExportResult second = exportRecords(r.dm, DataSet::Pap, later, options);
+    EXPECT_TRUE(second.appended);
+    EXPECT_EQ(digest(second.filePath), QLatin1String("fbf05ecab9009cde"));
 }
