@@ -201,6 +201,7 @@ constexpr QSize kScreenshotScreen(1366, 728);
 int runScreenshot(QApplication &app, const CommandLine &cl)
 {
     applyAppearance(app);
+    linkWindows();
     QTextStream err(stderr);
     // Nobody answers a window here: each one that would wait is told on stderr,
     // closed unanswered, and the verb ends with exit code 1.

@@ -41,9 +41,16 @@ QString lines(std::initializer_list<const char *> pieces)
 
 } // namespace
 
+void linkWindows()
+{
+    linkFollowupWindows();
+    linkCytologyWindows();
+}
+
 Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_banner(new QLabel), m_version(new QLabel(tavek::versionLabel()))
 {
+    linkWindows();
     setWindowTitle(QStringLiteral("Tavek 2010"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -1,5 +1,5 @@
 #include "ui/colposcopy/fcolpol.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
 #include "ui/app/fcenter2field2.h"
 #include "ui/colposcopy/colposcopygrids.h"

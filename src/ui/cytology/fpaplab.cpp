@@ -1,5 +1,5 @@
 #include "ui/cytology/fpaplab.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
 #include "ui/app/fcenter2field2.h"
 #include "ui/cytology/cytologyprint.h"
@@ -560,6 +560,22 @@ QStringList Tfrpaplab::statusTexts() const
     for (QLabel *l : m_status)
         texts << l->text();
     return texts;
+}
+
+void linkCytologyWindows()
+{
+    WindowLinks &links = windowLinks();
+    links.reading = [](Tdm &dm, const QString &trNo, QWidget *parent) {
+        Tfrpaplab lab(dm, parent);
+        if (lab.openSmear(trNo))
+            runModal(lab);
+    };
+    links.newReading = [](Tdm &dm, const QString &trNo, const QString &labManualNo, const QString &labCode,
+                          const QString &labName, QWidget *parent) {
+        Tfrpaplab lab(dm, parent);
+        if (lab.openEmbedded(trNo, labManualNo, labCode, labName))
+            runModal(lab);
+    };
 }
 
 } // namespace tavek::ui

@@ -105,4 +105,7 @@ private:
     bool m_showing = false;
 };
 
+// Sets the links through which the Pap window opens a smear's reading.
+void linkCytologyWindows();
+
 } // namespace tavek::ui

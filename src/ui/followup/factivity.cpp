@@ -97,27 +97,30 @@ void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
     }
 }
 
-bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind, bool onlyWithRows)
+void linkFollowupWindows()
 {
-    Tfrhistory history(dm, idNo, kind, parent);
-    if (onlyWithRows && !history.hasRows())
-        return false;
-    runModal(history);
-    return true;
-}
-
-void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman)
-{
-    if (idNo.trimmed().isEmpty()) {
-        ShowDlg1Button(kHistoryTitle, noWoman, QStringLiteral("Red"), parent);
-        return;
-    }
-    guarded(parent, [&] {
+    WindowLinks &links = windowLinks();
+    links.screeningHistory = [](Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind, bool onlyWithRows) {
+        Tfrhistory history(dm, idNo, kind, parent);
+        if (onlyWithRows && !history.hasRows())
+            return false;
+        runModal(history);
+        return true;
+    };
+    links.serviceHistory = [](Tdm &dm, const QString &idNo, QWidget *parent) {
         Tfractivity activity(dm, parent);
         activity.setLookOnly(false);
         activity.load_name(idNo);
         runModal(activity);
-    });
+    };
+    links.referral = [](Tdm &dm, const ReferralWoman &w, const QString &ownTrNo, QWidget *parent) {
+        Tfractivity activity(dm, parent);
+        activity.loadWoman({w.idNo, w.titleCode, w.titleName, w.firstName, w.lastName, w.birthDay, w.birthMonth, w.birthYear,
+                            w.birthString, w.age},
+                           ownTrNo);
+        activity.add();
+        runModal(activity);
+    };
 }
 
 // ------------------------------------------------------------------ Tfractivity

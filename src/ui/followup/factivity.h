@@ -5,6 +5,7 @@
 
 #include "core/followup/activityhistory.h"
 #include "core/followup/receivinglist.h"
+#include "ui/entry/windowlinks.h"
 
 #include <QDialog>
 
@@ -30,17 +31,9 @@ class ThaiDateEdit;
 // hint; rows coloured by kind.
 void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows);
 
-// The message of a history button without a woman.
-inline const QString kHistoryTitle = QStringLiteral("แสดงประวัติการมารับบริการ");
-inline const QString kChooseWoman = QStringLiteral("โปรดเลือกผู้มารับบริการ  ");
-
-// "ประวัติการตรวจ" of a number (one kind when given), read-only; with
-// onlyWithRows it is not shown when she has no event. True when shown.
-bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind = {}, bool onlyWithRows = false);
-// The history button of an entry window: the activity window of the number,
-// only looking (normal size, "ประวัติการตรวจของผู้มารับบริการ"); without a
-// number the red message `noWoman`.
-void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman = kChooseWoman);
+// Sets the links through which lower windows open the history windows and a
+// new referral.
+void linkFollowupWindows();
 
 class Tfractivity final : public QDialog {
     Q_OBJECT

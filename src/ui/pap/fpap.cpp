@@ -1,7 +1,6 @@
 #include "ui/pap/fpap.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
-#include "ui/cytology/fpaplab.h"
 #include "ui/pap/finqpaptran.h"
 #include "ui/pap/fpapprint.h"
 #include "ui/pap/fshowpap.h"
@@ -181,10 +180,10 @@ Tfrpap::~Tfrpap() = default;
 void Tfrpap::enterReading()
 {
     const QString trNo = m_visit.text("TR_NO");
-    Tfrpaplab lab(m_dm, this);
+    const WindowLinks &links = windowLinks();
     if (m_visit.isRead()) {
-        if (lab.openSmear(trNo))
-            runModal(lab);
+        if (links.reading)
+            links.reading(m_dm, trNo, this);
         return;
     }
     QString reference;
@@ -202,8 +201,8 @@ void Tfrpap::enterReading()
     } else {
         reference = QStringLiteral("M") + m_dm.numbers().gen_exportno();
     }
-    if (lab.openEmbedded(trNo, reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME")))
-        runModal(lab);
+    if (links.newReading)
+        links.newReading(m_dm, trNo, reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME"), this);
 }
 
 QPushButton *Tfrpap::listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order,

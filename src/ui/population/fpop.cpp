@@ -1,5 +1,5 @@
 #include "ui/population/fpop.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
 #include "ui/app/fselarea.h"
 #include "ui/db/editcolor.h"
