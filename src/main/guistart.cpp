@@ -4,6 +4,7 @@
 #include "core/followup/followrecord.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
+#include "ui/followup/followuplookupwindow.h"
 #include "ui/followup/ffollow.h"
 #include "ui/followup/freceiverefer.h"
 #include "ui/app/fpapmain.h"

@@ -3,6 +3,7 @@
 #include "ui/app/fcenter2field2.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
+#include "ui/followup/photographswindow.h"
 #include "ui/followup/ffollow.h"
 #include "ui/followup/freceiverefer.h"
 #include "ui/population/idnoedit.h"
