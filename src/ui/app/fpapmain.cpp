@@ -2,7 +2,7 @@
 #include "ui/followup/factivity.h"
 #include "ui/followup/freceiverefer.h"
 
-#include "ui/app/fabout.h"
+#include "ui/app/aboutwindow.h"
 #include "ui/import/importaction.h"
 #include "ui/shared/messages.h"
 #include "ui/pap/fpap.h"
@@ -12,7 +12,7 @@
 #include "ui/cytology/fpaplab.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
-#include "ui/setup/ffirststart.h"
+#include "ui/setup/firststartwindow.h"
 #include "ui/setup/fsetup.h"
 #include "ui/export/fexport.h"
 

@@ -1,14 +1,14 @@
 #include "ui/cytology/fpaplab.h"
 #include "ui/entry/windowlinks.h"
 
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/cytology/cytologyprint.h"
-#include "ui/cytology/finqpaplab.h"
+#include "ui/cytology/cytologylookupwindow.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/entry/recordbinder.h"
-#include "ui/pap/fshowpap.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/pap/papviewwindow.h"
+#include "ui/setup/setuplisteditorwindow.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"

@@ -4,7 +4,7 @@
 // body that scrolls when the screen is small, and no closing away from typed
 // work without a question.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include <QDialog>
 

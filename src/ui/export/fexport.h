@@ -7,7 +7,7 @@
 #include "core/export/exporter.h"
 #include "core/export/exportlist.h"
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include <QDialog>
 

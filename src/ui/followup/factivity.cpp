@@ -13,8 +13,8 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/ffollow.h"
-#include "ui/pap/finqpaptran.h"
-#include "ui/population/finqname.h"
+#include "ui/pap/paplookupwindow.h"
+#include "ui/population/namesearchwindow.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 

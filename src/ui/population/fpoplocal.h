@@ -3,7 +3,7 @@
 // of an area with its copies into the local register, and the local list with
 // its counts, deletes, person entry, printing and spreadsheet.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include "core/population/localregister.h"
 

@@ -1,6 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/followup/followrecord.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
 #include "ui/followup/photographswindow.h"
