@@ -36,7 +36,6 @@ public:
     QCheckBox *allDates() const { return m_allDates; }
     QTableWidget *grid() const { return m_grid; }
     QLabel *footer() const { return m_footer; }
-    QPushButton *searchButton() const { return m_search; }
 
     // The conditions the boxes show, and showing given ones (the activity window's preset).
     PapLookupConditions conditions() const;

@@ -32,7 +32,6 @@ public:
     QCheckBox *allDates() const { return m_allDates; }
     QTableWidget *grid() const { return m_grid; }
     QLabel *footer() const { return m_footer; }
-    QPushButton *excelButton() const { return m_excel; }
 
     void search();
     // "ล้างข้อความ": every condition back to none, the dates to today.

@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/entry/entryrecord.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,9 @@ using namespace tavek;
 
 namespace {
 
-struct Screen : EntryServices {
-    QStringList shown;
-    bool answer = true;
-    QStringList asked;
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override { return 2; }
+struct Screen : test::ScriptedServices {
+    // The real clock: the records of this test are dated today.
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
 EntryDefinition screeningDefinition()
