@@ -6,9 +6,8 @@
 //     worst time of the add, of the save and of the whole, and the durable commits
 //   - opens the window 10 times: median time from creation to a shown, ready window
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/colposcopy/colposcopyvisit.h"
 #include "entrybench.h"
 #include "ui/colposcopy/fcolpol.h"
@@ -28,9 +27,8 @@ int main(int argc, char *argv[])
     const qint64 visits = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 100000;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_NO) VALUES ('DOC_CODE', 'D1', 'แพทย์', '3500100012345')");
         std::vector<std::pair<QString, QString>> codes; // list type, code
         QSqlQuery lists = dm.main().exec("SELECT ID_TYPE, ID_CODE FROM id_pap WHERE ID_TYPE IN ('DISEASE', 'TREAT', 'RISK', 'PROC')");

@@ -7,9 +7,8 @@
 //     and the durable commits (each a disk sync) of the save
 //   - the look-up's search time (median of 3) for the window's searches
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/cytology/cytologylookup.h"
 #include "core/cytology/cytologyreading.h"
 #include "core/db/database.h"
@@ -34,9 +33,8 @@ int main(int argc, char *argv[])
     const int made = 50;
     QTemporaryDir dir;
     try {
-        createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-        Tdm dm(dir.path());
-        FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO, ID_LOCK) VALUES "
                    "('LAB_CODE', 'L1', 'นักเซลล์', '5', '3500100012345', '1'), ('LAB_CODE', 'L3', 'พยาธิแพทย์', '1', '3500100012347', '3'), "
                    "('KEYIN', 'K1', 'ผู้บันทึก', NULL, '3500100012346', NULL)");

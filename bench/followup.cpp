@@ -6,9 +6,8 @@
 // the history, the median time to open the history of one woman (50 women),
 // and the receiving list's search time (median of 3).
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/followup/activityhistory.h"
 #include "core/followup/receivinglist.h"
@@ -56,9 +55,8 @@ int main(int argc, char *argv[])
     const int events = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int women = std::max(1, events / 5);
     QTemporaryDir dir;
-    createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-    Tdm dm(dir.path());
-    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    const auto unit = bench::registeredUnit(dir.path());
+    tavek::Tdm &dm = *unit;
     const QDate today = QDate::currentDate();
     const auto day = [&today](int i) { return today.addDays(-(i % 1825)).toString(Qt::ISODate) + QStringLiteral(" 09:00:00"); };
     int paps = events * 40 / 100, vias = events * 25 / 100, cols = events / 10, acts = events * 15 / 100, lines = events / 10;

@@ -6,9 +6,8 @@
 // bench_import [SMEARS] [STORED] [outside]: "outside" makes the women live in
 // another province, so the local register is not touched.
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
 #include "core/exchange/exim.h"
@@ -58,10 +57,9 @@ int main(int argc, char *argv[])
     const bool outside = argc > 3 && QLatin1String(argv[3]) == QLatin1String("outside");
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).filePath("data");
-    createDatabases(DataFolder(folder), QStringLiteral("50"));
     {
-        Tdm dm(folder);
-        FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(folder);
+        Tdm &dm = *unit;
         QElapsedTimer fill;
         fill.start();
         fillStored(dm.main(), stored);

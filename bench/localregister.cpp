@@ -10,9 +10,8 @@
 //     included), median of 5, in name order, by age, and for the target group
 //     not yet screened
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/db/mdbreader.h"
 #include "core/population/localregister.h"
@@ -93,9 +92,8 @@ int main(int argc, char *argv[])
     if (!dir.autoRemove())
         out << "folder kept: " << dir.path() << "\n";
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         dm.ExecSql(QStringLiteral("DELETE FROM pap_age WHERE TR_TYPE = 'PAP'"));
         dm.ExecSql(QStringLiteral("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 35, 39), ('PAP', 40, 44), ('PAP', 45, 49)"));
         QElapsedTimer t;

@@ -1,9 +1,8 @@
 // Record numbers handed out by gen_trno on a database holding 1,000,000 pap_tr
 // rows: bench_numbers [ROWS] [NUMBERS]
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,9 +21,8 @@ int main(int argc, char *argv[])
     const int numbers = argc > 2 ? std::atoi(argv[2]) : 2000;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         QElapsedTimer fill;
         fill.start();
         {

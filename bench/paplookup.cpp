@@ -2,9 +2,8 @@
 // the search time and row count of each condition alone (every date unless the
 // condition is the dates), median of 3. bench_paplookup [VISITS]
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/pap/paplookup.h"
 
@@ -28,9 +27,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const int visits = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
-    createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-    Tdm dm(dir.path());
-    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    const auto unit = bench::registeredUnit(dir.path());
+    tavek::Tdm &dm = *unit;
     const QDate today = QDate::currentDate();
     const char *const first[] = {"สมศรี", "มาลี", "บุญมา", "จันทร์เพ็ญ", "สุดา", "พรทิพย์", "วันดี", "ศรีนวล"};
     const char *const last[] = {"ใจดี", "สุขใจ", "แก้วมา", "ทองคำ", "ศรีสุข", "บุญเรือง"};

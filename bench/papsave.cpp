@@ -5,9 +5,8 @@
 //     disk sync) made by the add and by the save
 //   - opens the window 10 times: median time from creation to a shown, ready window
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "ui/pap/fpap.h"
 #include "core/pap/papvisit.h"
 #include "entrybench.h"
@@ -28,9 +27,8 @@ int main(int argc, char *argv[])
     const qint64 visits = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO) VALUES "
                    "('PER_CODE', 'N1', 'พยาบาล', '1', '3500100012345'), ('KEYIN', 'K1', 'ผู้บันทึก', NULL, '3500100012346'), "
                    "('CELL', 'C1', 'หน่วยเซลล์วิทยา', NULL, NULL)");

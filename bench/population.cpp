@@ -5,9 +5,8 @@
 //   - the whole province listed in name order: time to the first rows, and the count
 //   - the provincial upgrade of ROWS * 10 / 13 new women: rows per second, peak memory
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/db/mdbreader.h"
 #include "core/population/poplookup.h"
 #include "core/population/popupgrade.h"
@@ -80,9 +79,8 @@ int main(int argc, char *argv[])
     const qint64 rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1300000;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         QElapsedTimer t;
         t.start();
         Generated register_(rows, 0);

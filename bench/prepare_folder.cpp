@@ -1,9 +1,8 @@
 // Prepares a registered data folder (province 50, its provincial hospital) for
 // the benchmarks: bench_prepare_folder DIR
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,9 +17,8 @@ int main(int argc, char *argv[])
     }
     try {
         const QString folder = QString::fromLocal8Bit(argv[1]);
-        tavek::createDatabases(tavek::DataFolder(folder), QStringLiteral("50"));
-        tavek::Tdm dm(folder);
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(folder);
+        tavek::Tdm &dm = *unit;
     } catch (const tavek::Error &e) {
         err << e.message() << Qt::endl;
         return 1;

@@ -2,9 +2,8 @@
 // (median of N runs) and on an old one (the tables and columns of later versions
 // missing, code lists empty). bench_upgrade [N]
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,9 +37,8 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
             times.push_back(upgradeMs(dm));

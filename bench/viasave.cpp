@@ -6,9 +6,8 @@
 //     and of the whole, and the durable commits of each
 //   - opens the window 10 times: median time from creation to a shown, ready window
 
+#include "registeredfolder.h"
 #include "core/app/datamod.h"
-#include "core/app/firstrun.h"
-#include "core/app/newdatabase.h"
 #include "core/via/viascreening.h"
 #include "entrybench.h"
 #include "ui/via/fvia.h"
@@ -29,9 +28,8 @@ int main(int argc, char *argv[])
     const qint64 screenings = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
     try {
-        tavek::createDatabases(tavek::DataFolder(dir.path()), QStringLiteral("50"));
-        tavek::Tdm dm(dir.path());
-        tavek::FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+        const auto unit = bench::registeredUnit(dir.path());
+        tavek::Tdm &dm = *unit;
         dm.ExecSql("INSERT INTO id_setup (ID_TYPE, ID_CODE, ID_DESC, ID_PARENT, ID_NO) VALUES "
                    "('PER_CODE', 'N1', 'พยาบาล', '1', '3500100012345'), ('KEYIN', 'K1', 'ผู้บันทึก', NULL, '3500100012346')");
         const int problems = dm.main().scalar("SELECT COUNT(*) FROM id_pap WHERE ID_TYPE = 'VIA_P'").toInt();

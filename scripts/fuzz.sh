@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the exchange reader's fuzz target (libFuzzer, address and undefined-
 # behaviour sanitizers) from the seed files in tests/fuzz/seeds.
-#   bash scripts/fuzz.sh [--runs N | --seconds S] [PROGRAM]
+#   bash scripts/fuzz.sh [--runs N] [--seconds S] [PROGRAM]
+# With both, it stops at whichever comes first.
 # Default: 600 seconds with build/tests/fuzz/fuzz_exchange_reader (built by
 # the normal build when clang++ is present). New inputs go to a temporary
 # folder; a crash leaves its input in the working folder as crash-*. Each
@@ -9,10 +10,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 limit=(-max_total_time=600)
-case "${1:-}" in
-  --runs) limit=(-runs="$2"); shift 2 ;;
-  --seconds) limit=(-max_total_time="$2"); shift 2 ;;
-esac
+given=()
+while [ $# -ge 2 ]; do
+  case "$1" in
+    --runs) given+=(-runs="$2"); shift 2 ;;
+    --seconds) given+=(-max_total_time="$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
+[ ${#given[@]} -gt 0 ] && limit=("${given[@]}")
 program="${1:-$root/build/tests/fuzz/fuzz_exchange_reader}"
 if [ ! -x "$program" ]; then
   echo "fuzz.sh: $program is missing; build first (bash scripts/build.sh)" >&2

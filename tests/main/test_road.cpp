@@ -13,6 +13,7 @@
 #include "core/followup/followrecord.h"
 #include "core/pap/papvisit.h"
 #include "support/program.h"
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <QDir>
@@ -35,14 +36,7 @@ const QString kIdNo = QStringLiteral("3500200123459");
 const QString kNull = QStringLiteral("<null>");
 
 // Staff at work: every question answered yes, nothing printed.
-struct Desk : EntryServices {
-    QDateTime clock;
-    QStringList said;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { said << text; }
-    bool ask(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
+struct Desk : test::ScriptedServices {};
 
 using Run = test::ProgramRun;
 
@@ -321,7 +315,7 @@ TEST(Road, OneWomanFromHerSmearToHerTreatmentAcrossThreeUnits)
         doctor.clock = QDateTime(takenDay, QTime(9, 30));
         FollowRecord receiving(dm, doctor, FollowRecord::Side::Receiving);
         receiving.startReceived(QStringLiteral("คลินิกนรีเวช"));
-        ASSERT_TRUE(receiving.takeReferral(referralNo)) << doctor.said.join(u'\n').toStdString();
+        ASSERT_TRUE(receiving.takeReferral(referralNo)) << doctor.shown.join(u'\n').toStdString();
         receiving.chooseFollowType("G");
         setCode(receiving, "ICD_CODE", firstCode(dm, "ICD"));
         setCode(receiving, "FU_USER_UPDATE", "K01");

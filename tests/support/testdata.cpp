@@ -53,12 +53,6 @@ QString addHospital(const QString &papDb, const QString &code, const UnitFlags &
     return code;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void emptyCodeLists(Tdm &dm)
 {
     for (const char *table : {"id_setup", "id_pap", "pap_age"})

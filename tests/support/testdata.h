@@ -2,15 +2,11 @@
 // Temporary data folders for tests, prepared from one template per test run.
 
 #include "core/app/datamod.h"
+#include "support/testtext.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tavek::test {
 
@@ -49,8 +45,5 @@ struct RegisteredUnit {
 
 // Empties the code lists and age bands, for tests that lay out their own rows.
 void emptyCodeLists(Tdm &dm);
-
-// Bytes of a file, to show that something was left untouched.
-QByteArray fileBytes(const QString &path);
 
 } // namespace tavek::test

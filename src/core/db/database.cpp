@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/db/busytimeout.h"
 
 #include <QCollator>
 
@@ -68,8 +69,7 @@ sqlite3 *nativeHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
-// How long a statement waits for another program's lock before it gives up.
-constexpr int kBusyTimeoutMs = 5000;
+std::atomic<long long> g_busyTimeoutMs{kDefaultBusyTimeout.count()};
 
 bool isBusy(const QSqlError &error)
 {
@@ -82,7 +82,7 @@ bool isBusy(const QSqlError &error)
 QString busyText()
 {
     return QStringLiteral("ฐานข้อมูลกำลังถูกใช้งานโดยโปรแกรมอื่น (รอแล้ว %1 วินาที): ปิดโปรแกรมนั้นแล้วลองใหม่")
-        .arg(kBusyTimeoutMs / 1000);
+        .arg((g_busyTimeoutMs.load() + 999) / 1000);
 }
 
 QString errorText(const QSqlError &error)
@@ -97,6 +97,10 @@ QString errorText(const QSqlError &error)
 
 } // namespace
 
+std::chrono::milliseconds busyTimeout() { return std::chrono::milliseconds(g_busyTimeoutMs.load()); }
+
+void setBusyTimeout(std::chrono::milliseconds timeout) { g_busyTimeoutMs = timeout.count(); }
+
 Database::Database(const QString &path, Mode mode)
     : m_path(path), m_connection(QStringLiteral("tavek-%1").arg(++g_connectionCounter))
 {
@@ -106,7 +110,7 @@ Database::Database(const QString &path, Mode mode)
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load()));
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
         db = QSqlDatabase();

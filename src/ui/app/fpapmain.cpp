@@ -2,7 +2,7 @@
 #include "ui/followup/factivity.h"
 #include "ui/followup/freceiverefer.h"
 
-#include "ui/app/fabout.h"
+#include "ui/app/aboutwindow.h"
 #include "ui/import/importaction.h"
 #include "ui/import/oramimportaction.h"
 #include "ui/shared/messages.h"
@@ -13,7 +13,7 @@
 #include "ui/cytology/fpaplab.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/via/fvia.h"
-#include "ui/setup/ffirststart.h"
+#include "ui/setup/firststartwindow.h"
 #include "ui/setup/fsetup.h"
 #include "ui/export/fexport.h"
 
@@ -42,9 +42,16 @@ QString lines(std::initializer_list<const char *> pieces)
 
 } // namespace
 
+void linkWindows()
+{
+    linkFollowupWindows();
+    linkCytologyWindows();
+}
+
 Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_banner(new QLabel), m_version(new QLabel(tavek::versionLabel()))
 {
+    linkWindows();
     setWindowTitle(QStringLiteral("Tavek 2010"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

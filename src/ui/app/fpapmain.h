@@ -15,6 +15,10 @@ class Tdm;
 
 namespace tavek::ui {
 
+// Lets the windows of each subsystem open those of the subsystems above it
+// (the history, referral and reading windows): once, before any window opens.
+void linkWindows();
+
 enum class MainButton {
     Pap, PapElsewhere, Cytology, Via, ReferFollowUp, ReceiveRefer, Colposcopy, Population, UpgradePop,
     TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit

@@ -1,6 +1,6 @@
 #include "ui/cytology/cytologyprint.h"
 
-#include "ui/pap/fpapprint.h"
+#include "ui/pap/requestformwindow.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 

@@ -1,14 +1,14 @@
 #include "ui/cytology/fpaplab.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/cytology/cytologyprint.h"
-#include "ui/cytology/finqpaplab.h"
+#include "ui/cytology/cytologylookupwindow.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/entry/recordbinder.h"
-#include "ui/pap/fshowpap.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/pap/papviewwindow.h"
+#include "ui/setup/setuplisteditorwindow.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
@@ -514,6 +514,22 @@ QStringList Tfrpaplab::shownStatus() const
 {
     // Nothing about a reading until one is open.
     return m_reading.loaded() || m_reading.editing() ? m_reading.statusTexts() : QStringList();
+}
+
+void linkCytologyWindows()
+{
+    WindowLinks &links = windowLinks();
+    links.reading = [](Tdm &dm, const QString &trNo, QWidget *parent) {
+        Tfrpaplab lab(dm, parent);
+        if (lab.openSmear(trNo))
+            runModal(lab);
+    };
+    links.newReading = [](Tdm &dm, const QString &trNo, const QString &labManualNo, const QString &labCode,
+                          const QString &labName, QWidget *parent) {
+        Tfrpaplab lab(dm, parent);
+        if (lab.openEmbedded(trNo, labManualNo, labCode, labName))
+            runModal(lab);
+    };
 }
 
 } // namespace tavek::ui

@@ -102,4 +102,7 @@ private:
     QWidget *m_labUnit = nullptr;
 };
 
+// Sets the links through which the Pap window opens a smear's reading.
+void linkCytologyWindows();
+
 } // namespace tavek::ui

@@ -4,7 +4,7 @@
 
 #include "core/entry/entryrecord.h"
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "ui/db/lookupgrid.h"
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 #include "ui/shared/messages.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 // its conditions, how it finds its rows and what a title sorts by.
 
 #include "ui/db/lookupgrid.h"
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include <QDialog>
 

@@ -7,7 +7,8 @@
 // show the record again; no closing away from typed work without a question.
 // A window adds its layout and the wires of its own.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/entry/windowlinks.h"
+#include "ui/shared/functionkeys.h"
 #include "ui/shared/messages.h"
 
 #include <QDialog>
@@ -34,10 +35,6 @@ class Tdm;
 namespace tavek::ui {
 
 class RecordBinder;
-
-// The message of a history button without a woman.
-inline const QString kHistoryTitle = QStringLiteral("แสดงประวัติการมารับบริการ");
-inline const QString kChooseWoman = QStringLiteral("โปรดเลือกผู้มารับบริการ  ");
 
 // A record chosen in a look-up window: its number and its woman's.
 struct Picked {

@@ -1,9 +1,9 @@
 #include "ui/export/fexport.h"
 
 #include "ui/db/thaidateedit.h"
-#include "ui/export/finqexport.h"
+#include "ui/export/exportlogwindow.h"
 #include "ui/reports/printpreview.h"
-#include "ui/setup/fhoslocal.h"
+#include "ui/setup/facilitylistwindow.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"

@@ -7,7 +7,7 @@
 #include "core/export/exporter.h"
 #include "core/export/exportlist.h"
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include <QDialog>
 
@@ -92,7 +92,6 @@ public:
     ExportPage *page(exchange::DataSet set) const;
     ExportPage *currentPage() const;
     QPushButton *setButton(exchange::DataSet set) const;
-    QPushButton *enquiryButton() const { return m_enquiry; }
 
 private:
     Tdm &m_dm;

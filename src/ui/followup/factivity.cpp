@@ -1,4 +1,6 @@
 #include "ui/followup/factivity.h"
+#include "ui/followup/followuplookupwindow.h"
+#include "ui/followup/photographswindow.h"
 
 #include "core/app/datamod.h"
 #include "core/db/database.h"
@@ -11,8 +13,8 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"
 #include "ui/followup/ffollow.h"
-#include "ui/pap/finqpaptran.h"
-#include "ui/population/finqname.h"
+#include "ui/pap/paplookupwindow.h"
+#include "ui/population/namesearchwindow.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 
@@ -39,29 +41,6 @@ const QString kAddTitle = QStringLiteral("บันทีกส่งต่อ/�
 const QString kNoWoman = QStringLiteral("โปรดระบุชื่อผู้รับบริการ");
 const QString kChoose = QStringLiteral("โปรดเลือกข้อมูลการส่งต่อ-ติดตามผู้ป่วย");
 
-QTableWidget *historyGrid()
-{
-    auto *t = new QTableWidget(0, 4);
-    t->setHorizontalHeaderLabels({QStringLiteral("วันที่"), QStringLiteral("ประเภทรายการ"), QStringLiteral("รายละเอียด"),
-                                  QStringLiteral("รูปถ่าย")});
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The detail's lines are stacked as given, never wrapped: a row is as high
-    // as its lines (fillHistoryTable), a line wider than the column shows whole
-    // in the tool tip.
-    t->setWordWrap(false);
-    t->setTextElideMode(Qt::ElideRight);
-    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Interactive);
-    t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    t->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Interactive);
-    t->setColumnWidth(1, 220);
-    t->setColumnWidth(3, 150);
-    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    return t;
-}
-
 QPushButton *twoLine(const char *first, const char *second)
 {
     auto *b = new QPushButton(QString::fromUtf8(first) + u'\n' + QString::fromUtf8(second));
@@ -72,52 +51,30 @@ QPushButton *twoLine(const char *first, const char *second)
 
 } // namespace
 
-void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows)
+void linkFollowupWindows()
 {
-    table->setRowCount(int(rows.size()));
-    const int line = table->fontMetrics().lineSpacing();
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const HistoryRow &r = rows[size_t(i)];
-        const QString details = r.details();
-        const QString cells[] = {db::thaiStoredDate(r.trDate), r.trCodeName, details,
-                                 r.imageFlag};
-        table->setRowHeight(i, line * int(std::max<qsizetype>(1, details.count(u'\n') + 1)) + 8);
-        for (int c = 0; c < 4; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setToolTip(cells[c]);
-            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (r.background().isValid())
-                item->setBackground(r.background());
-            if (c == 3) {
-                item->setForeground(Qt::white);
-                item->setBackground(r.imageFlag.isEmpty() ? item->background() : QBrush(QColor(0, 0, 128)));
-            }
-            table->setItem(i, c, item);
-        }
-    }
-}
-
-bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind, bool onlyWithRows)
-{
-    Tfrhistory history(dm, idNo, kind, parent);
-    if (onlyWithRows && !history.hasRows())
-        return false;
-    runModal(history);
-    return true;
-}
-
-void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman)
-{
-    if (idNo.trimmed().isEmpty()) {
-        ShowDlg1Button(kHistoryTitle, noWoman, QStringLiteral("Red"), parent);
-        return;
-    }
-    guarded(parent, [&] {
+    WindowLinks &links = windowLinks();
+    links.screeningHistory = [](Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind, bool onlyWithRows) {
+        Tfrhistory history(dm, idNo, kind, parent);
+        if (onlyWithRows && !history.hasRows())
+            return false;
+        runModal(history);
+        return true;
+    };
+    links.serviceHistory = [](Tdm &dm, const QString &idNo, QWidget *parent) {
         Tfractivity activity(dm, parent);
         activity.setLookOnly(false);
         activity.load_name(idNo);
         runModal(activity);
-    });
+    };
+    links.referral = [](Tdm &dm, const ReferralWoman &w, const QString &ownTrNo, QWidget *parent) {
+        Tfractivity activity(dm, parent);
+        activity.loadWoman({w.idNo, w.titleCode, w.titleName, w.firstName, w.lastName, w.birthDay, w.birthMonth, w.birthYear,
+                            w.birthString, w.age},
+                           ownTrNo);
+        activity.add();
+        runModal(activity);
+    };
 }
 
 // ------------------------------------------------------------------ Tfractivity
@@ -402,141 +359,6 @@ void Tfractivity::nameSearch()
         m_grid->setFocus();
         m_grid->selectRow(0);
     }
-}
-
-// ------------------------------------------------------------------ Tfrhistory
-
-Tfrhistory::Tfrhistory(Tdm &dm, const QString &idNo, const QString &kind, QWidget *parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("ประวัติการตรวจ"));
-    m_rows = activityHistory(dm, idNo, {}, kind, HistoryWording::HistoryWindow);
-    auto *layout = new QVBoxLayout(this);
-    m_grid = historyGrid();
-    fillHistoryTable(m_grid, m_rows);
-    layout->addWidget(m_grid, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *print = new QPushButton(QStringLiteral("พิมพ์ทางเครื่องพิมพ์"));
-    auto *back = new QPushButton(QStringLiteral("กลับหน้าจอหลัก"));
-    buttons->addWidget(print);
-    buttons->addStretch();
-    buttons->addWidget(back);
-    layout->addLayout(buttons);
-    connect(back, &QPushButton::clicked, this, &QDialog::accept);
-    connect(print, &QPushButton::clicked, this, [this, &dm, idNo] {
-        guarded(this, [this, &dm, idNo] {
-            const auto woman = womanOfNumber(dm.main(), idNo, QDate::currentDate()).value_or(ActivityWoman{idNo});
-            const auto list = historyList(woman, m_rows, dm.values().org_name, QDateTime::currentDateTime());
-            PreviewReport(list.layout, list.data, this);
-        });
-    });
-    resize(1100, 600);
-}
-
-// ------------------------------------------------------------------ TfrshowImage
-
-TfrshowImage::TfrshowImage(const QStringList &paths, QWidget *parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("แสดงรูปถ่าย"));
-    auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    int n = 0;
-    for (const QString &path : paths) {
-        auto *label = new QLabel;
-        label->setAlignment(Qt::AlignCenter);
-        label->setMinimumSize(300, 220);
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            label->setText(QStringLiteral("อ่านรูปไม่ได้: ") + QFileInfo(path).fileName());
-        } else {
-            label->setPixmap(QPixmap::fromImage(image.scaled(420, 320, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-            ++m_shown;
-        }
-        grid->addWidget(label, n / 2, n % 2);
-        ++n;
-    }
-    layout->addLayout(grid, 1);
-    auto *back = new QPushButton(QStringLiteral("กลับหน้าจอหลัก"));
-    connect(back, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(back, 0, Qt::AlignRight);
-}
-
-// ------------------------------------------------------------------ TFrinqfu
-
-TFrinqfu::TFrinqfu(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
-{
-    setWindowTitle(QStringLiteral("ค้นหารายการส่งต่อ-ติดตามผู้ป่วย"));
-    auto *layout = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
-    m_unit = new QLineEdit(dm.values().org_code);
-    m_first = new QLineEdit;
-    m_last = new QLineEdit;
-    m_from = new ThaiDateEdit;
-    m_to = new ThaiDateEdit;
-    m_from->setDate(QDate::currentDate());
-    m_to->setDate(QDate::currentDate());
-    m_allDates = new QCheckBox(QStringLiteral("ทุกวันที่"));
-    g->addWidget(new QLabel(QStringLiteral("หน่วยป้ายเสมียร์")), 0, 0);
-    g->addWidget(m_unit, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("วันที่")), 0, 2);
-    g->addWidget(m_from, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("ถึง")), 0, 4);
-    g->addWidget(m_to, 0, 5);
-    g->addWidget(m_allDates, 0, 6);
-    g->addWidget(new QLabel(QStringLiteral("ชื่อ")), 1, 0);
-    g->addWidget(m_first, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("นามสกุล")), 1, 2);
-    g->addWidget(m_last, 1, 3);
-    layout->addLayout(g);
-    m_grid = new QTableWidget(0, 5);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("เลขประจำตัวประชาชน"), QStringLiteral("วันที่ติดตาม"),
-                                       QStringLiteral("ส่งต่อไปที่"), QStringLiteral("ประเภท")});
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(m_grid, 1);
-    m_footer = new QLabel;
-    layout->addWidget(m_footer);
-    auto *buttons = lookupKeyButtons(
-        this,
-        [this] {
-            m_first->clear();
-            m_last->clear();
-        },
-        [this] { return !chosenTrNo().isEmpty(); }, [this] { search(); });
-    layout->addLayout(buttons);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
-    resize(1000, 560);
-}
-
-void TFrinqfu::search()
-{
-    FollowSearchConditions c;
-    c.unit = m_unit->text().trimmed();
-    c.allDates = m_allDates->isChecked();
-    c.from = m_from->date();
-    c.to = m_to->date();
-    c.firstName = m_first->text().trimmed();
-    c.lastName = m_last->text().trimmed();
-    m_found = searchFollowUps(m_dm.main(), c);
-    m_grid->setRowCount(int(m_found.size()));
-    for (int i = 0; i < int(m_found.size()); ++i) {
-        const QVariantMap &r = m_found[size_t(i)];
-        const QString cells[] = {r.value("full_name").toString(), r.value("ID_NO").toString(),
-                                 db::thaiStoredDate(r.value("TR_DATE").toString()),
-                                 r.value("REFER_HOSPITAL_NAME").toString(), followTypeName(r.value("FOLLOW_TYPE").toString())};
-        for (int c2 = 0; c2 < 5; ++c2)
-            m_grid->setItem(i, c2, new QTableWidgetItem(cells[c2]));
-    }
-    m_footer->setText(QStringLiteral("จำนวน %1 รายการ").arg(m_found.size()));
-    if (!m_found.empty())
-        m_grid->selectRow(0);
-}
-
-QString TFrinqfu::chosenTrNo() const
-{
-    const int row = m_grid->currentRow();
-    return row >= 0 && row < int(m_found.size()) ? m_found[size_t(row)].value("TR_NO").toString() : QString();
 }
 
 } // namespace tavek::ui

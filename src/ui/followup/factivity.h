@@ -1,12 +1,10 @@
 #pragma once
-// One woman's history and her referral and follow-up records (Tfractivity),
-// the read-only history (Tfrhistory), the photographs of a VIA row
-// (TfrshowImage) and the search of referral and follow-up records (TFrinqfu).
-
-#include "ui/entry/entrywindow.h"
+// One woman's history and her referral and follow-up records (Tfractivity).
 
 #include "core/followup/activityhistory.h"
 #include "core/followup/receivinglist.h"
+#include "ui/entry/windowlinks.h"
+#include "ui/followup/historywindow.h"
 
 #include <QDialog>
 
@@ -14,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,19 +23,9 @@ class Tdm;
 
 namespace tavek::ui {
 
-class ThaiDateEdit;
-
-// Fills a list with history rows: date, kind, the lines stacked, the photograph
-// hint; rows coloured by kind.
-void fillHistoryTable(QTableWidget *table, const std::vector<HistoryRow> &rows);
-
-// "ประวัติการตรวจ" of a number (one kind when given), read-only; with
-// onlyWithRows it is not shown when she has no event. True when shown.
-bool ShowScreeningHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &kind = {}, bool onlyWithRows = false);
-// The history button of an entry window: the activity window of the number,
-// only looking (normal size, "ประวัติการตรวจของผู้มารับบริการ"); without a
-// number the red message `noWoman`.
-void ShowServiceHistory(Tdm &dm, const QString &idNo, QWidget *parent, const QString &noWoman = kChooseWoman);
+// Sets the links through which lower windows open the history windows and a
+// new referral.
+void linkFollowupWindows();
 
 class Tfractivity final : public QDialog {
     Q_OBJECT
@@ -88,50 +75,6 @@ private:
     QLineEdit *m_papNo, *m_name;
     QTableWidget *m_grid;
     std::map<Button, QPushButton *> m_buttons;
-};
-
-// "ประวัติการตรวจ": read-only, optionally one kind, with its own wording.
-class Tfrhistory final : public QDialog {
-    Q_OBJECT
-public:
-    Tfrhistory(Tdm &dm, const QString &idNo, const QString &kind = {}, QWidget *parent = nullptr);
-    bool hasRows() const { return !m_rows.empty(); }
-    QTableWidget *grid() const { return m_grid; }
-
-private:
-    std::vector<HistoryRow> m_rows;
-    QTableWidget *m_grid;
-};
-
-// "แสดงรูปถ่าย": the four photographs of a screening; empty names are skipped.
-class TfrshowImage final : public QDialog {
-    Q_OBJECT
-public:
-    TfrshowImage(const QStringList &paths, QWidget *parent = nullptr);
-    int shown() const { return m_shown; }
-
-private:
-    int m_shown = 0;
-};
-
-// "ค้นหารายการส่งต่อ-ติดตามผู้ป่วย".
-class TFrinqfu final : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFrinqfu(Tdm &dm, QWidget *parent = nullptr);
-    void search();
-    QString chosenTrNo() const;
-    QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
-
-private:
-    Tdm &m_dm;
-    QLineEdit *m_unit, *m_first, *m_last;
-    ThaiDateEdit *m_from, *m_to;
-    QCheckBox *m_allDates;
-    QTableWidget *m_grid;
-    QLabel *m_footer;
-    std::vector<QVariantMap> m_found;
 };
 
 } // namespace tavek::ui

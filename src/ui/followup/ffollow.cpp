@@ -4,7 +4,7 @@
 
 #include "core/app/datamod.h"
 #include "core/app/lookups.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/db/combofilter.h"
 #include "ui/db/editcolor.h"
 #include "ui/db/thaidateedit.h"
@@ -12,8 +12,8 @@
 #include "ui/population/idnoedit.h"
 #include "ui/population/personpanel.h"
 #include "ui/shared/messages.h"
-#include "ui/setup/fhoslocal.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/setup/facilitylistwindow.h"
+#include "ui/setup/setuplisteditorwindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>

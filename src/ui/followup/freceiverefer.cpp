@@ -7,7 +7,7 @@
 #include "core/db/dates.h"
 #include "core/followup/followrecord.h"
 #include "core/followup/followupprint.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/windowservices.h"

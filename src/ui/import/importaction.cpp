@@ -1,6 +1,6 @@
 #include "ui/import/importaction.h"
 
-#include "ui/import/fimportcheck.h"
+#include "ui/import/importcheckwindow.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 

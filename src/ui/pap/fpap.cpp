@@ -1,21 +1,20 @@
 #include "ui/pap/fpap.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
-#include "ui/cytology/fpaplab.h"
-#include "ui/pap/finqpaptran.h"
-#include "ui/pap/fpapprint.h"
-#include "ui/pap/fshowpap.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pap/paplookupwindow.h"
+#include "ui/pap/requestformwindow.h"
+#include "ui/pap/papviewwindow.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/db/combofilter.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/entry/recordbinder.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/population/addresspanel.h"
-#include "ui/population/fid_nocheck.h"
+#include "ui/population/duplicateidwindow.h"
 #include "ui/population/idnoedit.h"
 #include "ui/population/personpanel.h"
-#include "ui/setup/fhoslocal.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/setup/facilitylistwindow.h"
+#include "ui/setup/setuplisteditorwindow.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
@@ -148,17 +147,17 @@ Tfrpap::~Tfrpap() = default;
 void Tfrpap::enterReading()
 {
     const QString trNo = m_visit.text("TR_NO");
-    Tfrpaplab lab(m_dm, this);
+    const WindowLinks &links = windowLinks();
     if (m_visit.isRead()) {
-        if (lab.openSmear(trNo))
-            runModal(lab);
+        if (links.reading)
+            links.reading(m_dm, trNo, this);
         return;
     }
     const std::optional<QString> reference = m_visit.readerReference();
     if (!reference)
         return;
-    if (lab.openEmbedded(trNo, *reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME")))
-        runModal(lab);
+    if (links.newReading)
+        links.newReading(m_dm, trNo, *reference, m_visit.text("LAB_SHORT"), m_visit.text("LAB_HOSPITAL_NAME"), this);
 }
 
 QPushButton *Tfrpap::listButton(const QString &caption, CodeTable table, const QString &type, CodeOrder order,

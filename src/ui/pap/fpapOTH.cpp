@@ -1,9 +1,9 @@
 #include "ui/pap/fpapOTH.h"
 
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/recordbinder.h"
-#include "ui/pap/finqpaptran2.h"
+#include "ui/pap/smearelsewherelookupwindow.h"
 #include "ui/population/addresspanel.h"
 #include "ui/population/personpanel.h"
 #include "ui/shared/messages.h"

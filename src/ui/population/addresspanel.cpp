@@ -1,6 +1,6 @@
 #include "ui/population/addresspanel.h"
 
-#include "ui/app/fselarea.h"
+#include "ui/pickers/areapickerwindow.h"
 #include "ui/entry/entrywindow.h"
 #include "ui/entry/recordbinder.h"
 #include "ui/shared/messages.h"

@@ -1,10 +1,10 @@
 #include "ui/population/fpop.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 
-#include "ui/app/fselarea.h"
+#include "ui/pickers/areapickerwindow.h"
 #include "ui/db/editcolor.h"
 #include "ui/entry/recordbinder.h"
-#include "ui/population/finqpop.h"
+#include "ui/population/populationlookupwindow.h"
 #include "ui/population/idnoedit.h"
 #include "ui/shared/messages.h"
 

@@ -3,7 +3,7 @@
 // of an area with its copies into the local register, and the local list with
 // its counts, deletes, person entry, printing and spreadsheet.
 
-#include "ui/entry/functionkeys.h"
+#include "ui/shared/functionkeys.h"
 
 #include "core/population/localregister.h"
 
@@ -37,7 +37,6 @@ public:
     QComboBox *group() const { return m_group; }
     QSpinBox *targetYear() const { return m_year; }
     QComboBox *screening() const { return m_screening; }
-    QTableView *provincialGrid() const { return m_provGrid; }
     QTableView *localGrid() const { return m_localGrid; }
     QLabel *provincialFooter() const { return m_provFooter; }
     QStringList localFooters() const;

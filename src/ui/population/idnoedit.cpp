@@ -51,9 +51,4 @@ void IdNoEdit::focusOutEvent(QFocusEvent *event)
         emit leftWithInvalidNumber();
 }
 
-void warnInvalidIdNo(QWidget *parent)
-{
-    ShowDlg1Button(idno::kFieldTitle, idno::kCheckDigitWarning, QStringLiteral("Red"), parent);
-}
-
 } // namespace tavek::ui

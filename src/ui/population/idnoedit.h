@@ -27,8 +27,4 @@ private:
     void updateColour();
 };
 
-// The warning shown when a number that fails the rule is left; the window then
-// goes on as if it were valid.
-void warnInvalidIdNo(QWidget *parent);
-
 } // namespace tavek::ui

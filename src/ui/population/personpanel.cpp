@@ -3,7 +3,7 @@
 #include "ui/db/editcolor.h"
 #include "ui/entry/entrywindow.h"
 #include "ui/entry/recordbinder.h"
-#include "ui/population/finqpop.h"
+#include "ui/population/populationlookupwindow.h"
 #include "ui/population/idnoedit.h"
 #include "ui/shared/messages.h"
 

@@ -1,8 +1,8 @@
 #include "ui/setup/fsetup.h"
 
-#include "ui/setup/ffirststart.h"
-#include "ui/setup/fhoslocal.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/setup/firststartwindow.h"
+#include "ui/setup/facilitylistwindow.h"
+#include "ui/setup/setuplisteditorwindow.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

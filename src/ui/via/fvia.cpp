@@ -1,5 +1,5 @@
 #include "ui/via/fvia.h"
-#include "ui/followup/factivity.h"
+#include "ui/entry/windowlinks.h"
 #include "ui/via/viaphotos.h"
 
 #include "ui/db/combofilter.h"
@@ -8,15 +8,15 @@
 #include "ui/entry/recordbinder.h"
 #include "ui/pap/fpap.h"
 #include "ui/population/addresspanel.h"
-#include "ui/population/fid_nocheck.h"
+#include "ui/population/duplicateidwindow.h"
 #include "ui/population/idnoedit.h"
 #include "ui/population/personpanel.h"
-#include "ui/setup/fsetlist.h"
+#include "ui/setup/setuplisteditorwindow.h"
 #include "ui/shared/messages.h"
 #include "ui/via/cervixplateview.h"
-#include "ui/via/finqvia.h"
+#include "ui/via/vialookupwindow.h"
 #include "ui/via/viaprint.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 
 #include "core/app/datamod.h"
 
@@ -136,12 +136,11 @@ Tfrvia::Tfrvia(Tdm &dm, QWidget *parent)
     // "ส่งต่อ (Refer)": her history with a new referral started at once.
     m_services.setReferral([this](const QString &idNo) {
         const auto t = [this](const char *c) { return m_screening.text(QLatin1String(c)); };
-        Tfractivity activity(m_dm, this);
-        activity.loadWoman({idNo, t("TITLE_CODE"), t("TITLE_NAME"), t("FIRST_NAME"), t("LAST_NAME"), t("BIRTH_DAY"), t("BIRTH_MONTH"),
-                            t("BIRTH_YEAR"), t("BIRTH_STRING"), t("AGE")},
-                           m_screening.text("TR_NO"));
-        activity.add();
-        runModal(activity);
+        if (const auto &refer = windowLinks().referral)
+            refer(m_dm,
+                  {idNo, t("TITLE_CODE"), t("TITLE_NAME"), t("FIRST_NAME"), t("LAST_NAME"), t("BIRTH_DAY"), t("BIRTH_MONTH"),
+                   t("BIRTH_YEAR"), t("BIRTH_STRING"), t("AGE")},
+                  m_screening.text("TR_NO"), this);
     });
     connect(button(Back), &QPushButton::clicked, this, &QDialog::accept);
     showRecord();

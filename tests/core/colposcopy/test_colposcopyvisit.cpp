@@ -2,6 +2,7 @@
 #include "core/colposcopy/colposcopyvisit.h"
 #include "core/db/database.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 #include "support/visitdates.h"
 
@@ -17,29 +18,7 @@ namespace {
 
 const QString kWoman = QStringLiteral("1101700203476");
 
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown;
-    QStringList asked;
-    bool answer = true;
-    int duplicateAnswer = 2;
-    QString duplicateChoice;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *chosen) override
-    {
-        asked << QStringLiteral("duplicates");
-        *chosen = duplicateChoice;
-        return duplicateAnswer;
-    }
-    QStringList histories;
-    void showHistory(const QString &idNo) override { histories << idNo; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Unit : test::RegisteredUnit {
     Screen screen;

@@ -4,6 +4,7 @@
 #include "core/pap/paplookup.h"
 #include "core/reports/pagination.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,7 @@ namespace {
 
 const QString kSmear = QStringLiteral("S5063-00000007-abc");
 
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown;
-    QStringList asked;
-    bool answer = true;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Lab : test::RegisteredUnit {
     Screen screen;

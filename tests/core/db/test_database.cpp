@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/db/busytimeout.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -97,10 +98,13 @@ TEST(Database, AFileThatIsNotADatabaseIsRefusedAndLeftAlone)
     EXPECT_EQ(f.readAll(), junk);
 }
 
-// Another program holding the write lock: the open waits a few seconds and
-// then says the database is busy, not that the file is no database.
+// Another program holding the write lock: the open waits its busy timeout (five
+// seconds in the program, a fifth of a second here) and then says the database
+// is busy, not that the file is no database.
 TEST(Database, ADatabaseLockedByAnotherWriterIsBusyAfterAWait)
 {
+    EXPECT_EQ(busyTimeout(), std::chrono::milliseconds(5000));
+    const BusyTimeoutScope shortWait(std::chrono::milliseconds(200));
     Scratch s;
     const QString path = s.db.path();
     sqlite3 *other = nullptr;
@@ -115,7 +119,7 @@ TEST(Database, ADatabaseLockedByAnotherWriterIsBusyAfterAWait)
         EXPECT_TRUE(e.message().contains(QStringLiteral("ถูกใช้งานโดยโปรแกรมอื่น"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("ไม่ใช่ฐานข้อมูล"))) << e.message().toStdString();
     }
-    EXPECT_GE(waited.elapsed(), 4000);
+    EXPECT_GE(waited.elapsed(), 150);
     // A write on an open connection says the same.
     EXPECT_THROW(
         {

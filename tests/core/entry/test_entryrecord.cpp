@@ -5,6 +5,7 @@
 #include "core/entry/entryrecord.h"
 #include "core/entry/otherunitreference.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,9 @@ using namespace tavek;
 
 namespace {
 
-struct Screen : EntryServices {
-    QStringList shown;
-    bool answer = true;
-    QStringList asked;
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override { return 2; }
+struct Screen : test::ScriptedServices {
+    // The real clock: the records of this test are dated today.
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
     std::optional<QString> typed; // what the user types when asked to
     int typings = 0;
     std::optional<QString> typeText(const QString &, const QString &) override

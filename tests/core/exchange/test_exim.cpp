@@ -3,7 +3,7 @@
 #include "core/exchange/exim.h"
 #include "core/exchange/values.h"
 
-#include "support/testdata.h"
+#include "support/testtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>

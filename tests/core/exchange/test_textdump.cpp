@@ -1,6 +1,6 @@
 #include "core/exchange/archive.h"
 
-#include "support/testdata.h"
+#include "support/testtext.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "core/population/idnumber.h"
 #include "core/reports/pagination.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,7 @@ namespace {
 
 const QString kWoman = QStringLiteral("1101700203476");
 
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown, asked;
-    bool answer = true;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Unit : test::RegisteredUnit {
     Screen screen;

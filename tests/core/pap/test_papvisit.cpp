@@ -2,6 +2,7 @@
 #include "core/pap/papvisit.h"
 #include "core/population/idnumber.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 #include "support/visitdates.h"
 
@@ -16,31 +17,7 @@ namespace {
 const QString kWoman = QStringLiteral("1101700203476"); // passes the check digit
 
 // Answers the rules' questions as a script says and records what was shown.
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown;
-    QStringList asked;
-    bool answer = true;
-    int duplicateAnswer = 2;
-    QString duplicateChoice;
-    QStringList printed;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *chosen) override
-    {
-        *chosen = duplicateChoice;
-        asked << QStringLiteral("duplicates");
-        return duplicateAnswer;
-    }
-    void printRequestForm(const QString &trNo) override { printed << trNo; }
-    QStringList histories;
-    void showHistory(const QString &idNo) override { histories << idNo; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Unit : test::RegisteredUnit {
     Screen screen;

@@ -1,6 +1,7 @@
 #include "core/app/datamod.h"
 #include "core/pap/smearelsewhere.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 #include "support/visitdates.h"
 
@@ -14,26 +15,7 @@ namespace {
 
 const QString kWoman = QStringLiteral("1101700203476"); // passes the check digit
 
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown;
-    QStringList asked;
-    bool answer = true;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override
-    {
-        asked << QStringLiteral("duplicates");
-        return 2;
-    }
-    QStringList histories;
-    void showHistory(const QString &idNo) override { histories << idNo; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Unit : test::RegisteredUnit {
     Screen screen;

@@ -3,6 +3,7 @@
 #include "core/population/localregister.h"
 #include "core/population/popperson.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -237,19 +238,7 @@ TEST(LocalRegister, DeletesOnlyWomenWithoutPapOrFollowUpRecords)
 
 namespace {
 
-struct Clerk : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown, asked;
-    bool answer = true;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
+struct Clerk : test::ScriptedServices {};
 
 struct Entry : Unit {
     Clerk clerk;

@@ -5,6 +5,7 @@
 #include "core/setup/firststart.h"
 #include "core/setup/setuplisteditor.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,7 @@ using namespace tavek;
 namespace {
 
 // Answers every question with yes and records the messages.
-struct Screen : EntryServices {
-    QStringList shown;
-    QDateTime now() const override { return QDateTime(QDate(2010, 3, 5), QTime(10, 0)); }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    int duplicates(const QString &, QString *) override { return 2; }
-};
+struct Screen : test::ScriptedServices {};
 
 QString addStaff(Tdm &dm, StaffList list, const QString &name)
 {

@@ -4,6 +4,7 @@
 #include "core/via/viascreening.h"
 #include "core/via/viapictures.h"
 
+#include "support/scriptedservices.h"
 #include "support/testdata.h"
 #include "support/visitdates.h"
 
@@ -25,36 +26,7 @@ namespace {
 const QString kWoman = QStringLiteral("1101700203476"); // passes the check digit
 
 // Answers the rules' questions as a script says and records what was shown.
-struct Screen : EntryServices {
-    QDateTime clock{QDate(2010, 3, 5), QTime(10, 0)};
-    QStringList shown;
-    QStringList asked;
-    bool answer = true;
-    int duplicateAnswer = 2;
-    QString duplicateChoice;
-    QStringList printed;
-    QStringList referred;
-    std::function<void()> whileDuplicatesShown;
-    QDateTime now() const override { return clock; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &text, const QString &, const QString &) override
-    {
-        asked << text;
-        return answer;
-    }
-    int duplicates(const QString &, QString *chosen) override
-    {
-        asked << QStringLiteral("duplicates");
-        if (whileDuplicatesShown)
-            whileDuplicatesShown();
-        *chosen = duplicateChoice;
-        return duplicateAnswer;
-    }
-    void printRequestForm(const QString &trNo) override { printed << trNo; }
-    void referral(const QString &idNo) override { referred << idNo; }
-    QStringList histories;
-    void showHistory(const QString &idNo) override { histories << idNo; }
-};
+struct Screen : test::ScriptedServices {};
 
 struct Unit : test::RegisteredUnit {
     Screen screen;

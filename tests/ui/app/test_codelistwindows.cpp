@@ -1,7 +1,7 @@
 #include "core/app/datamod.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "core/app/firstrun.h"
-#include "ui/app/fselarea.h"
+#include "ui/pickers/areapickerwindow.h"
 
 #include "support/modalrecorder.h"
 #include "support/testdata.h"

@@ -3,7 +3,7 @@
 #include "ui/app/fpapmain.h"
 #include "ui/colposcopy/colposcopygrids.h"
 #include "ui/colposcopy/fcolpol.h"
-#include "ui/colposcopy/fcplid.h"
+#include "ui/colposcopy/colposcopylookupwindow.h"
 #include "ui/population/idnoedit.h"
 #include "ui/population/personpanel.h"
 

@@ -1,6 +1,6 @@
 #include "core/app/datamod.h"
 #include "ui/app/fpapmain.h"
-#include "ui/cytology/finqpaplab.h"
+#include "ui/cytology/cytologylookupwindow.h"
 #include "ui/cytology/fpaplab.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/entry/recordbinder.h"

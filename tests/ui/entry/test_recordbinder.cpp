@@ -7,6 +7,7 @@
 #include "core/app/datamod.h"
 #include "core/entry/entryrecord.h"
 
+#include "support/scriptedservices.h"
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
@@ -20,12 +21,8 @@ using namespace tavek::ui;
 
 namespace {
 
-struct Screen : EntryServices {
-    QStringList shown;
-    QDateTime now() const override { return test::RegisteredUnit::kNow; }
-    void message(const QString &, const QString &text, Colour) override { shown << text; }
-    bool ask(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    int duplicates(const QString &, QString *) override { return 2; }
+struct Screen : test::ScriptedServices {
+    Screen() { clock = test::RegisteredUnit::kNow; }
 };
 
 const QString kFuture = QStringLiteral("โปรดระบุวันที่ให้บริการที่ไม่เกินวันนี้");

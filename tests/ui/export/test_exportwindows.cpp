@@ -1,5 +1,5 @@
 #include "ui/export/fexport.h"
-#include "ui/export/finqexport.h"
+#include "ui/export/exportlogwindow.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 

@@ -79,6 +79,7 @@ struct Opened {
 struct Folder : test::RegisteredUnit {
     Folder()
     {
+        linkFollowupWindows();
         dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, BIRTH_YEAR, OBTAIN_DATE, HOSPITAL_NAME) "
                    "VALUES ('PAP-1', ?, 'นาง', 'สมศรี', 'ใจดี', '2510', '2009-01-10 00:00:00', 'รพ.สต.')",
                    {kWoman});

@@ -1,5 +1,5 @@
 #include "ui/app/fpapmain.h"
-#include "ui/import/fimportcheck.h"
+#include "ui/import/importcheckwindow.h"
 #include "ui/import/importaction.h"
 #include "ui/shared/messages.h"
 

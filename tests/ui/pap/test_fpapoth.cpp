@@ -1,6 +1,6 @@
 #include "core/app/datamod.h"
 #include "ui/app/fpapmain.h"
-#include "ui/pap/finqpaptran2.h"
+#include "ui/pap/smearelsewherelookupwindow.h"
 #include "ui/pap/fpapOTH.h"
 #include "ui/population/idnoedit.h"
 

@@ -1,8 +1,8 @@
 #include "core/app/datamod.h"
 #include "ui/app/fpapmain.h"
-#include "ui/population/fid_nocheck.h"
-#include "ui/population/finqname.h"
-#include "ui/population/finqpop.h"
+#include "ui/population/duplicateidwindow.h"
+#include "ui/population/namesearchwindow.h"
+#include "ui/population/populationlookupwindow.h"
 #include "ui/population/idnoedit.h"
 
 #include "support/modalrecorder.h"

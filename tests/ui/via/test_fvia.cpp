@@ -1,5 +1,5 @@
 #include "core/app/datamod.h"
-#include "ui/app/fcenter2field2.h"
+#include "ui/pickers/codelisteditorwindow.h"
 #include "ui/app/fpapmain.h"
 #include "ui/entry/detailgrid.h"
 #include "ui/population/idnoedit.h"
