@@ -10,7 +10,8 @@ struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
         Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
-        ImportVia, Migrate, Invalid
+        ImportVia, Migrate, Report,
+        Invalid
     };
 
     Verb verb = Verb::Gui;
@@ -34,6 +35,7 @@ struct CommandLine {
     QString papFile;    // migrate --pap PAP.mdb
     QString popFile;    // migrate --pop POP.mdb
     int women = 60;   // demo --women N
+    QStringList reportArguments; // report CODE [options]: everything after "report" but --data
     QString error;    // what is wrong when verb is Invalid
 
     // Arguments without the program name.

@@ -54,4 +54,7 @@ void printMigration(const import::MigrationReport &report, const QString &folder
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication
 
+// reportcommand.cpp
+int runReport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+
 } // namespace tavek
