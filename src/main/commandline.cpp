@@ -30,6 +30,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     auto noValueAfter = [&arguments](int i) {
         return i + 1 >= arguments.size() || arguments[i + 1].isEmpty() || arguments[i + 1].startsWith(QLatin1String("--"));
     };
+    // `report` takes options of its own (reportcommand.cpp reads them); only
+    // --data is read here.
+    if (const qsizetype first = arguments.value(0) == QLatin1String("--data") ? 2 : 0;
+        arguments.value(first) == QLatin1String("report")) {
+        for (int i = 0; i < arguments.size(); ++i) {
+            if (i == first)
+                continue;
+            if (arguments[i] == QLatin1String("--data")) {
+                if (noValueAfter(i))
+                    return invalid(QStringLiteral("--data needs a folder"));
+                cl.dataDir = arguments[++i];
+            } else {
+                cl.reportArguments << arguments[i];
+            }
+        }
+        cl.verb = Verb::Report;
+        return cl;
+    }
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("--data")) {
@@ -295,6 +313,16 @@ QString CommandLine::usage()
         "                                              --all-unsent every record never exported is taken\n"
         "                                              too (VIA: of the unit). The first line printed is\n"
         "                                              the copy's full path\n"
+        "  tavek report CODE [--page smear|lab|referral|district] [conditions] (--csv FILE | --xlsx FILE)\n"
+        "               [--data DIR]                   write one statistics report (or with --key VALUE the\n"
+        "                                              records behind one of its rows); conditions:\n"
+        "                                              --from/--to DATE, --report-from/--report-to DATE\n"
+        "                                              (YYYY-MM-DD, the last day included), --target-only,\n"
+        "                                              --unit, --sub-unit, --performer, --lab, --screener,\n"
+        "                                              --cyto, --patho, --doctor, --refer-unit, --fu-unit,\n"
+        "                                              --age N-M, --district ACODE, --year BE --year-kind B|Y\n"
+        "                                              [--quarter N], --high, --low, --cancer, --as-of DATE;\n"
+        "                                              the summary goes to FILE.summary.txt\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

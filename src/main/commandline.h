@@ -10,6 +10,7 @@ struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
         Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
+        Report,
         Invalid
     };
 
@@ -32,6 +33,7 @@ struct CommandLine {
     bool allUnsent = false; // export --all-unsent
     QString to;         // export --to DIR
     int women = 60;   // demo --women N
+    QStringList reportArguments; // report CODE [options]: everything after "report" but --data
     QString error;    // what is wrong when verb is Invalid
 
     // Arguments without the program name.

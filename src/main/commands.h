@@ -40,4 +40,7 @@ int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication
 
+// reportcommand.cpp
+int runReport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+
 } // namespace tavek

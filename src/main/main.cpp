@@ -92,6 +92,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::PrintColposcopy, tavek::runPrintColposcopy},
         {Verb::Check, tavek::runCheck},
         {Verb::Export, tavek::runExport},       {Verb::PrintExport, tavek::runPrintExport},
+        {Verb::Report, tavek::runReport},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {

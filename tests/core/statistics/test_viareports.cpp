@@ -1,5 +1,5 @@
 #include "core/app/datamod.h"
-#include "core/statistics/viareports.h"
+#include "core/statistics/viastatistics.h"
 
 #include "support/testdata.h"
 

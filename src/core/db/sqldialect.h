@@ -1,0 +1,17 @@
+#pragma once
+// The few SQL functions whose spelling differs between SQLite, where the
+// register lives, and PostgreSQL, where a province's register may move: the
+// statements outside this layer ask for them here.
+
+#include <QString>
+
+namespace tavek::db {
+
+// The texts of a group joined by a fixed separator (a literal of the program,
+// never data): group_concat in SQLite, string_agg in PostgreSQL.
+inline QString textAggregate(const QString &expression, const QString &separatorLiteral)
+{
+    return QStringLiteral("group_concat(%1, '%2')").arg(expression, separatorLiteral);
+}
+
+} // namespace tavek::db

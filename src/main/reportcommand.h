@@ -1,0 +1,23 @@
+#pragma once
+// `tavek report`: its options read into the conditions of the report query
+// window.
+
+#include "core/statistics/reportconditions.h"
+
+#include <QStringList>
+
+namespace tavek {
+
+struct ReportRequest {
+    statistics::ReportConditions conditions;
+    bool keyGiven = false;
+    QString key;
+    QString csv;
+    QString xlsx;
+};
+
+// The arguments after "report" (without --data). A wrong code, option, value
+// or combination throws Error with a message naming it.
+ReportRequest parseReportRequest(const QStringList &arguments);
+
+} // namespace tavek
