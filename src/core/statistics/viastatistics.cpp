@@ -262,17 +262,15 @@ QString viaConditionsText(db::Database &db, const ViaConditions &c)
     return text;
 }
 
-ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions &c, const QString &sort)
+ViaStatement viaReportStatement(const QString &code, const ViaConditions &c, const QString &sort)
 {
     const ViaReportDef *def = findViaReport(code);
-    if (!def)
+    if (!def || def->shape == ViaShape::Coverage)
         return {};
-    if (def->shape == ViaShape::Coverage)
-        return viaCoverage(db, c);
     QVariantList values;
     if (def->shape == ViaShape::Persons) {
         const QString sql = personSql(personFilterOf(def->code), c, sort, values);
-        return readPersons(db, sql, values);
+        return {sql, values};
     }
     // Groups: NULL and '' are one group; the description comes per group from the
     // code list filtered to its own list, so a code of another list is neither
@@ -284,9 +282,22 @@ ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions
     const QString sql = QStringLiteral("SELECT COALESCE(v.%1, '') AS CODE, %2 AS DES, COUNT(*) AS MNUM FROM via_tran v "
                                        "WHERE %3 GROUP BY COALESCE(v.%1, '') ORDER BY %4")
                             .arg(column, groupDesc(def->code, column), where, viaGroupOrder(sort));
+    return {sql, values};
+}
+
+ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions &c, const QString &sort)
+{
+    const ViaReportDef *def = findViaReport(code);
+    if (!def)
+        return {};
+    if (def->shape == ViaShape::Coverage)
+        return viaCoverage(db, c);
+    const ViaStatement s = viaReportStatement(code, c, sort);
+    if (def->shape == ViaShape::Persons)
+        return readPersons(db, s.sql, s.values);
     ViaTable t;
     t.columns = kViaGroupColumns;
-    QSqlQuery q = db.exec(sql, values);
+    QSqlQuery q = db.exec(s.sql, s.values);
     qint64 total = 0;
     while (q.next()) {
         t.rows.push_back({q.value(0), q.value(1), q.value(2), QVariant()});

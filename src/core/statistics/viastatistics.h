@@ -67,6 +67,13 @@ QString viaGroupOrder(const QString &sort);
 // The conditions line shown and printed under the heading.
 QString viaConditionsText(db::Database &db, const ViaConditions &c);
 
+// The one statement of a person or group report with its values (for a plan).
+struct ViaStatement {
+    QString sql;
+    QVariantList values;
+};
+ViaStatement viaReportStatement(const QString &code, const ViaConditions &c, const QString &sort = {});
+
 // The report of a code (an unknown code gives an empty table). Groups carry
 // MPERCENT: MNUM × 100 / the total, empty when either is 0.
 ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions &c, const QString &sort = {});
