@@ -38,7 +38,7 @@ constexpr Option kOptions[] = {
     {"--year", Takes::Text},       {"--year-kind", Takes::Text},  {"--quarter", Takes::Text},
     {"--high", Takes::Nothing},    {"--low", Takes::Nothing},     {"--cancer", Takes::Nothing},
     {"--key", Takes::Text},        {"--as-of", Takes::Date},      {"--csv", Takes::Text},
-    {"--xlsx", Takes::Text},
+    {"--xlsx", Takes::Text},       {"--all-dates", Takes::Nothing},
 };
 
 // The conditions each page offers (as the query window shows them).
@@ -57,7 +57,7 @@ QStringList pageOptions(ReportPage page)
         return {"--from", "--to", "--report-from", "--report-to", "--target-only", "--unit", "--sub-unit", "--lab",
                 "--screener", "--cyto", "--patho", "--district", "--year", "--year-kind", "--quarter"};
     case ReportPage::Via:
-        return {"--from", "--to", "--target-only", "--unit", "--sub-unit", "--performer", "--year", "--year-kind",
+        return {"--from", "--to", "--all-dates", "--target-only", "--unit", "--sub-unit", "--performer", "--year", "--year-kind",
                 "--quarter"};
     }
     return {};
@@ -174,6 +174,9 @@ ReportRequest parseReportRequest(const QStringList &arguments)
     };
     c.from = date("--from");
     c.to = date("--to");
+    // Every service date: the same as giving no dates, said outright.
+    if (given.contains(QStringLiteral("--all-dates")) && (c.from.isValid() || c.to.isValid() || given.contains(QStringLiteral("--year"))))
+        throw Error(QStringLiteral("--all-dates takes no --from, --to or --year"));
     c.reportFrom = date("--report-from");
     c.reportTo = date("--report-to");
     if (c.from.isValid() && c.to.isValid() && c.to < c.from)

@@ -166,3 +166,49 @@ TEST(ReportCommand, WritesTheCsvAndTheSummaryAndOnARefusalWritesNothing)
     run = runProgram({"report", "pap_list4", "--data", folder.path(), "--csv", folder.papDb()});
     EXPECT_EQ(run.code, 1);
 }
+
+// The VIA page: three screenings of 2010 and 2011 written straight into the register.
+TEST(ReportCommand, ViaPageWritesGroupsTheWomenOfAGroupAndTheCoverage)
+{
+    test::TempDataFolder folder;
+    {
+        db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
+        const char *rows[][6] = {{"X1", "A", "2010-02-01 00:00:00", "35", "2", ""},
+                                 {"X2", "B", "2010-03-01 00:00:00", "40", "1", ""},
+                                 {"X3", "C", "2011-01-01 00:00:00", "50", "2", "1"}};
+        for (const auto &r : rows)
+            db.exec("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, AGE, VIA_RESULT, CRYO_STATE) VALUES (?, ?, ?, ?, ?, ?)",
+                    {r[0], r[1], r[2], QString(r[3]).toInt(), r[4], db::textOrNull(r[5])});
+        db.exec("INSERT INTO target_tran (TG_NO, TG_YEAR_TYPE, TG_YEAR, TG_NUM, TG_NUM_VIA) VALUES ('T', 'Y', '2553', 10, 8)");
+    }
+    QTemporaryDir out;
+    const QString csv = QDir(out.path()).filePath("via.csv");
+    ProgramRun run = runProgram({"report", "via_list6", "--data", folder.path(), "--from", "2010-01-01", "--to", "2010-12-31",
+                                 "--csv", csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(fileText(csv), QStringLiteral("CODE,DES,MNUM,MPERCENT\n"
+                                            "1,VIA ผลลบ (Negative),1,50.00\n"
+                                            "2,VIA ผลบวก (Positive),1,50.00\n"));
+    EXPECT_TRUE(fileText(statistics::summaryPath(csv)).contains(QStringLiteral("วันที่ให้บริการ ตั้งแต่วันที่ 01/01/2010 ถึงวันที่ 31/12/2010")));
+
+    // The cryotherapy group without a state: its women over every date.
+    run = runProgram({"report", "via_list9", "--page", "via", "--data", folder.path(), "--all-dates", "--key", "", "--csv", csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QStringList lines = fileText(csv).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << fileText(csv).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("TR_NO,TR_DATE,")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("X1,")));
+
+    // Calendar year 2553: two screenings aged 30 to 45 against a VIA target of 8.
+    run = runProgram({"report", "via_list13", "--data", folder.path(), "--year", "2553", "--year-kind", "Y", "--csv", csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    lines = fileText(csv).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11) << fileText(csv).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("ORDER_NO,ITEM,CNT,COVERA"));
+    EXPECT_EQ(lines[1], QStringLiteral("1,จำนวนเป้าหมาย,18,"));
+    EXPECT_EQ(lines[2], QStringLiteral("2,VIA,2,25.00"));
+
+    run = runProgram({"report", "via_list1", "--data", folder.path(), "--all-dates", "--from", "2010-01-01", "--csv", csv});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("--all-dates"))) << run.err.toStdString();
+}

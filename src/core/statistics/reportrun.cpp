@@ -1,6 +1,7 @@
 #include "core/statistics/reportrun.h"
 
 #include "core/db/dates.h"
+#include "core/statistics/viareports.h"
 
 namespace tavek::statistics {
 
@@ -40,6 +41,8 @@ QString range(const QDate &from, const QDate &to)
 
 QString conditionsLine(db::Database &db, const ReportConditions &c)
 {
+    if (c.page == ReportPage::Via)
+        return viaConditionsText(db, viaConditionsOf(c));
     QStringList parts;
     if (c.year) {
         const bool fiscal = c.year->kind == YearKind::Fiscal;

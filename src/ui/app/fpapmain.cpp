@@ -17,6 +17,8 @@
 #include "ui/setup/fsetup.h"
 #include "ui/export/fexport.h"
 #include "ui/statistics/fquery.h"
+#include "ui/statistics/fsetage.h"
+#include "ui/statistics/ftarget.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -223,6 +225,15 @@ void Tfrpapmain::onButton(MainButton which)
             Tfrexport window(m_dm, this);
             runModal(window);
         });
+        break;
+    case MainButton::TargetGroups:
+        guarded(this, [this] { TFRtarget window(m_dm, this); runModal(window); });
+        break;
+    case MainButton::PapTargetAges:
+        guarded(this, [this] { Tfrsetage window(m_dm, this); runModal(window); });
+        break;
+    case MainButton::ViaTargetAges:
+        guarded(this, [this] { TfrsetageVia window(m_dm, this); runModal(window); });
         break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
