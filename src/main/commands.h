@@ -36,6 +36,9 @@ int runPrintHistory(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// listcommands.cpp; a PDF needs a QGuiApplication
+int runFailsafe(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runRecall(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // exportcommands.cpp
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication
