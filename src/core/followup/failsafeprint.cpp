@@ -273,9 +273,13 @@ void FollowListModel::setList(db::Database &db, const QString &sql, const QVaria
 QVariantMap FollowListModel::row(int row) const
 {
     QVariantMap map;
-    const QSqlRecord r = record(row);
-    for (int i = 0; i < r.count(); ++i)
-        map.insert(r.fieldName(i), r.value(i));
+    if (row < 0 || row >= rowCount())
+        return map;
+    // The stored columns through the base class (record(row) would come back
+    // to this data()).
+    const QSqlRecord names = record();
+    for (int i = 0; i < names.count(); ++i)
+        map.insert(names.fieldName(i), QSqlQueryModel::data(createIndex(row, i), Qt::EditRole));
     return map;
 }
 
