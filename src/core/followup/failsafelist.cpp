@@ -182,19 +182,25 @@ QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values)
         .arg(kColumns, unionSql(conditions, *values));
 }
 
-std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions)
+std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QVariantList &values)
 {
-    QVariantList values;
-    QSqlQuery q = db.exec(failsafeSql(conditions, &values), values);
-    std::vector<FailsafeRow> rows;
+    QSqlQuery q = db.exec(sql, values);
+    std::vector<QVariantMap> rows;
     while (q.next()) {
-        FailsafeRow row;
+        QVariantMap row;
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i)
             row.insert(r.fieldName(i), q.value(i));
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions)
+{
+    QVariantList values;
+    const QString sql = failsafeSql(conditions, &values);
+    return readRows(db, sql, values);
 }
 
 qint64 failsafeCount(db::Database &db, const FailsafeConditions &conditions)

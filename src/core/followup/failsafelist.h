@@ -45,6 +45,9 @@ QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values);
 std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions);
 qint64 failsafeCount(db::Database &db, const FailsafeConditions &conditions);
 
+// Every row of a statement, each as its columns by name (both lists).
+std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QVariantList &values);
+
 FailsafeKind failsafeKind(const FailsafeRow &row);
 // "ผลเซลล์ผิดปกติ", "VIA ผิดปกติ", "ส่งต่อ", "ป้ายเซลล์" ...
 QString failsafeKindName(FailsafeKind kind);

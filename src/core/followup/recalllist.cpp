@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/followup/failsafelist.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,16 +77,8 @@ QString recallSql(const RecallConditions &conditions, QVariantList *values)
 std::vector<RecallRow> recallList(db::Database &db, const RecallConditions &conditions)
 {
     QVariantList values;
-    QSqlQuery q = db.exec(recallSql(conditions, &values), values);
-    std::vector<RecallRow> rows;
-    while (q.next()) {
-        RecallRow row;
-        const QSqlRecord r = q.record();
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), q.value(i));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    const QString sql = recallSql(conditions, &values);
+    return readRows(db, sql, values);
 }
 
 qint64 recallCount(db::Database &db, const RecallConditions &conditions)
