@@ -17,8 +17,7 @@ namespace tavek::ui {
 
 enum class MainButton {
     Pap, PapElsewhere, Cytology, Via, ReferFollowUp, ReceiveRefer, Colposcopy, Population, UpgradePop,
-    TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit,
-    Failsafe, Recall
+    TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit
 };
 
 class Tfrpapmain final : public QMainWindow {
@@ -47,9 +46,6 @@ protected:
 private:
     QPushButton *addButton(MainButton which, const QString &caption, QWidget *group);
     void onButton(MainButton which);
-    // The failsafe and recall lists' buttons with today's counts; their windows.
-    void showListCounts();
-    void openList(MainButton which);
 
     Tdm &m_dm;
     QLabel *m_banner;
