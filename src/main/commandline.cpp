@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <QDate>
+
 namespace tavek {
 
 namespace {
@@ -21,6 +23,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     bool pdfGiven = false;
     bool exportOptions = false;
     bool migrateOptions = false;
+    QStringList failsafeOptions, recallOptions, listOptions;
     auto invalid = [&cl](const QString &why) {
         cl.verb = Verb::Invalid;
         cl.error = why;
@@ -84,6 +87,27 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             printOptions |= a != QLatin1String("--pdf");
             pdfGiven |= a == QLatin1String("--pdf");
             headerGiven |= a == QLatin1String("--header");
+        } else if (a.startsWith(QLatin1String("--days-")) || a == QLatin1String("--years")) {
+            bool number = false;
+            const int value = noValueAfter(i) ? -1 : arguments[i + 1].toInt(&number);
+            if (!number || value < 0 || value > 36500)
+                return invalid(QStringLiteral("%1 needs a whole number of %2").arg(a, a == QLatin1String("--years") ? "years" : "days"));
+            ++i;
+            int *target = a == QLatin1String("--days-pap")       ? &cl.list.daysPap
+                          : a == QLatin1String("--days-via")     ? &cl.list.daysVia
+                          : a == QLatin1String("--days-refer")   ? &cl.list.daysRefer
+                          : a == QLatin1String("--days-reading") ? &cl.list.daysReading
+                          : a == QLatin1String("--years")        ? &cl.list.years
+                                                                 : nullptr;
+            if (!target)
+                return invalid(QStringLiteral("unknown option %1").arg(shortQuote(a)));
+            *target = value;
+            (a == QLatin1String("--years") ? recallOptions : failsafeOptions) << a;
+        } else if (a == QLatin1String("--kind") || a == QLatin1String("--as-of") || a == QLatin1String("--csv")) {
+            if (noValueAfter(i))
+                return invalid(QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("--kind") ? cl.list.kind : a == QLatin1String("--as-of") ? cl.list.asOf : cl.list.csv) = arguments[++i];
+            (a == QLatin1String("--kind") ? recallOptions : listOptions) << a;
         } else if (a == QLatin1String("--take")) {
             if (noValueAfter(i))
                 return invalid(QStringLiteral("--take needs a list of classes: new, edit, wrong, older"));
@@ -130,8 +154,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return invalid(QStringLiteral("--pap and --pop belong to migrate"));
     if (demoOptions && words.value(0) != QLatin1String("demo"))
         return invalid(QStringLiteral("--women belongs to demo"));
-    if (pdfGiven && words.value(0) != QLatin1String("print") && words.value(0) != QLatin1String("import"))
-        return invalid(QStringLiteral("--pdf belongs to print and import"));
+    const bool listVerb = words.value(0) == QLatin1String("failsafe") || words.value(0) == QLatin1String("recall");
+    if (pdfGiven && words.value(0) != QLatin1String("print") && words.value(0) != QLatin1String("import") && !listVerb)
+        return invalid(QStringLiteral("--pdf belongs to print, import, failsafe and recall"));
+    if (!failsafeOptions.isEmpty() && words.value(0) != QLatin1String("failsafe"))
+        return invalid(QStringLiteral("%1 belongs to failsafe").arg(failsafeOptions.first()));
+    if (!recallOptions.isEmpty() && words.value(0) != QLatin1String("recall"))
+        return invalid(QStringLiteral("%1 belongs to recall").arg(recallOptions.first()));
+    if (!listOptions.isEmpty() && !listVerb)
+        return invalid(QStringLiteral("%1 belongs to failsafe and recall").arg(listOptions.first()));
     if (takeGiven && words.value(0) != QLatin1String("import"))
         return invalid(QStringLiteral("--take belongs to import"));
     if (words.isEmpty()) {
@@ -216,6 +247,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             return invalid(QStringLiteral("unknown data set %1; ").arg(shortQuote(words[0])) + usage);
         cl.verb = Verb::Export;
         cl.dataSet = letter;
+    } else if (verb == QLatin1String("failsafe") || verb == QLatin1String("recall")) {
+        const bool failsafe = verb == QLatin1String("failsafe");
+        const QString usage = failsafe ? QStringLiteral("usage: tavek failsafe [--days-pap N --days-via N --days-refer N --days-reading N]"
+                                                        " [--as-of DATE] (--csv FILE | --pdf FILE)")
+                                       : QStringLiteral("usage: tavek recall [--kind pap|via|any] [--years N] [--as-of DATE]"
+                                                        " (--csv FILE | --pdf FILE)");
+        if (!words.isEmpty() || cl.list.csv.isEmpty() == cl.pdf.isEmpty())
+            return invalid(usage);
+        if (!cl.list.asOf.isEmpty() && !QDate::fromString(cl.list.asOf, Qt::ISODate).isValid())
+            return invalid(QStringLiteral("--as-of needs a date as yyyy-mm-dd; ") + usage);
+        if (cl.list.kind != QLatin1String("any") && cl.list.kind != QLatin1String("pap") && cl.list.kind != QLatin1String("via"))
+            return invalid(QStringLiteral("--kind is pap, via or any; ") + usage);
+        if (cl.list.years == 0)
+            return invalid(QStringLiteral("--years needs at least 1; ") + usage);
+        cl.verb = failsafe ? Verb::Failsafe : Verb::Recall;
     } else if (verb == QLatin1String("print")) {
         const QString usage = QStringLiteral("usage: tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE"
                                              " | tavek print via --screening TR_NO --pdf FILE"
@@ -307,7 +353,7 @@ QString CommandLine::usage()
         "                                               activity, history, follow, follow2, inqfu,\n"
         "                                               receiverefer, referimp, importcheck,\n"
         "                                               importcheckcyto, importcompare, export,\n"
-        "                                               exportvia, inqexport)\n"
+        "                                               exportvia, inqexport, failsafe, recall)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
@@ -321,6 +367,14 @@ QString CommandLine::usage()
         "                                              write the open received referrals of the unit to a PDF file\n"
         "  tavek print colposcopy --visit TR_NO --pdf FILE [--data DIR]\n"
         "                                              write the colposcopy record of a visit to a PDF file\n"
+        "  tavek failsafe [--days-pap N --days-via N --days-refer N --days-reading N] [--as-of DATE]\n"
+        "                (--csv FILE | --pdf FILE) [--data DIR]\n"
+        "                                              write the unit's open abnormal results, unread smears\n"
+        "                                              and unanswered referrals past their days (the unit's\n"
+        "                                              settings unless given), oldest first\n"
+        "  tavek recall [--kind pap|via|any] [--years N] [--as-of DATE] (--csv FILE | --pdf FILE) [--data DIR]\n"
+        "                                              write the women of the local register at the target\n"
+        "                                              ages without a screening within N years, by village\n"
         "  tavek import FILE [--take CLASSES] [--pdf LIST.pdf] [--data DIR]\n"
         "                                              merge an exchange file into the data folder in one\n"
         "                                              transaction; CLASSES of the records that replace or\n"

@@ -10,7 +10,7 @@ struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
         Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
-        ImportVia, Migrate, Report,
+        ImportVia, Migrate, Report, Failsafe, Recall,
         Invalid
     };
 
@@ -34,6 +34,14 @@ struct CommandLine {
     QString to;         // export --to DIR
     QString papFile;    // migrate --pap PAP.mdb
     QString popFile;    // migrate --pop POP.mdb
+    // failsafe and recall: -1 where the unit's setting holds
+    struct ListOptions {
+        int daysPap = -1, daysVia = -1, daysRefer = -1, daysReading = -1; // failsafe --days-…
+        QString kind = QStringLiteral("any"); // recall --kind pap|via|any
+        int years = -1;                        // recall --years N
+        QString asOf;                          // --as-of DATE (yyyy-MM-dd), empty: today
+        QString csv;                           // --csv FILE
+    } list;
     int women = 60;   // demo --women N
     QStringList reportArguments; // report CODE [options]: everything after "report" but --data
     QString error;    // what is wrong when verb is Invalid

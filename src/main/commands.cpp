@@ -87,6 +87,9 @@ void guardOutputs(const CommandLine &cl)
         if (!cl.pdf.isEmpty())
             refuseKept(folder, cl.pdf);
         break;
+    case Verb::Failsafe: case Verb::Recall:
+        refuseKept(folder, cl.pdf.isEmpty() ? cl.list.csv : cl.pdf);
+        break;
     case Verb::ExchangePack: case Verb::Screenshot:
         refuseKept(folder, cl.file);
         break;

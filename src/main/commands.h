@@ -50,6 +50,9 @@ int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runMigrate(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // What a move brought, table by table: rows in the file, stored, refused and why.
 void printMigration(const import::MigrationReport &report, const QString &folderPath, QTextStream &out);
+// listcommands.cpp; a PDF needs a QGuiApplication
+int runFailsafe(const CommandLine &cl, QTextStream &out, QTextStream &err);
+int runRecall(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // exportcommands.cpp
 int runExport(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); // needs a QGuiApplication

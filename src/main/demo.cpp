@@ -1,5 +1,7 @@
 #include "main/demo.h"
 
+#include "core/followup/failsafeprint.h"
+
 #include "main/commandline.h"
 #include "core/app/datafolder.h"
 #include "core/app/datamod.h"
@@ -247,6 +249,9 @@ void fillDemo(Tdm &dm, int womenAsked, QTextStream &out)
     addColposcopyVisits(dm, out);
     addPopulationDemo(dm, out);
     addFollowUps(dm, out);
+    out << "Failsafe list: " << failsafeCount(dm.main(), failsafeConditions(dm, QDate::currentDate()))
+        << " open items; recall list: " << recallCount(dm.main(), recallConditions(dm, QDate::currentDate())) << " women due"
+        << Qt::endl;
     mainTransaction.commit();
     popTransaction.commit();
 }

@@ -73,9 +73,14 @@ void addFollowUps(Tdm &dm, QTextStream &out)
 
     Clinic screen;
     const QDate today = QDate::currentDate();
-    int referred = 0, followed = 0, received = 0, closed = 0;
+    int referred = 0, followed = 0, received = 0, closed = 0, waiting = 0;
     for (size_t i = 0; i < women.size(); ++i) {
         const auto &[idNo, reported] = women[i];
+        // The earliest abnormal reading waits for its referral (the failsafe list shows it).
+        if (i == 0 && women.size() > 1) {
+            ++waiting;
+            continue;
+        }
         const QDate referDay = std::min(reported.addDays(7), today);
         screen.clock = QDateTime(referDay, QTime(10, 0));
         const auto woman = womanOfNumber(dm.main(), idNo, referDay);
@@ -135,7 +140,8 @@ void addFollowUps(Tdm &dm, QTextStream &out)
         }
     }
     out << "Added " << referred << " referrals, " << followed << " follow-ups treated here and " << received
-        << " received referrals (" << closed << " closed)" << Qt::endl;
+        << " received referrals (" << closed << " closed); " << waiting << " abnormal readings wait for their referral"
+        << Qt::endl;
 }
 
 } // namespace tavek

@@ -7,6 +7,7 @@
 #include "ui/followup/followuplookupwindow.h"
 #include "ui/followup/ffollow.h"
 #include "ui/followup/freceiverefer.h"
+#include "ui/followup/ffailsafe.h"
 #include "ui/app/fpapmain.h"
 #include "ui/app/aboutwindow.h"
 #include "ui/pickers/codelisteditorwindow.h"
@@ -247,7 +248,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("paplab"), QStringLiteral("paplablookup"),
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
                                       QStringLiteral("popregister"), QStringLiteral("popperson"), QStringLiteral("export"),
-                                      QStringLiteral("exportvia"), QStringLiteral("inqexport")};
+                                      QStringLiteral("exportvia"), QStringLiteral("inqexport"), QStringLiteral("failsafe"),
+                                      QStringLiteral("recall")};
         if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
             || followWindows.contains(name) || importWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
@@ -255,6 +257,9 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto main = std::make_unique<Tfrpapmain>(*dm);
             main->setWindowState(Qt::WindowMaximized); // as the program shows it
             window = std::move(main);
+        } else if (name == QLatin1String("failsafe") || name == QLatin1String("recall")) {
+            window = std::make_unique<ui::Tfrfailsafe>(
+                *dm, name == QLatin1String("failsafe") ? ui::Tfrfailsafe::List::Failsafe : ui::Tfrfailsafe::List::Recall);
         } else if (name == QLatin1String("first")) {
             window = std::make_unique<Tfrfirst>(*dm);
         } else if (name == QLatin1String("about")) {

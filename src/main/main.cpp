@@ -94,6 +94,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::Check, tavek::runCheck},
         {Verb::Export, tavek::runExport},       {Verb::PrintExport, tavek::runPrintExport},
         {Verb::Report, tavek::runReport},
+        {Verb::Failsafe, tavek::runFailsafe},   {Verb::Recall, tavek::runRecall},
     };
     for (const auto &[verb, command] : commands)
         if (cl.verb == verb) {
@@ -102,7 +103,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             std::unique_ptr<QCoreApplication> app;
             if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
                 || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived
-                || verb == Verb::PrintExport || (verb == Verb::Import && !cl.pdf.isEmpty())) {
+                || verb == Verb::PrintExport || ((verb == Verb::Import || verb == Verb::Failsafe || verb == Verb::Recall) && !cl.pdf.isEmpty())) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 app = std::make_unique<QGuiApplication>(argc, argv);

@@ -252,6 +252,47 @@ TEST(Commands, TheDemonstrationRegisterPassesItsCheck)
     EXPECT_EQ(check.code, 0) << check.out.toStdString() << check.err.toStdString();
 }
 
+// Both lists from the command line on the demonstration register: CSV with the
+// woman's number and the item's record number first, PDF, and what is refused.
+TEST(Commands, FailsafeAndRecallWriteTheirListsOrSayWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QByteArray data = QFile::encodeName(dir.filePath("demo"));
+    ASSERT_EQ(runTavek({"demo", "--data", data}).code, 0);
+    const QByteArray csv = QFile::encodeName(dir.filePath("failsafe.csv"));
+    ProcessRun run = runTavek({"failsafe", "--data", data, "--csv", csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile file(QFile::decodeName(csv));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_TRUE(lines.value(0).startsWith("ID_NO,REC_NO,")) << lines.value(0).constData();
+    EXPECT_GT(lines.size(), 3); // the demonstration leaves open items
+    // Days long enough take every item off the list.
+    run = runTavek({"failsafe", "--data", data, "--days-pap", "36500", "--days-via", "36500", "--days-refer", "36500",
+                    "--days-reading", "36500", "--csv", csv});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 1);
+    const QByteArray recall = QFile::encodeName(dir.filePath("recall.csv"));
+    run = runTavek({"recall", "--data", data, "--kind", "pap", "--years", "3", "--as-of", "2026-01-15", "--csv", recall});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QFile recallFile(QFile::decodeName(recall));
+    ASSERT_TRUE(recallFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(recallFile.readLine().startsWith("ID_NO,POP_NO,"));
+    const QByteArray pdf = QFile::encodeName(dir.filePath("recall.pdf"));
+    run = runTavek({"recall", "--data", data, "--pdf", pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_GT(QFileInfo(QFile::decodeName(pdf)).size(), 1000);
+    for (const QList<QByteArray> &refused :
+         {QList<QByteArray>{"failsafe", "--data", data}, QList<QByteArray>{"recall", "--data", data, "--csv", recall, "--pdf", pdf},
+          QList<QByteArray>{"recall", "--data", data, "--days-pap", "3", "--csv", recall},
+          QList<QByteArray>{"recall", "--data", data, "--kind", "hpv", "--csv", recall},
+          QList<QByteArray>{"failsafe", "--data", data, "--as-of", "15/01/2569", "--csv", csv},
+          QList<QByteArray>{"import", "x", "--data", data, "--csv", csv}})
+        EXPECT_EQ(runTavek(refused).code, 2) << refused.join(' ').constData();
+}
+
 // A verb that has no user never waits on a window: the main window's message
 // about the upgrade goes to stderr and the screenshot ends with exit code 1.
 TEST(Commands, ScreenshotNeverWaitsOnAMessageWindow)

@@ -29,4 +29,18 @@ void AppSettings::setThaiCollation(const QString &fingerprint)
     s.setValue(QStringLiteral("collation/thai"), fingerprint);
 }
 
+int AppSettings::number(const Setting<int> &setting) const
+{
+    const QString text = QSettings(m_path, QSettings::IniFormat).value(QLatin1StringView(setting.key)).toString().trimmed();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 1 ? value : setting.defaultValue;
+}
+
+void AppSettings::setNumber(const Setting<int> &setting, int value)
+{
+    QSettings s(m_path, QSettings::IniFormat);
+    s.setValue(QLatin1StringView(setting.key), value);
+}
+
 } // namespace tavek

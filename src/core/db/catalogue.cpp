@@ -346,6 +346,8 @@ const std::vector<Index> kNamedIndexes = {
     // Lists in date order and date ranges: the receiving list, smears of a period.
     {"idx_pap_activity_date", "pap_activity", "TR_DATE"},
     {"idx_pap_tran_obtain", "pap_tran", "OBTAIN_DATE"},
+    // The answer that names a referral (a referral taken once; the failsafe list).
+    {"idx_pap_activity_refer_tr", "pap_activity", "REFER_TR_NO"},
 };
 
 // Columns that link records; each gets a plain index in every record table.
