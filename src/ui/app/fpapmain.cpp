@@ -1,6 +1,7 @@
 #include "ui/app/fpapmain.h"
 #include "ui/followup/factivity.h"
 #include "ui/followup/freceiverefer.h"
+#include "ui/followup/ffailsafe.h"
 
 #include "ui/app/aboutwindow.h"
 #include "ui/import/importaction.h"
@@ -95,6 +96,9 @@ Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
     addButton(MainButton::ReferFollowUp, lines({"  บันทึกส่งต่อ [R] - ติดตามผู้ป่วย [F] "}), refer);
     addButton(MainButton::ReceiveRefer, lines({"  บันทึกรับส่งต่อ/การรักษาผู้ป่วย (เฉพาะหน่วยรับ Refer)  [T]"}), refer);
     addButton(MainButton::Colposcopy, lines({"บันทึก Colposcopy", "[L]"}), colpo);
+    // The lists of whom to call: in the column with room, so the window keeps its height.
+    addButton(MainButton::Failsafe, QStringLiteral("ติดตามผลผิดปกติ"), colpo);
+    addButton(MainButton::Recall, QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง"), colpo);
     addButton(MainButton::Population, lines({"ฐานข้อมูลประชากรในพื้นที่", "/ ฐานข้อมูลประชากรจังหวัด"}), pop);
     addButton(MainButton::UpgradePop, lines({"UpGrade POP ", "ฐานประชากรจังหวัด", "[เฉพาะ Upgrade ครั้งแรก]"}), pop);
     addButton(MainButton::Export, lines({"Export ข้อมูล"}), exchange);
@@ -247,9 +251,48 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Exit:
         close();
         break;
+    case MainButton::Failsafe:
+    case MainButton::Recall:
+        openList(which);
+        break;
     default:
         break;
     }
+}
+
+void Tfrpapmain::showListCounts()
+{
+    QPushButton *failsafe = m_buttons.at(MainButton::Failsafe);
+    QPushButton *recall = m_buttons.at(MainButton::Recall);
+    failsafe->setText(QStringLiteral("ติดตามผลผิดปกติ"));
+    recall->setText(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง"));
+    if (!m_dm.isRegistered())
+        return;
+    guarded(this, [&] {
+        failsafe->setText(QStringLiteral("ติดตามผลผิดปกติ (%L1)").arg(failsafeCountToday(m_dm)));
+        recall->setText(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง (%L1)").arg(recallCountToday(m_dm)));
+    });
+}
+
+void Tfrpapmain::openList(MainButton which)
+{
+    guarded(this, [this, which] {
+        Tfrfailsafe window(m_dm, which == MainButton::Failsafe ? Tfrfailsafe::List::Failsafe : Tfrfailsafe::List::Recall, this);
+        // The windows that close a VIA item and an unread smear.
+        window.setOpener(FailsafeKind::ViaPositive, [this, &window](const QVariantMap &row) {
+            Tfrvia via(m_dm, &window);
+            via.screening().load(row.value(QStringLiteral("REC_NO")).toString());
+            via.showRecord();
+            runModal(via);
+        });
+        window.setOpener(FailsafeKind::SmearUnread, [this, &window](const QVariantMap &row) {
+            Tfrpaplab reading(m_dm, &window);
+            reading.openSmear(row.value(QStringLiteral("REC_NO")).toString());
+            runModal(reading);
+        });
+        runModal(window);
+    });
+    showListCounts();
 }
 
 void Tfrpapmain::refreshUnit()
@@ -259,6 +302,8 @@ void Tfrpapmain::refreshUnit()
     const bool specialist = m_dm.specialistButtonsEnabled();
     for (MainButton b : {MainButton::Cytology, MainButton::ReceiveRefer, MainButton::Colposcopy})
         m_buttons.at(b)->setEnabled(specialist);
+    // Counted once the window is on screen: on a large register the counts take a while.
+    QTimer::singleShot(0, this, [this] { showListCounts(); });
 }
 
 void Tfrpapmain::showEvent(QShowEvent *event)

@@ -21,7 +21,8 @@ void linkWindows();
 
 enum class MainButton {
     Pap, PapElsewhere, Cytology, Via, ReferFollowUp, ReceiveRefer, Colposcopy, Population, UpgradePop,
-    TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit
+    TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit,
+    Failsafe, Recall
 };
 
 class Tfrpapmain final : public QMainWindow {
@@ -50,6 +51,9 @@ protected:
 private:
     QPushButton *addButton(MainButton which, const QString &caption, QWidget *group);
     void onButton(MainButton which);
+    // The failsafe and recall lists' buttons with today's counts; their windows.
+    void showListCounts();
+    void openList(MainButton which);
 
     Tdm &m_dm;
     QLabel *m_banner;

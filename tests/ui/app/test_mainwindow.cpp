@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace tavek;
@@ -40,7 +42,7 @@ TEST(MainWindow, ShowsTheEightGroupsAndEveryCaption)
     EXPECT_EQ(main.button(MainButton::UpgradePop)->text(),
               QStringLiteral("UpGrade POP \nฐานประชากรจังหวัด\n[เฉพาะ Upgrade ครั้งแรก]"));
     EXPECT_EQ(main.button(MainButton::Cytology)->text(), QStringLiteral("บันทึกผล Cytology \n[C]"));
-    EXPECT_EQ(main.findChildren<QPushButton *>().size(), 19);
+    EXPECT_EQ(main.findChildren<QPushButton *>().size(), 21);
     EXPECT_EQ(main.version()->text(), QStringLiteral("Tavek 2010 [Build 1.30] "));
 }
 
@@ -56,6 +58,10 @@ TEST(MainWindow, FirstShowLoadsTheBannerAndAppliesTheButtonRule)
         main.show();
         EXPECT_EQ(main.banner()->text(), dm.banner());
         EXPECT_TRUE(main.banner()->text().endsWith(QStringLiteral(" จ.เชียงใหม่")));
+        // The lists' counts follow once the window is on screen.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.button(MainButton::Failsafe)->text(), QStringLiteral("ติดตามผลผิดปกติ (0)"));
+        EXPECT_TRUE(main.button(MainButton::Recall)->text().startsWith(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง (")));
         for (MainButton b : {MainButton::Cytology, MainButton::ReceiveRefer, MainButton::Colposcopy})
             EXPECT_EQ(main.button(b)->isEnabled(), enabled) << code;
         EXPECT_TRUE(main.button(MainButton::Pap)->isEnabled());
