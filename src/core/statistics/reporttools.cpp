@@ -84,11 +84,12 @@ ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
                   "t.TITLE_NAME, t.FIRST_NAME, t.LAST_NAME, t.ID_NO, CASE WHEN t.INAREA_HOS = ? THEN ? ELSE ? END, "
                   "CAST(t.AGE AS INTEGER), CASE WHEN t.CHECKUP_SCR = ? THEN ? ELSE t.CHECKUP_OTHER_DESC END, l.ADEQUACY, "
                   "ad.ID_DESC, CASE WHEN l.TR_NO IS NULL THEN NULL WHEN l.CATE_100 = ? THEN ? "
-                  "ELSE COALESCE(l.CATE, '') || ' ' || COALESCE((SELECT %1 FROM pap_lab_sub s JOIN id_pap f "
+                  "ELSE CASE WHEN l.CATE_300 = ? THEN ? WHEN l.CATE_200 = ? OR l.CATE_220 = ? THEN ? ELSE '' END "
+                  "|| COALESCE((SELECT %1 FROM pap_lab_sub s JOIN id_pap f "
                   "ON f.ID_TYPE = s.CATE_TYPE AND f.ID_CODE = s.CATE_SUB WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? "
                   "AND s.SELECT_FLAG = ?), '') END, l.TRAN_NO, l.REPORT_DATE, t.ADDRESS, t.MOO_NO, t.AREA_CODE")
                       .arg(db::textAggregate(QStringLiteral("f.ID_DESC"), QStringLiteral(" ,"))),
-              {"Y", "ใน", "นอก", "S", "CheckUp Screening", "Y", "100 : Negative", "CATE_2", "Y"});
+              {"Y", "ใน", "นอก", "S", "CheckUp Screening", "Y", "100 : Negative", "Y", "300 ", "Y", "Y", "200 ", "CATE_2", "Y"});
         sql += Sql(smearFrom(kind == ListOf::DistrictSmears ? SmearFilter::District : SmearFilter::Standard)
                    + QStringLiteral(" LEFT JOIN id_pap ad ON ad.ID_TYPE = ? AND ad.ID_CODE = l.ADEQUACY WHERE "),
                    {"ADEQ"});

@@ -17,6 +17,7 @@
 #include "ui/export/fexport.h"
 #include "ui/statistics/fsetage.h"
 #include "ui/statistics/ftarget.h"
+#include "ui/statistics/fquery.h"
 
 #include "core/app/datamod.h"
 #include "core/app/version.h"
@@ -225,6 +226,12 @@ void Tfrpapmain::onButton(MainButton which)
         break;
     case MainButton::UpgradePop:
         tbtUpgradePopClick(m_dm, this);
+        break;
+    case MainButton::Reports:
+        guarded(this, [this] {
+            Tfrquery window(m_dm, this);
+            runModal(window);
+        });
         break;
     case MainButton::Exit:
         close();

@@ -44,6 +44,7 @@ void seedRegister(db::Database &db)
     insert(db, "id_pap", {{"ID_TYPE", "CATE"}, {"ID_CODE", "100"}, {"ID_DESC", "Negative"}});
     insert(db, "id_pap", {{"ID_TYPE", "CATE"}, {"ID_CODE", "200"}, {"ID_DESC", "Epithelial cell abnormalities"}});
     insert(db, "id_pap", {{"ID_TYPE", "CATE"}, {"ID_CODE", "300"}, {"ID_DESC", "Other malignant neoplasms"}});
+    insert(db, "id_pap", {{"ID_TYPE", "CATE_2"}, {"ID_CODE", "251"}, {"ID_DESC", "Squamous cell carcinoma"}});
     insert(db, "id_pap", {{"ID_TYPE", "ADEQ"}, {"ID_CODE", "010"}, {"ID_DESC", "Satisfactory"}});
     insert(db, "id_pap", {{"ID_TYPE", "ADEQ"}, {"ID_CODE", "030"}, {"ID_DESC", "Unsatisfactory"}});
 

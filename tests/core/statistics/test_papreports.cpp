@@ -1,0 +1,254 @@
+// Every Pap smear report family on the seeded register; the expected numbers
+// are worked out by hand from seededregister.cpp.
+
+#include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrun.h"
+
+#include "seededregister.h"
+#include "support/testdata.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavek;
+using namespace tavek::statistics;
+
+namespace {
+
+class PapReports : public ::testing::Test {
+protected:
+    test::TempDataFolder folder;
+    db::Database db{folder.papDb(), db::Database::Mode::OpenExisting};
+
+    void SetUp() override { test::seedRegister(db); }
+
+    ReportConditions period(ReportPage page, const QString &code) const
+    {
+        ReportConditions c;
+        c.page = page;
+        c.code = code;
+        c.from = test::kPeriodFirst;
+        c.to = test::kPeriodLast;
+        c.asOf = test::kAsOf;
+        return c;
+    }
+    ReportTable run(const ReportConditions &c)
+    {
+        const ReportDefinition *d = findReport(c.page, c.code);
+        EXPECT_NE(d, nullptr) << c.code.toStdString();
+        return d ? runReport(db, *d, c).table : ReportTable{};
+    }
+    ReportTable details(const ReportConditions &c, const QString &key)
+    {
+        const ReportDefinition *d = findReport(c.page, c.code);
+        return runDetails(db, *d, c, key).table;
+    }
+};
+
+// The rows as "cell|cell|..." texts, numbers plain.
+QStringList rowsOf(const ReportTable &t, const QStringList &columns)
+{
+    QStringList lines;
+    for (const QVariantList &row : t.rows) {
+        QStringList cells;
+        for (const QString &c : columns) {
+            const QVariant v = row.value(t.column(c));
+            cells << (v.isNull() ? QString() : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+QStringList column(const ReportTable &t, const QString &name)
+{
+    QStringList values;
+    for (const QVariantList &row : t.rows)
+        values << row.value(t.column(name)).toString();
+    return values;
+}
+
+} // namespace
+
+TEST_F(PapReports, GroupedCountsMakeNullAndEmptyOneKeyAndKeepACodeOfAnotherList)
+{
+    // Reasons: S3 NULL and S4 '' are one row; X1 is only in another list and
+    // keeps its row with the record's own name.
+    ReportTable t = run(period(ReportPage::Smear, "pap_list4"));
+    EXPECT_EQ(rowsOf(t, {"CODE", "DES", "MNUM", "MPERCENT"}),
+              (QStringList{"|Checkup Screening|2|33.33", "01|มีอาการผิดปกติ|2|33.33", "02|ตรวจติดตาม|1|16.67", "X1|เหตุผลอื่น|1|16.67"}));
+    EXPECT_EQ(t.summary, QStringList{"รวม 6 ราย"});
+
+    t = run(period(ReportPage::Smear, "pap_patent"));
+    EXPECT_EQ(rowsOf(t, {"CODE", "DES", "MNUM", "MPERCENT"}),
+              (QStringList{"|ไม่ระบุสิทธิ|2|33.33", "02|บัตรทอง|3|50.00", "03|ข้าราชการ|1|16.67"}));
+    ReportConditions ages = period(ReportPage::Smear, "pap_patent");
+    ages.hasAgeRange = true;
+    ages.ageFrom = 36;
+    ages.ageTo = 40;
+    EXPECT_EQ(rowsOf(run(ages), {"CODE", "MNUM"}), (QStringList{"02|3"}));
+
+    // Smears with a result only: S3 (P1, no reading) is left out.
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_list5")), {"CODE", "MNUM"}), (QStringList{"|2", "P1|2", "P2|1"}));
+
+    // Adequacy: no reading is "รอบันทึกผล"; a code missing from the list keeps its row.
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_list9")), {"CODE", "DES", "MNUM", "MPERCENT"}),
+              (QStringList{"|รอบันทึกผล|1|16.67", "010|Satisfactory|3|50.00", "020||1|16.67", "030|Unsatisfactory|1|16.67"}));
+
+    // Recorders of referral and follow-up ('R' or 'F'): A2 NULL and A3 '' are one row.
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_fu_keyin")), {"CODE", "DES", "MNUM"}),
+              (QStringList{"||2", "K1|ผู้บันทึกหนึ่ง|1"}));
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Referral, "pap_fu_keyin_2")), {"CODE", "DES", "MNUM"}),
+              (QStringList{"K1|ผู้บันทึกหนึ่ง|1"}));
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Referral, "col_list2")), {"CODE", "DES", "MNUM"}),
+              (QStringList{"||2", "D1|แพทย์หนึ่ง|1"}));
+}
+
+TEST_F(PapReports, TheRowOfAnEmptyKeyOpensOnTheRecordsWhoseKeyIsEmpty)
+{
+    const ReportConditions c = period(ReportPage::Smear, "pap_list4");
+    EXPECT_EQ(column(details(c, ""), "TR_NO"), (QStringList{"S3", "S4"}));
+    EXPECT_EQ(column(details(c, "01"), "TR_NO"), (QStringList{"S1", "S2"}));
+    EXPECT_EQ(column(details(period(ReportPage::Referral, "col_list2"), ""), "TR_NO"), (QStringList{"C2", "C3"}));
+    EXPECT_EQ(column(details(period(ReportPage::Smear, "pap_list10"), "200"), "TR_NO"), (QStringList{"S2"}));
+}
+
+TEST_F(PapReports, CategoriesShowTheirThreeRowsEvenWithoutReadings)
+{
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Lab, "pap_list10")), {"CODE", "DES", "MNUM"}),
+              (QStringList{"100|Negative|2", "200|Epithelial cell abnormalities|1", "300|Other malignant neoplasms|1"}));
+    db.exec("DELETE FROM pap_lab");
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_list10")), {"CODE", "MNUM"}), (QStringList{"100|0", "200|0", "300|0"}));
+}
+
+TEST_F(PapReports, ListsTakeThePeriodWithBothEndDaysAndCountTheirResults)
+{
+    ReportTable t = run(period(ReportPage::Smear, "pap_list1"));
+    // S1 on the first day and S2 on the last are in; S5 the day after is out.
+    EXPECT_EQ(column(t, "TR_NO"), (QStringList{"S1", "S2", "S3", "S4", "S6", "S7"}));
+    EXPECT_EQ(t.summary, (QStringList{"จำนวนทั้งหมด 6 ราย", "มีผลแล้ว 5 ราย"}));
+    EXPECT_EQ(t.rows[1][t.column("RESULT")].toString(), QStringLiteral("200 "));
+    EXPECT_EQ(t.rows[4][t.column("RESULT")].toString(), QStringLiteral("300 Squamous cell carcinoma"));
+    EXPECT_TRUE(t.rows[2][t.column("RESULT")].isNull());
+    EXPECT_EQ(t.rows[0][t.column("RESULT")].toString(), QStringLiteral("100 : Negative"));
+    EXPECT_EQ(t.rows[0][t.column("INAREA")].toString(), QStringLiteral("ใน"));
+
+    // The laboratory's list by report date: S2 was read after the period.
+    ReportConditions lab = period(ReportPage::Lab, "pap_list1");
+    lab.from = lab.to = QDate();
+    lab.reportFrom = test::kPeriodFirst;
+    lab.reportTo = test::kPeriodLast;
+    EXPECT_EQ(column(run(lab), "TR_NO"), (QStringList{"S1", "S4", "S6", "S7"}));
+    lab.screener = QStringLiteral("SC1");
+    EXPECT_EQ(column(run(lab), "TR_NO"), (QStringList{"S1"}));
+
+    EXPECT_EQ(column(run(period(ReportPage::Smear, "pap_list1_2")), "TR_NO"), (QStringList{"E2", "E1"}));
+    EXPECT_EQ(column(run(period(ReportPage::Smear, "pap_fu")), "TR_NO"), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(column(run(period(ReportPage::Referral, "pap_fu_2")), "TR_NO"), (QStringList{"A4"}));
+    ReportTable visits = run(period(ReportPage::Referral, "col_list"));
+    EXPECT_EQ(rowsOf(visits, {"TR_NO", "PROCEDURES"}), (QStringList{"C1|ตัดชิ้นเนื้อ", "C2|", "C3|"}));
+}
+
+TEST_F(PapReports, UnreferredAbnormalResultsSurviveARecordWithoutAnIdentityNumber)
+{
+    // W1 (S1, S2) has referrals. A3 has no identity number: it must not empty
+    // the list, and S4's empty number matches no record.
+    ReportConditions c = period(ReportPage::Smear, "pap_list14");
+    EXPECT_EQ(column(run(c), "TR_NO"), (QStringList{"S4", "S6", "S7"}));
+    c.cancer = true;
+    EXPECT_EQ(column(run(c), "TR_NO"), (QStringList{"S6"}));
+    const ReportDefinition *d = findReport(ReportPage::Smear, "pap_list14");
+    c.targetOnly = false;
+    EXPECT_EQ(d->title(c), QStringLiteral("รายงาน Papsmear ที่มีผล Cancer ที่ยังไม่ได้ส่งต่อ (ทุกอายุ)"));
+    c.cancer = false;
+    c.high = true;
+    EXPECT_TRUE(run(c).rows.empty());
+}
+
+TEST_F(PapReports, InAndOutOfTheAreaByAgeBandCountABandWithoutItsHighestAgeOnce)
+{
+    // Band 35 (no TO_AGE, entered twice): S3 (W2, in the register), S4 (no number).
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "AGE_DESC", "INGRP", "OUTGRP", "MNUM"}),
+              (QStringList{"30|30-34 ปี|0|0|0", "35|อายุ 35 ปี|1|1|2", "36|36-39 ปี|2|0|2", "40|40-60 ปี|1|1|2"}));
+    // By the in-area mark.
+    EXPECT_EQ(rowsOf(run(period(ReportPage::District, "pap_pv2")), {"FROM_AGE", "INGRP", "OUTGRP", "MNUM"}),
+              (QStringList{"30|0|0|0", "35|0|2|2", "36|2|0|2", "40|1|1|2"}));
+    EXPECT_EQ(column(details(period(ReportPage::Smear, "pap_list2"), "35"), "TR_NO"), (QStringList{"S3", "S4"}));
+}
+
+TEST_F(PapReports, CoverageCountsAWomanOnceAtHerHighestAge)
+{
+    // W1 has smears at 39 and 40: she counts in 40-60 only. W3 (dead, 36)
+    // counts among the smears but not in the population.
+    ReportTable t = run(period(ReportPage::Smear, "pap_list2_2"));
+    EXPECT_EQ(rowsOf(t, {"FROM_AGE", "MPOP", "MNUM", "MOTH", "MTOTAL", "MPERCENT"}),
+              (QStringList{"30|1|0|0|0|0.00", "35|1|1|1|2|200.00", "36|0|1|0|1|", "40|1|1|1|2|200.00"}));
+    EXPECT_EQ(t.summary, QStringList{"รวม ประชากร 3 ราย  ป้ายที่หน่วยป้าย 3 ราย  ป้ายที่อื่น 2 ราย  รวม 5 ราย"});
+    const ReportDefinition *d = findReport(ReportPage::Smear, "pap_list2_2");
+    EXPECT_EQ(column(d->secondDetails(db, period(ReportPage::Smear, "pap_list2_2"), "40"), "TR_NO"), (QStringList{"E2"}));
+
+    EXPECT_EQ(rowsOf(run(period(ReportPage::Smear, "pap_list2_3")), {"AGE", "AGE_DESC", "MPOP", "MNUM", "MOTH", "MTOTAL", "MPERCENT"}),
+              (QStringList{"32|อายุ 32 ปี|1|0|0|0|0.00", "35|อายุ 35 ปี|1|1|1|2|200.00", "36|อายุ 36 ปี|0|1|0|1|",
+                           "40|อายุ 40 ปี|1|1|0|1|100.00", "45|อายุ 45 ปี|0|0|1|1|"}));
+}
+
+TEST_F(PapReports, SummaryByAgeWithItsText)
+{
+    ReportTable t = run(period(ReportPage::Smear, "pap_spec1_2"));
+    EXPECT_EQ(rowsOf(t, {"AGE", "MNUM", "MLAB", "MWAIT", "MSAT", "MUNSAT", "MNEG", "M221", "M231", "M251", "M211", "MOTH", "MOTH2", "MOTH3"}),
+              (QStringList{"35|3|1|1|0|1|0|0|0|0|0|1|1|0", "36|1|0|1|0|0|1|0|0|0|0|0|0|0", "39|1|1|0|1|0|1|0|0|0|0|0|0|0",
+                           "40|1|1|0|1|0|0|1|1|0|0|0|0|0", "45|1|0|0|0|0|0|0|0|0|0|1|0|1", "50|1|1|0|1|0|0|0|0|1|0|0|0|0"}));
+    EXPECT_EQ(t.columns.mid(0, 8), (QStringList{"AGE", "AGE_DESC", "MNUM", "MLAB", "MWAIT", "MSAT", "MUNSAT", "MNEG"}));
+    EXPECT_EQ(t.columns.last(), QStringLiteral("MOTH3"));
+    EXPECT_EQ(t.summary, (QStringList{"ผลงานปีนี้ จำนวน 8 ราย  แบ่งเป็น", "  1.ประชากรทำในหน่วยป้าย 6 ราย",
+                                      "      ผลปกติ  จำนวน 2 ราย  คิดเป็นร้อยละ 25.00% ของปีนี้",
+                                      "      ผลผิดปกติ(ระยะก่อนเป็นมะเร็ง)  จำนวน 2 ราย  คิดเป็นร้อยละ 25.00% ของปีนี้",
+                                      "      ผลเป็นมะเร็ง  จำนวน 1 ราย  คิดเป็นร้อยละ 12.50% ของปีนี้", "      รอผล จำนวน 2 ราย",
+                                      "  2.ประชากรทำที่อื่น 2 ราย", "      ไม่ทราบผล  จำนวน 0 ราย ", "      ผลปกติ  จำนวน 1 ราย ",
+                                      "      ผลผิดปกติ  จำนวน 1 ราย "}));
+
+    // In the register, target-only, fiscal 2553 quarter 2 (the same period):
+    // by band, with the year's target.
+    ReportConditions c = period(ReportPage::Smear, "pap_spec1");
+    c.targetOnly = true;
+    c.year = YearPeriod{2553, YearKind::Fiscal, 2};
+    c.applyYear();
+    t = run(c);
+    EXPECT_EQ(rowsOf(t, {"AGE", "AGE_DESC", "MNUM", "MWAIT", "MSAT", "MNEG", "M221", "MOTH"}),
+              (QStringList{"35|อายุ 35 ปี|2|1|0|0|0|1", "36|36-39 ปี|2|1|1|2|0|0", "40|40-60 ปี|1|0|1|0|1|0"}));
+    EXPECT_EQ(t.summary.mid(0, 4), (QStringList{"เป้าหมายทั้งปี จำนวน 20 ราย", "ผลงานไตรมาสนี้ จำนวน 5 ราย  คิดเป็นร้อยละ 25.00%  แบ่งเป็น",
+                                                "  1.ประชากรทำในหน่วยป้าย 4 ราย",
+                                                "      ผลปกติ  จำนวน 2 ราย  คิดเป็นร้อยละ 40.00% ของไตรมาสนี้"}));
+    // Without a target row the achievement line is left out.
+    db.exec("DELETE FROM target_tran");
+    EXPECT_EQ(run(c).summary.mid(0, 2), (QStringList{"เป้าหมายทั้งปี จำนวน 0 ราย", "  1.ประชากรทำในหน่วยป้าย 4 ราย"}));
+}
+
+TEST_F(PapReports, DistrictReportsShowRecordsWithoutADistrictAndCompareTheDistrictsDigits)
+{
+    // S4 (unit missing from the facility list) and S6 (unit without an area)
+    // are the empty district.
+    ReportConditions c = period(ReportPage::District, "pap_pv1");
+    EXPECT_EQ(rowsOf(run(c), {"CODE", "NAME", "MNUM"}), (QStringList{"|ไม่ระบุอำเภอ|2", "9901|อำเภอหนึ่ง|3", "9902|อำเภอสอง|1"}));
+    EXPECT_EQ(column(details(c, ""), "TR_NO"), (QStringList{"S4", "S6"}));
+    c.district = QStringLiteral("9901");
+    EXPECT_EQ(rowsOf(run(c), {"CODE", "MNUM"}), (QStringList{"9901|3"}));
+
+    EXPECT_EQ(rowsOf(run(period(ReportPage::District, "pap_pv1_2")), {"CODE", "NAME", "MNUM"}),
+              (QStringList{"|ไม่ระบุจังหวัด|2", "50|เชียงใหม่|1", "99|จังหวัดทดสอบ|3"}));
+
+    EXPECT_EQ(rowsOf(run(period(ReportPage::District, "pap_pappv1")), {"CODE", "VIANUM", "DBTNUM", "POSNUM", "PAPNUM"}),
+              (QStringList{"9901|2|0|1|", "9902|2|1|0|"}));
+}
+
+TEST_F(PapReports, DistrictCoverageCountsWomenOnceAndScreeningsEachTime)
+{
+    ReportConditions c = period(ReportPage::District, "papvia_amp9");
+    const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM",
+                              "PAPVIA", "FAULT_SUM", "TARGET", "PAPVIA_P", "FAULT_P"};
+    // W2's two VIA screenings with a result 2: once in CANUM, twice in VIANUM.
+    // W1's two referrals: once in REFERNUM.
+    EXPECT_EQ(rowsOf(run(c), columns), (QStringList{"|1|0|0|1|0|0|0|1|1|0||", "9901|0|3|1|2|0|1|1|3|1|3|100.00|33.33",
+                                                    "9902|1|0|2|1|1|0|0|3|1|1|300.00|100.00"}));
+    // A district opens on its units.
+    EXPECT_EQ(rowsOf(details(c, "9901"), columns), (QStringList{"T1|0|3|1|2|0|1|1|3|1|||"}));
+}
