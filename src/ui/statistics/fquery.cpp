@@ -3,6 +3,8 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 #include "ui/statistics/fqpap.h"
+#include "ui/statistics/fqvia.h"
+#include "ui/statistics/fsetage.h"
 
 #include "core/app/datamod.h"
 
@@ -208,12 +210,16 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     right->addLayout(buttons);
     layout->addLayout(right, 2);
 
-    // The age-band windows are built separately; until they land the two
-    // buttons open nothing.
     connect(m_kind, &QComboBox::currentIndexChanged, this, &Tfrquery::showPage);
     connect(m_reports, &QListWidget::currentRowChanged, this, &Tfrquery::applyVisibility);
     connect(m_show, &QPushButton::clicked, this, &Tfrquery::showReport);
     connect(m_reports, &QListWidget::itemActivated, this, &Tfrquery::showReport);
+    connect(m_papAges, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { Tfrsetage window(m_dm, this); runModal(window); });
+    });
+    connect(m_viaAges, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { TfrsetageVia window(m_dm, this); runModal(window); });
+    });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     showPage(0);
 }
@@ -302,8 +308,12 @@ void Tfrquery::showReport()
         return;
     guarded(this, [this, d] {
         const statistics::ReportConditions c = request();
-        if (c.page == statistics::ReportPage::Via)
-            return; // the VIA statistics window opens here once it lands
+        if (c.page == statistics::ReportPage::Via) {
+            Tfrqvia window(m_dm, this);
+            window.via_list1_run(*d, c);
+            runModal(window);
+            return;
+        }
         Tfrqpap window(m_dm, this);
         window.pap_list1_run(*d, c);
         runModal(window);
