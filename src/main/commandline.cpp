@@ -282,7 +282,7 @@ QString CommandLine::usage()
         "                                               activity, history, follow, follow2, inqfu,\n"
         "                                               receiverefer, referimp, importcheck,\n"
         "                                               importcheckcyto, importcompare, export,\n"
-        "                                               exportvia, inqexport)\n"
+        "                                               exportvia, inqexport, query, queryvia, qvia)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"

@@ -55,7 +55,7 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     left->addWidget(m_kind);
     m_reports = new QListWidget(this);
     left->addWidget(m_reports, 1);
-    layout->addLayout(left, 1);
+    layout->addLayout(left, 2);
 
     auto *right = new QVBoxLayout;
     auto *form = new QFormLayout;
@@ -208,7 +208,7 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     buttons->addStretch();
     buttons->addWidget(back);
     right->addLayout(buttons);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 3);
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &Tfrquery::showPage);
     connect(m_reports, &QListWidget::currentRowChanged, this, &Tfrquery::applyVisibility);
@@ -229,8 +229,10 @@ QWidget *Tfrquery::field(const QString &name) const { return m_fields.value(name
 void Tfrquery::showPage(int kind)
 {
     m_reports->clear();
-    for (const statistics::ReportDefinition *d : statistics::reportsOfPage(statistics::pageOfKind(kind)))
+    for (const statistics::ReportDefinition *d : statistics::reportsOfPage(statistics::pageOfKind(kind))) {
         m_reports->addItem(d->item);
+        m_reports->item(m_reports->count() - 1)->setToolTip(d->item); // long items stay readable
+    }
     m_reports->setCurrentRow(0);
     applyVisibility();
 }
@@ -260,6 +262,10 @@ void Tfrquery::applyVisibility()
         if (QWidget *label = m_form->labelForField(w))
             label->setVisible(visible);
     }
+    // The VIA page's unit is the one that screens.
+    if (auto *unitLabel = qobject_cast<QLabel *>(m_form->labelForField(m_unit)))
+        unitLabel->setText(page == statistics::ReportPage::Via ? QStringLiteral("ระบุสถานพยาบาลทำ VIA")
+                                                               : QStringLiteral("ระบุสถานพยาบาลป้ายเสมียร์"));
     m_dateLabel->setText(f.dateLabel);
     m_dateLabel->setVisible(f.smearDates);
     m_targetOnly->setText(f.targetText);

@@ -55,7 +55,13 @@ Tfrqvia::Tfrqvia(Tdm &dm, QWidget *parent)
                        parent)
 {
     auto *box = qobject_cast<QVBoxLayout *>(layout());
-    box->insertWidget(1, new QLabel(QStringLiteral("เ งื่ อ น ไ ข ข้ อ มู ล"), this));
+    // The heading written whole: spaces (or letter spacing) between Thai
+    // letters part the vowel and tone marks from their consonants.
+    auto *heading = new QLabel(QStringLiteral("เงื่อนไขข้อมูล"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    box->insertWidget(1, heading);
     m_footer = new QLabel(this);
     m_footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_footer->hide();
