@@ -46,6 +46,18 @@ void runVia(Tfrqvia &window, const QString &code)
     window.show();
 }
 
+// "Excel" pressed, the file chosen and the offer to open it refused.
+bool excelWritesAFile(QPushButton *excel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shown.xlsx");
+    SaveFileChooser previous = setSaveFileChooser([&](QWidget *, const QString &) { return path; });
+    test::ModalRecorder recorder(QDialog::Rejected);
+    excel->click();
+    setSaveFileChooser(previous);
+    return QFile::exists(path);
+}
+
 QString cell(QAbstractItemModel *model, int row, int column) { return model->index(row, column).data().toString(); }
 
 } // namespace
@@ -115,13 +127,7 @@ TEST(PapStatisticsWindow, PlusOpensTheRecordsOfTheCurrentRowAndExcelSendsTheShow
     EXPECT_EQ(window.detailTable()->model()->rowCount(), 1);
 
     // Excel sends the detail table while a row is open.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("shown.xlsx");
-    SaveFileChooser previous = setSaveFileChooser([&](QWidget *, const QString &) { return path; });
-    test::ModalRecorder recorder(QDialog::Rejected);
-    window.excelButton()->click();
-    setSaveFileChooser(previous);
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
 
     window.toggleRow();
     EXPECT_FALSE(window.rowOpen());
@@ -195,13 +201,7 @@ TEST(ViaStatisticsWindow, GroupsOpenTheirWomenReReadAsTheRowChangesAndExcelSends
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_TRUE(window.rowOpen());
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath("women.xlsx");
-    SaveFileChooser previous = setSaveFileChooser([&](QWidget *, const QString &) { return path; });
-    test::ModalRecorder recorder(QDialog::Rejected);
-    window.excelButton()->click();
-    setSaveFileChooser(previous);
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
 }
 
 TEST(ViaStatisticsWindow, CryotherapyGroupsCarryTheirTotalAndCoverageShowsItsLines)
