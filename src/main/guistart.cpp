@@ -32,6 +32,9 @@
 #include "core/setup/firststart.h"
 #include "ui/setup/fsetup.h"
 #include "ui/via/fvia.h"
+#include "ui/statistics/fquery.h"
+#include "ui/statistics/fqvia.h"
+#include "core/statistics/reportcatalogue.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/colposcopy/colposcopylookupwindow.h"
 #include "ui/import/importcheckwindow.h"
@@ -249,7 +252,8 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("papother"), QStringLiteral("papotherlookup"),
                                       QStringLiteral("popregister"), QStringLiteral("popperson"), QStringLiteral("export"),
                                       QStringLiteral("exportvia"), QStringLiteral("inqexport"), QStringLiteral("failsafe"),
-                                      QStringLiteral("recall")};
+                                      QStringLiteral("recall"), QStringLiteral("query"), QStringLiteral("queryvia"),
+                                      QStringLiteral("qvia")};
         if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
             || followWindows.contains(name) || importWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
@@ -465,6 +469,21 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             auto enquiry = std::make_unique<ui::Tfrinqexport>(*dm);
             enquiry->files()->setCurrentCell(0, 0);
             window = std::move(enquiry);
+        } else if (name == QLatin1String("query") || name == QLatin1String("queryvia")) {
+            auto query = std::make_unique<ui::Tfrquery>(*dm);
+            if (name == QLatin1String("queryvia"))
+                query->kindBox()->setCurrentIndex(query->kindBox()->count() - 1);
+            window = std::move(query);
+        } else if (name == QLatin1String("qvia")) {
+            // The VIA results of every date, the first group opened.
+            auto via = std::make_unique<ui::Tfrqvia>(*dm);
+            statistics::ReportConditions c;
+            c.page = statistics::ReportPage::Via;
+            c.code = QStringLiteral("via_list6");
+            via->via_list1_run(*statistics::findReport(c.page, c.code), c);
+            via->toggleRow();
+            via->resize(kScreenshotScreen);
+            window = std::move(via);
         } else if (name == QLatin1String("hoslocal")) {
             auto hoslocal = std::make_unique<Tfrhoslocal>(*dm);
             hoslocal->provinceList()->setCurrentIndex(hoslocal->provinceList()->findData(dm->values().area_code.left(2)));

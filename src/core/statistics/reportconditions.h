@@ -78,6 +78,10 @@ struct ReportConditions {
     // Names of the unit, for titles.
     QString provinceName;
 
+    // The shown column a clicked title orders by (VIA reports; mapped to SQL by
+    // a fixed map); empty: the report's own order.
+    QString sort;
+
     // Sets from and to from `year` (nothing without a year).
     void applyYear();
 };

@@ -41,8 +41,12 @@ QString range(const QDate &from, const QDate &to)
 
 QString conditionsLine(db::Database &db, const ReportConditions &c)
 {
-    if (c.page == ReportPage::Via)
-        return viaConditionsText(db, viaConditionsOf(c));
+    if (c.page == ReportPage::Via) {
+        ViaConditions v = viaConditionsOf(c);
+        if (!v.unitCode.isEmpty())
+            v.unitText = unitName(db, v.unitCode);
+        return viaConditionsText(db, v);
+    }
     QStringList parts;
     if (c.year) {
         const bool fiscal = c.year->kind == YearKind::Fiscal;

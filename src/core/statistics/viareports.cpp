@@ -95,15 +95,15 @@ std::vector<ReportDefinition> viaReports()
         switch (def.shape) {
         case ViaShape::Persons:
             d.run = [code](db::Database &db, const ReportConditions &c) {
-                return persons(runViaReport(db, code, viaConditionsOf(c)));
+                return persons(runViaReport(db, code, viaConditionsOf(c), c.sort));
             };
             break;
         case ViaShape::Groups:
             d.run = [def](db::Database &db, const ReportConditions &c) {
-                return groups(def, runViaReport(db, def.code, viaConditionsOf(c)));
+                return groups(def, runViaReport(db, def.code, viaConditionsOf(c), c.sort));
             };
             d.details = [code](db::Database &db, const ReportConditions &c, const QString &key) {
-                return persons(viaGroupWomen(db, code, viaConditionsOf(c), key));
+                return persons(viaGroupWomen(db, code, viaConditionsOf(c), key, c.sort));
             };
             break;
         case ViaShape::Coverage:

@@ -3,6 +3,8 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 #include "ui/statistics/fqpap.h"
+#include "ui/statistics/fqvia.h"
+#include "ui/statistics/fsetage.h"
 
 #include "core/app/datamod.h"
 
@@ -53,7 +55,7 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     left->addWidget(m_kind);
     m_reports = new QListWidget(this);
     left->addWidget(m_reports, 1);
-    layout->addLayout(left, 1);
+    layout->addLayout(left, 2);
 
     auto *right = new QVBoxLayout;
     auto *form = new QFormLayout;
@@ -206,14 +208,18 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     buttons->addStretch();
     buttons->addWidget(back);
     right->addLayout(buttons);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 3);
 
-    // The age-band windows are built separately; until they land the two
-    // buttons open nothing.
     connect(m_kind, &QComboBox::currentIndexChanged, this, &Tfrquery::showPage);
     connect(m_reports, &QListWidget::currentRowChanged, this, &Tfrquery::applyVisibility);
     connect(m_show, &QPushButton::clicked, this, &Tfrquery::showReport);
     connect(m_reports, &QListWidget::itemActivated, this, &Tfrquery::showReport);
+    connect(m_papAges, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { Tfrsetage window(m_dm, this); runModal(window); });
+    });
+    connect(m_viaAges, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { TfrsetageVia window(m_dm, this); runModal(window); });
+    });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     showPage(0);
 }
@@ -223,8 +229,10 @@ QWidget *Tfrquery::field(const QString &name) const { return m_fields.value(name
 void Tfrquery::showPage(int kind)
 {
     m_reports->clear();
-    for (const statistics::ReportDefinition *d : statistics::reportsOfPage(statistics::pageOfKind(kind)))
+    for (const statistics::ReportDefinition *d : statistics::reportsOfPage(statistics::pageOfKind(kind))) {
         m_reports->addItem(d->item);
+        m_reports->item(m_reports->count() - 1)->setToolTip(d->item); // long items stay readable
+    }
     m_reports->setCurrentRow(0);
     applyVisibility();
 }
@@ -254,6 +262,10 @@ void Tfrquery::applyVisibility()
         if (QWidget *label = m_form->labelForField(w))
             label->setVisible(visible);
     }
+    // The VIA page's unit is the one that screens.
+    if (auto *unitLabel = qobject_cast<QLabel *>(m_form->labelForField(m_unit)))
+        unitLabel->setText(page == statistics::ReportPage::Via ? QStringLiteral("ระบุสถานพยาบาลทำ VIA")
+                                                               : QStringLiteral("ระบุสถานพยาบาลป้ายเสมียร์"));
     m_dateLabel->setText(f.dateLabel);
     m_dateLabel->setVisible(f.smearDates);
     m_targetOnly->setText(f.targetText);
@@ -302,8 +314,12 @@ void Tfrquery::showReport()
         return;
     guarded(this, [this, d] {
         const statistics::ReportConditions c = request();
-        if (c.page == statistics::ReportPage::Via)
-            return; // the VIA statistics window opens here once it lands
+        if (c.page == statistics::ReportPage::Via) {
+            Tfrqvia window(m_dm, this);
+            window.via_list1_run(*d, c);
+            runModal(window);
+            return;
+        }
         Tfrqpap window(m_dm, this);
         window.pap_list1_run(*d, c);
         runModal(window);

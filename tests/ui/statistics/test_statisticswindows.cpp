@@ -2,6 +2,7 @@
 #include "ui/reports/exporttoexcel.h"
 #include "ui/statistics/fqpap.h"
 #include "ui/statistics/fquery.h"
+#include "ui/statistics/fqvia.h"
 
 #include "core/app/datamod.h"
 #include "core/statistics/reportcatalogue.h"
@@ -11,7 +12,9 @@
 #include "support/testdata.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +32,33 @@ namespace {
 struct Register : test::RegisteredUnit {
     Register() { test::seedRegister(dm.main()); }
 };
+
+// A VIA report of the seeded register's period, shown at the smallest screen.
+void runVia(Tfrqvia &window, const QString &code)
+{
+    statistics::ReportConditions c;
+    c.page = statistics::ReportPage::Via;
+    c.code = code;
+    c.from = test::kPeriodFirst;
+    c.to = test::kPeriodLast;
+    window.via_list1_run(*statistics::findReport(statistics::ReportPage::Via, code), c);
+    window.resize(1366, 768);
+    window.show();
+}
+
+// "Excel" pressed, the file chosen and the offer to open it refused.
+bool excelWritesAFile(QPushButton *excel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shown.xlsx");
+    SaveFileChooser previous = setSaveFileChooser([&](QWidget *, const QString &) { return path; });
+    test::ModalRecorder recorder(QDialog::Rejected);
+    excel->click();
+    setSaveFileChooser(previous);
+    return QFile::exists(path);
+}
+
+QString cell(QAbstractItemModel *model, int row, int column) { return model->index(row, column).data().toString(); }
 
 } // namespace
 
@@ -97,13 +127,7 @@ TEST(PapStatisticsWindow, PlusOpensTheRecordsOfTheCurrentRowAndExcelSendsTheShow
     EXPECT_EQ(window.detailTable()->model()->rowCount(), 1);
 
     // Excel sends the detail table while a row is open.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("shown.xlsx");
-    SaveFileChooser previous = setSaveFileChooser([&](QWidget *, const QString &) { return path; });
-    test::ModalRecorder recorder(QDialog::Rejected);
-    window.excelButton()->click();
-    setSaveFileChooser(previous);
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
 
     window.toggleRow();
     EXPECT_FALSE(window.rowOpen());
@@ -118,4 +142,103 @@ TEST(MainWindow, ReportsButtonOpensTheQueryWindow)
     main.button(MainButton::Reports)->setEnabled(true);
     main.button(MainButton::Reports)->click();
     EXPECT_TRUE(recorder.titles.contains(QStringLiteral("วิเคราะห์ข้อมูล/รายงาน"))) << recorder.titles.join(u',').toStdString();
+}
+
+TEST(ViaStatisticsWindow, ListsShowPositiveRowsInRedAndATitleOrdersTheReport)
+{
+    Register unit;
+    Tfrqvia window(unit.dm);
+    runVia(window, QStringLiteral("via_list1"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("วิเคราะห์ข้อมูล/รายงานผลการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"));
+    auto *model = qobject_cast<QStandardItemModel *>(window.table()->model());
+    ASSERT_EQ(model->rowCount(), 4); // V1 … V4 of the period
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ref.VIA No"));
+    EXPECT_FALSE(window.helpButton()->isVisible());
+    // V1 and V2 are VIA-positive: red; V3 is not.
+    EXPECT_EQ(cell(model, 0, 0), QStringLiteral("V1"));
+    EXPECT_EQ(model->item(0, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(cell(model, 2, 0), QStringLiteral("V3"));
+    EXPECT_NE(model->item(2, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(window.table()->isColumnHidden(13)); // VIA_RESULT only colours
+
+    // A clicked title orders by its column: "ผล VIA" by the result, so the
+    // negative V3 and V4 come first; the address through its area code.
+    window.table()->horizontalHeader()->sectionClicked(7);
+    EXPECT_EQ(window.sortColumn(), QStringLiteral("via"));
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(cell(model, 0, 0), QStringLiteral("V3"));
+    EXPECT_EQ(model->item(3, 0)->foreground().color(), QColor(Qt::red));
+    window.titleClicked(6);
+    EXPECT_EQ(window.sortColumn(), QStringLiteral("changwat"));
+    EXPECT_EQ(model->rowCount(), 4);
+}
+
+TEST(ViaStatisticsWindow, GroupsOpenTheirWomenReReadAsTheRowChangesAndExcelSendsThem)
+{
+    Register unit;
+    Tfrqvia window(unit.dm);
+    runVia(window, QStringLiteral("via_list6"));
+    auto *model = window.table()->model();
+    ASSERT_EQ(model->rowCount(), 2); // VIA results 1 and 2, two screenings each
+    EXPECT_TRUE(window.table()->isColumnHidden(1)); // CODE
+    EXPECT_EQ(cell(model, 0, 3), QStringLiteral("2"));
+    EXPECT_EQ(cell(model, 0, 4), QStringLiteral("50.00"));
+    EXPECT_FALSE(window.footer()->isVisible());
+
+    window.toggleRow();
+    ASSERT_TRUE(window.rowOpen());
+    auto *women = qobject_cast<QStandardItemModel *>(window.detailTable()->model());
+    ASSERT_EQ(women->rowCount(), 2);
+    EXPECT_EQ(cell(women, 0, 13), QStringLiteral("1"));
+    window.table()->setCurrentIndex(model->index(1, 2)); // result 2: re-read, in red
+    ASSERT_EQ(women->rowCount(), 2);
+    EXPECT_EQ(cell(women, 0, 13), QStringLiteral("2"));
+    EXPECT_EQ(women->item(0, 0)->foreground().color(), QColor(Qt::red));
+
+    // The count's title orders the groups; the open row is read again.
+    window.titleClicked(3);
+    EXPECT_EQ(window.sortColumn(), QStringLiteral("COUNT(*)"));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(window.rowOpen());
+
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
+}
+
+TEST(ViaStatisticsWindow, CryotherapyGroupsCarryTheirTotalAndCoverageShowsItsLines)
+{
+    Register unit;
+    Tfrqvia window(unit.dm);
+    runVia(window, QStringLiteral("via_list9"));
+    ASSERT_EQ(window.table()->model()->rowCount(), 1); // V1 and V2: no cryotherapy state
+    EXPECT_EQ(cell(window.table()->model(), 0, 2), QStringLiteral("ไม่ต้องจี้เย็น"));
+    EXPECT_TRUE(window.footer()->isVisible());
+    EXPECT_EQ(window.footer()->text(), QStringLiteral("รวม 2"));
+
+    runVia(window, QStringLiteral("via_list13"));
+    EXPECT_FALSE(window.footer()->isVisible());
+    EXPECT_EQ(window.table()->model()->rowCount(), 10);
+    EXPECT_TRUE(window.table()->isColumnHidden(0)); // ORDER_NO
+}
+
+TEST(QueryWindow, ViaPageOpensTheViaWindowAndTheAgeButtonsTheirWindows)
+{
+    Register unit;
+    Tfrquery window(unit.dm);
+    window.kindBox()->setCurrentIndex(4);
+    window.reportList()->setCurrentRow(0);
+    QStringList titles;
+    int rows = -1;
+    ModalRunner previous = setModalRunner([&](QDialog &d) {
+        titles << d.windowTitle();
+        if (auto *via = qobject_cast<Tfrqvia *>(&d))
+            rows = via->table()->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    window.showButton()->click();
+    window.papAgesButton()->click();
+    window.viaAgesButton()->click();
+    setModalRunner(previous);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("วิเคราะห์ข้อมูล/รายงานผลการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"),
+                                   QStringLiteral("อายุกลุ่มเป้าหมาย Pap"), QStringLiteral("อายุกลุ่มเป้าหมาย VIA")}));
+    EXPECT_EQ(rows, 4); // every date: the four screenings
 }
