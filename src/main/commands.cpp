@@ -320,3 +320,8 @@ int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &)
 }
 
 } // namespace tavek
+
+QString tavek::rowsWritten(qsizetype rows, const QString &file)
+{
+    return QStringLiteral("Wrote %1 %2 to %3").arg(rows).arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), file);
+}

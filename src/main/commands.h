@@ -44,6 +44,8 @@ int runPrintReceived(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runPrintColposcopy(const CommandLine &cl, QTextStream &out, QTextStream &err);
 int runCheck(const CommandLine &cl, QTextStream &out, QTextStream &err);
 // The backups, changes and failures of the schema upgrade a verb ran before its work.
+// "Wrote N rows to FILE", one row said as such.
+QString rowsWritten(qsizetype rows, const QString &file);
 void printUpgrade(const UpgradeReport &upgrade, QTextStream &out, QTextStream &err);
 // accesscommands.cpp: the outside VIA system's screenings, and an older installation moved in.
 int runImportVia(const CommandLine &cl, QTextStream &out, QTextStream &err);

@@ -21,11 +21,11 @@ int write(const CommandLine &cl, const ShownList &list, QTextStream &out)
 {
     if (!cl.list.csv.isEmpty()) {
         writeCsv(cl.list.csv, list);
-        out << "Wrote " << list.rows.size() << " rows to " << cl.list.csv << Qt::endl;
+        out << rowsWritten(list.rows.size(), cl.list.csv) << Qt::endl;
     } else {
         const PrintedList printed = shownPrintList(list);
         reports::writePdf(reports::layOut(printed.layout, printed.data), cl.pdf);
-        out << "Wrote " << list.rows.size() << " rows to " << cl.pdf << Qt::endl;
+        out << rowsWritten(list.rows.size(), cl.pdf) << Qt::endl;
     }
     return 0;
 }

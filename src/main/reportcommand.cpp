@@ -267,7 +267,7 @@ int runReport(const CommandLine &cl, QTextStream &out, QTextStream &)
     else
         statistics::writeCsv(file, result.table);
     statistics::writeSummary(statistics::summaryPath(file), result.title, result.conditionsLine, result.table);
-    out << "Wrote " << result.table.rows.size() << " rows to " << file << Qt::endl;
+    out << rowsWritten(result.table.rows.size(), file) << Qt::endl;
     return 0;
 }
 
