@@ -1,6 +1,7 @@
 #include "ui/cytology/cytologylookupwindow.h"
 
 #include "ui/db/lookupgrid.h"
+#include "ui/pap/paplookupwindow.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
@@ -35,11 +36,7 @@ TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
     m_boxes[RefPapNo]->setMaxLength(db::maxLength(u"pap_tran", u"TR_NO"));
     for (QComboBox *&c : m_choices)
         c = new QComboBox;
-    m_choices[Unit]->addItem(QStringLiteral("<ทั้งหมด>"), QString());
-    LookupModel &units = dm.lookup(Lookup::qIdhoslocal);
-    for (int r = 0; r < units.rowCount(); ++r)
-        m_choices[Unit]->addItem(units.value(r, QStringLiteral("NAME")).toString() + u' ' + units.value(r, QStringLiteral("TITLE")).toString(),
-                                 units.value(r, QStringLiteral("CODE")));
+    addLocalUnits(m_choices[Unit], dm, QStringLiteral("<ทั้งหมด>"));
     m_choices[Reading]->addItems(PapLookup::readingItems());
     m_choices[Target]->addItems(PapLookup::targetItems());
     m_choices[Result]->addItems(PapLookup::resultItems());

@@ -25,6 +25,15 @@ const QString kAll = QStringLiteral("<ทั้งหมด>");
 
 } // namespace
 
+void addLocalUnits(QComboBox *box, Tdm &dm, const QString &all)
+{
+    box->addItem(all, QString());
+    LookupModel &units = dm.lookup(Lookup::qIdhoslocal);
+    for (int r = 0; r < units.rowCount(); ++r)
+        box->addItem(units.value(r, QStringLiteral("NAME")).toString() + u' ' + units.value(r, QStringLiteral("TITLE")).toString(),
+                     units.value(r, QStringLiteral("CODE")));
+}
+
 TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     : RecordLookupWindow(QStringLiteral("ค้นหารายการ"), PapLookup::columnTitles(),
                          {0, 1, 2, 5, 11}, // number, Pap number, name, smear date, result
@@ -42,11 +51,7 @@ TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
     LookupModel &clinics = dm.lookup(Lookup::qidclinic);
     for (int r = 0; r < clinics.rowCount(); ++r)
         m_choices[SubUnit]->addItem(clinics.value(r, QStringLiteral("ID_DESC")).toString());
-    m_choices[Unit]->addItem(kAll, QString());
-    LookupModel &units = dm.lookup(Lookup::qIdhoslocal);
-    for (int r = 0; r < units.rowCount(); ++r)
-        m_choices[Unit]->addItem(units.value(r, QStringLiteral("NAME")).toString() + u' ' + units.value(r, QStringLiteral("TITLE")).toString(),
-                                 units.value(r, QStringLiteral("CODE")));
+    addLocalUnits(m_choices[Unit], dm, kAll);
     m_choices[Reading]->addItems(PapLookup::readingItems());
     m_choices[Target]->addItems(PapLookup::targetItems());
     m_choices[Result]->addItems(PapLookup::resultItems());

@@ -21,6 +21,9 @@ namespace tavek::ui {
 class ChosenDates;
 class ThaiDateEdit;
 
+// The local units after `all` (no condition): "NAME TITLE", the code as data.
+void addLocalUnits(QComboBox *box, Tdm &dm, const QString &all);
+
 class TFrinqpaptran final : public RecordLookupWindow {
     Q_OBJECT
 public:

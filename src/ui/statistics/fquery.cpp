@@ -21,19 +21,38 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace tavek::ui {
 
 namespace {
 
-// A choice of codes read once: "ทั้งหมด" (no condition) first.
-QComboBox *codeChoice(QWidget *parent, db::Database &db, const QString &sql, const QVariantList &values, const QString &all)
+// The (code, text) rows of a choice.
+using Choices = std::vector<std::pair<QString, QString>>;
+
+Choices readChoices(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    Choices rows;
+    QSqlQuery q = db.exec(sql, values);
+    while (q.next())
+        rows.emplace_back(q.value(0).toString(), q.value(1).toString());
+    return rows;
+}
+
+// A choice of codes: "ทั้งหมด" (no condition) first.
+QComboBox *codeChoice(QWidget *parent, const Choices &rows, const QString &all)
 {
     auto *box = new QComboBox(parent);
     box->addItem(all, QString());
-    QSqlQuery q = db.exec(sql, values);
-    while (q.next())
-        box->addItem(q.value(1).toString(), q.value(0).toString());
+    for (const auto &[code, text] : rows)
+        box->addItem(text, code);
     return box;
+}
+
+QComboBox *codeChoice(QWidget *parent, db::Database &db, const QString &sql, const QVariantList &values, const QString &all)
+{
+    return codeChoice(parent, readChoices(db, sql, values), all);
 }
 
 QString chosen(const QComboBox *box) { return box->currentData().toString(); }
@@ -114,14 +133,16 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     add(QStringLiteral("reportDates"), QStringLiteral("วันที่อ่านผล"), reportDates);
     add(QStringLiteral("target"), QStringLiteral("กลุ่มอายุ"),
         radioPair(QStringLiteral("ทุกอายุ"), QStringLiteral("เฉพาะกลุ่มเป้าหมาย"), m_allAges, m_targetOnly));
-    const QString units = QStringLiteral("SELECT CODE, COALESCE(TITLE, '') || ' ' || COALESCE(NAME, '') FROM id_hospital_local ORDER BY CODE");
-    m_unit = codeChoice(this, db, units, {}, QStringLiteral("ทั้งหมด"));
+    // The local units, read once for the four unit choices.
+    const Choices units =
+        readChoices(db, QStringLiteral("SELECT CODE, COALESCE(TITLE, '') || ' ' || COALESCE(NAME, '') FROM id_hospital_local ORDER BY CODE"), {});
+    m_unit = codeChoice(this, units, QStringLiteral("ทั้งหมด"));
     add(QStringLiteral("unit"), QStringLiteral("ระบุสถานพยาบาลป้ายเสมียร์"), m_unit);
-    m_lab = codeChoice(this, db, units, {}, QStringLiteral("ทั้งหมด"));
+    m_lab = codeChoice(this, units, QStringLiteral("ทั้งหมด"));
     add(QStringLiteral("lab"), QStringLiteral("ระบุสถานพยาบาลอ่านผล"), m_lab);
-    m_treating = codeChoice(this, db, units, {}, QStringLiteral("ทั้งหมด"));
+    m_treating = codeChoice(this, units, QStringLiteral("ทั้งหมด"));
     add(QStringLiteral("treatingUnit"), QStringLiteral("ระบุสถานพยาบาลที่รับรักษา"), m_treating);
-    m_referring = codeChoice(this, db, units, {}, QStringLiteral("ทั้งหมด"));
+    m_referring = codeChoice(this, units, QStringLiteral("ทั้งหมด"));
     add(QStringLiteral("referUnit"), QStringLiteral("รับผู้ป่วยจากสถานพยาบาล"), m_referring);
     m_subUnit = codeChoice(this, db, QStringLiteral("SELECT ID_DESC, ID_DESC FROM id_setup WHERE ID_TYPE = ? ORDER BY ID_DESC"),
                            {QStringLiteral("Clinic")}, QStringLiteral("ทั้งหมด"));
