@@ -388,7 +388,47 @@ QString LocalRegister::copyMessage(const RegisterCopyReport &r)
     return text;
 }
 
+std::optional<QString> LocalRegister::copyRefusal() const
+{
+    if (m_provincialListed && m_provincialCount > 0)
+        return std::nullopt;
+    return QStringLiteral("โปรดค้นหาข้อมูลประชากรจากฐานจังหวัด ที่ต้องการ Copy ไปยังฐานประชากรในพื้นที่");
+}
+
+QString LocalRegister::copyLabel(std::optional<bool> targetVia, std::optional<int> year, const QString &district,
+                                 const QString &subdistrict, const QString &village)
+{
+    QString label = QStringLiteral("Copy ทั้งหมดที่แสดง ");
+    if (targetVia && year)
+        label = (*targetVia ? QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย VIA ปี ") : QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย Pap ปี "))
+                + QString::number(*year) + u' ';
+    return label + QStringLiteral("อำเภอ") + district + QStringLiteral(" ตำบล") + subdistrict + QStringLiteral(" หมู่ ") + village;
+}
+
 // ---------------------------------------------------------------- the local pane
+
+std::optional<RegisterOrder> LocalRegister::orderOfColumn(int column)
+{
+    switch (column) {
+    case LocalListModel::Name:
+        return RegisterOrder::Name;
+    case LocalListModel::Age:
+        return RegisterOrder::Age;
+    case LocalListModel::Address:
+        return RegisterOrder::Address;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString LocalRegister::areaName(const QString &district, const QString &subdistrict)
+{
+    if (!subdistrict.isEmpty())
+        return QStringLiteral("ตำบล") + subdistrict;
+    if (!district.isEmpty())
+        return QStringLiteral("อำเภอ") + district;
+    return {};
+}
 
 PopCondition LocalRegister::localCondition(const LocalSearch &s) const
 {
@@ -469,15 +509,32 @@ std::optional<QString> LocalRegister::deleteRefusal(const QString &idNo, const Q
     return std::nullopt;
 }
 
+std::optional<QString> LocalRegister::deleteRefusal(int row) const
+{
+    if (row < 0 || row >= m_local.rowCount())
+        return std::nullopt;
+    return deleteRefusal(m_local.stored(row, QStringLiteral("ID_NO")), m_local.stored(row, QStringLiteral("FIRST_NAME")),
+                         m_local.stored(row, QStringLiteral("LAST_NAME")));
+}
+
+QString LocalRegister::deleteQuestion(int row) const
+{
+    return QStringLiteral("ต้องการลบ ") + m_local.text(row, LocalListModel::Name) + QStringLiteral(" ?");
+}
+
+QString LocalRegister::deleteAllQuestion() const
+{
+    return QStringLiteral("ต้องการลบประชากรที่แสดงทั้งหมด %1 ราย ? (ผู้ที่มีการตรวจ Pap smear หรือการรักษา/ส่งต่อ-ติดตามผล จะไม่ถูกลบ)")
+        .arg(m_counts.listed);
+}
+
 std::optional<QString> LocalRegister::deleteWoman(int row)
 {
     if (row < 0 || row >= m_local.rowCount())
         return std::nullopt;
-    const QSqlRecord r = m_local.row(row);
-    const auto refusal = deleteRefusal(r.value(QStringLiteral("ID_NO")).toString(), r.value(QStringLiteral("FIRST_NAME")).toString(),
-                                       r.value(QStringLiteral("LAST_NAME")).toString());
-    if (refusal)
+    if (const auto refusal = deleteRefusal(row))
         return refusal;
+    const QSqlRecord r = m_local.row(row);
     db::Database &main = m_dm.main();
     db::Transaction transaction(main);
     main.exec(QStringLiteral("DELETE FROM pop_tran WHERE rowid = ?"), {r.value(QStringLiteral("ROW_ID"))});

@@ -95,6 +95,10 @@ public:
 
     // --- the provincial pane
     static constexpr qint64 kProvincialListLimit = 50000;
+    static inline const QString kProvinceSearchTitle = QStringLiteral("ค้นหาประชากรในจังหวัด");
+    static inline const QString kTooManyText =
+        QStringLiteral("จำนวนประชากรที่เลือกมีมากกว่า 50,000 ราย ไม่สามารถแสดงรายการ ณ ที่นี้ได้ เนื่องจากจะใช้ระยะเวลานาน  "
+                       "ขอให้เลือกทีละอำเภอ (ในกรณีที่ต้องการหมดทั้งจังหวัด) ");
     // Counts first; over the limit nothing is listed (false, count kept).
     bool searchProvince(const RegisterArea &area);
     qint64 provincialCount() const { return m_provincialCount; }
@@ -111,9 +115,21 @@ public:
     // One provincial woman (by her row in the provincial list).
     RegisterCopyReport copyOne(int provincialRow);
     static QString copyMessage(const RegisterCopyReport &report);
+    static inline const QString kCopyTitle = QStringLiteral("Copy");
+    // A copy of the listed women before any was listed is refused with this text.
+    std::optional<QString> copyRefusal() const;
+    // The progress window's line of a copy: all listed (no target), or the Pap
+    // or VIA target group of a year; then the area as chosen (names, not codes).
+    static QString copyLabel(std::optional<bool> targetVia, std::optional<int> year, const QString &district,
+                             const QString &subdistrict, const QString &village);
 
     // --- the local pane
     void searchLocal(const LocalSearch &search, RegisterOrder order);
+    // The order of a clicked column title: name, age and address order the list.
+    static std::optional<RegisterOrder> orderOfColumn(int column);
+    // The printed list's area: the sub-district chosen, else the district, else
+    // nothing (the whole province); empty names stand for "all".
+    static QString areaName(const QString &district, const QString &subdistrict);
     LocalListModel *localModel() { return &m_local; }
     const RegisterCounts &counts() const { return m_counts; }
     const LocalSearch &lastSearch() const { return m_lastSearch; }
@@ -121,7 +137,13 @@ public:
     QStringList footers() const;
 
     // --- deletes: the refusal shown for a woman with records, else nothing.
+    static inline const QString kDeleteTitle = QStringLiteral("ลบข้อมูลประชากรในพื้นที่");
     std::optional<QString> deleteRefusal(const QString &idNo, const QString &firstName, const QString &lastName) const;
+    // The same for a woman of the local list (by her row).
+    std::optional<QString> deleteRefusal(int localRow) const;
+    // The question before a delete: one woman, or every listed woman.
+    QString deleteQuestion(int localRow) const;
+    QString deleteAllQuestion() const;
     // Deletes one woman of the local list when she has no records (one transaction).
     std::optional<QString> deleteWoman(int localRow);
     struct DeleteAllReport {

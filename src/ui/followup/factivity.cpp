@@ -3,43 +3,26 @@
 #include "ui/followup/photographswindow.h"
 
 #include "core/app/datamod.h"
-#include "core/db/database.h"
-#include "core/db/dates.h"
-#include "core/db/plainname.h"
 #include "core/followup/followrecord.h"
-#include "core/followup/followupprint.h"
-#include "core/pap/paplookup.h"
-#include "ui/db/lookupgrid.h"
-#include "ui/db/thaidateedit.h"
-#include "ui/entry/windowservices.h"
 #include "ui/followup/ffollow.h"
 #include "ui/pap/paplookupwindow.h"
 #include "ui/population/namesearchwindow.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 
-#include <QCheckBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
 namespace {
-
-const QString kAddTitle = QStringLiteral("บันทีกส่งต่อ/ติดตามผู้ป่วย");
-const QString kNoWoman = QStringLiteral("โปรดระบุชื่อผู้รับบริการ");
-const QString kChoose = QStringLiteral("โปรดเลือกข้อมูลการส่งต่อ-ติดตามผู้ป่วย");
 
 QPushButton *twoLine(const char *first, const char *second)
 {
@@ -79,7 +62,8 @@ void linkFollowupWindows()
 
 // ------------------------------------------------------------------ Tfractivity
 
-Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+Tfractivity::Tfractivity(Tdm &dm, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_services(this, [](const QString &, QString *) { return 2; }), m_list(dm, m_services)
 {
     setWindowTitle(QStringLiteral("บันทึกส่งต่อ-ติดตามผู้ป่วย "));
     auto *layout = new QVBoxLayout(this);
@@ -143,11 +127,8 @@ Tfractivity::Tfractivity(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(m_buttons[Search], &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
             TFrinqfu search(m_dm, this);
-            if (runModal(search) == QDialog::Accepted && !search.chosenTrNo().isEmpty()) {
-                const auto w = womanOfActivity(m_dm.main(), search.chosenTrNo(), QDate::currentDate());
-                if (w)
-                    loadWoman(*w, search.chosenTrNo());
-            }
+            if (runModal(search) == QDialog::Accepted && !search.chosenTrNo().isEmpty() && m_list.loadActivity(search.chosenTrNo()))
+                showList();
         });
     });
     connect(m_buttons[NameSearch], &QPushButton::clicked, this, [this] { guarded(this, [this] { nameSearch(); }); });
@@ -186,124 +167,77 @@ void Tfractivity::setLookOnly(bool hideFindBoxes)
     resize(1200, 700);
 }
 
-void Tfractivity::load_name(const QString &idNo) { loadWoman(womanOfNumber(m_dm.main(), idNo, QDate::currentDate()).value_or(ActivityWoman{idNo})); }
+void Tfractivity::load_name(const QString &idNo)
+{
+    m_list.loadNumber(idNo);
+    showList();
+}
 
 void Tfractivity::load_common_name(const QString &idNo) { load_name(idNo); }
 
 void Tfractivity::loadWoman(const ActivityWoman &woman, const QString &ownTrNo)
 {
-    m_woman = woman;
-    m_ownTrNo = ownTrNo;
-    m_nameLabel->setText(woman.fullName().trimmed());
-    m_idLabel->setText(woman.idNo);
-    m_birthLabel->setText(woman.birthString);
-    m_ageLabel->setText(woman.age);
-    query_his();
+    m_list.loadWoman(woman, ownTrNo);
+    showList();
 }
 
-void Tfractivity::query_his()
+void Tfractivity::showList()
 {
-    m_rows = m_woman ? activityHistory(m_dm, m_woman->idNo, m_ownTrNo) : std::vector<HistoryRow>{};
-    fillHistoryTable(m_grid, m_rows);
-    if (!m_rows.empty())
+    const std::optional<ActivityWoman> &woman = m_list.woman();
+    m_nameLabel->setText(woman ? woman->fullName().trimmed() : QString());
+    m_idLabel->setText(woman ? woman->idNo : QString());
+    m_birthLabel->setText(woman ? woman->birthString : QString());
+    m_ageLabel->setText(woman ? woman->age : QString());
+    fillHistoryTable(m_grid, m_list.rows());
+    if (!m_list.rows().empty())
         m_grid->selectRow(0);
-}
-
-bool Tfractivity::requireWoman()
-{
-    if (m_woman && !m_nameLabel->text().isEmpty())
-        return true;
-    ShowDlg1Button(kAddTitle, kNoWoman, QStringLiteral("Red"), this);
-    return false;
-}
-
-const HistoryRow *Tfractivity::currentRow() const
-{
-    const int row = m_grid->currentRow();
-    return row >= 0 && row < int(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
 }
 
 void Tfractivity::add()
 {
-    if (!requireWoman())
+    FollowRecord record(m_dm, m_services, FollowRecord::Side::Sending);
+    if (!m_list.startReferral(record))
         return;
-    WindowServices services(this, [](const QString &, QString *) { return 2; });
-    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
-    record.startSending(*m_woman, m_rows);
     Tfrfollow window(m_dm, record, this);
     window.setWindowTitle(QStringLiteral("เพิ่มรายการส่งต่อ-ติดตาม"));
-    if (runModal(window) == 1) {
-        if (auto w = womanOfActivity(m_dm.main(), record.text("TR_NO"), QDate::currentDate()))
-            loadWoman(*w, m_woman->idNo.isEmpty() ? record.text("TR_NO") : m_ownTrNo);
-    }
-    query_his();
+    if (runModal(window) == 1)
+        m_list.referralSaved(record.text("TR_NO"));
+    else
+        m_list.refresh();
+    showList();
 }
 
 void Tfractivity::edit()
 {
-    if (!requireWoman())
-        return;
-    const HistoryRow *row = currentRow();
-    if (!row || !row->isFollowUp()) {
-        ShowDlg1Button(QStringLiteral("แก้ไขข้อมูลการส่งต่อ-ติดตาม"), kChoose, QStringLiteral("Red"), this);
-        return;
-    }
-    WindowServices services(this, [](const QString &, QString *) { return 2; });
-    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
-    if (record.load(row->trNo) && record.edit()) {
+    FollowRecord record(m_dm, m_services, FollowRecord::Side::Sending);
+    if (m_list.editRow(m_grid->currentRow(), record)) {
         Tfrfollow window(m_dm, record, this);
         window.setWindowTitle(QStringLiteral("แก้ไขรายการส่งต่อ-ติดตาม"));
         runModal(window);
     }
-    query_his();
+    m_list.refresh();
+    showList();
 }
 
 void Tfractivity::remove()
 {
-    if (!requireWoman())
-        return;
-    const HistoryRow *row = currentRow();
-    if (!row || !row->isFollowUp()) {
-        ShowDlg1Button(QStringLiteral("ลบข้อมูลการส่งต่อ-ติดตาม"), kChoose, QStringLiteral("Red"), this);
-        return;
-    }
-    WindowServices services(this, [](const QString &, QString *) { return 2; });
-    FollowRecord record(m_dm, services, FollowRecord::Side::Sending);
-    if (record.load(row->trNo)) {
-        record.setDeleteContext(db::thaiStoredDate(row->trDate), row->trCodeName);
-        record.remove();
-    }
-    query_his();
+    FollowRecord record(m_dm, m_services, FollowRecord::Side::Sending);
+    m_list.removeRow(m_grid->currentRow(), record);
+    showList();
 }
 
 void Tfractivity::print()
 {
-    if (!requireWoman() || m_rows.empty())
-        return;
-    const RunTimeValues &unit = m_dm.values();
-    const auto list = historyList(*m_woman, m_rows, unit.org_title.isEmpty() ? unit.org_name : unit.org_title + u' ' + unit.org_name,
-                                  QDateTime::currentDateTime());
-    PreviewReport(list.layout, list.data, this);
+    if (const auto list = m_list.printedHistory(QDateTime::currentDateTime()))
+        PreviewReport(list->layout, list->data, this);
 }
 
 void Tfractivity::showPhotographs(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].trCode != QLatin1String("V"))
+    const std::optional<QStringList> paths = m_list.photographs(row);
+    if (!paths)
         return;
-    if (m_rows[size_t(row)].imageFlag.isEmpty()) {
-        ShowDlg1Button(QStringLiteral("แสดงภาพถ่าย"), QStringLiteral("ไม่มีภาพถ่าย  โปรดตรวจสอบ"), QStringLiteral("Red"), this);
-        return;
-    }
-    QSqlQuery q = m_dm.main().exec(QStringLiteral("SELECT IMG1, IMG2, IMG3, IMG4 FROM via_tran WHERE TR_NO = ?"), {m_rows[size_t(row)].trNo});
-    QStringList paths;
-    if (q.next())
-        for (int i = 0; i < 4; ++i) {
-            const QString name = q.value(i).toString();
-            // Empty names are no picture; names must be plain file names of the Image folder.
-            if (!name.isEmpty() && db::isPlainFileName(name))
-                paths << QDir(m_dm.folder().imageFolder()).filePath(name);
-        }
-    TfrshowImage viewer(paths, this);
+    TfrshowImage viewer(*paths, this);
     runModal(viewer);
 }
 
@@ -313,34 +247,18 @@ void Tfractivity::papNoLeft()
     if (number.isEmpty() || !m_papNo->isModified())
         return;
     m_papNo->setModified(false);
-    // The Pap look-up's reported abnormal smears of that number on every date:
-    // one is taken at once, otherwise the look-up window offers them.
-    PapLookup lookup(m_dm);
-    const PapLookupConditions preset = lookup.abnormalReadingsOf(number);
-    const std::vector<PapLookupRow> rows = lookup.search(preset);
-    QString trNo, idNo;
-    if (rows.size() == 1) {
-        trNo = rows.front().trNo;
-        idNo = rows.front().idNo;
-    } else {
+    // One reported abnormal smear of that number is taken at once; otherwise the
+    // Pap look-up offers them.
+    const bool loaded = m_list.takePapNumber(number, [this](const PapLookupConditions &preset) -> ActivityList::PickedSmear {
         TFrinqpaptran window(m_dm, this);
         window.setConditions(preset);
         window.search();
-        if (runModal(window) != 1 || window.selectedTrNo().isEmpty())
-            return;
-        trNo = window.selectedTrNo();
-        idNo = window.selectedIdNo();
-    }
-    if (idNo.isEmpty()) {
-        QSqlQuery w = m_dm.main().exec(QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo});
-        if (w.next())
-            loadWoman({QString(), w.value("TITLE_CODE").toString(), w.value("TITLE_NAME").toString(), w.value("FIRST_NAME").toString(),
-                       w.value("LAST_NAME").toString(), w.value("BIRTH_DAY").toString(), w.value("BIRTH_MONTH").toString(),
-                       w.value("BIRTH_YEAR").toString(), w.value("BIRTH_STRING").toString(), {}},
-                      trNo);
-        return;
-    }
-    load_name(idNo);
+        if (runModal(window) != 1)
+            return {};
+        return {window.selectedTrNo(), window.selectedIdNo()};
+    });
+    if (loaded)
+        showList();
 }
 
 void Tfractivity::nameSearch()

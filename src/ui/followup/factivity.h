@@ -1,16 +1,14 @@
 #pragma once
 // One woman's history and her referral and follow-up records (Tfractivity).
 
-#include "core/followup/activityhistory.h"
-#include "core/followup/receivinglist.h"
+#include "core/followup/activitylist.h"
 #include "ui/entry/windowlinks.h"
+#include "ui/entry/windowservices.h"
 #include "ui/followup/historywindow.h"
 
 #include <QDialog>
 
 #include <map>
-#include <optional>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -53,24 +51,22 @@ public:
     void print();
     void showPhotographs(int row);
 
-    const std::optional<ActivityWoman> &woman() const { return m_woman; }
-    const std::vector<HistoryRow> &rows() const { return m_rows; }
+    const std::optional<ActivityWoman> &woman() const { return m_list.woman(); }
+    const std::vector<HistoryRow> &rows() const { return m_list.rows(); }
     QTableWidget *grid() const { return m_grid; }
     QPushButton *button(Button b) const { return m_buttons.at(b); }
     QLineEdit *papNo() const { return m_papNo; }
     QLineEdit *nameBox() const { return m_name; }
 
 private:
-    void query_his();
-    bool requireWoman();
-    const HistoryRow *currentRow() const;
+    // The woman's lines and her events as the list holds them.
+    void showList();
     void papNoLeft();
     void nameSearch();
 
     Tdm &m_dm;
-    std::optional<ActivityWoman> m_woman;
-    QString m_ownTrNo;
-    std::vector<HistoryRow> m_rows;
+    WindowServices m_services;
+    ActivityList m_list;
     QLabel *m_nameLabel, *m_idLabel, *m_birthLabel, *m_ageLabel;
     QLineEdit *m_papNo, *m_name;
     QTableWidget *m_grid;

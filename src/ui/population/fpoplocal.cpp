@@ -27,8 +27,8 @@ namespace tavek::ui {
 namespace {
 
 const QString kAll = QStringLiteral("<ทั้งหมด>");
-const QString kCopyTitle = QStringLiteral("Copy");
-const QString kDeleteTitle = QStringLiteral("ลบข้อมูลประชากรในพื้นที่");
+const QString kCopyTitle = LocalRegister::kCopyTitle;
+const QString kDeleteTitle = LocalRegister::kDeleteTitle;
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -173,15 +173,10 @@ Tfrpoplocal::Tfrpoplocal(Tdm &dm, QWidget *parent)
     });
     connect(m_buttons[Close], &QPushButton::clicked, this, &QDialog::accept);
     connect(m_localGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == LocalListModel::Name)
-            m_order = RegisterOrder::Name;
-        else if (column == LocalListModel::Age)
-            m_order = RegisterOrder::Age;
-        else if (column == LocalListModel::Address)
-            m_order = RegisterOrder::Address;
-        else
-            return;
-        searchLocal();
+        if (const auto order = LocalRegister::orderOfColumn(column)) {
+            m_order = *order;
+            searchLocal();
+        }
     });
     connect(m_localGrid, &QTableView::doubleClicked, this, [this] { openPerson(true); });
     m_keys.bind(Qt::Key_F8, m_buttons[DeleteRow]);
@@ -207,11 +202,8 @@ RegisterArea Tfrpoplocal::area(Pane p) const
 
 QString Tfrpoplocal::areaName(Pane p) const
 {
-    if (m_subdistrict[p]->currentIndex() > 0)
-        return QStringLiteral("ตำบล") + m_subdistrict[p]->currentText();
-    if (m_district[p]->currentIndex() > 0)
-        return QStringLiteral("อำเภอ") + m_district[p]->currentText();
-    return {};
+    return LocalRegister::areaName(m_district[p]->currentIndex() > 0 ? m_district[p]->currentText() : QString(),
+                                   m_subdistrict[p]->currentIndex() > 0 ? m_subdistrict[p]->currentText() : QString());
 }
 
 void Tfrpoplocal::searchProvince()
@@ -223,10 +215,7 @@ void Tfrpoplocal::searchProvince()
             listed = m_register.searchProvince(area(Provincial));
         }
         if (!listed)
-            ShowDlg1Button(QStringLiteral("ค้นหาประชากรในจังหวัด"),
-                           QStringLiteral("จำนวนประชากรที่เลือกมีมากกว่า 50,000 ราย ไม่สามารถแสดงรายการ ณ ที่นี้ได้ เนื่องจากจะใช้ระยะเวลานาน  "
-                                          "ขอให้เลือกทีละอำเภอ (ในกรณีที่ต้องการหมดทั้งจังหวัด) "),
-                           QStringLiteral("Red"), this);
+            ShowDlg1Button(LocalRegister::kProvinceSearchTitle, LocalRegister::kTooManyText, QStringLiteral("Red"), this);
         showColumns(m_provGrid, m_register.provincialModel(),
                     {{QStringLiteral("full_name"), QStringLiteral("ชื่อ-นามสกุล")},
                      {QStringLiteral("cal_age"), QStringLiteral("อายุ")},
@@ -268,13 +257,11 @@ QStringList Tfrpoplocal::localFooters() const
 void Tfrpoplocal::copy(std::optional<bool> targetVia)
 {
     guarded(this, [&] {
-        if (!m_register.provincialListed() || m_register.provincialCount() == 0) {
-            ShowDlg1Button(kCopyTitle, QStringLiteral("โปรดค้นหาข้อมูลประชากรจากฐานจังหวัด ที่ต้องการ Copy ไปยังฐานประชากรในพื้นที่"),
-                           QStringLiteral("Red"), this);
+        if (const auto refusal = m_register.copyRefusal()) {
+            ShowDlg1Button(kCopyTitle, *refusal, QStringLiteral("Red"), this);
             return;
         }
         std::optional<int> year;
-        QString label = QStringLiteral("Copy ทั้งหมดที่แสดง ");
         if (targetVia) {
             const QDate today = QDate::currentDate();
             QInputDialog ask(this);
@@ -286,11 +273,9 @@ void Tfrpoplocal::copy(std::optional<bool> targetVia)
             if (runModal(ask) != QDialog::Accepted)
                 return;
             year = ask.intValue();
-            label = (*targetVia ? QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย VIA ปี ") : QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย Pap ปี "))
-                    + QString::number(*year) + u' ';
         }
-        label += QStringLiteral("อำเภอ") + m_district[Provincial]->currentText() + QStringLiteral(" ตำบล")
-                 + m_subdistrict[Provincial]->currentText() + QStringLiteral(" หมู่ ") + m_village[Provincial]->text();
+        const QString label = LocalRegister::copyLabel(targetVia, year, m_district[Provincial]->currentText(),
+                                                       m_subdistrict[Provincial]->currentText(), m_village[Provincial]->text());
         m_district[Local]->setCurrentIndex(m_district[Provincial]->currentIndex());
         m_subdistrict[Local]->setCurrentIndex(m_subdistrict[Provincial]->currentIndex());
         Tfrguage gauge(this);
@@ -316,14 +301,12 @@ void Tfrpoplocal::deleteRow()
     if (row < 0)
         return;
     guarded(this, [&] {
-        const LocalListModel *m = m_register.localModel();
-        if (const auto refusal = m_register.deleteRefusal(m->stored(row, QStringLiteral("ID_NO")), m->stored(row, QStringLiteral("FIRST_NAME")),
-                                                          m->stored(row, QStringLiteral("LAST_NAME")))) {
+        if (const auto refusal = m_register.deleteRefusal(row)) {
             ShowDlg1Button(kDeleteTitle, *refusal, QStringLiteral("Red"), this);
             return;
         }
         // A delete is asked first.
-        if (ShowDlg2ButtonCaption(kDeleteTitle, QStringLiteral("ต้องการลบ ") + m->text(row, LocalListModel::Name) + QStringLiteral(" ?"),
+        if (ShowDlg2ButtonCaption(kDeleteTitle, m_register.deleteQuestion(row),
                                   QStringLiteral("Blue"), QStringLiteral("ลบข้อมูล"), QStringLiteral("ไม่ลบข้อมูล"), this)
             != kResultOk)
             return;
@@ -340,10 +323,7 @@ void Tfrpoplocal::deleteAll()
     if (m_register.counts().listed == 0)
         return;
     guarded(this, [&] {
-        if (ShowDlg2ButtonCaption(kDeleteTitle,
-                                  QStringLiteral("ต้องการลบประชากรที่แสดงทั้งหมด %1 ราย ? (ผู้ที่มีการตรวจ Pap smear หรือการรักษา/ส่งต่อ-ติดตามผล จะไม่ถูกลบ)")
-                                      .arg(m_register.counts().listed),
-                                  QStringLiteral("Red"), QStringLiteral("ลบข้อมูล"), QStringLiteral("ไม่ลบข้อมูล"), this)
+        if (ShowDlg2ButtonCaption(kDeleteTitle, m_register.deleteAllQuestion(), QStringLiteral("Red"), QStringLiteral("ลบข้อมูล"), QStringLiteral("ไม่ลบข้อมูล"), this)
             != kResultOk)
             return;
         Tfrguage gauge(this);

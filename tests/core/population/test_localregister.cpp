@@ -234,6 +234,66 @@ TEST(LocalRegister, DeletesOnlyWomenWithoutPapOrFollowUpRecords)
     EXPECT_EQ(u.localNames(), (QStringList{"ก", "ข"}));
 }
 
+// What the register window says before it deletes: the refusal and the
+// question of a row, the question of the whole list with its count; a row
+// past the list refuses nothing and deletes nothing.
+TEST(LocalRegister, TheDeleteQuestionsAndRefusalsOfTheList)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME) VALUES "
+                 "('P1', '3100600000001', 'นาง', 'ก', 'มีแปป'), ('P2', '3100600000002', 'นาง', 'ข', 'ไม่มีอะไร')");
+    u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, ID_NO, OBTAIN_DATE) VALUES ('T1', '3100600000001', '2009-05-01 00:00:00')");
+    u.reg.searchLocal({}, RegisterOrder::Name);
+    EXPECT_EQ(u.reg.deleteRefusal(0),
+              std::optional<QString>(QStringLiteral("ไม่สามารถลบได้  เนื่องจากผู้รับบริการชื่อ ก มีแปป มีการตรวจ pap smear เมื่อวันที่ 1 พฤษภาคม 2552")));
+    EXPECT_EQ(u.reg.deleteRefusal(1), std::nullopt);
+    EXPECT_EQ(u.reg.deleteRefusal(2), std::nullopt);
+    EXPECT_EQ(u.reg.deleteQuestion(1), QStringLiteral("ต้องการลบ นางข ไม่มีอะไร ?"));
+    EXPECT_EQ(u.reg.deleteAllQuestion(),
+              QStringLiteral("ต้องการลบประชากรที่แสดงทั้งหมด 2 ราย ? (ผู้ที่มีการตรวจ Pap smear หรือการรักษา/ส่งต่อ-ติดตามผล จะไม่ถูกลบ)"));
+    EXPECT_EQ(u.reg.deleteWoman(2), std::nullopt);
+    EXPECT_EQ(u.count("SELECT COUNT(*) FROM pop_tran"), 2);
+}
+
+// A copy before any provincial woman is listed is refused; the progress line
+// names what is copied and where; a clicked title orders by name, age or
+// address only; the printed list's area is the narrowest one chosen.
+TEST(LocalRegister, CopyRefusalCopyLabelOrderAndAreaName)
+{
+    Unit u;
+    EXPECT_EQ(u.reg.copyRefusal(),
+              std::optional<QString>(QStringLiteral("โปรดค้นหาข้อมูลประชากรจากฐานจังหวัด ที่ต้องการ Copy ไปยังฐานประชากรในพื้นที่")));
+    ASSERT_TRUE(u.reg.searchProvince({{}, "500101", {}}));
+    EXPECT_TRUE(u.reg.copyRefusal().has_value()); // listed, but nobody there
+    u.provincial("3100600000001", "ก", "2518");
+    ASSERT_TRUE(u.reg.searchProvince({{}, "500101", {}}));
+    EXPECT_EQ(u.reg.copyRefusal(), std::nullopt);
+
+    EXPECT_EQ(LocalRegister::copyLabel(std::nullopt, std::nullopt, "เมือง", "ในเมือง", "3"),
+              QStringLiteral("Copy ทั้งหมดที่แสดง อำเภอเมือง ตำบลในเมือง หมู่ 3"));
+    EXPECT_EQ(LocalRegister::copyLabel(false, 2553, "เมือง", "<ทั้งหมด>", ""),
+              QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย Pap ปี 2553 อำเภอเมือง ตำบล<ทั้งหมด> หมู่ "));
+    EXPECT_EQ(LocalRegister::copyLabel(true, 2554, "เมือง", "ในเมือง", "1"),
+              QStringLiteral("Copy เฉพาะกลุ่มเป้าหมาย VIA ปี 2554 อำเภอเมือง ตำบลในเมือง หมู่ 1"));
+
+    const struct {
+        int column;
+        std::optional<RegisterOrder> order;
+    } orders[] = {{LocalListModel::Name, RegisterOrder::Name},
+                  {LocalListModel::Age, RegisterOrder::Age},
+                  {LocalListModel::Address, RegisterOrder::Address},
+                  {LocalListModel::IdNo, std::nullopt},
+                  {LocalListModel::Pap, std::nullopt},
+                  {LocalListModel::Info, std::nullopt},
+                  {-1, std::nullopt}};
+    for (const auto &o : orders)
+        EXPECT_EQ(LocalRegister::orderOfColumn(o.column), o.order) << o.column;
+
+    EXPECT_EQ(LocalRegister::areaName("เมือง", "ในเมือง"), QStringLiteral("ตำบลในเมือง"));
+    EXPECT_EQ(LocalRegister::areaName("เมือง", ""), QStringLiteral("อำเภอเมือง"));
+    EXPECT_EQ(LocalRegister::areaName("", ""), QString());
+}
+
 // ---------------------------------------------------------------- the person entry window's rules
 
 namespace {
