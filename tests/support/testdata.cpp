@@ -1,5 +1,7 @@
 #include "support/testdata.h"
 
+#include "support/coredata.h"
+
 #include "core/app/datafolder.h"
 #include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
@@ -32,12 +34,8 @@ TempDataFolder::TempDataFolder() : TempDataFolder(false) {}
 
 TempDataFolder::TempDataFolder(bool empty)
 {
-    if (empty)
-        return;
-    const DataFolder source(templateFolder());
-    EXPECT_TRUE(QFile::copy(source.papDb(), papDb()));
-    EXPECT_TRUE(QFile::copy(source.popDb(), popDb()));
-    QDir(m_dir.path()).mkpath(QStringLiteral("Image"));
+    if (!empty)
+        copyDataFolder(templateFolder(), m_dir.path());
 }
 
 QString TempDataFolder::papDb() const { return DataFolder(m_dir.path()).papDb(); }

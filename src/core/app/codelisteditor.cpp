@@ -1,5 +1,6 @@
 #include "core/app/codelisteditor.h"
 
+#include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
 #include "core/error.h"
@@ -20,6 +21,11 @@ CodeListEditor::CodeListEditor(db::Database &db, std::function<QString()> newCod
             throw Error(QStringLiteral("ตาราง %1 ไม่มีคอลัมน์ข้อความ %2").arg(tableName(), name));
     }
     reload();
+}
+
+CodeListEditor::CodeListEditor(Tdm &dm, CodeListRequest request)
+    : CodeListEditor(dm.main(), [&dm] { return dm.numbers().gen_SET_CODE(); }, std::move(request))
+{
 }
 
 int CodeListEditor::maxLengthOf(const QString &column) const

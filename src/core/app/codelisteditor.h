@@ -17,6 +17,8 @@ class Database;
 
 namespace tavek {
 
+class Tdm;
+
 struct CodeListRequest {
     CodeTable table = CodeTable::Setup;
     QString listType;                         // ID_TYPE of the rows shown and of new rows
@@ -53,6 +55,8 @@ public:
     // newCode hands out the code of a new row (the unit's code counter). Throws
     // Error when the column or a field is not a text column of the table.
     CodeListEditor(db::Database &db, std::function<QString()> newCode, CodeListRequest request);
+    // A list of the data folder's main database; new codes from the unit's code counter.
+    CodeListEditor(Tdm &dm, CodeListRequest request);
 
     const CodeListRequest &request() const { return m_request; }
     QString caption() const { return QStringLiteral("กำหนดข้อมูล") + m_request.title; }

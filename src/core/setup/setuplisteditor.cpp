@@ -31,7 +31,7 @@ CodeListRequest requestOf(const StaffListConfig &config)
 
 StaffListEditor::StaffListEditor(Tdm &tdm, StaffList list)
     : m_tdm(tdm), m_config(staffListConfig(list)),
-      m_list(tdm.main(), [&tdm] { return tdm.numbers().gen_SET_CODE(); }, requestOf(m_config))
+      m_list(tdm, requestOf(m_config))
 {
 }
 

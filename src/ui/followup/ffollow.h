@@ -1,8 +1,9 @@
 #pragma once
 // The entry of one referral or follow-up record with its treatment lines: the
-// sending side (Tfrfollow: "R" refer, "F" follow up) and the receiving side
-// (Tfrfollow2: "G", "T", "H", "N"). The caller owns the record, already added
-// or put in edit; result 1 when saved, anything else when discarded.
+// sending side (Tfrfollow: "R" refer, "F" follow up); the receiving side
+// (Tfrfollow2, ffollow2.h: "G", "T", "H", "N") is the same shell. The caller
+// owns the record, already added or put in edit; result 1 when saved, anything
+// else when discarded.
 
 #include "core/followup/followrecord.h"
 #include "ui/entry/entrywindow.h"
@@ -80,13 +81,6 @@ private:
     std::function<QString()> m_importPick;
     std::function<void(const QString &)> m_history;
     bool m_filling = false;
-};
-
-// The receiving side's window: the same shell with its own captions.
-class Tfrfollow2 final : public Tfrfollow {
-    Q_OBJECT
-public:
-    using Tfrfollow::Tfrfollow;
 };
 
 } // namespace tavek::ui

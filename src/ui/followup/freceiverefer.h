@@ -1,6 +1,5 @@
 #pragma once
-// The receiving unit's list of received and treated women (Tfrreceiverefer)
-// and the pick of an imported referral to take up (Tfrreferimp).
+// The receiving unit's list of received and treated women (Tfrreceiverefer).
 
 #include "core/followup/receivinglist.h"
 
@@ -67,25 +66,6 @@ private:
     QLabel *m_footer;
     QString m_order;
     std::map<Button, QPushButton *> m_buttons;
-};
-
-// "สอบถามการ Import ข้อมูล Refer": referrals of type "R" to take up.
-class Tfrreferimp final : public QDialog {
-    Q_OBJECT
-public:
-    explicit Tfrreferimp(Tdm &dm, QWidget *parent = nullptr);
-    void search();
-    QString chosenTrNo() const;
-    QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
-
-private:
-    Tdm &m_dm;
-    QLineEdit *m_unit, *m_first, *m_last;
-    ThaiDateEdit *m_from, *m_to;
-    QCheckBox *m_allDates;
-    QTableWidget *m_grid;
-    std::vector<QVariantMap> m_found;
 };
 
 } // namespace tavek::ui

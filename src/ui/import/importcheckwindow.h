@@ -1,7 +1,6 @@
 #pragma once
 // "ตรวจสอบข้อมูล Import" (Tfrimportcheck): the classes of a file's records with their
-// counts and ticks, the records coloured by class, and the user's choice; and
-// "เปรียบเทียบข้อมูล" (Tfrcompare): an incoming reading beside the local one.
+// counts and ticks, the records coloured by class, and the user's choice.
 
 #include "core/import/exchangeimport.h"
 #include "core/import/importlist.h"
@@ -60,16 +59,6 @@ private:
     QTableWidget *m_grid;
     std::map<Button, QPushButton *> m_buttons;
     std::unique_ptr<FunctionKeys> m_keys;
-};
-
-class Tfrcompare final : public QDialog {
-    Q_OBJECT
-public:
-    Tfrcompare(const std::vector<import::ComparedValue> &values, QWidget *parent = nullptr);
-    QTableWidget *grid() const { return m_grid; }
-
-private:
-    QTableWidget *m_grid;
 };
 
 } // namespace tavek::ui

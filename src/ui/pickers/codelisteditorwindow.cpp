@@ -154,7 +154,7 @@ void TfrCenter2field2::onCancel()
 
 void ShowCodeListEditor(Tdm &tdm, const CodeListRequest &request, QWidget *parent)
 {
-    CodeListEditor editor(tdm.main(), [&tdm] { return tdm.numbers().gen_SET_CODE(); }, request);
+    CodeListEditor editor(tdm, request);
     TfrCenter2field2 window(editor, parent);
     runModal(window);
     tdm.reloadLookupsOf(request.table, request.listType);

@@ -25,7 +25,7 @@ struct Unit : test::RegisteredUnit {
         r.listType = type;
         r.parentCode = parent;
         r.title = QStringLiteral("การรักษา");
-        return CodeListEditor(dm.main(), [this] { return dm.numbers().gen_SET_CODE(); }, r);
+        return CodeListEditor(dm, r);
     }
     int count(const QString &type) { return dm.main().scalar("SELECT COUNT(*) FROM id_setup WHERE ID_TYPE = ?", {type}).toInt(); }
 };

@@ -1,5 +1,6 @@
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
+#include "core/db/database.h"
 
 #include "support/testdata.h"
 
@@ -8,6 +9,22 @@
 #include <gtest/gtest.h>
 
 using namespace tavek;
+
+// A new data folder's settings row: its province, a machine key, the counters
+// started, and no unit until the first run registers one.
+TEST(NewDatabase, SettingsRowIsUnregisteredForItsProvince)
+{
+    test::TempDataFolder folder;
+    db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ORG_CODE, AREA_CODE, MACHINE_KEY, PAP2_NO, COLPO_NO FROM pap_init"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("50"));
+    EXPECT_EQ(q.value(2).toString().size(), 20);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("00000000"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("000000"));
+    EXPECT_FALSE(q.next());
+}
 
 TEST(FirstRun, OffersTheProvincesFacilitiesByName)
 {

@@ -2,7 +2,7 @@
 #include "core/db/database.h"
 #include "core/db/schema.h"
 
-#include "support/testdata.h"
+#include "support/coredata.h"
 
 #include <QSqlQuery>
 
@@ -40,7 +40,7 @@ TEST(Catalogue, MaxLengthComesFromTheTextWidth)
 
 TEST(Schema, CreatedTablesMatchTheCatalogueExactly)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database main(folder.papDb(), Database::Mode::OpenExisting);
     Database pop(folder.popDb(), Database::Mode::OpenExisting);
     for (const Table &t : tables()) {
@@ -65,7 +65,7 @@ TEST(Schema, CreatedTablesMatchTheCatalogueExactly)
 
 TEST(Schema, CodesAndNumbersStoredAsTextKeepLeadingZeros)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     db.exec(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, MOO_NO, OBTAIN_DATE, AGE) VALUES (?, ?, ?, ?, ?)"),
             {QStringLiteral("0012"), QStringLiteral("0012345678901"), QStringLiteral("05"),
@@ -83,7 +83,7 @@ TEST(Schema, CodesAndNumbersStoredAsTextKeepLeadingZeros)
 
 TEST(Schema, NamedAndLinkIndexesExist)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     auto indexedColumn = [&db](const QString &index) {
         return db.scalar(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {index}).toString();
@@ -110,7 +110,7 @@ TEST(Schema, NamedAndLinkIndexesExist)
 
 TEST(Schema, AllPatientsViewHasOneRowPerWoman)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     const QString a = QStringLiteral("3100100123456");
     db.exec(QStringLiteral("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES ('1', ?, 'สมศรี', 'ดีใจ')"), {a});

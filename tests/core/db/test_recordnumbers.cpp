@@ -1,8 +1,7 @@
-#include "core/app/datamod.h"
-#include "core/app/firstrun.h"
 #include "core/db/recordnumbers.h"
+#include "core/error.h"
 
-#include "support/testdata.h"
+#include "support/coredata.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +10,10 @@ using namespace tavek::db;
 
 namespace {
 
-const QDateTime kNow = test::RegisteredUnit::kNow;
+const QDateTime kNow = test::CoreUnit::kNow;
 
 // A registered unit S5063 whose stamps are fixed.
-struct Unit : test::RegisteredUnit {
+struct Unit : test::CoreUnit {
     QString counter(const char *column)
     {
         return dm.main().scalar(QStringLiteral("SELECT %1 FROM pap_init").arg(QLatin1StringView(column))).toString();

@@ -2,7 +2,7 @@
 #include "core/db/database.h"
 #include "core/db/referencedata.h"
 
-#include "support/testdata.h"
+#include "support/coredata.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -37,7 +37,7 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &content)
 
 TEST(ReferenceData, NewDatabaseHasEveryAreaOfTheCountry)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_area")), 8199);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM id_area WHERE AREA_CODE LIKE '%0000'")), 77);
@@ -48,7 +48,7 @@ TEST(ReferenceData, NewDatabaseHasEveryAreaOfTheCountry)
 
 TEST(ReferenceData, SampleFacilitiesFollowTheAreasOfAProvince)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     const QVariantList cm{QStringLiteral("50")};
     const int districts = count(db, QStringLiteral("SELECT count(*) FROM id_area WHERE AREA_CODE LIKE ? || '%' "
@@ -75,23 +75,9 @@ TEST(ReferenceData, SampleFacilitiesFollowTheAreasOfAProvince)
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(DISTINCT CODE) - count(*) FROM id_hospital")), 0);
 }
 
-TEST(ReferenceData, NewSettingsRowIsUnregisteredForItsProvince)
-{
-    test::TempDataFolder folder;
-    Database db(folder.papDb(), Database::Mode::OpenExisting);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ORG_CODE, AREA_CODE, MACHINE_KEY, PAP2_NO, COLPO_NO FROM pap_init"));
-    ASSERT_TRUE(q.next());
-    EXPECT_TRUE(q.value(0).isNull());
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("50"));
-    EXPECT_EQ(q.value(2).toString().size(), 20);
-    EXPECT_EQ(q.value(3).toString(), QStringLiteral("00000000"));
-    EXPECT_EQ(q.value(4).toString(), QStringLiteral("000000"));
-    EXPECT_FALSE(q.next());
-}
-
 TEST(HospitalList, ANationalListReplacesTheSample)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     QTemporaryDir dir;
     const QString path = writeFile(dir, "\xEF\xBB\xBF" "CODE,NAME,TITLE,BED,AREA,ORG_LAB,EXTRA\r\n"
                                         "10669,\"สมุทรปราการ, ศูนย์\",โรงพยาบาลศูนย์,650,110100,Y,x\r\n"
@@ -116,7 +102,7 @@ TEST(HospitalList, ANationalListReplacesTheSample)
 // as it was, also when rows before the fault were already stored.
 TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     const int stored = count(db, QStringLiteral("SELECT count(*) FROM id_hospital"));
     ASSERT_GT(stored, 0);
@@ -175,7 +161,7 @@ TEST(HospitalList, BadFilesAreRefusedNamingTheLine)
 // A value far too long is quoted by its start only.
 TEST(HospitalList, ATooLongValueIsQuotedShort)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     QTemporaryDir dir;
     const QByteArray name = QByteArray("ก").repeated(100000);
@@ -192,7 +178,7 @@ TEST(HospitalList, ATooLongValueIsQuotedShort)
 // than it had: the file is never held whole, nor its rows.
 TEST(HospitalList, ALongListIsReadRowByRow)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hospitals.csv"));
     {
@@ -271,7 +257,7 @@ TEST(CsvReader, AFileReadPieceByPieceGivesTheRecordsOfTheWholeText)
 
 TEST(CodeLists, ShippedListsCarryTheCodesTheWindowsUse)
 {
-    test::TempDataFolder folder;
+    test::CoreDataFolder folder;
     Database db(folder.papDb(), Database::Mode::OpenExisting);
     const std::pair<const char *, std::vector<const char *>> expected[] = {
         {"id_pap ADEQ", {"010", "030"}},

@@ -1,12 +1,11 @@
 // The shared entry cycle driven by a rules class of its own: a screening of
 // via_tran with the specimen list as its detail set in via_tr.
-#include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/entry/entryrecord.h"
 #include "core/entry/otherunitreference.h"
 
+#include "support/coredata.h"
 #include "support/scriptedservices.h"
-#include "support/testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,7 @@ protected:
     }
 };
 
-struct Fixture : test::RegisteredUnit {
+struct Fixture : test::CoreUnit {
     Screen screen;
     Screening record{dm.main(), screen};
     int count(const QString &sql) { return dm.main().scalar(sql).toInt(); }

@@ -4,8 +4,9 @@
 #include "ui/entry/windowservices.h"
 #include "ui/followup/factivity.h"
 #include "ui/followup/photographswindow.h"
-#include "ui/followup/ffollow.h"
+#include "ui/followup/ffollow2.h"
 #include "ui/followup/freceiverefer.h"
+#include "ui/followup/referralimportwindow.h"
 #include "ui/population/idnoedit.h"
 
 #include "support/modalrecorder.h"
