@@ -1,15 +1,7 @@
 #pragma once
 // The search of referral and follow-up records (TFrinqfu).
 
-#include <QDialog>
-#include <QVariantMap>
-
-#include <vector>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QTableWidget;
+#include "ui/followup/followuppickwindow.h"
 
 namespace tavek {
 class Tdm;
@@ -17,26 +9,15 @@ class Tdm;
 
 namespace tavek::ui {
 
-class ThaiDateEdit;
-
 // "ค้นหารายการส่งต่อ-ติดตามผู้ป่วย".
-class TFrinqfu final : public QDialog {
+class TFrinqfu final : public FollowupPickWindow {
     Q_OBJECT
 public:
     explicit TFrinqfu(Tdm &dm, QWidget *parent = nullptr);
-    void search();
-    QString chosenTrNo() const;
-    QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
+    void search() override;
 
 private:
     Tdm &m_dm;
-    QLineEdit *m_unit, *m_first, *m_last;
-    ThaiDateEdit *m_from, *m_to;
-    QCheckBox *m_allDates;
-    QTableWidget *m_grid;
-    QLabel *m_footer;
-    std::vector<QVariantMap> m_found;
 };
 
 } // namespace tavek::ui

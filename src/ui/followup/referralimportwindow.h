@@ -1,16 +1,7 @@
 #pragma once
 // The pick of an imported referral to take up (Tfrreferimp).
 
-#include "core/followup/receivinglist.h"
-
-#include <QDialog>
-#include <QVariantMap>
-
-#include <vector>
-
-class QCheckBox;
-class QLineEdit;
-class QTableWidget;
+#include "ui/followup/followuppickwindow.h"
 
 namespace tavek {
 class Tdm;
@@ -18,25 +9,15 @@ class Tdm;
 
 namespace tavek::ui {
 
-class ThaiDateEdit;
-
 // "สอบถามการ Import ข้อมูล Refer": referrals of type "R" to take up.
-class Tfrreferimp final : public QDialog {
+class Tfrreferimp final : public FollowupPickWindow {
     Q_OBJECT
 public:
     explicit Tfrreferimp(Tdm &dm, QWidget *parent = nullptr);
-    void search();
-    QString chosenTrNo() const;
-    QCheckBox *allDates() const { return m_allDates; }
-    QTableWidget *grid() const { return m_grid; }
+    void search() override;
 
 private:
     Tdm &m_dm;
-    QLineEdit *m_unit, *m_first, *m_last;
-    ThaiDateEdit *m_from, *m_to;
-    QCheckBox *m_allDates;
-    QTableWidget *m_grid;
-    std::vector<QVariantMap> m_found;
 };
 
 } // namespace tavek::ui
