@@ -11,9 +11,14 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
 
 class Tdm;
+namespace db {
+struct Statement;
+}
 
 struct PapLookupConditions {
     // "การออกผลเซลล์วิทยา", "กลุ่มเป้าหมาย", "ผลการอ่านเซลล์วิทยา": each starts at its first item.
@@ -72,7 +77,12 @@ public:
     // The activity window's preset: a Pap number, every date, reported and abnormal.
     PapLookupConditions abnormalReadingsOf(const QString &papNo) const;
 
+    // Every row at once.
     std::vector<PapLookupRow> search(const PapLookupConditions &conditions, Column order = Column::RefPapNo);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const PapLookupConditions &conditions, Column order = Column::RefPapNo) const;
+    db::Statement countStatement(const PapLookupConditions &conditions) const;
+    PapLookupRow rowOf(const QSqlRecord &record) const;
 
     // The colour of a row from its reading.
     static PapLookupRow::Colour colourOf(const QString &adequacy, bool cate100, bool cate200, bool cate220, bool cate300);
