@@ -4,8 +4,8 @@
 // (the search and its first 30 rows made, as the grid shows them) and the
 // count apart; before — every row read and made, as the look-ups did, with
 // their LIKE prefixes —; and the floor: the same statement's first 30 rows
-// read bare (LIMIT 30), in the same run. Median of 3; then each statement's
-// query plan. bench_lookups [SMEARS]
+// read bare (LIMIT 30), in the same run. Median of 3 (a "before" of more than
+// two seconds once); then each statement's query plan. bench_lookups [SMEARS]
 
 #include "registeredfolder.h"
 #include "core/app/datamod.h"
@@ -97,7 +97,7 @@ void fill(Tdm &dm, int smears, const QDate &today)
         }
     }
     tx.commit();
-    db.exec(QStringLiteral("ANALYZE"));
+    // No ANALYZE: the program never runs it, so the plans are the ones a register gets.
 }
 
 // A search as the window makes it, and the statement the look-up ran before.
@@ -138,12 +138,14 @@ Measured measure(db::Database &db, const Case &c)
             while (q.next())
                 ;
         }));
-        before.push_back(ms([&] {
-            QSqlQuery q = db.exec(c.before.sql, c.before.values);
-            std::vector<db::LookupRow> rows;
-            while (q.next())
-                rows.push_back(c.query.make(q.record()));
-        }));
+        // Reading every row takes seconds on the large searches: once is enough there.
+        if (before.empty() || before.front() < 2000)
+            before.push_back(ms([&] {
+                QSqlQuery q = db.exec(c.before.sql, c.before.values);
+                std::vector<db::LookupRow> rows;
+                while (q.next())
+                    rows.push_back(c.query.make(q.record()));
+            }));
     }
     m.first = median(first);
     m.count = median(count);

@@ -113,12 +113,7 @@ ColposcopyLookupRow ColposcopyLookup::rowOf(const QSqlRecord &q)
 
 std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookupConditions &c)
 {
-    const db::Statement s = statement(c);
-    QSqlQuery q = m_dm.main().exec(s.sql, s.values);
-    std::vector<ColposcopyLookupRow> rows;
-    while (q.next())
-        rows.push_back(rowOf(q.record()));
-    return rows;
+    return db::readAll(m_dm.main(), statement(c), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

@@ -93,8 +93,6 @@ namespace {
 
 QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &values)
 {
-    using Reading = CytologyLookupConditions::Reading;
-    using Result = CytologyLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
@@ -116,26 +114,10 @@ QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &value
         where += QStringLiteral(" AND pap_tran.HOSPITAL_CODE = ?");
         values << c.unitCode;
     }
-    if (c.reading == Reading::Reported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
-    else if (c.reading == Reading::NotReported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
-    if (c.reading != Reading::NotReported) {
-        if (c.result == Result::Normal)
-            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
-        else if (c.result == Result::Abnormal)
-            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
-    }
     if (c.target == CytologyLookupConditions::Target::TargetOnly)
         where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
-    // A condition on the reading leaves no smear without one: then the join is
-    // inner (the same rows), so that the reading's indexes (Cyto No, report
-    // date) may lead.
-    const bool readingNeeded = c.reportDatesApply() || !c.cytoNo.isEmpty() || c.reading == Reading::Reported
-                               || (c.reading != Reading::NotReported && c.result != Result::All);
-    return QStringLiteral("FROM pap_tran %1 pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
-               .arg(readingNeeded ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
-           + where;
+    // Report dates and a Cyto No leave no smear without a reading.
+    return smearsWithReadings(where, c.reading, c.result, c.reportDatesApply() || !c.cytoNo.isEmpty());
 }
 
 } // namespace
@@ -184,12 +166,7 @@ CytologyLookupRow CytologyLookup::rowOf(const QSqlRecord &q)
 
 std::vector<CytologyLookupRow> CytologyLookup::search(const CytologyLookupConditions &c, Column order)
 {
-    const db::Statement s = statement(c, order);
-    QSqlQuery q = m_dm.main().exec(s.sql, s.values);
-    std::vector<CytologyLookupRow> rows;
-    while (q.next())
-        rows.push_back(rowOf(q.record()));
-    return rows;
+    return db::readAll(m_dm.main(), statement(c, order), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

@@ -15,7 +15,6 @@ void PagedQueryModel::setStatements(Database &db, const Statement &rows, Stateme
     Database::run(q);
     m_db = &db;
     m_count = std::move(count);
-    m_counted.reset();
     setQuery(std::move(q));
     if (lastError().isValid())
         throw DbError(lastError().text());
@@ -30,7 +29,7 @@ std::optional<qint64> PagedQueryModel::knownCount() const
     return std::nullopt;
 }
 
-qint64 PagedQueryModel::count()
+qint64 PagedQueryModel::count() const
 {
     if (const std::optional<qint64> known = knownCount())
         return *known;
@@ -48,6 +47,7 @@ QSqlRecord PagedQueryModel::storedRecord(int row) const
 
 void PagedQueryModel::queryChange()
 {
+    m_counted.reset();
     forgetRows();
 }
 
@@ -63,13 +63,7 @@ LookupRow LookupRowsModel::row(int r) const
 {
     if (r < 0 || r >= rowCount() || !m_make)
         return {};
-    const auto found = m_made.find(r);
-    if (found != m_made.end())
-        return found->second;
-    // Only the rows a view reaches are made; a long scroll keeps a few pages' worth.
-    if (m_made.size() > 512)
-        m_made.clear();
-    return m_made.emplace(r, m_make(storedRecord(r))).first->second;
+    return m_shown.get(r, [&] { return m_make(storedRecord(r)); });
 }
 
 int LookupRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_titles.size()); }

@@ -5,7 +5,10 @@
 // window shows its first screen before counting. The receiving list, the
 // population look-ups and the record look-ups share it.
 
+#include "core/db/database.h"
+
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -13,17 +16,43 @@
 #include <functional>
 #include <map>
 #include <optional>
-
-class QSqlRecord;
+#include <vector>
 
 namespace tavek::db {
-
-class Database;
 
 // A statement and the values bound to it, in order.
 struct Statement {
     QString sql;
     QVariantList values;
+};
+
+// Every row of a statement at once, each made by `make` from its record.
+template <typename Make>
+auto readAll(Database &db, const Statement &statement, Make make) -> std::vector<decltype(make(QSqlRecord()))>
+{
+    QSqlQuery q = db.exec(statement.sql, statement.values);
+    std::vector<decltype(make(QSqlRecord()))> rows;
+    while (q.next())
+        rows.push_back(make(q.record()));
+    return rows;
+}
+
+// The rows a view reached, each made once; a long scroll keeps a few pages' worth.
+template <typename Row> class ShownRows {
+public:
+    template <typename Make> const Row &get(int row, Make make)
+    {
+        const auto found = m_rows.find(row);
+        if (found != m_rows.end())
+            return found->second;
+        if (m_rows.size() > 512)
+            m_rows.clear();
+        return m_rows.emplace(row, make()).first->second;
+    }
+    void clear() { m_rows.clear(); }
+
+private:
+    std::map<int, Row> m_rows;
 };
 
 class PagedQueryModel : public QSqlQueryModel {
@@ -38,7 +67,7 @@ public:
     std::optional<qint64> knownCount() const;
     // The number of rows the statement finds: from the rows when every row is
     // read, else by the count statement, run once. Throws DbError.
-    qint64 count();
+    qint64 count() const;
 
 protected:
     void queryChange() override;
@@ -51,7 +80,7 @@ protected:
 private:
     Database *m_db = nullptr;
     Statement m_count;
-    std::optional<qint64> m_counted;
+    mutable std::optional<qint64> m_counted; // a cache: counting changes no row
 };
 
 // A row of a record look-up as its grid shows it: the cells, their colour (a
@@ -83,12 +112,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
-    void forgetRows() override { m_made.clear(); }
+    void forgetRows() override { m_shown.clear(); }
 
 private:
     QStringList m_titles;
     std::function<LookupRow(const QSqlRecord &)> m_make;
-    mutable std::map<int, LookupRow> m_made;
+    mutable ShownRows<LookupRow> m_shown;
 };
 
 } // namespace tavek::db

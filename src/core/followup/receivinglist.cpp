@@ -221,19 +221,15 @@ ReceivingRow ReceivingListModel::row(int r) const
 {
     if (r < 0 || r >= rowCount())
         return {};
-    const auto found = m_made.find(r);
-    if (found != m_made.end())
-        return found->second;
-    // Only the rows a view reaches are made; a long scroll keeps a page's worth.
-    if (m_made.size() > 512)
-        m_made.clear();
-    const QSqlRecord stored = storedRecord(r);
-    ReceivingRow made;
-    for (int i = 0; i < stored.count(); ++i)
-        made.insert(stored.fieldName(i), stored.value(i));
-    made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
-    makeComputed(made);
-    return m_made.emplace(r, std::move(made)).first->second;
+    return m_shown.get(r, [&] {
+        const QSqlRecord stored = storedRecord(r);
+        ReceivingRow made;
+        for (int i = 0; i < stored.count(); ++i)
+            made.insert(stored.fieldName(i), stored.value(i));
+        made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
+        makeComputed(made);
+        return made;
+    });
 }
 
 QString ReceivingListModel::shownColumn(int column) const

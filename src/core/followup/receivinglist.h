@@ -59,10 +59,10 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> m_columns;
-    void forgetRows() override { m_made.clear(); }
+    void forgetRows() override { m_shown.clear(); }
 
     db::Database *m_db = nullptr;
-    mutable std::map<int, ReceivingRow> m_made; // rows shown, with their computed columns
+    mutable db::ShownRows<ReceivingRow> m_shown; // with their computed columns
 };
 // The statement and its values (for the query plan); without the treatment
 // lines' column when `withLines` is false.

@@ -130,13 +130,32 @@ QString PapLookup::resultText(bool cate100, bool cate200, bool cate220, bool cat
     return text;
 }
 
+QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
+                           bool readingNeeded)
+{
+    using Reading = PapLookupConditions::Reading;
+    using Result = PapLookupConditions::Result;
+    if (reading == Reading::Reported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
+    else if (reading == Reading::NotReported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
+    if (reading != Reading::NotReported) {
+        if (result == Result::Normal)
+            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
+        else if (result == Result::Abnormal)
+            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
+    }
+    readingNeeded = readingNeeded || reading == Reading::Reported || (reading != Reading::NotReported && result != Result::All);
+    return QStringLiteral("FROM pap_tran %1 pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
+               .arg(readingNeeded ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
+           + where;
+}
+
 namespace {
 
 // The FROM and WHERE of the look-up, every value bound.
 QString fromWhere(const PapLookupConditions &c, QVariantList &values)
 {
-    using Reading = PapLookupConditions::Reading;
-    using Result = PapLookupConditions::Result;
     QString where = QStringLiteral("1 = 1");
     if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
@@ -153,24 +172,9 @@ QString fromWhere(const PapLookupConditions &c, QVariantList &values)
         where += QStringLiteral(" AND pap_tran.UNIT_NAME = ?");
         values << c.subUnit;
     }
-    if (c.reading == Reading::Reported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
-    else if (c.reading == Reading::NotReported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
     if (c.target == PapLookupConditions::Target::TargetOnly)
         where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
-    if (c.reading != Reading::NotReported) {
-        if (c.result == Result::Normal)
-            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
-        else if (c.result == Result::Abnormal)
-            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
-    }
-    // A condition on the reading leaves no smear without one: then the join is
-    // inner (the same rows), so that the reading's indexes may lead.
-    const bool readingNeeded = c.reading == Reading::Reported || (c.reading != Reading::NotReported && c.result != Result::All);
-    return QStringLiteral("FROM pap_tran %1 pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
-               .arg(readingNeeded ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
-           + where;
+    return smearsWithReadings(where, c.reading, c.result, false);
 }
 
 } // namespace
@@ -223,12 +227,7 @@ PapLookupRow PapLookup::rowOf(const QSqlRecord &q) const
 
 std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column order)
 {
-    const db::Statement s = statement(c, order);
-    QSqlQuery q = m_dm.main().exec(s.sql, s.values);
-    std::vector<PapLookupRow> rows;
-    while (q.next())
-        rows.push_back(rowOf(q.record()));
-    return rows;
+    return db::readAll(m_dm.main(), statement(c, order), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

@@ -60,6 +60,14 @@ struct PapLookupRow {
     Colour colour = Colour::Default;
 };
 
+// The smears with their readings ("FROM ... WHERE " and `where` with the
+// reading's state and result, fixed texts) of the Pap and cytology look-ups.
+// The join is inner when the conditions (or `readingNeeded`, a condition of
+// the caller's on the reading) leave no smear without a reading — the same
+// rows —, so that the reading's indexes may lead.
+QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
+                           bool readingNeeded);
+
 class PapLookup {
 public:
     // The grid's columns, in order; a title click sorts by its column.

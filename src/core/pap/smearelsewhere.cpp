@@ -249,12 +249,7 @@ ElsewhereRow ElsewhereLookup::rowOf(const QSqlRecord &q)
 
 std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, Column order)
 {
-    const db::Statement s = statement(c, order);
-    QSqlQuery q = m_dm.main().exec(s.sql, s.values);
-    std::vector<ElsewhereRow> rows;
-    while (q.next())
-        rows.push_back(rowOf(q.record()));
-    return rows;
+    return db::readAll(m_dm.main(), statement(c, order), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

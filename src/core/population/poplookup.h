@@ -75,7 +75,7 @@ public:
     void search(const PopSearch &search, PopOrder order, const QDate &today);
     // The rows found, counted by a statement of its own the first time it is
     // asked unless every row is read (the system-wide search reads them all).
-    qint64 count() { return m_model.count(); }
+    qint64 count() const { return m_model.count(); }
     // The condition over pop_tran that search() uses (local and provincial). Name
     // prefixes match as LIKE does (Latin letters in either case) and are index
     // ranges; a first-name prefix also a range of the name order's key.

@@ -91,12 +91,7 @@ ViaLookupRow ViaLookup::rowOf(const QSqlRecord &q) const
 
 std::vector<ViaLookupRow> ViaLookup::search(const ViaLookupConditions &c)
 {
-    const db::Statement s = statement(c);
-    QSqlQuery q = m_dm.main().exec(s.sql, s.values);
-    std::vector<ViaLookupRow> rows;
-    while (q.next())
-        rows.push_back(rowOf(q.record()));
-    return rows;
+    return db::readAll(m_dm.main(), statement(c), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek
