@@ -1,12 +1,14 @@
 // The population look-ups and the provincial upgrade on a province-sized
 // register: bench_population [ROWS]
 //   - fills pop.db with ROWS generated women (default 1,300,000)
-//   - look-up by identity number and by a first-name prefix (median of 50)
+//   - look-up by identity number and by a first-name prefix (median of 50), the
+//     prefix's floor (its first page read bare from the name index) and plan
 //   - the whole province listed in name order: time to the first rows, and the count
 //   - the provincial upgrade of ROWS * 10 / 13 new women: rows per second, peak memory
 
 #include "registeredfolder.h"
 #include "core/app/datamod.h"
+#include "core/db/database.h"
 #include "core/db/mdbreader.h"
 #include "core/population/poplookup.h"
 #include "core/population/popupgrade.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -104,13 +107,39 @@ int main(int argc, char *argv[])
             byName.push_back(q.nsecsElapsed() / 1e6);
         }
         out << "look-up by identity number: median " << median(byId) << " ms\n";
-        out << "look-up by first-name prefix (~" << lookup.count() << " rows found): median " << median(byName) << " ms\n";
+        out << "look-up by first-name prefix (~" << lookup.count() << " rows found, first page read): median " << median(byName) << " ms\n";
+        // The floor: the first page's women of one prefix read bare from the
+        // name order's index (the stored key's range, no sort), in the same run.
+        std::vector<double> floor;
+        for (int i = 0; i < 50; ++i) {
+            const QString prefix = kFirst[i % 20] + kSecond[i % 10];
+            const QString key = tavek::db::thaiSortKeyPrefix(prefix);
+            QElapsedTimer q;
+            q.start();
+            QSqlQuery bare = dm.pop().exec(QStringLiteral("SELECT * FROM pop_tran WHERE NAME_SORT >= ? AND NAME_SORT < ? "
+                                                          "ORDER BY NAME_SORT LIMIT 256"),
+                                           {key, key + u'g'});
+            while (bare.next())
+                ;
+            floor.push_back(q.nsecsElapsed() / 1e6);
+        }
+        out << "floor: the same prefixes' first 256 rows of the name index, bare: median " << median(floor) << " ms\n";
+        const tavek::PopCondition c = lookup.condition({.firstName = kFirst[0] + kSecond[0]}, today);
+        QSqlQuery plan = dm.pop().exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM pop_tran WHERE ") + c.where
+                                           + QStringLiteral(" ORDER BY NAME_SORT"),
+                                       c.values);
+        out << "query plan of the first-name prefix:\n";
+        while (plan.next())
+            out << "    " << plan.value(3).toString() << "\n";
         QElapsedTimer whole;
         whole.start();
         lookup.search({}, tavek::PopOrder::Name, today);
         const int first = lookup.model()->rowCount();
-        out << "whole province in name order: " << lookup.count() << " rows counted, first " << first << " rows in "
-            << whole.elapsed() << " ms\n";
+        const qint64 firstMs = whole.elapsed();
+        whole.restart();
+        const qint64 counted = lookup.count();
+        out << "whole province in name order: first " << first << " rows in " << firstMs << " ms; " << counted
+            << " rows counted apart in " << whole.elapsed() << " ms\n";
         out.flush();
 
         const qint64 newRows = rows * 10 / 13;

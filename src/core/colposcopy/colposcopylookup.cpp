@@ -2,9 +2,13 @@
 
 #include "core/app/datamod.h"
 #include "core/db/database.h"
+#include "core/db/pagedquery.h"
+#include "core/db/prefixrange.h"
 #include "core/db/dates.h"
 #include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
+
+#include <QSqlRecord>
 
 namespace tavek {
 
@@ -32,20 +36,17 @@ bool ColposcopyLookupConditions::datesApply() const
     return db::dateRangeApplies(allDates, datesChosen, {firstName, lastName, idNo, hnNo});
 }
 
-std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookupConditions &c)
+namespace {
+
+QString colposcopyFromWhere(const ColposcopyLookupConditions &c, QVariantList &values)
 {
     QString where = QStringLiteral("1 = 1");
-    QVariantList values;
     if (c.datesApply()) {
         where += QStringLiteral(" AND m.VISIT_DATE >= ? AND m.VISIT_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
-    const std::pair<const char *, const QString *> prefixes[] = {{"m.FIRST_NAME", &c.firstName}, {"m.LAST_NAME", &c.lastName}};
-    for (const auto &[column, prefix] : prefixes)
-        if (!prefix->isEmpty()) {
-            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
-            values << db::likeEscaped(*prefix) + u'%';
-        }
+    db::prefixCondition(where, values, QLatin1StringView("m.FIRST_NAME"), c.firstName);
+    db::prefixCondition(where, values, QLatin1StringView("m.LAST_NAME"), c.lastName);
     const std::pair<const char *, const QString *> equal[] = {{"m.ID_NO", &c.idNo},
                                                               {"m.HN_NO", &c.hnNo},
                                                               {"m.UNIT_NAME", &c.unitName},
@@ -56,6 +57,13 @@ std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookup
             where += QStringLiteral(" AND %1 = ?").arg(QLatin1StringView(column));
             values << *wanted;
         }
+    return QStringLiteral("FROM cpl_mas m WHERE ") + where;
+}
+
+} // namespace
+
+db::Statement ColposcopyLookup::statement(const ColposcopyLookupConditions &c) const
+{
     // The orders of the grid's titles, each made unique by the number.
     QString order;
     switch (c.order) {
@@ -72,29 +80,40 @@ std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookup
         order = QStringLiteral("m.TR_NO");
         break;
     }
-    QSqlQuery q = m_dm.main().exec(
-        QStringLiteral("SELECT m.TR_NO, m.ID_NO, m.TITLE_NAME, m.FIRST_NAME, m.LAST_NAME, m.VISIT_DATE, m.AGE, m.AGE_MONTH, m.AGE_DAY, "
-                       "m.DOCTOR_NAME, m.ICD_NAME, m.HIS_FIND, "
-                       "(SELECT group_concat(TR_NAME, ', ') FROM (SELECT TR_NAME FROM cpl_tran t WHERE t.TR_NO = m.TR_NO "
-                       "AND t.TR_TYPE = 'PROC' AND t.SELECT_FLAG = 'Y' ORDER BY t.TR_CODE)) "
-                       "FROM cpl_mas m WHERE ")
-            + where + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", m.TR_NO"),
-        values);
-    std::vector<ColposcopyLookupRow> rows;
-    while (q.next()) {
-        ColposcopyLookupRow r;
-        r.trNo = q.value(0).toString();
-        r.idNo = q.value(1).toString();
-        r.fullName = db::fullName(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
-        r.visitDate = db::thaiStoredDate(q.value(5).toString());
-        r.age = ageText(q.value(6), q.value(7), q.value(8));
-        r.doctorName = q.value(9).toString();
-        r.icdName = q.value(10).toString();
-        r.hisFind = q.value(11).toString();
-        r.procedures = q.value(12).toString();
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    db::Statement s;
+    s.sql = QStringLiteral("SELECT m.TR_NO, m.ID_NO, m.TITLE_NAME, m.FIRST_NAME, m.LAST_NAME, m.VISIT_DATE, m.AGE, m.AGE_MONTH, m.AGE_DAY, "
+                           "m.DOCTOR_NAME, m.ICD_NAME, m.HIS_FIND, "
+                           "(SELECT group_concat(TR_NAME, ', ') FROM (SELECT TR_NAME FROM cpl_tran t WHERE t.TR_NO = m.TR_NO "
+                           "AND t.TR_TYPE = 'PROC' AND t.SELECT_FLAG = 'Y' ORDER BY t.TR_CODE)) ")
+            + colposcopyFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", m.TR_NO");
+    return s;
+}
+
+db::Statement ColposcopyLookup::countStatement(const ColposcopyLookupConditions &c) const
+{
+    db::Statement s;
+    s.sql = QStringLiteral("SELECT COUNT(*) ") + colposcopyFromWhere(c, s.values);
+    return s;
+}
+
+ColposcopyLookupRow ColposcopyLookup::rowOf(const QSqlRecord &q)
+{
+    ColposcopyLookupRow r;
+    r.trNo = q.value(0).toString();
+    r.idNo = q.value(1).toString();
+    r.fullName = db::fullName(q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+    r.visitDate = db::thaiStoredDate(q.value(5).toString());
+    r.age = ageText(q.value(6), q.value(7), q.value(8));
+    r.doctorName = q.value(9).toString();
+    r.icdName = q.value(10).toString();
+    r.hisFind = q.value(11).toString();
+    r.procedures = q.value(12).toString();
+    return r;
+}
+
+std::vector<ColposcopyLookupRow> ColposcopyLookup::search(const ColposcopyLookupConditions &c)
+{
+    return db::readAll(m_dm.main(), statement(c), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

@@ -8,7 +8,12 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
+namespace db {
+struct Statement;
+}
 
 class Tdm;
 
@@ -45,7 +50,12 @@ public:
 
     // Both dates today, the texts empty.
     static ColposcopyLookupConditions opening(const QDate &today);
+    // Every row at once.
     std::vector<ColposcopyLookupRow> search(const ColposcopyLookupConditions &conditions);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const ColposcopyLookupConditions &conditions) const;
+    db::Statement countStatement(const ColposcopyLookupConditions &conditions) const;
+    static ColposcopyLookupRow rowOf(const QSqlRecord &record);
 
 private:
     Tdm &m_dm;

@@ -12,7 +12,12 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
+namespace db {
+struct Statement;
+}
 
 class Tdm;
 
@@ -71,7 +76,12 @@ public:
     static CytologyLookupConditions forSmear(const QString &trNo);
     static CytologyLookupConditions forFirstName(const QString &firstName);
 
+    // Every row at once.
     std::vector<CytologyLookupRow> search(const CytologyLookupConditions &conditions, Column order = Column::RefCytoNo);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const CytologyLookupConditions &conditions, Column order = Column::RefCytoNo) const;
+    db::Statement countStatement(const CytologyLookupConditions &conditions) const;
+    static CytologyLookupRow rowOf(const QSqlRecord &record);
 
 private:
     Tdm &m_dm;

@@ -348,6 +348,20 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_tran_obtain", "pap_tran", "OBTAIN_DATE"},
     // The answer that names a referral (a referral taken once; the failsafe list).
     {"idx_pap_activity_refer_tr", "pap_activity", "REFER_TR_NO"},
+    // The record look-ups: number and name prefixes as index ranges, and
+    // the default orders read from an index (the first screen at once).
+    {"idx_pap_tran_pap_no", "pap_tran", "PAP_NO"},
+    {"idx_pap_lab_cyto_no", "pap_lab", "CYTO_NO"},
+    {"idx_pap2_tran_first", "pap2_tran", "FIRST_NAME"},
+    {"idx_pap2_tran_last", "pap2_tran", "LAST_NAME"},
+    {"idx_pap2_tran_obtain", "pap2_tran", "OBTAIN_DATE"},
+    {"idx_via_tran_date", "via_tran", "TR_DATE"},
+    {"idx_via_tran_via_no", "via_tran", "VIA_NO"},
+    {"idx_via_tran_first", "via_tran", "FIRST_NAME"},
+    {"idx_via_tran_last", "via_tran", "LAST_NAME"},
+    {"idx_cpl_mas_first", "cpl_mas", "FIRST_NAME"},
+    {"idx_cpl_mas_last", "cpl_mas", "LAST_NAME"},
+    {"idx_cpl_mas_visit", "cpl_mas", "VISIT_DATE"},
 };
 
 // Columns that link records; each gets a plain index in every record table.

@@ -336,6 +336,31 @@ QString thaiSortKey(const QString &first, const QString &last)
     return QString::fromLatin1(bytes.toHex());
 }
 
+QString thaiSortKeyPrefix(const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    const char16_t last = prefix.back().unicode();
+    if (prefix.back().isDigit() || (last >= 0x0E40 && last <= 0x0E44) || (last >= 0x0EC0 && last <= 0x0EC4))
+        return {};
+    QByteArray bytes(4 * prefix.size() + 16, Qt::Uninitialized);
+    const auto *chars = reinterpret_cast<const UChar *>(prefix.utf16());
+    for (;;) {
+        const int32_t n = ucol_getSortKey(thaiCollator(), chars, int32_t(prefix.size()), reinterpret_cast<uint8_t *>(bytes.data()),
+                                          int32_t(bytes.size()));
+        if (n <= bytes.size()) {
+            bytes.truncate(n);
+            break;
+        }
+        bytes.resize(n);
+    }
+    // The primary weights end at the first level separator (no weight byte is 01).
+    const qsizetype primary = bytes.indexOf('\x01');
+    if (primary <= 0)
+        return {};
+    return QString::fromLatin1(bytes.left(primary).toHex());
+}
+
 void keepNameSortKeys(Database &db)
 {
     if (!db.hasTable(QStringLiteral("pop_tran"))

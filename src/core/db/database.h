@@ -86,6 +86,14 @@ QString thaiCollationFingerprint();
 // check and write it. Hex of the ICU sort keys, "00" between the two.
 QString thaiSortKey(const QString &first, const QString &last);
 
+// The range of NAME_SORT keys whose first name may begin with `prefix`: every
+// key of such a name begins with this text (the hex of the prefix's primary
+// weights), names of other case or marks too, so the caller keeps its own
+// test of the prefix. Empty when the prefix's key cannot be told apart from
+// what follows it (it ends in a digit, read as part of a number, or in a
+// vowel written before the consonant it is ordered after).
+QString thaiSortKeyPrefix(const QString &prefix);
+
 // pop_tran.NAME_SORT kept by this connection: the SQL function
 // thai_sort_key(first, last) and temporary triggers (on this connection only,
 // never in the file) that fill the key of every row this program inserts

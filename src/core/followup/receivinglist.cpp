@@ -181,14 +181,24 @@ std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditi
     return rows;
 }
 
-qint64 receivingCount(db::Database &db, const ReceivingConditions &conditions)
+namespace {
+
+db::Statement receivingCountStatement(const ReceivingConditions &conditions)
 {
-    QVariantList values;
-    const QString where = receivingWhere(conditions, &values);
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pap_activity a WHERE ") + where, values).toLongLong();
+    db::Statement count;
+    count.sql = QStringLiteral("SELECT COUNT(*) FROM pap_activity a WHERE ") + receivingWhere(conditions, &count.values);
+    return count;
 }
 
-ReceivingListModel::ReceivingListModel(QObject *parent) : QSqlQueryModel(parent) {}
+} // namespace
+
+qint64 receivingCount(db::Database &db, const ReceivingConditions &conditions)
+{
+    const db::Statement count = receivingCountStatement(conditions);
+    return db.scalar(count.sql, count.values).toLongLong();
+}
+
+ReceivingListModel::ReceivingListModel(QObject *parent) : PagedQueryModel(parent) {}
 
 void ReceivingListModel::setShownColumns(const std::vector<std::pair<QString, QString>> &columns)
 {
@@ -199,39 +209,27 @@ void ReceivingListModel::setShownColumns(const std::vector<std::pair<QString, QS
 
 void ReceivingListModel::search(db::Database &db, const ReceivingConditions &conditions)
 {
-    QVariantList values;
     // Without the treatment lines: a sorted statement would read them for every
     // row found before the first one; they are read for the rows shown.
     m_db = &db;
-    QSqlQuery q = db.prepareScrollable(receivingSql(conditions, &values, false));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    db::Database::run(q);
-    m_made.clear();
-    setQuery(std::move(q));
-    // Counted apart only when the first page does not hold them all.
-    m_count = canFetchMore() ? receivingCount(db, conditions) : rowCount();
+    db::Statement rows;
+    rows.sql = receivingSql(conditions, &rows.values, false);
+    setStatements(db, rows, receivingCountStatement(conditions));
 }
 
 ReceivingRow ReceivingListModel::row(int r) const
 {
     if (r < 0 || r >= rowCount())
         return {};
-    const auto found = m_made.find(r);
-    if (found != m_made.end())
-        return found->second;
-    // Only the rows a view reaches are made; a long scroll keeps a page's worth.
-    if (m_made.size() > 512)
-        m_made.clear();
-    // The stored columns through the base class (record(row) would come back
-    // to this data()).
-    const QSqlRecord names = record();
-    ReceivingRow made;
-    for (int i = 0; i < names.count(); ++i)
-        made.insert(names.fieldName(i), QSqlQueryModel::data(createIndex(r, i), Qt::EditRole));
-    made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
-    makeComputed(made);
-    return m_made.emplace(r, std::move(made)).first->second;
+    return m_shown.get(r, [&] {
+        const QSqlRecord stored = storedRecord(r);
+        ReceivingRow made;
+        for (int i = 0; i < stored.count(); ++i)
+            made.insert(stored.fieldName(i), stored.value(i));
+        made.insert(QStringLiteral("treat_lines"), m_db ? packedLines(*m_db, made.value(QStringLiteral("TR_NO")).toString()) : QString());
+        makeComputed(made);
+        return made;
+    });
 }
 
 QString ReceivingListModel::shownColumn(int column) const

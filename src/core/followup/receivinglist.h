@@ -3,8 +3,9 @@
 // of type "G", "T", "H", "N"), the pick of imported referrals to take up, the
 // referral search of the sending side, and closing a record.
 
+#include "core/db/pagedquery.h"
+
 #include <QDate>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantMap>
 
@@ -38,18 +39,16 @@ using ReceivingRow = QVariantMap;
 std::vector<ReceivingRow> receivingList(db::Database &db, const ReceivingConditions &conditions);
 qint64 receivingCount(db::Database &db, const ReceivingConditions &conditions);
 
-// The list on screen: the count first, then the rows of one statement read as
-// the view reaches them (QSqlQueryModel fetches them in pages), each row's
-// computed columns made when it is shown. Orders and conditions as
-// receivingList's.
-class ReceivingListModel final : public QSqlQueryModel {
+// The list on screen: the rows of one statement read as the view reaches them,
+// each row's computed columns made when it is shown, counted apart when asked
+// (db::PagedQueryModel). Orders and conditions as receivingList's.
+class ReceivingListModel final : public db::PagedQueryModel {
     Q_OBJECT
 public:
     explicit ReceivingListModel(QObject *parent = nullptr);
     // The columns shown, in order: a column of ReceivingRow and its caption.
     void setShownColumns(const std::vector<std::pair<QString, QString>> &columns);
     void search(db::Database &db, const ReceivingConditions &conditions);
-    qint64 count() const { return m_count; }
     // A row as receivingList gives it.
     ReceivingRow row(int row) const;
     QString shownColumn(int column) const;
@@ -60,9 +59,10 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> m_columns;
+    void forgetRows() override { m_shown.clear(); }
+
     db::Database *m_db = nullptr;
-    qint64 m_count = 0;
-    mutable std::map<int, ReceivingRow> m_made; // rows shown, with their computed columns
+    mutable db::ShownRows<ReceivingRow> m_shown; // with their computed columns
 };
 // The statement and its values (for the query plan); without the treatment
 // lines' column when `withLines` is false.

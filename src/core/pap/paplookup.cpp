@@ -2,10 +2,14 @@
 
 #include "core/app/datamod.h"
 #include "core/db/database.h"
+#include "core/db/pagedquery.h"
 #include "core/db/dates.h"
 #include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
+#include "core/db/prefixrange.h"
 #include "core/pap/paptexts.h"
+
+#include <QSqlRecord>
 
 namespace tavek {
 
@@ -126,23 +130,40 @@ QString PapLookup::resultText(bool cate100, bool cate200, bool cate220, bool cat
     return text;
 }
 
-std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column order)
+QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
+                           bool readingNeeded)
 {
     using Reading = PapLookupConditions::Reading;
     using Result = PapLookupConditions::Result;
+    if (reading == Reading::Reported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
+    else if (reading == Reading::NotReported)
+        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
+    if (reading != Reading::NotReported) {
+        if (result == Result::Normal)
+            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
+        else if (result == Result::Abnormal)
+            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
+    }
+    readingNeeded = readingNeeded || reading == Reading::Reported || (reading != Reading::NotReported && result != Result::All);
+    return QStringLiteral("FROM pap_tran %1 pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
+               .arg(readingNeeded ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
+           + where;
+}
+
+namespace {
+
+// The FROM and WHERE of the look-up, every value bound.
+QString fromWhere(const PapLookupConditions &c, QVariantList &values)
+{
     QString where = QStringLiteral("1 = 1");
-    QVariantList values;
     if (c.datesApply()) {
         where += QStringLiteral(" AND pap_tran.OBTAIN_DATE >= ? AND pap_tran.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
-    const std::pair<const char *, const QString *> prefixes[] = {
-        {"pap_tran.PAP_NO", &c.papNo}, {"pap_tran.FIRST_NAME", &c.firstName}, {"pap_tran.LAST_NAME", &c.lastName}};
-    for (const auto &[column, prefix] : prefixes)
-        if (!prefix->isEmpty()) {
-            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
-            values << db::likeEscaped(*prefix) + u'%';
-        }
+    db::prefixCondition(where, values, QLatin1StringView("pap_tran.PAP_NO"), c.papNo);
+    db::prefixCondition(where, values, QLatin1StringView("pap_tran.FIRST_NAME"), c.firstName);
+    db::prefixCondition(where, values, QLatin1StringView("pap_tran.LAST_NAME"), c.lastName);
     if (!c.unitCode.isEmpty()) {
         where += QStringLiteral(" AND pap_tran.HOSPITAL_CODE = ?");
         values << c.unitCode;
@@ -151,56 +172,62 @@ std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column
         where += QStringLiteral(" AND pap_tran.UNIT_NAME = ?");
         values << c.subUnit;
     }
-    if (c.reading == Reading::Reported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NOT NULL");
-    else if (c.reading == Reading::NotReported)
-        where += QStringLiteral(" AND pap_lab.TRAN_NO IS NULL");
     if (c.target == PapLookupConditions::Target::TargetOnly)
         where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
-    if (c.reading != Reading::NotReported) {
-        if (c.result == Result::Normal)
-            where += QStringLiteral(" AND pap_lab.CATE_100 = 'Y'");
-        else if (c.result == Result::Abnormal)
-            where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
-    }
+    return smearsWithReadings(where, c.reading, c.result, false);
+}
 
-    QSqlQuery q = m_dm.main().exec(
-        QStringLiteral(
-            "SELECT pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
-            "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
-            "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
-            "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, "
-            "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
-            " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
-            " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS, "
-            "(SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO "
-            "FROM pap_tran LEFT JOIN pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
-            + where + QStringLiteral(" ORDER BY ") + orderBy(order),
-        values);
-    const db::AreaNameMap &areas = m_dm.areaNames();
-    std::vector<PapLookupRow> rows;
-    while (q.next()) {
-        PapLookupRow r;
-        r.trNo = q.value(0).toString();
-        r.idNo = q.value(1).toString();
-        r.fullPap = numberWithReference(r.trNo, q.value(2).toString());
-        r.papNo = q.value(3).toString();
-        r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
-        r.isPop = yes(q.value(7)) ? QStringLiteral("Pop") : QString();
-        r.ageDesc = q.value(8).isNull() ? QString() : QString::number(q.value(8).toInt());
-        r.obtainDate = db::thaiStoredDate(q.value(9).toString());
-        r.changwat = areas.value(q.value(10).toString()).changwat;
-        r.unitName = q.value(11).toString();
-        r.hospitalName = q.value(12).toString();
-        r.reportDate = db::thaiStoredDate(q.value(13).toString());
-        r.labName = q.value(14).toString();
-        const bool c100 = yes(q.value(16)), c200 = yes(q.value(17)), c220 = yes(q.value(18)), c300 = yes(q.value(19));
-        const QString findings = q.value(20).toString();
-        r.result = resultText(c100, c200, c220, c300, findings.isEmpty() ? QStringList() : findings.split(u'\n'));
-        r.colour = colourOf(q.value(15).toString(), c100, c200, c220, c300);
-        rows.push_back(std::move(r));
-    }
-    return rows;
+} // namespace
+
+db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) const
+{
+    db::Statement s;
+    s.sql = QStringLiteral(
+                "SELECT pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
+                "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
+                "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
+                "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, "
+                "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
+                " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
+                " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS, "
+                "(SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO ")
+            + fromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderBy(order);
+    return s;
+}
+
+db::Statement PapLookup::countStatement(const PapLookupConditions &c) const
+{
+    db::Statement s;
+    s.sql = QStringLiteral("SELECT COUNT(*) ") + fromWhere(c, s.values);
+    return s;
+}
+
+PapLookupRow PapLookup::rowOf(const QSqlRecord &q) const
+{
+    PapLookupRow r;
+    r.trNo = q.value(0).toString();
+    r.idNo = q.value(1).toString();
+    r.fullPap = numberWithReference(r.trNo, q.value(2).toString());
+    r.papNo = q.value(3).toString();
+    r.fullName = db::fullName(q.value(4).toString(), q.value(5).toString(), q.value(6).toString());
+    r.isPop = yes(q.value(7)) ? QStringLiteral("Pop") : QString();
+    r.ageDesc = q.value(8).isNull() ? QString() : QString::number(q.value(8).toInt());
+    r.obtainDate = db::thaiStoredDate(q.value(9).toString());
+    r.changwat = m_dm.areaNames().value(q.value(10).toString()).changwat;
+    r.unitName = q.value(11).toString();
+    r.hospitalName = q.value(12).toString();
+    r.reportDate = db::thaiStoredDate(q.value(13).toString());
+    r.labName = q.value(14).toString();
+    const bool c100 = yes(q.value(16)), c200 = yes(q.value(17)), c220 = yes(q.value(18)), c300 = yes(q.value(19));
+    const QString findings = q.value(20).toString();
+    r.result = resultText(c100, c200, c220, c300, findings.isEmpty() ? QStringList() : findings.split(u'\n'));
+    r.colour = colourOf(q.value(15).toString(), c100, c200, c220, c300);
+    return r;
+}
+
+std::vector<PapLookupRow> PapLookup::search(const PapLookupConditions &c, Column order)
+{
+    return db::readAll(m_dm.main(), statement(c, order), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

@@ -11,9 +11,14 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
 
 class Tdm;
+namespace db {
+struct Statement;
+}
 
 struct PapLookupConditions {
     // "การออกผลเซลล์วิทยา", "กลุ่มเป้าหมาย", "ผลการอ่านเซลล์วิทยา": each starts at its first item.
@@ -55,6 +60,14 @@ struct PapLookupRow {
     Colour colour = Colour::Default;
 };
 
+// The smears with their readings ("FROM ... WHERE " and `where` with the
+// reading's state and result, fixed texts) of the Pap and cytology look-ups.
+// The join is inner when the conditions (or `readingNeeded`, a condition of
+// the caller's on the reading) leave no smear without a reading — the same
+// rows —, so that the reading's indexes may lead.
+QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
+                           bool readingNeeded);
+
 class PapLookup {
 public:
     // The grid's columns, in order; a title click sorts by its column.
@@ -72,7 +85,12 @@ public:
     // The activity window's preset: a Pap number, every date, reported and abnormal.
     PapLookupConditions abnormalReadingsOf(const QString &papNo) const;
 
+    // Every row at once.
     std::vector<PapLookupRow> search(const PapLookupConditions &conditions, Column order = Column::RefPapNo);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const PapLookupConditions &conditions, Column order = Column::RefPapNo) const;
+    db::Statement countStatement(const PapLookupConditions &conditions) const;
+    PapLookupRow rowOf(const QSqlRecord &record) const;
 
     // The colour of a row from its reading.
     static PapLookupRow::Colour colourOf(const QString &adequacy, bool cate100, bool cate200, bool cate220, bool cate300);

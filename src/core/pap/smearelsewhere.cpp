@@ -1,7 +1,11 @@
 #include "core/pap/smearelsewhere.h"
 
+#include <QSqlRecord>
+
 #include "core/app/datamod.h"
 #include "core/db/database.h"
+#include "core/db/pagedquery.h"
+#include "core/db/prefixrange.h"
 #include "core/db/dates.h"
 #include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
@@ -189,46 +193,63 @@ QString ElsewhereLookup::resultText(const QString &flag, const QString &text)
 
 bool ElsewhereConditions::datesApply() const { return db::dateRangeApplies(allDates, datesChosen, {firstName, lastName}); }
 
-std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, Column order)
+namespace {
+
+QString elsewhereFromWhere(const ElsewhereConditions &c, QVariantList &values)
 {
     QString where = QStringLiteral("1 = 1");
-    QVariantList values;
     if (c.datesApply()) {
         where += QStringLiteral(" AND t.OBTAIN_DATE >= ? AND t.OBTAIN_DATE < ?");
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
-    for (const auto &[column, prefix] : {std::pair{"t.FIRST_NAME", &c.firstName}, std::pair{"t.LAST_NAME", &c.lastName}})
-        if (!prefix->isEmpty()) {
-            where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
-            values << db::likeEscaped(*prefix) + u'%';
-        }
+    db::prefixCondition(where, values, QLatin1StringView("t.FIRST_NAME"), c.firstName);
+    db::prefixCondition(where, values, QLatin1StringView("t.LAST_NAME"), c.lastName);
+    return QStringLiteral("FROM pap2_tran t WHERE ") + where;
+}
+
+} // namespace
+
+db::Statement ElsewhereLookup::statement(const ElsewhereConditions &c, Column order) const
+{
     static const char *const orders[] = {"t.TR_NO", "t.FIRST_NAME, t.LAST_NAME", "IN_POP DESC", "t.AGE", "t.OBTAIN_DATE",
                                          "t.HOSPITAL_NAME", "t.RESULT_FLAG"};
-    QSqlQuery q = m_dm.main().exec(
-        QStringLiteral("SELECT t.TR_NO, t.ID_NO, ") + db::fullNameSql(QStringLiteral("t"))
+    db::Statement s;
+    s.sql = QStringLiteral("SELECT t.TR_NO, t.ID_NO, ") + db::fullNameSql(QStringLiteral("t"))
             + QStringLiteral(", t.INAREA_HOS, t.AGE, t.OBTAIN_DATE, t.HOSPITAL_NAME, t.RESULT_FLAG, t.RESULT_TEXT, "
-                             "EXISTS (SELECT 1 FROM pop_tran p WHERE p.ID_NO = t.ID_NO) AS IN_POP "
-                             "FROM pap2_tran t WHERE ")
-            + where + QStringLiteral(" ORDER BY ") + QLatin1StringView(orders[int(order)]) + QStringLiteral(", t.TR_NO"),
-        values);
-    std::vector<ElsewhereRow> rows;
-    while (q.next()) {
-        ElsewhereRow r;
-        r.trNo = q.value(0).toString();
-        r.idNo = q.value(1).toString();
-        r.fullName = q.value(2).toString();
-        r.isPop = q.value(3).toString() == QLatin1String("Y") ? QStringLiteral("Pop") : QString();
-        r.age = q.value(4).isNull() ? QString() : QString::number(q.value(4).toInt());
-        r.obtainDate = db::thaiStoredDate(q.value(5).toString());
-        r.hospitalName = q.value(6).toString();
-        const QString flag = q.value(7).toString();
-        r.result = resultText(flag, q.value(8).toString());
-        r.colour = flag == QLatin1String("A")   ? ElsewhereRow::Colour::Maroon
-                   : flag == QLatin1String("N") ? ElsewhereRow::Colour::Blue
-                                                : ElsewhereRow::Colour::Default;
-        rows.push_back(r);
-    }
-    return rows;
+                             "EXISTS (SELECT 1 FROM pop_tran p WHERE p.ID_NO = t.ID_NO) AS IN_POP ")
+            + elsewhereFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + QLatin1StringView(orders[int(order)])
+            + QStringLiteral(", t.TR_NO");
+    return s;
+}
+
+db::Statement ElsewhereLookup::countStatement(const ElsewhereConditions &c) const
+{
+    db::Statement s;
+    s.sql = QStringLiteral("SELECT COUNT(*) ") + elsewhereFromWhere(c, s.values);
+    return s;
+}
+
+ElsewhereRow ElsewhereLookup::rowOf(const QSqlRecord &q)
+{
+    ElsewhereRow r;
+    r.trNo = q.value(0).toString();
+    r.idNo = q.value(1).toString();
+    r.fullName = q.value(2).toString();
+    r.isPop = q.value(3).toString() == QLatin1String("Y") ? QStringLiteral("Pop") : QString();
+    r.age = q.value(4).isNull() ? QString() : QString::number(q.value(4).toInt());
+    r.obtainDate = db::thaiStoredDate(q.value(5).toString());
+    r.hospitalName = q.value(6).toString();
+    const QString flag = q.value(7).toString();
+    r.result = resultText(flag, q.value(8).toString());
+    r.colour = flag == QLatin1String("A")   ? ElsewhereRow::Colour::Maroon
+               : flag == QLatin1String("N") ? ElsewhereRow::Colour::Blue
+                                            : ElsewhereRow::Colour::Default;
+    return r;
+}
+
+std::vector<ElsewhereRow> ElsewhereLookup::search(const ElsewhereConditions &c, Column order)
+{
+    return db::readAll(m_dm.main(), statement(c, order), [this](const QSqlRecord &r) { return rowOf(r); });
 }
 
 } // namespace tavek

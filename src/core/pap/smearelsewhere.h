@@ -13,7 +13,12 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
+namespace db {
+struct Statement;
+}
 
 class SmearElsewhere final : public WomanRecord {
 public:
@@ -64,7 +69,12 @@ public:
     static QString resultText(const QString &flag, const QString &text);
 
     explicit ElsewhereLookup(Tdm &dm) : m_dm(dm) {}
+    // Every row at once.
     std::vector<ElsewhereRow> search(const ElsewhereConditions &conditions, Column order = Column::TrNo);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const ElsewhereConditions &conditions, Column order = Column::TrNo) const;
+    db::Statement countStatement(const ElsewhereConditions &conditions) const;
+    static ElsewhereRow rowOf(const QSqlRecord &record);
 
 private:
     Tdm &m_dm;

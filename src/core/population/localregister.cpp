@@ -1,5 +1,7 @@
 #include "core/population/localregister.h"
 
+#include "core/db/prefixrange.h"
+
 #include "core/app/datamod.h"
 #include "core/db/areanames.h"
 #include "core/db/database.h"
@@ -32,7 +34,7 @@ void areaCondition(PopCondition &c, const QString &prefix)
     if (prefix.isEmpty())
         return;
     c.where += QStringLiteral(" AND LAW_AREA_CODE >= ? AND LAW_AREA_CODE < ?");
-    c.values << prefix << prefixEnd(prefix);
+    c.values << prefix << db::prefixEnd(prefix);
 }
 
 // A village number typed with a leading "0" also finds the number without it.

@@ -3,6 +3,7 @@
 #include "core/db/persontext.h"
 #include "core/population/personqueries.h"
 #include "core/db/database.h"
+#include "core/db/prefixrange.h"
 
 #include <QColor>
 #include <QSqlRecord>
@@ -39,44 +40,25 @@ QString orderSql(PopOrder order)
     return personOrderSql(personOrder(order));
 }
 
-// Latin letters folded as SQLite's LIKE folds them (ASCII only).
-QString asciiCase(const QString &text, bool upper)
+// A first-name prefix in the local or provincial register: the range of the
+// Thai name order's keys (NAME_SORT, indexed) that holds every name beginning
+// with it, so that the rows come in name order straight from that index; the
+// prefix condition itself keeps the true matches.
+void firstNameCondition(QString &where, QVariantList &values, const QString &prefix)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(u - 32);
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(u + 32);
+    const QString key = db::thaiSortKeyPrefix(prefix);
+    if (!key.isEmpty()) {
+        // Keys are lowercase hex: "g" sorts after every digit of one.
+        where += QStringLiteral(" AND NAME_SORT >= ? AND NAME_SORT < ?");
+        values << key << key + u'g';
     }
-    return out;
-}
-
-// A prefix as an index range. Every Latin case variant of the prefix sorts (as
-// UTF-8 bytes) between its upper-case form and its lower-case form followed by
-// the highest character, so the range holds them all; LIKE then keeps the true
-// matches of a prefix that has Latin letters.
-void prefixCondition(QString &where, QVariantList &values, const char *column, const QString &prefix)
-{
-    if (prefix.isEmpty())
-        return;
-    const QString from = asciiCase(prefix, true);
-    const QString to = asciiCase(prefix, false);
-    where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(QLatin1StringView(column));
-    values << from << prefixEnd(to);
-    if (from != to) {
-        where += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1StringView(column));
-        values << db::likeEscaped(prefix) + u'%';
-    }
+    db::prefixCondition(where, values, QLatin1StringView("FIRST_NAME"), prefix);
 }
 
 } // namespace
 
-QString prefixEnd(const QString &prefix) { return prefix + QString(QChar(0xDBFF)) + QChar(0xDFFF); }
-
 PopulationListModel::PopulationListModel(const db::AreaNameMap *areas, QObject *parent)
-    : QSqlQueryModel(parent), m_areas(areas)
+    : PagedQueryModel(parent), m_areas(areas)
 {
 }
 
@@ -175,14 +157,14 @@ PopCondition PopulationLookup::condition(const PopSearch &s, const QDate &today)
     PopCondition c{QStringLiteral("1 = 1"), {}};
     if (m_source == PopSource::Provincial) {
         const QString area = !s.subdistrict.isEmpty() ? s.subdistrict : s.district;
-        prefixCondition(c.where, c.values, "LAW_AREA_CODE", area);
+        db::prefixCondition(c.where, c.values, QLatin1StringView("LAW_AREA_CODE"), area);
     }
     if (!s.idNo.isEmpty()) {
         c.where += QStringLiteral(" AND ID_NO = ?");
         c.values << s.idNo;
     }
-    prefixCondition(c.where, c.values, "FIRST_NAME", s.firstName);
-    prefixCondition(c.where, c.values, "LAST_NAME", s.lastName);
+    firstNameCondition(c.where, c.values, s.firstName);
+    db::prefixCondition(c.where, c.values, QLatin1StringView("LAST_NAME"), s.lastName);
     if (s.targetOnly) {
         c.where += QStringLiteral(" AND IFNULL(BIRTH_YEAR, '') <> ''");
         if (m_source == PopSource::Local) {
@@ -207,24 +189,17 @@ void PopulationLookup::search(const PopSearch &s, PopOrder order, const QDate &t
         m_model.setQuery(query_qpopall(m_main, {s.idNo, s.firstName, s.lastName}, personOrder(order), today));
         while (m_model.canFetchMore())
             m_model.fetchMore();
-        m_count = m_model.rowCount();
         return;
     }
     db::Database &db = m_source == PopSource::Local ? m_main : m_pop;
     const PopCondition c = condition(s, today);
-    m_count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + c.where, c.values).toLongLong();
-
-    const QString sql = QStringLiteral(
-                            "SELECT *, ") + db::fullNameSql() + QStringLiteral(" AS full_name, "
+    db::Statement rows;
+    rows.sql = QStringLiteral("SELECT *, ") + db::fullNameSql() + QStringLiteral(" AS full_name, "
                             "CASE WHEN IFNULL(BIRTH_YEAR, '') = '' THEN 0 ELSE ? - CAST(BIRTH_YEAR AS INTEGER) END AS cal_age "
                             "FROM pop_tran WHERE ")
-                        + c.where + QStringLiteral(" ORDER BY ") + orderSql(order);
-    QSqlQuery q = db.prepareScrollable(sql);
-    q.addBindValue(today.year() + 543);
-    for (const QVariant &v : c.values)
-        q.addBindValue(v);
-    db::Database::run(q);
-    m_model.setQuery(std::move(q));
+               + c.where + QStringLiteral(" ORDER BY ") + orderSql(order);
+    rows.values << today.year() + 543 << c.values;
+    m_model.setStatements(db, rows, {QStringLiteral("SELECT COUNT(*) FROM pop_tran WHERE ") + c.where, c.values});
 }
 
 QList<std::pair<QString, QString>> PopulationLookup::districts() const

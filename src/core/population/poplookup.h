@@ -5,10 +5,10 @@
 // shown and counted by a separate query.
 
 #include "core/db/areanames.h"
+#include "core/db/pagedquery.h"
 
 #include <QDate>
 #include <QHash>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantList>
 
@@ -33,8 +33,9 @@ struct PopSearch {
     bool via = false;        // the target ages of VIA instead of Pap
 };
 
-// Rows of a look-up with the computed columns full_name, cal_age and full_law_addr.
-class PopulationListModel final : public QSqlQueryModel {
+// Rows of a look-up with the computed columns full_name, cal_age and full_law_addr,
+// read as shown and counted apart (db::PagedQueryModel).
+class PopulationListModel final : public db::PagedQueryModel {
     Q_OBJECT
 public:
     explicit PopulationListModel(const db::AreaNameMap *areas, QObject *parent = nullptr);
@@ -72,9 +73,12 @@ public:
     const PopulationListModel *model() const { return &m_model; }
     // Runs the search; the first rows are read at once, the rest as shown.
     void search(const PopSearch &search, PopOrder order, const QDate &today);
-    qint64 count() const { return m_count; }
+    // The rows found, counted by a statement of its own the first time it is
+    // asked unless every row is read (the system-wide search reads them all).
+    qint64 count() const { return m_model.count(); }
     // The condition over pop_tran that search() uses (local and provincial). Name
-    // prefixes ignore Latin case as LIKE does and stay index ranges.
+    // prefixes match as LIKE does (Latin letters in either case) and are index
+    // ranges; a first-name prefix also a range of the name order's key.
     PopCondition condition(const PopSearch &search, const QDate &today) const;
 
     // The provincial filter lists of the unit's province (code, name).
@@ -90,11 +94,6 @@ private:
     QString m_areaCode;
     PopSource m_source;
     PopulationListModel m_model;
-    qint64 m_count = 0;
 };
-
-// The upper bound of a prefix range: every text that begins with prefix sorts
-// (as UTF-8 bytes) at or after prefix and before this.
-QString prefixEnd(const QString &prefix);
 
 } // namespace tavek

@@ -8,7 +8,12 @@
 
 #include <vector>
 
+class QSqlRecord;
+
 namespace tavek {
+namespace db {
+struct Statement;
+}
 
 class Tdm;
 
@@ -45,8 +50,12 @@ public:
 
     // Both dates today, the texts empty.
     static ViaLookupConditions opening(const QDate &today);
-    // By date of service, then number.
+    // By date of service, then number: every row at once.
     std::vector<ViaLookupRow> search(const ViaLookupConditions &conditions);
+    // The statement of the rows, its count, and a row read from it.
+    db::Statement statement(const ViaLookupConditions &conditions) const;
+    db::Statement countStatement(const ViaLookupConditions &conditions) const;
+    ViaLookupRow rowOf(const QSqlRecord &record) const;
 
 private:
     Tdm &m_dm;

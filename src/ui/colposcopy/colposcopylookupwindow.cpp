@@ -16,7 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -37,7 +38,7 @@ void fillChoice(QComboBox *box, LookupModel &list, const QString &stored, const 
 } // namespace
 
 Tfrcplid::Tfrcplid(Tdm &dm, QWidget *parent)
-    : RecordLookupWindow(QStringLiteral("รายการการ Visit ของผู้ป่วย"), ColposcopyLookup::columnTitles(),
+    : RecordLookupWindow(dm.main(), QStringLiteral("รายการการ Visit ของผู้ป่วย"), ColposcopyLookup::columnTitles(),
                          {0, 1, 2}, // number, name and identity number, visit date
                          {QStringLiteral("F6:ค้นหา"), QStringLiteral("F2:ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:ยกเลิก")},
                          parent),
@@ -139,21 +140,22 @@ void Tfrcplid::clearConditions()
     m_chosenDates->setChosen(false);
 }
 
-std::optional<std::vector<RecordLookupWindow::Found>> Tfrcplid::find()
+std::optional<db::LookupQuery> Tfrcplid::find()
 {
     const ColposcopyLookupConditions c = conditions();
     if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
         throw Error(QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"));
-    std::vector<Found> found;
-    // Two lines a cell, as the titles say.
-    for (const ColposcopyLookupRow &row : m_lookup.search(c))
-        found.push_back({{{row.trNo, row.fullName + u'\n' + row.idNo, row.visitDate + u'\n' + row.age, row.doctorName + u'\n' + row.icdName,
-                           row.hisFind + (row.procedures.isEmpty() ? QString() : u'\n' + row.procedures)},
-                          QColor()},
-                         row.trNo,
-                         row.idNo});
     m_chosenDates->showSearched(c.datesApply(), c.allDates);
-    return found;
+    // Two lines a cell, as the titles say.
+    return db::LookupQuery{m_lookup.statement(c), m_lookup.countStatement(c), [](const QSqlRecord &record) {
+                               const ColposcopyLookupRow row = ColposcopyLookup::rowOf(record);
+                               return db::LookupRow{{row.trNo, row.fullName + u'\n' + row.idNo, row.visitDate + u'\n' + row.age,
+                                                     row.doctorName + u'\n' + row.icdName,
+                                                     row.hisFind + (row.procedures.isEmpty() ? QString() : u'\n' + row.procedures)},
+                                                    {},
+                                                    row.trNo,
+                                                    row.idNo};
+                           }};
 }
 
 QString Tfrcplid::footerText(int count) const { return QStringLiteral("จำนวน : %1").arg(count); }

@@ -17,13 +17,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
 TFrinqpaplab::TFrinqpaplab(Tdm &dm, QWidget *parent)
-    : RecordLookupWindow(QStringLiteral("ค้นหารายการผล Lab"), CytologyLookup::columnTitles(),
+    : RecordLookupWindow(dm.main(), QStringLiteral("ค้นหารายการผล Lab"), CytologyLookup::columnTitles(),
                          {0, 1, 2, 4, 5}, // cytology and Pap numbers, name, report date, result
                          {QStringLiteral("ค้นหา"), QStringLiteral("ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:กลับหน้าจอหลัก")},
                          parent),
@@ -134,7 +135,7 @@ void TFrinqpaplab::clearConditions()
     setConditions(none);
 }
 
-std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaplab::find()
+std::optional<db::LookupQuery> TFrinqpaplab::find()
 {
     const CytologyLookupConditions c = conditions();
     const bool datesOk = (!c.datesApply() || (c.from.isValid() && c.to.isValid()))
@@ -143,16 +144,16 @@ std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaplab::find()
         ShowDlg1Button(windowTitle(), QStringLiteral("โปรดระบุวันที่ให้ถูกต้อง"), QStringLiteral("Red"), this);
         return std::nullopt;
     }
-    std::vector<Found> found;
-    for (const CytologyLookupRow &row : m_lookup.search(c, m_order))
-        found.push_back({{{row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate, row.result, row.obtainDate, row.hospitalName,
-                           row.labName},
-                          PapLookup::colour(row.colour)},
-                         row.trNo,
-                         {}});
     m_chosen[0]->showSearched(c.datesApply(), c.allDates);
     m_chosen[1]->showSearched(c.reportDatesApply(), c.allReportDates);
-    return found;
+    return db::LookupQuery{m_lookup.statement(c, m_order), m_lookup.countStatement(c), [](const QSqlRecord &record) {
+                               const CytologyLookupRow row = CytologyLookup::rowOf(record);
+                               return db::LookupRow{{row.fullCyto, row.fullPap, row.fullName, row.ageDesc, row.reportDate, row.result,
+                                                     row.obtainDate, row.hospitalName, row.labName},
+                                                    foreground(PapLookup::colour(row.colour)),
+                                                    row.trNo,
+                                                    {}};
+                           }};
 }
 
 } // namespace tavek::ui

@@ -13,6 +13,9 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+
+#include "core/db/pagedquery.h"
 
 #include <algorithm>
 #include <numeric>
@@ -25,7 +28,7 @@ namespace {
 // is resized, from the widths the columns' contents asked for.
 class ColumnFitter final : public QObject {
 public:
-    ColumnFitter(QTableWidget *grid, std::initializer_list<int> keyColumns)
+    ColumnFitter(QTableView *grid, std::initializer_list<int> keyColumns)
         : QObject(grid), m_grid(grid), m_keys(keyColumns)
     {
         grid->setTextElideMode(Qt::ElideRight);
@@ -36,19 +39,21 @@ public:
     {
         m_grid->resizeColumnsToContents();
         m_natural.clear();
-        for (int c = 0; c < m_grid->columnCount(); ++c)
+        for (int c = 0; c < columnCount(); ++c)
             m_natural.push_back(m_grid->columnWidth(c));
         fit();
     }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize && int(m_natural.size()) == m_grid->columnCount())
+        if (event->type() == QEvent::Resize && int(m_natural.size()) == columnCount())
             fit();
         return false;
     }
 
 private:
+    int columnCount() const { return m_grid->model() ? m_grid->model()->columnCount() : 0; }
+
     bool isKey(int column) const { return std::find(m_keys.begin(), m_keys.end(), column) != m_keys.end(); }
 
     // A key column is whole unless its text is longer than a third of the
@@ -95,14 +100,14 @@ private:
         }
     }
 
-    QTableWidget *m_grid;
+    QTableView *m_grid;
     std::vector<int> m_keys;
     std::vector<int> m_natural;
 };
 
 // The grid's fitter, if it has one (a class without its own meta-object is
 // found by its C++ type).
-ColumnFitter *fitterOf(QTableWidget *grid)
+ColumnFitter *fitterOf(QTableView *grid)
 {
     for (QObject *child : grid->children())
         if (auto *fitter = dynamic_cast<ColumnFitter *>(child))
@@ -110,7 +115,7 @@ ColumnFitter *fitterOf(QTableWidget *grid)
     return nullptr;
 }
 
-ColumnFitter *columnFitter(QTableWidget *grid)
+ColumnFitter *columnFitter(QTableView *grid)
 {
     ColumnFitter *fitter = fitterOf(grid);
     return fitter ? fitter : new ColumnFitter(grid, {});
@@ -118,10 +123,31 @@ ColumnFitter *columnFitter(QTableWidget *grid)
 
 } // namespace
 
-void keepKeyColumnsInSight(QTableWidget *grid, std::initializer_list<int> keyColumns)
+void keepKeyColumnsInSight(QTableView *grid, std::initializer_list<int> keyColumns)
 {
     delete fitterOf(grid);
     new ColumnFitter(grid, keyColumns);
+}
+
+QVariant foreground(const QColor &colour) { return colour.isValid() ? QVariant(colour) : QVariant(); }
+
+void fitLookupColumns(QTableView *grid) { columnFitter(grid)->sizeToContents(); }
+
+void showCountAfterFirstScreen(QTableView *grid, db::PagedQueryModel *model, std::function<void(qint64)> show)
+{
+    // Each search numbers its count; a count asked by an earlier one is dropped.
+    const qint64 search = grid->property("tavekCountedSearch").toLongLong() + 1;
+    grid->setProperty("tavekCountedSearch", search);
+    if (const std::optional<qint64> known = model->knownCount()) {
+        show(*known);
+        return;
+    }
+    QTimer::singleShot(0, grid, [grid, model, search, show = std::move(show)] {
+        if (grid->property("tavekCountedSearch").toLongLong() != search)
+            return;
+        grid->viewport()->repaint(); // the first screen stands before the count is read
+        guarded(grid, [&] { show(model->count()); });
+    });
 }
 
 void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows)

@@ -15,7 +15,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
+
+namespace tavek::db {
+class PagedQueryModel;
+}
 
 namespace tavek::ui {
 
@@ -26,6 +31,9 @@ struct LookupGridRow {
     QColor colour;
 };
 
+// A row colour as a model gives it: nothing for an invalid colour (the grid's own).
+QVariant foreground(const QColor &colour);
+
 // Fills a look-up grid with the found rows, sizes its columns to them and puts
 // the cursor on the first row. Each cell's whole text is its tip.
 void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows);
@@ -35,7 +43,16 @@ void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows);
 // the other columns are narrowed, the widest first, their texts shortened
 // with "…" (the whole text in the tip), and widened again as the grid grows.
 // Without key columns every column may be narrowed.
-void keepKeyColumnsInSight(QTableWidget *grid, std::initializer_list<int> keyColumns);
+void keepKeyColumnsInSight(QTableView *grid, std::initializer_list<int> keyColumns);
+// Sizes a grid's columns to the rows it shows (a grid over a model read as it
+// scrolls: the first screen), within its key columns' rule.
+void fitLookupColumns(QTableView *grid);
+
+// Shows the number of rows of a list read as it scrolls once its first screen
+// is drawn: at once when every row is read, else by its count statement, run
+// after the grid is painted. A search made before the count ran drops it; an
+// error of the count is said as any other.
+void showCountAfterFirstScreen(QTableView *grid, db::PagedQueryModel *model, std::function<void(qint64)> show);
 
 // The key buttons of a look-up dialog: "F2 ล้างค่า" clears the boxes, "F4 ตกลง"
 // closes with OK when a row is chosen, "F5 กลับ" cancels, "F6 ค้นหา" searches.

@@ -7,14 +7,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
-RecordLookupWindow::RecordLookupWindow(const QString &title, const QStringList &columnTitles, std::initializer_list<int> keyColumns,
+RecordLookupWindow::RecordLookupWindow(db::Database &db, const QString &title, const QStringList &columnTitles, std::initializer_list<int> keyColumns,
                                        const QStringList &captions, QWidget *parent)
-    : QDialog(parent), m_conditions(new QGridLayout), m_commands(new QHBoxLayout), m_grid(new QTableWidget(0, int(columnTitles.size()))), m_footer(new QLabel)
+    : QDialog(parent), m_db(db), m_conditions(new QGridLayout), m_commands(new QHBoxLayout), m_rows(new db::LookupRowsModel(columnTitles, this)),
+      m_grid(new QTableView), m_footer(new QLabel)
 {
     setWindowTitle(title);
     const int keys[ButtonCount] = {Qt::Key_F6, Qt::Key_F2, Qt::Key_F4, Qt::Key_F5};
@@ -26,7 +27,7 @@ RecordLookupWindow::RecordLookupWindow(const QString &title, const QStringList &
     }
     m_commands->addStretch();
 
-    m_grid->setHorizontalHeaderLabels(columnTitles);
+    m_grid->setModel(m_rows);
     keepKeyColumnsInSight(m_grid, keyColumns);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -43,7 +44,13 @@ RecordLookupWindow::RecordLookupWindow(const QString &title, const QStringList &
     connect(m_buttons[Clear], &QPushButton::clicked, this, [this] { clearConditions(); });
     connect(m_buttons[Ok], &QPushButton::clicked, this, [this] { done(kResultOk); });
     connect(m_buttons[Back], &QPushButton::clicked, this, [this] { done(kResultCancel); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { done(kResultOk); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { done(kResultOk); });
+    // Rows read as the grid scrolls: tall cells fitted as they come.
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (m_wholeLines)
+            for (int r = first; r <= last; ++r)
+                m_grid->resizeRowToContents(r);
+    });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (sortBy(column))
             search();
@@ -67,27 +74,24 @@ void RecordLookupWindow::searchOnEnter(std::initializer_list<QLineEdit *> boxes)
 
 void RecordLookupWindow::search()
 {
-    bool refused = false;
     guarded(this, [&] {
-        std::optional<std::vector<Found>> found = find();
-        refused = !found;
-        if (found)
-            m_found = std::move(*found);
-    });
-    if (!refused)
+        std::optional<db::LookupQuery> query = find();
+        if (!query)
+            return;
+        m_rows->search(m_db, std::move(*query));
         showFound();
+    });
 }
 
 void RecordLookupWindow::showFound()
 {
-    std::vector<LookupGridRow> shown;
-    shown.reserve(m_found.size());
-    for (const Found &f : m_found)
-        shown.push_back(f.shown);
-    fillLookupGrid(m_grid, shown);
+    fitLookupColumns(m_grid);
     if (m_wholeLines)
         m_grid->resizeRowsToContents();
-    m_footer->setText(footerText(int(m_found.size())));
+    if (m_rows->rowCount() > 0)
+        m_grid->selectRow(0);
+    m_footer->clear();
+    showCountAfterFirstScreen(m_grid, m_rows, [this](qint64 count) { m_footer->setText(footerText(int(count))); });
 }
 
 void RecordLookupWindow::showWholeLines()
@@ -96,14 +100,14 @@ void RecordLookupWindow::showWholeLines()
     m_grid->setWordWrap(true);
 }
 
-const RecordLookupWindow::Found *RecordLookupWindow::selected() const
-{
-    const int r = m_grid->currentRow();
-    return r >= 0 && r < int(m_found.size()) ? &m_found[size_t(r)] : nullptr;
-}
+int RecordLookupWindow::rowCount() const { return m_rows->rowCount(); }
 
-QString RecordLookupWindow::selectedTrNo() const { return selected() ? selected()->trNo : QString(); }
+QString RecordLookupWindow::cell(int row, int column) const { return m_rows->row(row).cells.value(column); }
 
-QString RecordLookupWindow::selectedIdNo() const { return selected() ? selected()->idNo : QString(); }
+db::LookupRow RecordLookupWindow::selected() const { return m_rows->row(m_grid->currentIndex().row()); }
+
+QString RecordLookupWindow::selectedTrNo() const { return selected().trNo; }
+
+QString RecordLookupWindow::selectedIdNo() const { return selected().idNo; }
 
 } // namespace tavek::ui

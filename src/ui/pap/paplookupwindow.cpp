@@ -14,7 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -35,7 +36,7 @@ void addLocalUnits(QComboBox *box, Tdm &dm, const QString &all)
 }
 
 TFrinqpaptran::TFrinqpaptran(Tdm &dm, QWidget *parent)
-    : RecordLookupWindow(QStringLiteral("ค้นหารายการ"), PapLookup::columnTitles(),
+    : RecordLookupWindow(dm.main(), QStringLiteral("ค้นหารายการ"), PapLookup::columnTitles(),
                          {0, 1, 2, 5, 11}, // number, Pap number, name, smear date, result
                          {QStringLiteral("ค้นหา  "), QStringLiteral("ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:กลับหน้าจอหลัก")},
                          parent),
@@ -124,18 +125,18 @@ void TFrinqpaptran::clearConditions()
     setConditions(none);
 }
 
-std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaptran::find()
+std::optional<db::LookupQuery> TFrinqpaptran::find()
 {
     const PapLookupConditions c = conditions();
-    std::vector<Found> found;
-    for (const PapLookupRow &row : m_lookup.search(c, m_order))
-        found.push_back({{{row.fullPap, row.papNo, row.fullName, row.isPop, row.ageDesc, row.obtainDate, row.changwat, row.unitName,
-                           row.hospitalName, row.reportDate, row.labName, row.result},
-                          PapLookup::colour(row.colour)},
-                         row.trNo,
-                         row.idNo});
     m_chosenDates->showSearched(c.datesApply(), c.allDates);
-    return found;
+    return db::LookupQuery{m_lookup.statement(c, m_order), m_lookup.countStatement(c), [this](const QSqlRecord &record) {
+                               const PapLookupRow row = m_lookup.rowOf(record);
+                               return db::LookupRow{{row.fullPap, row.papNo, row.fullName, row.isPop, row.ageDesc, row.obtainDate,
+                                                     row.changwat, row.unitName, row.hospitalName, row.reportDate, row.labName, row.result},
+                                                    foreground(PapLookup::colour(row.colour)),
+                                                    row.trNo,
+                                                    row.idNo};
+                           }};
 }
 
 } // namespace tavek::ui

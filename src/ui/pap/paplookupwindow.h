@@ -46,7 +46,7 @@ public:
     void clearConditions() override;
 
 protected:
-    std::optional<std::vector<Found>> find() override;
+    std::optional<db::LookupQuery> find() override;
     QString footerText(int count) const override { return QStringLiteral("Pap No : %1").arg(count); }
     bool sortBy(int column) override
     {

@@ -5,6 +5,7 @@
 #include "ui/reports/exporttoexcel.h"
 #include "ui/shared/messages.h"
 
+#include "core/app/datamod.h"
 #include "core/error.h"
 
 #include <QCheckBox>
@@ -14,13 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
 TFrinqpaptran2::TFrinqpaptran2(Tdm &dm, QWidget *parent)
-    : RecordLookupWindow(QStringLiteral("ค้นหารายการ"), ElsewhereLookup::columnTitles(),
+    : RecordLookupWindow(dm.main(), QStringLiteral("ค้นหารายการ"), ElsewhereLookup::columnTitles(),
                          {0, 1, 4, 6}, // number, name, smear date, result
                          {QStringLiteral("F6:ค้นหา  "), QStringLiteral("F2:ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:กลับหน้าจอหลัก")},
                          parent),
@@ -53,7 +55,7 @@ void TFrinqpaptran2::clearConditions()
     m_chosenDates->setChosen(false);
 }
 
-std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaptran2::find()
+std::optional<db::LookupQuery> TFrinqpaptran2::find()
 {
     ElsewhereConditions c;
     c.firstName = m_first->text().trimmed();
@@ -64,14 +66,14 @@ std::optional<std::vector<RecordLookupWindow::Found>> TFrinqpaptran2::find()
     c.to = m_to->date();
     if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
         throw Error(QStringLiteral("โปรดระบุวันที่ป้ายเสมียร์"));
-    std::vector<Found> found;
-    for (const ElsewhereRow &row : m_lookup.search(c, m_order))
-        found.push_back({{{row.trNo, row.fullName, row.isPop, row.age, row.obtainDate, row.hospitalName, row.result},
-                          ElsewhereLookup::colour(row.colour)},
-                         row.trNo,
-                         row.idNo});
     m_chosenDates->showSearched(c.datesApply(), c.allDates);
-    return found;
+    return db::LookupQuery{m_lookup.statement(c, m_order), m_lookup.countStatement(c), [](const QSqlRecord &record) {
+                               const ElsewhereRow row = ElsewhereLookup::rowOf(record);
+                               return db::LookupRow{{row.trNo, row.fullName, row.isPop, row.age, row.obtainDate, row.hospitalName, row.result},
+                                                    foreground(ElsewhereLookup::colour(row.colour)),
+                                                    row.trNo,
+                                                    row.idNo};
+                           }};
 }
 
 } // namespace tavek::ui

@@ -36,7 +36,7 @@ public:
     void clearConditions() override;
 
 protected:
-    std::optional<std::vector<Found>> find() override;
+    std::optional<db::LookupQuery> find() override;
     QString footerText(int count) const override { return QString::number(count); }
     bool sortBy(int column) override
     {

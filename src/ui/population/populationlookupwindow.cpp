@@ -1,5 +1,7 @@
 #include "ui/population/populationlookupwindow.h"
 
+#include "ui/db/lookupgrid.h"
+
 #include "ui/population/idnoedit.h"
 #include "ui/population/listview.h"
 #include "ui/shared/messages.h"
@@ -176,9 +178,10 @@ void PopulationLookupWindow::search()
     showAsIdNumbers(m_grid, m_columns[3]);
     m_grid->resizeColumnsToContents();
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_footer->setText(QString::number(m_lookup.count()));
     if (m_lookup.model()->rowCount() > 0)
         m_grid->selectRow(0);
+    m_footer->clear();
+    showCountAfterFirstScreen(m_grid, m_lookup.model(), [this](qint64 count) { m_footer->setText(QString::number(count)); });
 }
 
 void PopulationLookupWindow::orderBy(int column)

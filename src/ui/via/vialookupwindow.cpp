@@ -4,6 +4,7 @@
 #include "ui/db/thaidateedit.h"
 #include "ui/shared/messages.h"
 
+#include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/error.h"
 
@@ -14,13 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
 TFrinqVIA::TFrinqVIA(Tdm &dm, QWidget *parent)
-    : RecordLookupWindow(QStringLiteral("ค้นหารายการการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"), ViaLookup::columnTitles(),
+    : RecordLookupWindow(dm.main(), QStringLiteral("ค้นหารายการการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"), ViaLookup::columnTitles(),
                          {0, 1, 3, 6}, // document number, name, date, VIA result
                          {QStringLiteral("F6:ค้นหา"), QStringLiteral("F2:ล้างข้อความ"), QStringLiteral("F4:OK"), QStringLiteral("F5:กลับหน้าจอหลัก")},
                          parent),
@@ -79,18 +81,19 @@ void TFrinqVIA::clearConditions()
     m_chosenDates->setChosen(false);
 }
 
-std::optional<std::vector<RecordLookupWindow::Found>> TFrinqVIA::find()
+std::optional<db::LookupQuery> TFrinqVIA::find()
 {
     const ViaLookupConditions c = conditions();
     if (c.datesApply() && (!c.from.isValid() || !c.to.isValid()))
         throw Error(QStringLiteral("วันที่รับบริการไม่ถูกต้อง  โปรดตรวจสอบ"));
-    std::vector<Found> found;
-    for (const ViaLookupRow &row : m_lookup.search(c))
-        found.push_back({{{row.viaNo, row.fullName, row.age, row.trDate, row.changwat, row.status, row.result, row.summary}, QColor()},
-                         row.trNo,
-                         row.idNo});
     m_chosenDates->showSearched(c.datesApply(), c.allDates);
-    return found;
+    return db::LookupQuery{m_lookup.statement(c), m_lookup.countStatement(c), [this](const QSqlRecord &record) {
+                               const ViaLookupRow row = m_lookup.rowOf(record);
+                               return db::LookupRow{{row.viaNo, row.fullName, row.age, row.trDate, row.changwat, row.status, row.result, row.summary},
+                                                    {},
+                                                    row.trNo,
+                                                    row.idNo};
+                           }};
 }
 
 QString TFrinqVIA::footerText(int count) const { return QStringLiteral("หมายเลขเอกสาร : %1").arg(count); }

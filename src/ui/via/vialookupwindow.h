@@ -32,7 +32,7 @@ public:
     void clearConditions() override;
 
 protected:
-    std::optional<std::vector<Found>> find() override;
+    std::optional<db::LookupQuery> find() override;
     QString footerText(int count) const override;
 
 private:

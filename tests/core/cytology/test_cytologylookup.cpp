@@ -2,11 +2,15 @@
 #include "core/cytology/cytologylookup.h"
 #include "core/cytology/cytologyreport.h"
 #include "core/db/database.h"
+#include "core/db/pagedquery.h"
 #include "core/reports/pagination.h"
 
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 #include <tuple>
@@ -196,5 +200,113 @@ TEST(CytologyReport, OnePageWithTheAdviceUnderEitherHeader)
         EXPECT_TRUE(texts.contains(QStringLiteral("C-2")));
         EXPECT_TRUE(texts.contains(QStringLiteral(" Cytologic Report ")));
         EXPECT_FALSE(texts.contains(cutMark()));
+    }
+}
+
+namespace {
+
+// A register for the prefixes: record numbers in mixed case, NULL and '' keys,
+// Thai and Latin names, LIKE's wildcards as characters; 700 smears, so that a
+// list takes more than one page.
+struct PrefixRegister : test::RegisteredUnit {
+    PrefixRegister()
+    {
+        const QVariant papNos[] = {QVariant(), QString(""), "p-001", "P-002", "P-0021", "ab12", "AB13", "aB_4", "a%b", "12-34", "1234",
+                                   "สม-1"};
+        const QVariant firsts[] = {QVariant(), QString(""), "สมศรี", "สมชาย", "เสาวลักษณ์", "Mary", "MARY", "mArTha", "ก่อง", "กอง"};
+        const QVariant lasts[] = {"ใจดี", "Smith", QVariant(), "SMITH", "แก้วมา"};
+        db::Transaction tx(dm.main());
+        for (int i = 0; i < 700; ++i) {
+            const QString trNo = QStringLiteral("T%1").arg((i * 337) % 700, 4, 10, QChar(u'0'));
+            dm.main().exec("INSERT INTO pap_tran (TR_NO, MANUAL_NO, PAP_NO, FIRST_NAME, LAST_NAME, OBTAIN_DATE, HOSPITAL_CODE) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 'S5063')",
+                           {trNo, QString::number(i % 3), papNos[i % 12], firsts[i % 10], lasts[i % 5],
+                            QStringLiteral("2010-03-%1 00:00:00").arg(1 + i % 28, 2, 10, QChar(u'0'))});
+            if (i % 3)
+                dm.main().exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, CYTO_NO) VALUES (?, ?, ?)",
+                               {trNo, QStringLiteral("L%1").arg(i), papNos[(i + 5) % 12]});
+        }
+        tx.commit();
+    }
+    QStringList before(const QString &column, const QString &prefix, const QString &order)
+    {
+        QStringList out;
+        QSqlQuery q = dm.main().exec("SELECT pap_tran.TR_NO FROM pap_tran LEFT JOIN pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE "
+                                         + column + " LIKE ? ESCAPE '\\' ORDER BY " + order,
+                                     {db::likeEscaped(prefix) + u'%'});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+QStringList allRows(db::LookupRowsModel &model)
+{
+    while (model.canFetchMore())
+        model.fetchMore();
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.row(r).trNo;
+    return out;
+}
+
+} // namespace
+
+// Pap numbers, Cyto numbers and names are index ranges now: each prefix finds
+// the smears LIKE found, in the same order, whether the whole list is read at
+// once or page by page as the window reads it; the count agrees.
+TEST(RecordLookups, PrefixesFindWhatTheyFoundBeforeInTheSameOrder)
+{
+    PrefixRegister r;
+    PapLookup pap(r.dm);
+    CytologyLookup cytology(r.dm);
+    const QStringList prefixes = {"p", "P-002", "p-0", "AB1", "ab", "a%", "aB_", "1", "12-", "สม", "สมศ", "เส", "Mar", "mary", "ก่",
+                                  "ก", "smi", "ใจ", "x"};
+    using P = PapLookup::Column;
+    using C = CytologyLookup::Column;
+    const std::pair<P, const char *> papOrders[] = {
+        {P::RefPapNo, "pap_tran.TR_NO, pap_tran.MANUAL_NO"},
+        {P::Name, "pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {P::PapNo, "pap_tran.PAP_NO, pap_tran.TR_NO"}};
+    for (const QString &prefix : prefixes) {
+        for (const auto &[order, orderSql] : papOrders) {
+            SCOPED_TRACE((prefix + u' ' + QString::fromLatin1(orderSql)).toStdString());
+            for (const char *column : {"pap_tran.PAP_NO", "pap_tran.FIRST_NAME", "pap_tran.LAST_NAME"}) {
+                PapLookupConditions c;
+                c.allDates = true;
+                const QString name = QString::fromLatin1(column);
+                (name.endsWith("PAP_NO") ? c.papNo : name.endsWith("FIRST_NAME") ? c.firstName : c.lastName) = prefix;
+                const QStringList before = r.before(name, prefix, QString::fromLatin1(orderSql));
+                QStringList found;
+                for (const PapLookupRow &row : pap.search(c, order))
+                    found << row.trNo;
+                EXPECT_EQ(found, before) << column;
+                db::LookupRowsModel model({});
+                model.search(r.dm.main(), {pap.statement(c, order), pap.countStatement(c),
+                                           [&](const QSqlRecord &rec) { return db::LookupRow{{}, {}, pap.rowOf(rec).trNo, {}}; }});
+                EXPECT_EQ(model.count(), before.size()) << column;
+                EXPECT_EQ(allRows(model), before) << column;
+            }
+        }
+        CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
+        c.setReading(CytologyLookupConditions::Reading::All);
+        c.cytoNo = prefix;
+        QStringList found;
+        for (const CytologyLookupRow &row : cytology.search(c, C::RefPapNo))
+            found << row.trNo;
+        EXPECT_EQ(found, r.before("pap_lab.CYTO_NO", prefix, "pap_tran.TR_NO, pap_tran.MANUAL_NO")) << prefix.toStdString();
+    }
+    // The number prefixes read their own indexes (numbers of digits: one range).
+    for (const auto &[statement, index] :
+         {std::pair{[&] { PapLookupConditions c; c.allDates = true; c.papNo = "12"; return pap.statement(c); }(), "idx_pap_tran_pap_no"},
+          std::pair{[&] { CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
+                          c.setReading(CytologyLookupConditions::Reading::All);
+                          c.cytoNo = "12";
+                          return cytology.statement(c); }(), "idx_pap_lab_cyto_no"}}) {
+        QSqlQuery plan = r.dm.main().exec("EXPLAIN QUERY PLAN " + statement.sql, statement.values);
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString() + '\n';
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(index))) << detail.toStdString();
     }
 }

@@ -1,4 +1,5 @@
 #include "core/app/datamod.h"
+#include "core/db/database.h"
 #include "core/db/mdbreader.h"
 #include "core/population/personqueries.h"
 #include "core/population/poplookup.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -351,10 +354,58 @@ TEST(PopulationLookup, NamePrefixesIgnoreLatinCaseAndStayIndexRanges)
             QString detail;
             while (plan.next())
                 detail += plan.value(3).toString() + '\n';
-            const QString index = c.search.firstName.isEmpty() ? "idx_pop_tran_last" : "idx_pop_tran_first";
+            // A first name through the name order's key, read in that order.
+            const QString index = c.search.firstName.isEmpty() ? "idx_pop_tran_last" : "idx_pop_tran_name";
             EXPECT_TRUE(detail.contains("SEARCH pop_tran USING INDEX " + index)) << detail.toStdString();
         }
     }
+}
+
+// A first-name prefix finds the women it found before (FIRST_NAME LIKE
+// 'prefix%': Latin letters in either case, marks as typed) in the same Thai
+// name order, now read from the name order's index: every prefix of every
+// name — ending in a vowel written first, a tone mark, a digit of a number —
+// and the Latin ones in other cases.
+TEST(PopulationLookup, AFirstNamePrefixFindsTheSameWomenInThaiNameOrderFromTheNameIndex)
+{
+    Folder f;
+    const QStringList names = {"สมศรี", "สมชาย", "สม", "สมใจ", "เสาวลักษณ์", "เสน่ห์", "แสงเดือน", "โสภา", "ใจดี", "ไพลิน",
+                               "กิ่งแก้ว", "กิ้งกือ", "ก่อง", "กอง", "น้ำฝน", "ณัฐ", "ณัฏฐ์", "ฤดี", "ฤๅษี", "สุดา",
+                               "สุดารัตน์", "ศรี", "ศรีนวล", "สม12", "สม2", "สม123", "Mary", "MARY", "mary1", "Ma_y",
+                               "เกศ", "เก๋", "แก้ว", "ก", ""};
+    int id = 0;
+    for (const QString &first : names)
+        for (const char *last : {"ใจดี", "บุญมา"})
+            f.addPop(f.dm.main(), {{"ID_NO", QString::number(++id)}, {"FIRST_NAME", first}, {"LAST_NAME", last}});
+    f.addPop(f.dm.main(), {{"ID_NO", QString::number(++id)}, {"LAST_NAME", "ไม่มีชื่อ"}}); // NULL first name
+    QSet<QString> prefixes{"MAR", "mA", "mary", "ma_"};
+    for (const QString &name : names)
+        for (qsizetype n = 1; n <= name.size(); ++n)
+            prefixes.insert(name.left(n));
+    PopulationLookup lookup(f.dm.main(), f.dm.pop(), f.dm.values().area_code, f.dm.areaNames(), PopSource::Local);
+    for (const QString &prefix : prefixes) {
+        SCOPED_TRACE(prefix.toStdString());
+        QStringList before;
+        QSqlQuery q = f.dm.main().exec("SELECT ID_NO FROM pop_tran WHERE FIRST_NAME LIKE ? ESCAPE '\\' ORDER BY NAME_SORT",
+                                       {db::likeEscaped(prefix) + '%'});
+        while (q.next())
+            before << q.value(0).toString();
+        ASSERT_FALSE(before.isEmpty());
+        lookup.search({.firstName = prefix}, PopOrder::Name, kToday);
+        EXPECT_EQ(ids(lookup), before);
+        if (db::thaiSortKeyPrefix(prefix).isEmpty())
+            continue;
+        const PopCondition c = lookup.condition({.firstName = prefix}, kToday);
+        QSqlQuery plan = f.dm.main().exec("EXPLAIN QUERY PLAN SELECT * FROM pop_tran WHERE " + c.where + " ORDER BY NAME_SORT", c.values);
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString() + '\n';
+        EXPECT_TRUE(detail.contains("SEARCH pop_tran USING INDEX idx_pop_tran_name (NAME_SORT>? AND NAME_SORT<?)")) << detail.toStdString();
+        EXPECT_FALSE(detail.contains("TEMP B-TREE")) << detail.toStdString();
+    }
+    // The prefixes whose key is no range of the names after them.
+    for (const char *prefix : {"สม1", "เ", "แ", "ไ", ""})
+        EXPECT_TRUE(db::thaiSortKeyPrefix(QString::fromUtf8(prefix)).isEmpty()) << prefix;
 }
 
 TEST(PopulationLookup, BirthOrdersAreByBirthPartsAsNumbersAndByTheBirthText)

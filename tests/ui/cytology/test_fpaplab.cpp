@@ -264,7 +264,7 @@ TEST(CytologyLookupWindow, SearchesShowsRowsAndClears)
     QTest::keyClick(&w, Qt::Key_F6);
     EXPECT_EQ(w.rowCount(), 1);
     EXPECT_EQ(w.selectedTrNo(), kSmear); // the smear's number, never its paper number
-    EXPECT_EQ(w.grid()->item(0, 1)->text(), kSmear + QStringLiteral(" <P-12>"));
+    EXPECT_EQ(w.cell(0, 1), kSmear + QStringLiteral(" <P-12>"));
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_TRUE(w.box(TFrinqpaplab::FirstName)->text().isEmpty());
     ModalRecorder none(kResultOk);
@@ -314,7 +314,7 @@ TEST(CytologyLookupWindow, OpensOnTheUnreadSmears)
     ModalRunner previous = setModalRunner([&](QDialog &d) {
         if (auto *lookup = qobject_cast<TFrinqpaplab *>(&d)) {
             for (int r = 0; r < lookup->rowCount(); ++r)
-                found << lookup->grid()->item(r, 1)->text();
+                found << lookup->cell(r, 1);
             reading = lookup->choice(TFrinqpaplab::Reading)->currentIndex();
             allDates = lookup->allDates()->isChecked() && lookup->allDates(true)->isChecked();
         }
@@ -360,7 +360,7 @@ TEST(CytologyLookupWindow, AShortenedNumberIsShownAndF2ClearsIt)
         QTest::keyClicks(papNo, QStringLiteral("19"));
         QTest::keyClick(papNo, Qt::Key_Return); // Enter searches; the smear of 2010 though the dates show today
         for (int r = 0; r < lookup->rowCount(); ++r)
-            byPapNo << lookup->grid()->item(r, 1)->text();
+            byPapNo << lookup->cell(r, 1);
         return kResultCancel;
     });
     w.papBox()->setText(QStringLiteral("00000007"));

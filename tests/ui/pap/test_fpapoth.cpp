@@ -99,7 +99,7 @@ TEST(PapElsewhereLookUp, EnterSearchesEveryDateByANameAndF2ClearsAll)
     EXPECT_TRUE(lookup.lastName()->text().isEmpty());
     EXPECT_FALSE(lookup.allDates()->isChecked());
     QTest::keyClick(lookup.lastName(), Qt::Key_Return);
-    EXPECT_EQ(lookup.grid()->rowCount(), 0); // today only again
+    EXPECT_EQ(lookup.rowCount(), 0); // today only again
 }
 
 TEST(PapElsewhereLookUp, FindLoadsTheChosenRecord)
@@ -110,11 +110,11 @@ TEST(PapElsewhereLookUp, FindLoadsTheChosenRecord)
     TFrinqpaptran2 lookup(unit.dm);
     lookup.show();
     lookup.search();
-    EXPECT_EQ(lookup.grid()->rowCount(), 0); // today only
+    EXPECT_EQ(lookup.rowCount(), 0); // today only
     lookup.allDates()->setChecked(true);
     QTest::keyClick(&lookup, Qt::Key_F6);
-    ASSERT_EQ(lookup.grid()->rowCount(), 1);
-    EXPECT_EQ(lookup.grid()->item(0, 6)->text(), QStringLiteral("ผลปกติ"));
+    ASSERT_EQ(lookup.rowCount(), 1);
+    EXPECT_EQ(lookup.cell(0, 6), QStringLiteral("ผลปกติ"));
     EXPECT_EQ(lookup.footer()->text(), QStringLiteral("1"));
     EXPECT_EQ(lookup.selectedTrNo(), QStringLiteral("T1"));
 

@@ -17,7 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,12 +41,17 @@ struct Smears : test::RegisteredUnit {
     }
 };
 
-QStringList column(QTableWidget *grid, int c)
+QStringList column(const RecordLookupWindow &w, int c)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
+    for (int r = 0; r < w.rowCount(); ++r)
+        out << w.cell(r, c);
     return out;
+}
+
+QColor colourOf(const RecordLookupWindow &w, int r, int c)
+{
+    return w.grid()->model()->data(w.grid()->model()->index(r, c), Qt::ForegroundRole).value<QColor>();
 }
 
 } // namespace
@@ -63,20 +68,20 @@ TEST(PapLookupWindow, OpensOnTodaySearchesWithF6AndSortsByATitle)
     EXPECT_EQ(w.choice(TFrinqpaptran::Unit)->currentData().toString(), s.dm.values().org_code);
 
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V1", "V2"}));
+    EXPECT_EQ(column(w, 0), (QStringList{"V1", "V2"}));
     EXPECT_EQ(w.footer()->text(), QStringLiteral("Pap No : 2"));
-    EXPECT_EQ(w.grid()->item(0, 0)->foreground().color(), QColor(0, 0, 255));
-    EXPECT_EQ(w.grid()->item(1, 11)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(colourOf(w, 0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(colourOf(w, 1, 11), QColor(255, 0, 0));
 
     w.grid()->horizontalHeader()->sectionClicked(2); // ชื่อ-นามสกุล
-    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V2", "V1"}));
+    EXPECT_EQ(column(w, 0), (QStringList{"V2", "V1"}));
 
     w.allDates()->setChecked(true);
     w.choice(TFrinqpaptran::Result)->setCurrentIndex(2);
     w.choice(TFrinqpaptran::Reading)->setCurrentIndex(2); // no result without a reading
     EXPECT_EQ(w.choice(TFrinqpaptran::Result)->currentIndex(), 0);
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
+    EXPECT_EQ(column(w, 0), QStringList{"V3"});
 
     w.box(TFrinqpaptran::FirstName)->setText("บุญ");
     QTest::keyClick(&w, Qt::Key_F2);
@@ -106,8 +111,8 @@ TEST(PapLookupWindow, TheKeyColumnsAreWholeAndInSight)
     w.allDates()->setChecked(true);
     w.show();
     QTest::keyClick(&w, Qt::Key_F6);
-    QTableWidget *grid = w.grid();
-    ASSERT_EQ(grid->rowCount(), 1);
+    QTableView *grid = w.grid();
+    ASSERT_EQ(w.rowCount(), 1);
     const QList<int> keys{0, 1, 2, 5, 11};
     const auto contentWidth = [view = static_cast<QAbstractItemView *>(grid), grid](int c) {
         return std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c));
@@ -117,7 +122,7 @@ TEST(PapLookupWindow, TheKeyColumnsAreWholeAndInSight)
         QApplication::processEvents();
         const int seen = grid->viewport()->width();
         int wanted = 0;
-        for (int c = 0; c < grid->columnCount(); ++c)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
             wanted += contentWidth(c);
         ASSERT_GT(wanted, seen) << "the fixture must not fit";
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << size.width();
@@ -128,11 +133,11 @@ TEST(PapLookupWindow, TheKeyColumnsAreWholeAndInSight)
         }
         EXPECT_LT(grid->columnWidth(8), contentWidth(8)); // หน่วยป้าย, shortened
     }
-    EXPECT_EQ(grid->item(0, 8)->toolTip(), longName);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 8), Qt::ToolTipRole).toString(), longName);
 
     w.resize(4000, 728);
     QApplication::processEvents();
-    for (int c = 0; c < grid->columnCount(); ++c)
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
         EXPECT_GE(grid->columnWidth(c), contentWidth(c)) << c;
 }
 
@@ -149,7 +154,7 @@ TEST(PapLookupWindow, EnterInABoxSearchesAndANameFindsEveryDate)
     first->setFocus();
     test::typeText(first, QStringLiteral("บุญ"));
     QTest::keyClick(first, Qt::Key_Return);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"}); // a smear of 2001
+    EXPECT_EQ(column(w, 0), QStringList{"V3"}); // a smear of 2001
     EXPECT_EQ(w.footer()->text(), QStringLiteral("Pap No : 1"));
     EXPECT_EQ(QApplication::focusWidget(), first); // Enter searched instead of moving on
 
@@ -157,13 +162,13 @@ TEST(PapLookupWindow, EnterInABoxSearchesAndANameFindsEveryDate)
     papNo->setFocus();
     QTest::keyClicks(papNo, QStringLiteral("3"));
     QTest::keyClick(papNo, Qt::Key_Enter);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
+    EXPECT_EQ(column(w, 0), QStringList{"V3"});
 
     // The user types a from-date after that smear: it holds with the name.
     w.from()->setFocus();
     QTest::keyClicks(w.from(), QStringLiteral("02012544"));
     QTest::keyClick(w.from(), Qt::Key_Return);
-    EXPECT_EQ(w.grid()->rowCount(), 0);
+    EXPECT_EQ(w.rowCount(), 0);
     EXPECT_FALSE(w.allDates()->isChecked());
 }
 
@@ -194,10 +199,10 @@ TEST(PapLookupWindow, F2ClearsEveryCondition)
     EXPECT_FALSE(w.conditions().datesChosen); // the typed date went with the rest
 
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), (QStringList{"V1", "V2"})); // today's
+    EXPECT_EQ(column(w, 0), (QStringList{"V1", "V2"})); // today's
     w.box(TFrinqpaptran::PapNo)->setText("3");
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"V3"});
+    EXPECT_EQ(column(w, 0), QStringList{"V3"});
 }
 
 TEST(PapLookupWindow, ThePapWindowLoadsTheVisitPickedInTheLookUp)

@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,11 +40,11 @@ struct Screenings : test::RegisteredUnit {
     }
 };
 
-QStringList column(QTableWidget *grid, int c)
+QStringList column(const RecordLookupWindow &w, int c)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, c)->text();
+    for (int r = 0; r < w.rowCount(); ++r)
+        out << w.cell(r, c);
     return out;
 }
 
@@ -80,7 +81,7 @@ TEST(ViaLookupWindow, ANameTypedFindsEveryDate)
     last->setFocus();
     test::typeText(last, QStringLiteral("ทอง"));
     QTest::keyClick(last, Qt::Key_Enter);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
+    EXPECT_EQ(column(w, 0), QStringList{"A3"});
     EXPECT_FALSE(w.allDates()->isChecked());
 }
 
@@ -92,18 +93,18 @@ TEST(ViaLookupWindow, OpensOnTodayAndItsKeysWork)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ค้นหารายการการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"));
     EXPECT_EQ(w.from()->date(), QDate::currentDate());
     EXPECT_EQ(w.to()->date(), QDate::currentDate());
-    EXPECT_EQ(w.grid()->horizontalHeaderItem(7)->text(), QStringLiteral("สรุป"));
+    EXPECT_EQ(w.grid()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("สรุป"));
 
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), (QStringList{"A1", "A2"}));
-    EXPECT_EQ(column(w.grid(), 7), (QStringList{"สรุปหนึ่ง", ""}));
+    EXPECT_EQ(column(w, 0), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(column(w, 7), (QStringList{"สรุปหนึ่ง", ""}));
     EXPECT_TRUE(w.footer()->text().endsWith(QStringLiteral(": 2")));
 
     w.allDates()->setChecked(true);
     EXPECT_FALSE(w.from()->isEnabled());
     w.box(TFrinqVIA::FirstName)->setText(QStringLiteral("บุญ"));
     QTest::keyClick(&w, Qt::Key_F6);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
+    EXPECT_EQ(column(w, 0), QStringList{"A3"});
     EXPECT_TRUE(w.footer()->text().endsWith(QStringLiteral(": 1")));
 
     // Enter in a box searches; no button is pressed and the cursor stays.
@@ -111,11 +112,11 @@ TEST(ViaLookupWindow, OpensOnTodayAndItsKeysWork)
     QTest::keyClicks(w.box(TFrinqVIA::ViaNo), QStringLiteral("A2"));
     QTest::keyClick(w.box(TFrinqVIA::ViaNo), Qt::Key_Return);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.grid()->rowCount(), 0); // A2 is not บุญมา's
+    EXPECT_EQ(w.rowCount(), 0); // A2 is not บุญมา's
     EXPECT_EQ(w.focusWidget(), w.box(TFrinqVIA::ViaNo));
     w.box(TFrinqVIA::ViaNo)->clear();
     QTest::keyClick(w.box(TFrinqVIA::ViaNo), Qt::Key_Return);
-    EXPECT_EQ(column(w.grid(), 0), QStringList{"A3"});
+    EXPECT_EQ(column(w, 0), QStringList{"A3"});
 
     for (TFrinqVIA::Box b : {TFrinqVIA::ViaNo, TFrinqVIA::FirstName, TFrinqVIA::LastName})
         w.box(b)->setText(QStringLiteral("x"));
@@ -133,7 +134,7 @@ TEST(ViaLookupWindow, OpensOnTodayAndItsKeysWork)
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.result(), kResultCancel);
     w.show();
-    emit w.grid()->cellDoubleClicked(0, 0);
+    emit w.grid()->doubleClicked(w.grid()->model()->index(0, 0));
     EXPECT_EQ(w.result(), kResultOk);
 }
 
@@ -145,7 +146,7 @@ TEST(ViaLookupWindow, ADateThatIsNoDateIsSaidAndNothingSearched)
     ModalRecorder messages(kResultOk);
     w.search();
     EXPECT_EQ(messages.texts, QStringList{"วันที่รับบริการไม่ถูกต้อง  โปรดตรวจสอบ"});
-    EXPECT_EQ(w.grid()->rowCount(), 0);
+    EXPECT_EQ(w.rowCount(), 0);
 }
 
 TEST(ViaLookupWindow, FitsASmallScreen)
