@@ -348,6 +348,11 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_tran_obtain", "pap_tran", "OBTAIN_DATE"},
     // The answer that names a referral (a referral taken once; the failsafe list).
     {"idx_pap_activity_refer_tr", "pap_activity", "REFER_TR_NO"},
+    // The failsafe list reads each kind of item oldest first in its date's order.
+    {"idx_pap_activity_refer_date", "pap_activity", "REFER_DATE"},
+    {"idx_via_tran_date", "via_tran", "TR_DATE"},
+    // The recall list in walking order: village, then name.
+    {"idx_pop_tran_walk", "pop_tran", "LAW_AREA_CODE, LAW_MOO_NO, NAME_SORT, POP_NO"},
 };
 
 // Columns that link records; each gets a plain index in every record table.
