@@ -19,6 +19,7 @@
 #include "registeredfolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QThreadPool>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -127,6 +128,16 @@ int main(int argc, char *argv[])
         << fill.elapsed() / 1000.0 << " s" << Qt::endl;
 
     const FailsafeConditions f = failsafeConditions(dm, today);
+    if (const QString file = qEnvironmentVariable("BENCH_SQL"); !file.isEmpty()) {
+        // The list's statement with its values in place, for the sqlite3 shell.
+        QVariantList v;
+        QString sql = failsafeSql(f, &v);
+        for (const QVariant &value : v)
+            sql.replace(sql.indexOf(u'?'), 1, QStringLiteral("'%1'").arg(value.toString()));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(sql.toUtf8() + ";\n");
+    }
     const RecallConditions r = recallConditions(dm, today);
     QVariantList values;
     const QString failsafe = failsafeSql(f, &values);

@@ -38,8 +38,11 @@ struct DatedPart {
     bool stored;       // the date is a stored column: never NULL
 };
 
-std::vector<DatedPart> datedParts(const QStringList &columns)
+std::vector<DatedPart> datedParts(const QStringList &columns, bool ordered)
 {
+    // Counted, the order is of no use: one part, read as the planner likes.
+    if (!ordered)
+        return {{firstDate(columns), QStringLiteral("1 = 1"), false}};
     const QString &first = columns.first();
     return {{first, QStringLiteral("%1 > ''").arg(first), true},
             {firstDate(columns.mid(1)), QStringLiteral("(%1 IS NULL OR %1 = '')").arg(first), false}};
@@ -185,7 +188,7 @@ QString smearUnread(const DatedPart &part, const FailsafeConditions &c, QVariant
     return sql;
 }
 
-QString unionSql(const FailsafeConditions &c, QVariantList &values)
+QString unionSql(const FailsafeConditions &c, QVariantList &values, bool ordered)
 {
     // One part after the other: each appends its values in its text's order.
     // The first part names the columns.
@@ -194,7 +197,7 @@ QString unionSql(const FailsafeConditions &c, QVariantList &values)
         {papAbnormal, &kReadingDates}, {viaPositive, &kViaDates}, {referralUnanswered, &kReferralDates}, {smearUnread, &kSmearDates}};
     QStringList parts;
     for (const auto &[branch, dates] : branches)
-        for (const DatedPart &part : datedParts(*dates))
+        for (const DatedPart &part : datedParts(*dates, ordered))
             parts << branch(part, c, values);
     return parts.join(QStringLiteral(" UNION ALL "));
 }
@@ -205,7 +208,7 @@ QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values)
 {
     // Ordered on the compound itself: the parts are merged as each is read in
     // its date's order, so the first screen comes before the last row is found.
-    return unionSql(conditions, *values) + QStringLiteral(" ORDER BY RESULT_DATE NULLS FIRST, KIND, REC_NO");
+    return unionSql(conditions, *values, true) + QStringLiteral(" ORDER BY RESULT_DATE NULLS FIRST, KIND, REC_NO");
 }
 
 std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QVariantList &values)
@@ -232,7 +235,7 @@ std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions
 qint64 failsafeCount(db::Database &db, const FailsafeConditions &conditions)
 {
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) f").arg(unionSql(conditions, values));
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) f").arg(unionSql(conditions, values, false));
     return db.scalar(sql, values).toLongLong();
 }
 
