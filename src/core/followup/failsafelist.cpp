@@ -18,6 +18,16 @@ QString flagIs(const QString &column, const QString &value)
     return QStringLiteral("UPPER(TRIM(COALESCE(%1, ''))) = '%2'").arg(column, value);
 }
 
+// The same test in one function call per row, for a scan of every reading:
+// true or, for a NULL column, NULL, so only where NULL counts as false (a
+// positive condition, never under NOT).
+QString flagSet(const QString &column, const QString &value)
+{
+    const QString lower = value.toLower();
+    return lower == value ? QStringLiteral("TRIM(%1) = '%2'").arg(column, value)
+                          : QStringLiteral("TRIM(%1) IN ('%2', '%3')").arg(column, value, lower);
+}
+
 // The first stored date of the columns, in order.
 QString firstDate(const QStringList &columns)
 {
@@ -40,7 +50,7 @@ struct DatedPart {
 
 std::vector<DatedPart> datedParts(const QStringList &columns, bool ordered)
 {
-    // Counted, the order is of no use: one part, read as the planner likes.
+    // Counted, or sorted whole, the date's order is of no use: one part.
     if (!ordered)
         return {{firstDate(columns), QStringLiteral("1 = 1"), false}};
     const QString &first = columns.first();
@@ -105,11 +115,11 @@ QString papAbnormal(const DatedPart &part, const FailsafeConditions &c, QVariant
                       "COALESCE(NULLIF(l.RESULT_TEXT, ''), l.CATE) AS RESULT, %2 AS RESULT_DATE, %3 AS UNIT_CODE, "
                       "COALESCE(p.HOSPITAL_NAME, l.HOSPITAL_PERFORM_NAME) AS UNIT_NAME "
                       "FROM pap_lab l LEFT JOIN pap_tran p ON p.TR_NO = l.TR_NO "
-                      "WHERE %8 AND (%4 OR %5 OR %6 OR %7 OR TRIM(COALESCE(l.CATE, '')) IN ('200', '220', '300'))")
-                      .arg(id, date, unit, flagIs(QStringLiteral("l.POS_NEG"), QStringLiteral("2")),
-                           flagIs(QStringLiteral("l.CATE_200"), QStringLiteral("Y")),
-                           flagIs(QStringLiteral("l.CATE_220"), QStringLiteral("Y")),
-                           flagIs(QStringLiteral("l.CATE_300"), QStringLiteral("Y")), part.condition);
+                      "WHERE %8 AND (%4 OR %5 OR %6 OR %7 OR TRIM(l.CATE) IN ('200', '220', '300'))")
+                      .arg(id, date, unit, flagSet(QStringLiteral("l.POS_NEG"), QStringLiteral("2")),
+                           flagSet(QStringLiteral("l.CATE_200"), QStringLiteral("Y")),
+                           flagSet(QStringLiteral("l.CATE_220"), QStringLiteral("Y")),
+                           flagSet(QStringLiteral("l.CATE_300"), QStringLiteral("Y")), part.condition);
     sql += QStringLiteral(" AND ") + ownUnit(unit, c, values);
     sql += QStringLiteral(" AND ") + overdue(part, c.days.pap, c, values);
     sql += QStringLiteral(" AND NOT (%1)").arg(nextStepTaken(id, date));
@@ -192,13 +202,23 @@ QString unionSql(const FailsafeConditions &c, QVariantList &values, bool ordered
 {
     // One part after the other: each appends its values in its text's order.
     // The first part names the columns.
+    // The abnormal readings are one sorted part: their flags are read from
+    // every reading (a scan with cheap tests), and when none is open a walk in
+    // date order would fetch every reading at random. The other kinds stream.
     using Branch = QString (*)(const DatedPart &, const FailsafeConditions &, QVariantList &);
-    const std::pair<Branch, const QStringList *> branches[] = {
-        {papAbnormal, &kReadingDates}, {viaPositive, &kViaDates}, {referralUnanswered, &kReferralDates}, {smearUnread, &kSmearDates}};
+    struct Kind {
+        Branch branch;
+        const QStringList *dates;
+        bool streamed;
+    };
+    const Kind kinds[] = {{papAbnormal, &kReadingDates, false},
+                          {viaPositive, &kViaDates, true},
+                          {referralUnanswered, &kReferralDates, true},
+                          {smearUnread, &kSmearDates, true}};
     QStringList parts;
-    for (const auto &[branch, dates] : branches)
-        for (const DatedPart &part : datedParts(*dates, ordered))
-            parts << branch(part, c, values);
+    for (const Kind &kind : kinds)
+        for (const DatedPart &part : datedParts(*kind.dates, ordered && kind.streamed))
+            parts << kind.branch(part, c, values);
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 

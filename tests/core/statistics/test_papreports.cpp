@@ -135,6 +135,14 @@ TEST_F(PapReports, ListsTakeThePeriodWithBothEndDaysAndCountTheirResults)
     EXPECT_TRUE(t.rows[2][t.column("RESULT")].isNull());
     EXPECT_EQ(t.rows[0][t.column("RESULT")].toString(), QStringLiteral("100 : Negative"));
     EXPECT_EQ(t.rows[0][t.column("INAREA")].toString(), QStringLiteral("ใน"));
+    // The area of a listed smear by its names, not its code; none without one.
+    EXPECT_EQ(t.rows[0][t.column("AREA_NAME")].toString(), QString());
+    db.exec("INSERT INTO id_area (AREA_CODE, CHANGWAT, AMPHOR, TUMBON) VALUES ('990101', 'จังหวัดทดสอบ', 'อำเภอหนึ่ง', 'ตำบลหนึ่ง')");
+    db.exec("UPDATE pap_tran SET AREA_CODE = '990101' WHERE TR_NO = 'S1'");
+    db.exec("UPDATE pap_tran SET AREA_CODE = '990200' WHERE TR_NO = 'S2'");
+    t = run(period(ReportPage::Smear, "pap_list1"));
+    EXPECT_EQ(t.rows[0][t.column("AREA_NAME")].toString(), QStringLiteral("ต.ตำบลหนึ่ง อ.อำเภอหนึ่ง จ.จังหวัดทดสอบ"));
+    EXPECT_EQ(t.rows[1][t.column("AREA_NAME")].toString(), QStringLiteral("อ.อำเภอสอง จ.จังหวัดทดสอบ"));
 
     // The laboratory's list by report date: S2 was read after the period.
     ReportConditions lab = period(ReportPage::Lab, "pap_list1");
