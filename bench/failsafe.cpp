@@ -173,23 +173,9 @@ int main(int argc, char *argv[])
     out << "Recall list whole: median " << timed([&] { rows = recallList(db, r).size(); }) << " ms, " << rows << " rows" << Qt::endl;
     out << "Recall count (the main window's button): median " << timed([&] { count = recallCount(db, r); }) << " ms, " << count << Qt::endl;
     for (auto list : {ui::Tfrfailsafe::List::Failsafe, ui::Tfrfailsafe::List::Recall}) {
-        std::vector<double> counted;
-        const double ms = timed([&] {
-            QElapsedTimer t;
-            t.start();
-            ui::Tfrfailsafe window(dm, list);
-            window.resize(1366, 728);
-            window.show();
-            app.processEvents();
-            // The count arrives from the background while the window stays usable.
-            while (!window.footer()->text().startsWith(QStringLiteral("จำนวน")) && t.elapsed() < 120000)
-                app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-            counted.push_back(t.nsecsElapsed() / 1e6);
-        });
-        Q_UNUSED(ms);
-        out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window: count shown after median "
-            << median(counted) << " ms" << Qt::endl;
-        std::vector<double> shown;
+        // Each run: the time to the first screen, then (the window still open and
+        // usable) until its background count is shown.
+        std::vector<double> shown, counted;
         for (int run = 0; run < 3; ++run) {
             {
                 QElapsedTimer t;
@@ -199,9 +185,14 @@ int main(int argc, char *argv[])
                 window.show();
                 app.processEvents();
                 shown.push_back(t.nsecsElapsed() / 1e6);
+                while (!window.footer()->text().startsWith(QStringLiteral("จำนวน")) && t.elapsed() < 120000)
+                    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+                counted.push_back(t.nsecsElapsed() / 1e6);
             }
-            QThreadPool::globalInstance()->waitForDone(); // the count left running, outside the time
+            QThreadPool::globalInstance()->waitForDone();
         }
+        out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window: count shown after median "
+            << median(counted) << " ms" << Qt::endl;
         const double first = median(shown);
         out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window, opening to first screen: median "
             << first << " ms" << Qt::endl;

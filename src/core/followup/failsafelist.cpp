@@ -224,11 +224,16 @@ QString unionSql(const FailsafeConditions &c, QVariantList &values, bool ordered
 
 } // namespace
 
-QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values)
+QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values, FailsafeRead read)
 {
-    // Ordered on the compound itself: the parts are merged as each is read in
-    // its date's order, so the first screen comes before the last row is found.
-    return unionSql(conditions, *values, true) + QStringLiteral(" ORDER BY RESULT_DATE NULLS FIRST, KIND, REC_NO");
+    // Streamed, ordered on the compound itself: the parts are merged as each is
+    // read in its date's order, so the first screen comes before the last row is
+    // found. Whole, each kind is read in one pass and the rows sorted once (a
+    // walk in date order fetches rows at random: slower for every row).
+    const QString order = QStringLiteral(" ORDER BY RESULT_DATE NULLS FIRST, KIND, REC_NO");
+    if (read == FailsafeRead::Streamed)
+        return unionSql(conditions, *values, true) + order;
+    return QStringLiteral("SELECT * FROM (%1) f").arg(unionSql(conditions, *values, false)) + order;
 }
 
 std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QVariantList &values)
@@ -248,7 +253,7 @@ std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QV
 std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions)
 {
     QVariantList values;
-    const QString sql = failsafeSql(conditions, &values);
+    const QString sql = failsafeSql(conditions, &values, FailsafeRead::Whole);
     return readRows(db, sql, values);
 }
 

@@ -343,6 +343,9 @@ TEST(Failsafe, ReadInPartsListsExactlyTheRowsOfTheSortedStatement)
             const QString newSql = failsafeSql(c, &newValues);
             const auto before = rows(oldSql, oldValues);
             EXPECT_EQ(rows(newSql, newValues), before) << asOf.toString(Qt::ISODate).toStdString();
+            QVariantList wholeValues;
+            const QString wholeSql = failsafeSql(c, &wholeValues, FailsafeRead::Whole);
+            EXPECT_EQ(rows(wholeSql, wholeValues), before) << asOf.toString(Qt::ISODate).toStdString();
             EXPECT_EQ(failsafeCount(r.dm.main(), c), qint64(before.size()));
             listedInAll += before.size();
         }
