@@ -352,7 +352,7 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_activity_refer_date", "pap_activity", "REFER_DATE"},
     {"idx_via_tran_date", "via_tran", "TR_DATE"},
     // The recall list in walking order: village, then name.
-    {"idx_pop_tran_walk", "pop_tran", "LAW_AREA_CODE, LAW_MOO_NO, NAME_SORT, POP_NO"},
+    {"idx_pop_tran_walk", "pop_tran", "LAW_AREA_CODE, LAW_MOO_NO, NAME_SORT"},
     // The unit of a record, looked up by the district reports for every row.
     {"idx_id_hospital_code", "id_hospital", "CODE"},
     // Code and area names looked up for every listed row.
