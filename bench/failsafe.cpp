@@ -16,7 +16,12 @@
 #include "core/followup/failsafeprint.h"
 #include "ui/followup/ffailsafe.h"
 
+#include "registeredfolder.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QThreadPool>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -65,16 +70,14 @@ int main(int argc, char *argv[])
     const qint64 women = argc > 1 ? std::atoll(argv[1]) : 1300000;
     const qint64 smears = argc > 2 ? std::atoll(argv[2]) : 1000000;
     const qint64 vias = argc > 3 ? std::atoll(argv[3]) : 100000;
-    QTemporaryDir dir;
-    createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-    Tdm dm(dir.path());
-    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    bench::BenchFolder folder;
+    Tdm &dm = folder.dm();
     db::Database &db = dm.main();
     const QDate today = QDate::currentDate();
     const QString day0 = db::isoDate(today);
     QElapsedTimer fill;
     fill.start();
-    {
+    if (!folder.reused()) {
         db::Transaction tx(db);
         // Generated in SQL: a woman's number from her row, dates counted back from today.
         db.exec(QStringLiteral(
@@ -101,7 +104,7 @@ int main(int argc, char *argv[])
                     "INSERT INTO pap_activity (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOSPITAL_CODE, HOSPITAL_NAME, REFER_DATE, "
                     "TR_DATE, REFER_HOSPITAL_NAME) "
                     "SELECT 'R' || l.TR_NO, p.ID_NO, 'สมศรี', 'ใจดี', 'R', 'S5063', 'รพ.', date(l.REPORT_DATE, '+7 days'), NULL, 'รพ.ศูนย์' "
-                    "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND p.rowid % 5 <> 0"));
+                    "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND (p.rowid / 20) % 5 <> 0"));
         db.exec(QStringLiteral(
                     "INSERT INTO pap_activity (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOSPITAL_CODE, TR_DATE, REFER_DATE, REFER_TR_NO) "
                     "SELECT 'G' || TR_NO, ID_NO, FIRST_NAME, LAST_NAME, 'G', 'S7777', date(REFER_DATE, '+5 days'), REFER_DATE, "
@@ -109,7 +112,7 @@ int main(int argc, char *argv[])
         db.exec(QStringLiteral(
                     "INSERT INTO cpl_mas (TR_NO, ID_NO, HOSPITAL_CODE, VISIT_DATE) "
                     "SELECT 'L' || l.TR_NO, p.ID_NO, 'S7777', date(l.REPORT_DATE, '+20 days') FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO "
-                    "WHERE l.POS_NEG = '2' AND p.rowid % 10 = 0"));
+                    "WHERE l.POS_NEG = '2' AND (p.rowid / 20) % 10 = 1"));
         db.exec(QStringLiteral(
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                     "INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, HOSPITAL_CODE, HOSPITAL_NAME, TR_DATE, VIA_RESULT, DBT_CANCER, "
@@ -125,6 +128,16 @@ int main(int argc, char *argv[])
         << fill.elapsed() / 1000.0 << " s" << Qt::endl;
 
     const FailsafeConditions f = failsafeConditions(dm, today);
+    if (const QString file = qEnvironmentVariable("BENCH_SQL"); !file.isEmpty()) {
+        // The list's statement with its values in place, for the sqlite3 shell.
+        QVariantList v;
+        QString sql = failsafeSql(f, &v);
+        for (const QVariant &value : v)
+            sql.replace(sql.indexOf(u'?'), 1, QStringLiteral("'%1'").arg(value.toString()));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(sql.toUtf8() + ";\n");
+    }
     const RecallConditions r = recallConditions(dm, today);
     QVariantList values;
     const QString failsafe = failsafeSql(f, &values);
@@ -137,20 +150,52 @@ int main(int argc, char *argv[])
 
     size_t rows = 0;
     qint64 count = 0;
+    // The first screen of a list: its first 40 rows as the grid reads them.
+    auto firstScreen = [&db](const QString &sql, const QVariantList &v) {
+        QSqlQuery q = db.exec(sql, v);
+        int n = 0;
+        while (n < 40 && q.next())
+            ++n;
+        return n;
+    };
+    {
+        QVariantList fv;
+        const QString fsql = failsafeSql(f, &fv);
+        int n = 0;
+        out << "Failsafe first 40 rows: median " << timed([&] { n = firstScreen(fsql, fv); }) << " ms, " << n << " rows" << Qt::endl;
+        QVariantList rv;
+        const QString rsql = recallSql(r, &rv);
+        out << "Recall first 40 rows: median " << timed([&] { n = firstScreen(rsql, rv); }) << " ms, " << n << " rows" << Qt::endl;
+    }
     out << "Failsafe list whole: median " << timed([&] { rows = failsafeList(db, f).size(); }) << " ms, " << rows << " rows" << Qt::endl;
     out << "Failsafe count (the main window's button): median " << timed([&] { count = failsafeCount(db, f); }) << " ms, " << count
         << Qt::endl;
     out << "Recall list whole: median " << timed([&] { rows = recallList(db, r).size(); }) << " ms, " << rows << " rows" << Qt::endl;
     out << "Recall count (the main window's button): median " << timed([&] { count = recallCount(db, r); }) << " ms, " << count << Qt::endl;
     for (auto list : {ui::Tfrfailsafe::List::Failsafe, ui::Tfrfailsafe::List::Recall}) {
-        const double ms = timed([&] {
-            ui::Tfrfailsafe window(dm, list);
-            window.resize(1366, 728);
-            window.show();
-            app.processEvents();
-        });
-        out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window, opening to first screen (count included): median "
-            << ms << " ms" << Qt::endl;
+        // Each run: the time to the first screen, then (the window still open and
+        // usable) until its background count is shown.
+        std::vector<double> shown, counted;
+        for (int run = 0; run < 3; ++run) {
+            {
+                QElapsedTimer t;
+                t.start();
+                ui::Tfrfailsafe window(dm, list);
+                window.resize(1366, 728);
+                window.show();
+                app.processEvents();
+                shown.push_back(t.nsecsElapsed() / 1e6);
+                while (!window.footer()->text().startsWith(QStringLiteral("จำนวน")) && t.elapsed() < 120000)
+                    app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+                counted.push_back(t.nsecsElapsed() / 1e6);
+            }
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window: count shown after median "
+            << median(counted) << " ms" << Qt::endl;
+        const double first = median(shown);
+        out << (list == ui::Tfrfailsafe::List::Failsafe ? "Failsafe" : "Recall") << " window, opening to first screen: median "
+            << first << " ms" << Qt::endl;
     }
     return 0;
 }

@@ -27,6 +27,8 @@
 
 #include <sqlite3.h>
 
+#include "registeredfolder.h"
+
 using namespace tavek;
 using namespace tavek::statistics;
 
@@ -159,13 +161,12 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const int smears = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int women = argc > 2 ? std::atoi(argv[2]) : 1300000;
-    QTemporaryDir dir;
-    createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-    Tdm dm(dir.path());
-    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    bench::BenchFolder folder;
+    Tdm &dm = folder.dm();
     QElapsedTimer filling;
     filling.start();
-    fill(dm.main(), smears, women);
+    if (!folder.reused())
+        fill(dm.main(), smears, women);
     out << "Register: " << smears << " smears, " << women << " women, " << smears / 10 << " VIA; filled in "
         << filling.elapsed() / 1000 << " s" << Qt::endl;
 

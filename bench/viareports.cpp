@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "registeredfolder.h"
+
 using namespace tavek;
 using namespace tavek::statistics;
 
@@ -27,15 +29,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int screenings = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    createDatabases(DataFolder(dir.path()), QStringLiteral("50"));
-    Tdm dm(dir.path());
-    FirstRun(dm).registerUnit(QStringLiteral("S5063"));
+    bench::BenchFolder folder;
+    Tdm &dm = folder.dm();
     const QDate last(2010, 9, 30);
     const char *const units[] = {"S5063", "S5063", "S5065", "S5067"};
     QElapsedTimer fill;
     fill.start();
-    {
+    if (!folder.reused()) {
         db::Transaction tx(dm.main());
         QSqlQuery via = dm.main().prepare(QStringLiteral(
             "INSERT INTO via_tran (TR_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, AGE, TR_DATE, VIA_RESULT, CRYO_STATE, "

@@ -362,6 +362,16 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_cpl_mas_first", "cpl_mas", "FIRST_NAME"},
     {"idx_cpl_mas_last", "cpl_mas", "LAST_NAME"},
     {"idx_cpl_mas_visit", "cpl_mas", "VISIT_DATE"},
+    // The failsafe list reads each kind of item oldest first in its date's order.
+    {"idx_pap_activity_refer_date", "pap_activity", "REFER_DATE"},
+    // The recall list in walking order: village, then name.
+    {"idx_pop_tran_walk", "pop_tran", "LAW_AREA_CODE, LAW_MOO_NO, NAME_SORT"},
+    // The unit of a record, looked up by the district reports for every row.
+    {"idx_id_hospital_code", "id_hospital", "CODE"},
+    // Code and area names looked up for every listed row.
+    {"idx_id_area_code", "id_area", "AREA_CODE"},
+    {"idx_id_pap_code", "id_pap", "ID_TYPE, ID_CODE"},
+    {"idx_id_setup_code", "id_setup", "ID_TYPE, ID_CODE"},
 };
 
 // Columns that link records; each gets a plain index in every record table.

@@ -133,6 +133,11 @@ Database::Database(const QString &path, Mode mode)
     try {
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // The reports and lists read a province's register whole: pages mapped
+        // rather than copied by a system call each, and a larger page cache
+        // (together about half the time of such a read).
+        exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        exec(QStringLiteral("PRAGMA cache_size = -32768"));
     } catch (const DbError &e) {
         db.close();
         db = QSqlDatabase();

@@ -18,13 +18,44 @@ QString flagIs(const QString &column, const QString &value)
     return QStringLiteral("UPPER(TRIM(COALESCE(%1, ''))) = '%2'").arg(column, value);
 }
 
+// The same test in one function call per row, for a scan of every reading:
+// true or, for a NULL column, NULL, so only where NULL counts as false (a
+// positive condition, never under NOT).
+QString flagSet(const QString &column, const QString &value)
+{
+    const QString lower = value.toLower();
+    return lower == value ? QStringLiteral("TRIM(%1) = '%2'").arg(column, value)
+                          : QStringLiteral("TRIM(%1) IN ('%2', '%3')").arg(column, value, lower);
+}
+
 // The first stored date of the columns, in order.
 QString firstDate(const QStringList &columns)
 {
     QStringList parts;
     for (const QString &c : columns)
         parts << QStringLiteral("NULLIF(%1, '')").arg(c);
-    return QStringLiteral("COALESCE(%1)").arg(parts.join(QStringLiteral(", ")));
+    return parts.size() == 1 ? parts.first() : QStringLiteral("COALESCE(%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+// A branch read in the order of its date. The date is the first stored of
+// several columns, which no index can order; so the branch is two parts: the
+// rows whose first column is stored, dated by it (read in that column's index
+// order, no sort), and the rows without it, dated by the others (few; sorted).
+// `x > ''` is true exactly when NULLIF(x, '') is not NULL.
+struct DatedPart {
+    QString date;      // the item's date in this part
+    QString condition; // which rows the part holds
+    bool stored;       // the date is a stored column: never NULL
+};
+
+std::vector<DatedPart> datedParts(const QStringList &columns, bool ordered)
+{
+    // Counted, or sorted whole, the date's order is of no use: one part.
+    if (!ordered)
+        return {{firstDate(columns), QStringLiteral("1 = 1"), false}};
+    const QString &first = columns.first();
+    return {{first, QStringLiteral("%1 > ''").arg(first), true},
+            {firstDate(columns.mid(1)), QStringLiteral("(%1 IS NULL OR %1 = '')").arg(first), false}};
 }
 
 // A record of the unit: its code, or none at all (a record without a code is
@@ -36,10 +67,10 @@ QString ownUnit(const QString &code, const FailsafeConditions &c, QVariantList &
 }
 
 // Past its deadline, or of an unknown date (which no later record can close).
-QString overdue(const QString &date, int days, const FailsafeConditions &c, QVariantList &values)
+QString overdue(const DatedPart &part, int days, const FailsafeConditions &c, QVariantList &values)
 {
     values << db::SqlDate(c.asOf.addDays(-days));
-    return QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(date);
+    return part.stored ? QStringLiteral("%1 < ?").arg(part.date) : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(part.date);
 }
 
 // A record dated on or after the item's day.
@@ -68,15 +99,13 @@ QString cryotherapyDone(const QString &alias)
     return QStringLiteral("(%1 OR NULLIF(%2.CRYO_DATE, '') IS NOT NULL)").arg(flagIs(alias + QStringLiteral(".CRYO_STATE"), QStringLiteral("1")), alias);
 }
 
-const QString kColumns = QStringLiteral(
-    "KIND, REC_NO, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, TEL_NO, ADDRESS, MOO_NO, AREA_CODE, RESULT, RESULT_DATE, "
-    "UNIT_CODE, UNIT_NAME");
+const QStringList kReadingDates = {QStringLiteral("l.REPORT_DATE"), QStringLiteral("l.RECEIVE_DATE"), QStringLiteral("p.OBTAIN_DATE"),
+                                   QStringLiteral("l.CREATE_DATE")};
 
-QString papAbnormal(const FailsafeConditions &c, QVariantList &values)
+QString papAbnormal(const DatedPart &part, const FailsafeConditions &c, QVariantList &values)
 {
     const QString id = QStringLiteral("COALESCE(%1, %2)").arg(present(QStringLiteral("p.ID_NO")), present(QStringLiteral("l.PAP_ID_NO")));
-    const QString date = firstDate({QStringLiteral("l.REPORT_DATE"), QStringLiteral("l.RECEIVE_DATE"), QStringLiteral("p.OBTAIN_DATE"),
-                                    QStringLiteral("l.CREATE_DATE")});
+    const QString &date = part.date;
     const QString unit = QStringLiteral("COALESCE(%1, %2)").arg(present(QStringLiteral("p.HOSPITAL_CODE")),
                                                                 present(QStringLiteral("l.HOSPITAL_PERFORM_CODE")));
     QString sql = QStringLiteral(
@@ -86,30 +115,32 @@ QString papAbnormal(const FailsafeConditions &c, QVariantList &values)
                       "COALESCE(NULLIF(l.RESULT_TEXT, ''), l.CATE) AS RESULT, %2 AS RESULT_DATE, %3 AS UNIT_CODE, "
                       "COALESCE(p.HOSPITAL_NAME, l.HOSPITAL_PERFORM_NAME) AS UNIT_NAME "
                       "FROM pap_lab l LEFT JOIN pap_tran p ON p.TR_NO = l.TR_NO "
-                      "WHERE (%4 OR %5 OR %6 OR %7 OR TRIM(COALESCE(l.CATE, '')) IN ('200', '220', '300'))")
-                      .arg(id, date, unit, flagIs(QStringLiteral("l.POS_NEG"), QStringLiteral("2")),
-                           flagIs(QStringLiteral("l.CATE_200"), QStringLiteral("Y")),
-                           flagIs(QStringLiteral("l.CATE_220"), QStringLiteral("Y")),
-                           flagIs(QStringLiteral("l.CATE_300"), QStringLiteral("Y")));
+                      "WHERE %8 AND (%4 OR %5 OR %6 OR %7 OR TRIM(l.CATE) IN ('200', '220', '300'))")
+                      .arg(id, date, unit, flagSet(QStringLiteral("l.POS_NEG"), QStringLiteral("2")),
+                           flagSet(QStringLiteral("l.CATE_200"), QStringLiteral("Y")),
+                           flagSet(QStringLiteral("l.CATE_220"), QStringLiteral("Y")),
+                           flagSet(QStringLiteral("l.CATE_300"), QStringLiteral("Y")), part.condition);
     sql += QStringLiteral(" AND ") + ownUnit(unit, c, values);
-    sql += QStringLiteral(" AND ") + overdue(date, c.days.pap, c, values);
+    sql += QStringLiteral(" AND ") + overdue(part, c.days.pap, c, values);
     sql += QStringLiteral(" AND NOT (%1)").arg(nextStepTaken(id, date));
     return sql;
 }
 
-QString viaPositive(const FailsafeConditions &c, QVariantList &values)
+const QStringList kViaDates = {QStringLiteral("v.TR_DATE"), QStringLiteral("v.CREATE_DATE")};
+
+QString viaPositive(const DatedPart &part, const FailsafeConditions &c, QVariantList &values)
 {
     const QString id = present(QStringLiteral("v.ID_NO"));
-    const QString date = firstDate({QStringLiteral("v.TR_DATE"), QStringLiteral("v.CREATE_DATE")});
+    const QString &date = part.date;
     const QString unit = present(QStringLiteral("v.HOSPITAL_CODE"));
     QString sql = QStringLiteral(
                       "SELECT 'V', v.TR_NO, %1, v.TITLE_NAME, v.FIRST_NAME, v.LAST_NAME, v.TEL_NO, v.ADDRESS, v.MOO_NO, "
                       "v.AREA_CODE, CASE WHEN %4 THEN 'สงสัยมะเร็ง' ELSE 'VIA positive' END, %2, %3, v.HOSPITAL_NAME "
-                      "FROM via_tran v WHERE (%5 OR %4)")
+                      "FROM via_tran v WHERE %6 AND (%5 OR %4)")
                       .arg(id, date, unit, flagIs(QStringLiteral("v.DBT_CANCER"), QStringLiteral("2")),
-                           flagIs(QStringLiteral("v.VIA_RESULT"), QStringLiteral("2")));
+                           flagIs(QStringLiteral("v.VIA_RESULT"), QStringLiteral("2")), part.condition);
     sql += QStringLiteral(" AND ") + ownUnit(unit, c, values);
-    sql += QStringLiteral(" AND ") + overdue(date, c.days.via, c, values);
+    sql += QStringLiteral(" AND ") + overdue(part, c.days.via, c, values);
     // Cryotherapy or a referral on the screening itself, with or without her number.
     sql += QStringLiteral(" AND NOT %1 AND %2 IS NULL AND NULLIF(v.REFER_TO_HOS_DATE, '') IS NULL")
                .arg(cryotherapyDone(QStringLiteral("v")), present(QStringLiteral("v.REFER_TO_HOS")));
@@ -120,10 +151,12 @@ QString viaPositive(const FailsafeConditions &c, QVariantList &values)
     return sql;
 }
 
-QString referralUnanswered(const FailsafeConditions &c, QVariantList &values)
+const QStringList kReferralDates = {QStringLiteral("a.REFER_DATE"), QStringLiteral("a.TR_DATE"), QStringLiteral("a.CREATE_DATE")};
+
+QString referralUnanswered(const DatedPart &part, const FailsafeConditions &c, QVariantList &values)
 {
     const QString id = present(QStringLiteral("a.ID_NO"));
-    const QString date = firstDate({QStringLiteral("a.REFER_DATE"), QStringLiteral("a.TR_DATE"), QStringLiteral("a.CREATE_DATE")});
+    const QString &date = part.date;
     const QString unit = present(QStringLiteral("a.HOSPITAL_CODE"));
     // Her address and telephone from the local register (the record holds none).
     auto fromRegister = [&id](const char *column) {
@@ -132,11 +165,11 @@ QString referralUnanswered(const FailsafeConditions &c, QVariantList &values)
     QString sql = QStringLiteral(
                       "SELECT 'R', a.TR_NO, %1, a.TITLE_NAME, a.FIRST_NAME, a.LAST_NAME, %4, %5, %6, %7, "
                       "COALESCE(a.REFER_HOSPITAL_NAME, a.REFER_HOSPITAL_CODE), %2, %3, a.HOSPITAL_NAME "
-                      "FROM pap_activity a WHERE %8")
+                      "FROM pap_activity a WHERE %9 AND %8")
                       .arg(id, date, unit, fromRegister("TEL_NO"), fromRegister("ADDRESS"), fromRegister("MOO_NO"),
-                           fromRegister("AREA_CODE"), flagIs(QStringLiteral("a.FOLLOW_TYPE"), QStringLiteral("R")));
+                           fromRegister("AREA_CODE"), flagIs(QStringLiteral("a.FOLLOW_TYPE"), QStringLiteral("R")), part.condition);
     sql += QStringLiteral(" AND ") + ownUnit(unit, c, values);
-    sql += QStringLiteral(" AND ") + overdue(date, c.days.refer, c, values);
+    sql += QStringLiteral(" AND ") + overdue(part, c.days.refer, c, values);
     // The answer that names the referral, or (records of other installations
     // carry no such link) any answer of hers on or after the referral.
     sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pap_activity x WHERE x.REFER_TR_NO = a.TR_NO)"
@@ -146,16 +179,18 @@ QString referralUnanswered(const FailsafeConditions &c, QVariantList &values)
     return sql;
 }
 
-QString smearUnread(const FailsafeConditions &c, QVariantList &values)
+const QStringList kSmearDates = {QStringLiteral("s.OBTAIN_DATE"), QStringLiteral("s.CREATE_DATE")};
+
+QString smearUnread(const DatedPart &part, const FailsafeConditions &c, QVariantList &values)
 {
-    const QString date = firstDate({QStringLiteral("s.OBTAIN_DATE"), QStringLiteral("s.CREATE_DATE")});
+    const QString &date = part.date;
     const QString unit = present(QStringLiteral("s.HOSPITAL_CODE"));
     QString sql = QStringLiteral(
                       "SELECT 'S', s.TR_NO, %1, s.TITLE_NAME, s.FIRST_NAME, s.LAST_NAME, s.TEL_NO, s.ADDRESS, s.MOO_NO, "
-                      "s.AREA_CODE, COALESCE(s.LAB_HOSPITAL_NAME, s.LAB_SHORT), %2, %3, s.HOSPITAL_NAME FROM pap_tran s WHERE ")
-                      .arg(present(QStringLiteral("s.ID_NO")), date, unit);
+                      "s.AREA_CODE, COALESCE(s.LAB_HOSPITAL_NAME, s.LAB_SHORT), %2, %3, s.HOSPITAL_NAME FROM pap_tran s WHERE %4 AND ")
+                      .arg(present(QStringLiteral("s.ID_NO")), date, unit, part.condition);
     sql += ownUnit(unit, c, values);
-    sql += QStringLiteral(" AND ") + overdue(date, c.days.reading, c, values);
+    sql += QStringLiteral(" AND ") + overdue(part, c.days.reading, c, values);
     // A reading row that says nothing (no adequacy, category or result) is no reading.
     sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM pap_lab l WHERE l.TR_NO = s.TR_NO AND (%1 IS NOT NULL OR %2 IS NOT NULL"
                           " OR %3 IS NOT NULL))")
@@ -163,23 +198,42 @@ QString smearUnread(const FailsafeConditions &c, QVariantList &values)
     return sql;
 }
 
-QString unionSql(const FailsafeConditions &c, QVariantList &values)
+QString unionSql(const FailsafeConditions &c, QVariantList &values, bool ordered)
 {
-    // One branch after the other: each appends its values in its text's order.
-    QStringList branches;
-    branches << papAbnormal(c, values);
-    branches << viaPositive(c, values);
-    branches << referralUnanswered(c, values);
-    branches << smearUnread(c, values);
-    return branches.join(QStringLiteral(" UNION ALL "));
+    // One part after the other: each appends its values in its text's order.
+    // The first part names the columns.
+    // The abnormal readings are one sorted part: their flags are read from
+    // every reading (a scan with cheap tests), and when none is open a walk in
+    // date order would fetch every reading at random. The other kinds stream.
+    using Branch = QString (*)(const DatedPart &, const FailsafeConditions &, QVariantList &);
+    struct Kind {
+        Branch branch;
+        const QStringList *dates;
+        bool streamed;
+    };
+    const Kind kinds[] = {{papAbnormal, &kReadingDates, false},
+                          {viaPositive, &kViaDates, true},
+                          {referralUnanswered, &kReferralDates, true},
+                          {smearUnread, &kSmearDates, true}};
+    QStringList parts;
+    for (const Kind &kind : kinds)
+        for (const DatedPart &part : datedParts(*kind.dates, ordered && kind.streamed))
+            parts << kind.branch(part, c, values);
+    return parts.join(QStringLiteral(" UNION ALL "));
 }
 
 } // namespace
 
-QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values)
+QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values, FailsafeRead read)
 {
-    return QStringLiteral("SELECT %1 FROM (%2) f ORDER BY CASE WHEN RESULT_DATE IS NULL THEN 0 ELSE 1 END, RESULT_DATE, KIND, REC_NO")
-        .arg(kColumns, unionSql(conditions, *values));
+    // Streamed, ordered on the compound itself: the parts are merged as each is
+    // read in its date's order, so the first screen comes before the last row is
+    // found. Whole, each kind is read in one pass and the rows sorted once (a
+    // walk in date order fetches rows at random: slower for every row).
+    const QString order = QStringLiteral(" ORDER BY RESULT_DATE NULLS FIRST, KIND, REC_NO");
+    if (read == FailsafeRead::Streamed)
+        return unionSql(conditions, *values, true) + order;
+    return QStringLiteral("SELECT * FROM (%1) f").arg(unionSql(conditions, *values, false)) + order;
 }
 
 std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QVariantList &values)
@@ -199,14 +253,14 @@ std::vector<QVariantMap> readRows(db::Database &db, const QString &sql, const QV
 std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions)
 {
     QVariantList values;
-    const QString sql = failsafeSql(conditions, &values);
+    const QString sql = failsafeSql(conditions, &values, FailsafeRead::Whole);
     return readRows(db, sql, values);
 }
 
 qint64 failsafeCount(db::Database &db, const FailsafeConditions &conditions)
 {
     QVariantList values;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) f").arg(unionSql(conditions, values));
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) f").arg(unionSql(conditions, values, false));
     return db.scalar(sql, values).toLongLong();
 }
 

@@ -39,9 +39,13 @@ struct FailsafeConditions {
 // AREA_CODE, RESULT, RESULT_DATE, UNIT_CODE, UNIT_NAME.
 using FailsafeRow = QVariantMap;
 
+// Streamed: the first rows come at once (a grid reading as it scrolls); Whole:
+// every row soonest (printing, CSV). The same rows in the same order.
+enum class FailsafeRead { Streamed, Whole };
+
 // The one statement of the list, oldest first (unknown dates before all), and
 // its bound values.
-QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values);
+QString failsafeSql(const FailsafeConditions &conditions, QVariantList *values, FailsafeRead read = FailsafeRead::Streamed);
 std::vector<FailsafeRow> failsafeList(db::Database &db, const FailsafeConditions &conditions);
 qint64 failsafeCount(db::Database &db, const FailsafeConditions &conditions);
 

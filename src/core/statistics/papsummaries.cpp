@@ -84,16 +84,18 @@ Sql inArea(Area area, const QString &alias)
 
 ReportTable inOutTable(db::Database &db, const ReportConditions &c, Area area, SmearFilter kind)
 {
-    Sql sql(QStringLiteral("SELECT CAST(b.FROM_AGE AS INTEGER), b.AGE_DESC, COALESCE(x.INGRP, 0), COALESCE(x.OUTGRP, 0), "
+    // The smears are counted by age first, once each, and the few ages then
+    // summed into their bands: joined to the bands directly, the planner read
+    // every smear of the range once per band.
+    Sql sql(QStringLiteral("SELECT CAST(b.FROM_AGE AS INTEGER), b.AGE_DESC, COALESCE(x.INGRP, 0), COALESCE(x.MNUM, 0) - COALESCE(x.INGRP, 0), "
                            "COALESCE(x.MNUM, 0) FROM "));
-    sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, SUM(CASE WHEN "));
-    sql += inArea(area, QStringLiteral("t")) + Sql(QStringLiteral(" THEN 1 ELSE 0 END) AS INGRP, SUM(CASE WHEN "));
-    sql += inArea(area, QStringLiteral("t")) + Sql(QStringLiteral(" THEN 0 ELSE 1 END) AS OUTGRP, COUNT(*) AS MNUM"));
-    sql += Sql(smearFrom(kind) + QStringLiteral(" JOIN ")) + papAgeBands()
-           + Sql(QStringLiteral(" bb ON t.AGE >= bb.FROM_AGE AND t.AGE <= bb.TO_AGE WHERE "));
-    sql += smearFilter(c, kind);
-    sql += Sql(QStringLiteral(" GROUP BY bb.FROM_AGE, bb.TO_AGE) x ON x.FROM_AGE = b.FROM_AGE AND x.TO_AGE = b.TO_AGE "
-                              "ORDER BY b.FROM_AGE, b.TO_AGE"));
+    sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, SUM(g.INGRP) AS INGRP, "
+                                              "SUM(g.MNUM) AS MNUM FROM (SELECT t.AGE AS AGE, SUM(CASE WHEN "));
+    sql += inArea(area, QStringLiteral("t")) + Sql(QStringLiteral(" THEN 1 ELSE 0 END) AS INGRP, COUNT(*) AS MNUM"));
+    sql += Sql(smearFrom(kind) + QStringLiteral(" WHERE ")) + smearFilter(c, kind);
+    sql += Sql(QStringLiteral(" GROUP BY t.AGE) g JOIN ")) + papAgeBands()
+           + Sql(QStringLiteral(" bb ON g.AGE >= bb.FROM_AGE AND g.AGE <= bb.TO_AGE GROUP BY bb.FROM_AGE, bb.TO_AGE) x "
+                                "ON x.FROM_AGE = b.FROM_AGE AND x.TO_AGE = b.TO_AGE ORDER BY b.FROM_AGE, b.TO_AGE"));
     ReportTable t = readTable(db, sql, {"FROM_AGE", "AGE_DESC", "INGRP", "OUTGRP", "MNUM"},
                               {"อายุ", "กลุ่มอายุ", "ในพื้นที่", "นอกพื้นที่", "รวม"});
     t.keyColumn = QStringLiteral("FROM_AGE");
@@ -152,23 +154,28 @@ void addCoverageTotals(ReportTable &t)
 
 ReportTable coverageByBand(db::Database &db, const ReportConditions &c)
 {
-    auto band = [](const QString &age) {
-        return Sql(QStringLiteral(" JOIN ")) + papAgeBands()
-               + Sql(QStringLiteral(" bb ON %1 >= bb.FROM_AGE AND %1 <= bb.TO_AGE").arg(age));
+    // Each part is counted by age first (one pass over its rows) and the few
+    // ages then summed into their bands: joined to the bands directly, the
+    // planner read the whole register once per band.
+    auto byBand = [](const Sql &byAge, const QString &count) {
+        return Sql(QStringLiteral("(SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, SUM(g.N) AS %1 FROM (").arg(count)) + byAge
+               + Sql(QStringLiteral(") g JOIN ")) + papAgeBands()
+               + Sql(QStringLiteral(" bb ON g.AGE >= bb.FROM_AGE AND g.AGE <= bb.TO_AGE GROUP BY bb.FROM_AGE, bb.TO_AGE)"));
     };
     Sql sql(QStringLiteral("SELECT CAST(b.FROM_AGE AS INTEGER), b.AGE_DESC, COALESCE(pp.MPOP, 0), COALESCE(w.MNUM, 0), "
                            "COALESCE(o.MOTH, 0), 0, NULL FROM "));
-    sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, COUNT(*) AS MPOP "
-                                              "FROM pop_tran p"));
-    sql += Sql(QStringLiteral(" JOIN ")) + papAgeBands() + Sql(QStringLiteral(" bb ON ")) + registerAge(c)
-           + Sql(QStringLiteral(" >= bb.FROM_AGE AND ")) + registerAge(c) + Sql(QStringLiteral(" <= bb.TO_AGE WHERE "))
-           + kLiving + Sql(QStringLiteral(" GROUP BY bb.FROM_AGE, bb.TO_AGE) pp ON pp.FROM_AGE = b.FROM_AGE AND pp.TO_AGE = b.TO_AGE"));
-    sql += Sql(QStringLiteral(" LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, COUNT(*) AS MNUM FROM "))
-           + womenHere(c) + Sql(QStringLiteral(" w0")) + band(QStringLiteral("w0.AGE"))
-           + Sql(QStringLiteral(" GROUP BY bb.FROM_AGE, bb.TO_AGE) w ON w.FROM_AGE = b.FROM_AGE AND w.TO_AGE = b.TO_AGE"));
-    sql += Sql(QStringLiteral(" LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, COUNT(*) AS MOTH FROM pap2_tran e"))
-           + band(QStringLiteral("e.AGE")) + Sql(QStringLiteral(" WHERE ")) + elsewhereFilter(c)
-           + Sql(QStringLiteral(" GROUP BY bb.FROM_AGE, bb.TO_AGE) o ON o.FROM_AGE = b.FROM_AGE AND o.TO_AGE = b.TO_AGE"));
+    sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN "));
+    sql += byBand(Sql(QStringLiteral("SELECT a.AGE AS AGE, COUNT(*) AS N FROM (SELECT ")) + registerAge(c)
+                      + Sql(QStringLiteral(" AS AGE FROM pop_tran p WHERE ")) + kLiving + Sql(QStringLiteral(") a GROUP BY a.AGE")),
+                  QStringLiteral("MPOP"));
+    sql += Sql(QStringLiteral(" pp ON pp.FROM_AGE = b.FROM_AGE AND pp.TO_AGE = b.TO_AGE LEFT JOIN "));
+    sql += byBand(Sql(QStringLiteral("SELECT w0.AGE AS AGE, COUNT(*) AS N FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0 GROUP BY w0.AGE")),
+                  QStringLiteral("MNUM"));
+    sql += Sql(QStringLiteral(" w ON w.FROM_AGE = b.FROM_AGE AND w.TO_AGE = b.TO_AGE LEFT JOIN "));
+    sql += byBand(Sql(QStringLiteral("SELECT e.AGE AS AGE, COUNT(*) AS N FROM pap2_tran e WHERE ")) + elsewhereFilter(c)
+                      + Sql(QStringLiteral(" GROUP BY e.AGE")),
+                  QStringLiteral("MOTH"));
+    sql += Sql(QStringLiteral(" o ON o.FROM_AGE = b.FROM_AGE AND o.TO_AGE = b.TO_AGE"));
     sql += Sql(QStringLiteral(" ORDER BY b.FROM_AGE, b.TO_AGE"));
     ReportTable t = readTable(db, sql, {"FROM_AGE", "AGE_DESC", "MPOP", "MNUM", "MOTH", "MTOTAL", "MPERCENT"},
                               {"อายุ", "กลุ่มอายุ", "ประชากร", "ป้ายที่หน่วยป้าย", "ป้ายที่อื่น", "รวม", "ร้อยละ"});

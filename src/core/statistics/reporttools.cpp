@@ -75,10 +75,10 @@ ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
     case ListOf::DistrictSmears:
         columns = {"TR_NO", "PAP_NO", "MANUAL_NO", "OBTAIN_DATE", "HOSPITAL_CODE", "HOSPITAL_NAME", "UNIT_NAME", "TITLE_NAME",
                    "FIRST_NAME", "LAST_NAME", "ID_NO", "INAREA", "AGE", "REASON", "ADEQUACY", "ADEQUACY_NAME", "RESULT",
-                   "READING_NO", "REPORT_DATE", "ADDRESS", "MOO_NO", "AREA_CODE"};
+                   "READING_NO", "REPORT_DATE", "ADDRESS", "MOO_NO", "AREA_NAME"};
         captions = {"เลขที่", "Pap No", "Ref.Pap No", "วันที่ป้าย", "รหัสหน่วยป้าย", "หน่วยป้าย", "คลินิก/หน่วยย่อย", "คำนำหน้า",
                     "ชื่อ", "นามสกุล", "เลขประจำตัวประชาชน", "ใน/นอก", "อายุ", "เหตุผลที่มาตรวจ", "Adequacy", "คุณภาพการป้าย", "ผล",
-                    "เลขที่อ่านผล", "วันที่อ่านผล", "ที่อยู่", "หมู่", "รหัสพื้นที่"};
+                    "เลขที่อ่านผล", "วันที่อ่านผล", "ที่อยู่", "หมู่", "ตำบล/อำเภอ/จังหวัด"};
         sql = Sql(QStringLiteral(
                   "SELECT t.TR_NO, t.PAP_NO, t.MANUAL_NO, t.OBTAIN_DATE, t.HOSPITAL_CODE, t.HOSPITAL_NAME, t.UNIT_NAME, "
                   "t.TITLE_NAME, t.FIRST_NAME, t.LAST_NAME, t.ID_NO, CASE WHEN t.INAREA_HOS = ? THEN ? ELSE ? END, "
@@ -87,9 +87,13 @@ ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
                   "ELSE CASE WHEN l.CATE_300 = ? THEN ? WHEN l.CATE_200 = ? OR l.CATE_220 = ? THEN ? ELSE '' END "
                   "|| COALESCE((SELECT %1 FROM pap_lab_sub s JOIN id_pap f "
                   "ON f.ID_TYPE = s.CATE_TYPE AND f.ID_CODE = s.CATE_SUB WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? "
-                  "AND s.SELECT_FLAG = ?), '') END, l.TRAN_NO, l.REPORT_DATE, t.ADDRESS, t.MOO_NO, t.AREA_CODE")
+                  "AND s.SELECT_FLAG = ?), '') END, l.TRAN_NO, l.REPORT_DATE, t.ADDRESS, t.MOO_NO, "
+                  // The names of her area, as the address is written: " ต." " อ." " จ.", each when known.
+                  "(SELECT TRIM(COALESCE(? || NULLIF(MIN(ar.TUMBON), ''), '') || COALESCE(? || NULLIF(MIN(ar.AMPHOR), ''), '') "
+                  "|| COALESCE(? || NULLIF(MIN(ar.CHANGWAT), ''), '')) FROM id_area ar WHERE ar.AREA_CODE = t.AREA_CODE)")
                       .arg(db::textAggregate(QStringLiteral("f.ID_DESC"), QStringLiteral(" ,"))),
-              {"Y", "ใน", "นอก", "S", "CheckUp Screening", "Y", "100 : Negative", "Y", "300 ", "Y", "Y", "200 ", "CATE_2", "Y"});
+              {"Y", "ใน", "นอก", "S", "CheckUp Screening", "Y", "100 : Negative", "Y", "300 ", "Y", "Y", "200 ", "CATE_2", "Y",
+               " ต.", " อ.", " จ."});
         sql += Sql(smearFrom(kind == ListOf::DistrictSmears ? SmearFilter::District : SmearFilter::Standard)
                    + QStringLiteral(" LEFT JOIN id_pap ad ON ad.ID_TYPE = ? AND ad.ID_CODE = l.ADEQUACY WHERE "),
                    {"ADEQ"});

@@ -29,7 +29,7 @@ ReportTable groups(const ViaReportDef &def, const ViaTable &t)
 {
     ReportTable r;
     r.columns = t.columns;
-    r.captions = {QStringLiteral("รหัส"), def.groupHeading, QStringLiteral("จำนวนผู้รับบริการ"), QStringLiteral("ร้อยละ (%)")};
+    r.captions = {QStringLiteral("รหัส"), def.groupHeading, QStringLiteral("จำนวนผู้รับบริการ"), QStringLiteral("สัดส่วน")};
     r.rows = t.rows;
     r.keyColumn = QStringLiteral("CODE");
     qint64 total = 0;

@@ -268,9 +268,19 @@ void Tfrpapmain::showListCounts()
     recall->setText(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง"));
     if (!m_dm.isRegistered())
         return;
+    // Counted off the window's thread: on a province's register they take seconds.
+    // Only the latest run's counts are shown.
+    const int run = failsafe->property("countRun").toInt() + 1;
+    failsafe->setProperty("countRun", run);
     guarded(this, [&] {
-        failsafe->setText(QStringLiteral("ติดตามผลผิดปกติ (%L1)").arg(failsafeCountToday(m_dm)));
-        recall->setText(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง (%L1)").arg(recallCountToday(m_dm)));
+        countListsToday(m_dm, this, [failsafe, recall, run](ListCounts counts) {
+            if (failsafe->property("countRun").toInt() != run)
+                return;
+            if (counts.failsafe >= 0)
+                failsafe->setText(QStringLiteral("ติดตามผลผิดปกติ (%L1)").arg(counts.failsafe));
+            if (counts.recall >= 0)
+                recall->setText(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง (%L1)").arg(counts.recall));
+        });
     });
 }
 

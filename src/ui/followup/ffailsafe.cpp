@@ -199,23 +199,37 @@ void Tfrfailsafe::search()
 {
     QVariantList values;
     const db::AreaNameMap &areas = m_dm.areaNames();
-    qint64 count = 0;
+    std::optional<FailsafeConditions> failsafe;
+    std::optional<RecallConditions> recall;
     if (m_list == List::Failsafe) {
         const FailsafeConditions c = failsafeConditions();
         const QString sql = failsafeSql(c, &values);
         m_model->setList(m_dm.main(), sql, values, failsafeColumns(),
                          [c, &areas](const QVariantMap &row) { return failsafeTexts(row, c, areas); });
         m_subtitle->setText(failsafeSubtitle(c));
-        count = m_model->canFetchMore() ? failsafeCount(m_dm.main(), c) : m_model->rowCount();
+        failsafe = c;
     } else {
         const RecallConditions c = recallConditions();
         const QString sql = recallSql(c, &values);
         m_model->setList(m_dm.main(), sql, values, recallColumns(),
                          [c, &areas](const QVariantMap &row) { return recallTexts(row, c, areas); });
         m_subtitle->setText(recallSubtitle(c));
-        count = m_model->canFetchMore() ? recallCount(m_dm.main(), c) : m_model->rowCount();
+        recall = c;
     }
-    m_footer->setText(QStringLiteral("จำนวน %L1 ราย").arg(count));
+    // The grid reads rows as it scrolls: a list longer than its first read is
+    // counted in the background, and only the latest search's count is shown.
+    const int search = ++m_searches;
+    if (m_model->canFetchMore()) {
+        m_footer->setText(QStringLiteral("กำลังนับจำนวน..."));
+        countListsInBackground(m_dm.main().path(), failsafe, recall, this, [this, search](ListCounts counts) {
+            if (search != m_searches)
+                return;
+            const qint64 count = m_list == List::Failsafe ? counts.failsafe : counts.recall;
+            m_footer->setText(count < 0 ? QString() : QStringLiteral("จำนวน %L1 ราย").arg(count));
+        });
+    } else {
+        m_footer->setText(QStringLiteral("จำนวน %L1 ราย").arg(m_model->rowCount()));
+    }
     m_grid->resizeColumnsToContents();
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_grid->setColumnWidth(column, std::min(m_grid->columnWidth(column), 260));
@@ -271,8 +285,11 @@ void Tfrfailsafe::print()
     PreviewReport(printed.layout, printed.data, this);
 }
 
-qint64 failsafeCountToday(Tdm &dm) { return failsafeCount(dm.main(), tavek::failsafeConditions(dm, QDate::currentDate())); }
-
-qint64 recallCountToday(Tdm &dm) { return recallCount(dm.main(), tavek::recallConditions(dm, QDate::currentDate())); }
+void countListsToday(Tdm &dm, QObject *context, std::function<void(ListCounts)> done)
+{
+    const QDate today = QDate::currentDate();
+    countListsInBackground(dm.main().path(), tavek::failsafeConditions(dm, today), tavek::recallConditions(dm, today), context,
+                           std::move(done));
+}
 
 } // namespace tavek::ui

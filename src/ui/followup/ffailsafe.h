@@ -4,6 +4,7 @@
 // printing and "Excel". A row opens the window that closes it.
 
 #include "core/followup/failsafeprint.h"
+#include "core/followup/listcounts.h"
 
 #include <QDialog>
 
@@ -69,10 +70,11 @@ private:
     FollowListModel *m_model;
     std::map<Button, QPushButton *> m_buttons;
     std::map<FailsafeKind, Opener> m_openers;
+    int m_searches = 0;
 };
 
-// The counts on the main window's buttons: the lists of today with the unit's settings.
-qint64 failsafeCountToday(Tdm &dm);
-qint64 recallCountToday(Tdm &dm);
+// The counts on the main window's buttons: the lists of today with the unit's
+// settings, counted in the background; `done` runs on `context`'s thread.
+void countListsToday(Tdm &dm, QObject *context, std::function<void(ListCounts)> done);
 
 } // namespace tavek::ui

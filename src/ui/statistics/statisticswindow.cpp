@@ -35,7 +35,7 @@ void fill(QStandardItemModel &model, const statistics::ReportTable &t, bool with
     model.clear();
     QStringList captions = t.captions.isEmpty() ? t.columns : t.captions;
     if (withOpen)
-        captions.prepend(QStringLiteral("+"));
+        captions.prepend(QStringLiteral("ดูรายละเอียด"));
     model.setHorizontalHeaderLabels(captions);
     for (const QVariantList &row : t.rows) {
         QList<QStandardItem *> items;

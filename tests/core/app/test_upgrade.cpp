@@ -290,6 +290,7 @@ TEST(Upgrade, TheThaiCollatedNameIndexBecomesAStoredKey)
     for (const QString &path : {folder.papDb(), folder.popDb()}) {
         db::Database db(path, db::Database::Mode::OpenExisting);
         db.exec("DROP INDEX idx_pop_tran_name");
+        db.exec("DROP INDEX idx_pop_tran_walk"); // newer than the stored key
         db.exec("ALTER TABLE pop_tran DROP COLUMN NAME_SORT");
         db.exec("CREATE INDEX idx_pop_tran_name ON pop_tran (FIRST_NAME COLLATE THAI, LAST_NAME COLLATE THAI)");
         db.exec("INSERT INTO pop_tran (POP_NO, FIRST_NAME, LAST_NAME) VALUES ('P1', 'ขวัญ', 'ก'), ('P2', 'เกศ', 'ก'), ('P3', 'กมล', 'ก')");

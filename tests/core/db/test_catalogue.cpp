@@ -104,8 +104,8 @@ TEST(Schema, NamedAndLinkIndexesExist)
         }
     }
     Database pop(folder.popDb(), Database::Mode::OpenExisting);
-    // Its two link columns and the four look-up indexes of the population lists.
-    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 6);
+    // Its two link columns, the four look-up indexes of the population lists and the recall list's walking order.
+    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 7);
 }
 
 TEST(Schema, AllPatientsViewHasOneRowPerWoman)

@@ -4,6 +4,7 @@
 #include "core/followup/failsafeprint.h"
 #include "core/reports/pagination.h"
 
+#include "core/followup/failsafereference.h"
 #include "support/testdata.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,80 @@ TEST(Failsafe, RowsShowTheWomanTheResultAndWhatIsMissing)
     const QByteArray csv = csvText(failsafeShown(rows, r.conditions, {}));
     EXPECT_TRUE(csv.startsWith("ID_NO,REC_NO,")) << csv.constData();
     EXPECT_TRUE(csv.contains(("\r\n" + kWoman + ",P-1,").toUtf8())) << csv.constData();
+}
+
+// The statement is read in parts, each in its date's order: on a register of
+// every mix of NULL, '', blank and stored flags, units, numbers and dates it
+// lists the same rows in the same order as the single sorted statement before it.
+TEST(Failsafe, ReadInPartsListsExactlyTheRowsOfTheSortedStatement)
+{
+    Register r;
+    quint32 seed = 12345;
+    auto pick = [&seed](const QVariantList &choices) {
+        seed = seed * 1103515245u + 12345u;
+        return choices[int((seed >> 16) % quint32(choices.size()))];
+    };
+    const QVariant null;
+    const QVariantList ids = {null, "", "  ", kWoman, kSister, "3500100099999", "1101700209999"};
+    const QVariantList units = {null, "", " ", kUnit, kUnit, kOther};
+    const QVariantList dates = {null, "", before(5), before(35), before(65), before(95), before(200), before(400),
+                                kDay.addDays(-61).toString(Qt::ISODate)};
+    const QVariantList flags = {null, "", " ", "2", " 2", "1", "Y", " y", "N"};
+    const QVariantList cates = {null, "", "100", "200", " 220", "300"};
+    const QVariantList follow = {null, "", "R", " r", "G", "T", "H", "F", "N"};
+    for (int i = 0; i < 160; ++i) {
+        const QString trNo = QStringLiteral("P-%1").arg(i, 3, 10, QChar(u'0'));
+        r.exec("INSERT INTO pap_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, HOSPITAL_CODE, OBTAIN_DATE, CREATE_DATE) "
+               "VALUES (?, ?, 'สมศรี', 'ใจดี', ?, ?, ?)",
+               {trNo, pick(ids), pick(units), pick(dates), pick(dates)});
+        if (i % 7 != 3)
+            r.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, PAP_ID_NO, POS_NEG, CATE, CATE_200, CATE_220, CATE_300, ADEQUACY, "
+                   "HOSPITAL_PERFORM_CODE, REPORT_DATE, RECEIVE_DATE, CREATE_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {trNo, "C-" + trNo, pick(ids), pick(flags), pick(cates), pick(flags), pick(flags), pick(flags),
+                    pick({null, "", "010"}), pick(units), pick(dates), pick(dates), pick(dates)});
+    }
+    for (int i = 0; i < 60; ++i)
+        r.exec("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, HOSPITAL_CODE, VIA_RESULT, DBT_CANCER, TR_DATE, "
+               "CREATE_DATE, CRYO_STATE, CRYO_DATE, REFER_TO_HOS, REFER_TO_HOS_DATE) VALUES (?, ?, 'มาลี', 'ดีงาม', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {QStringLiteral("V-%1").arg(i, 3, 10, QChar(u'0')), pick(ids), pick(units), pick(flags), pick(flags), pick(dates),
+                pick(dates), pick({null, "", "1", " 1", "2"}), pick({null, "", null, before(20)}),
+                pick({null, "", null, null, "S7777"}), pick({null, "", null, before(10)})});
+    for (int i = 0; i < 120; ++i)
+        r.exec("INSERT INTO pap_activity (TR_NO, ID_NO, FIRST_NAME, LAST_NAME, FOLLOW_TYPE, HOSPITAL_CODE, TR_DATE, REFER_DATE, "
+               "CREATE_DATE, REFER_TR_NO) VALUES (?, ?, 'สมศรี', 'ใจดี', ?, ?, ?, ?, ?, ?)",
+               {QStringLiteral("A-%1").arg(i, 3, 10, QChar(u'0')), pick(ids), pick(follow), pick(units), pick(dates), pick(dates),
+                pick(dates), i % 4 == 0 ? QVariant(QStringLiteral("A-%1").arg(i / 2, 3, 10, QChar(u'0'))) : null});
+    for (int i = 0; i < 20; ++i)
+        r.colposcopy(QStringLiteral("L-%1").arg(i), pick(ids), pick(units), pick(dates));
+    r.exec("INSERT INTO pop_tran (POP_NO, ID_NO, TEL_NO, ADDRESS, MOO_NO, AREA_CODE) VALUES ('POP-1', ?, '053-1', '9/9', '3', '510101')",
+           {kSister});
+
+    auto rows = [&r](const QString &sql, const QVariantList &values) {
+        std::vector<QStringList> texts;
+        for (const QVariantMap &row : readRows(r.dm.main(), sql, values)) {
+            QStringList cells;
+            for (auto it = row.begin(); it != row.end(); ++it)
+                cells << it.key() + u'=' + (it.value().isNull() ? QStringLiteral("NULL") : it.value().toString());
+            texts.push_back(cells);
+        }
+        return texts;
+    };
+    size_t listedInAll = 0;
+    for (const FailsafeDays days : {FailsafeDays{}, FailsafeDays{30, 0, 60, 90}, FailsafeDays{1, 1, 1, 1}}) {
+        for (const QDate asOf : {kDay, kDay.addDays(-90), kDay.addDays(400)}) {
+            const FailsafeConditions c{kUnit, asOf, days};
+            QVariantList oldValues, newValues;
+            const QString oldSql = test::referenceFailsafeSql(c, &oldValues);
+            const QString newSql = failsafeSql(c, &newValues);
+            const auto before = rows(oldSql, oldValues);
+            EXPECT_EQ(rows(newSql, newValues), before) << asOf.toString(Qt::ISODate).toStdString();
+            QVariantList wholeValues;
+            const QString wholeSql = failsafeSql(c, &wholeValues, FailsafeRead::Whole);
+            EXPECT_EQ(rows(wholeSql, wholeValues), before) << asOf.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(failsafeCount(r.dm.main(), c), qint64(before.size()));
+            listedInAll += before.size();
+        }
+    }
+    // The register holds items of every kind, so the comparison compares something.
+    EXPECT_GT(listedInAll, 100u);
 }

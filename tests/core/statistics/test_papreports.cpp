@@ -3,14 +3,18 @@
 
 #include "core/statistics/reportcatalogue.h"
 #include "core/statistics/reportrun.h"
+#include "core/statistics/reporttools.h"
 
 #include "seededregister.h"
 #include "support/testdata.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace tavek;
 using namespace tavek::statistics;
+using namespace tavek::statistics::detail;
 
 namespace {
 
@@ -131,6 +135,14 @@ TEST_F(PapReports, ListsTakeThePeriodWithBothEndDaysAndCountTheirResults)
     EXPECT_TRUE(t.rows[2][t.column("RESULT")].isNull());
     EXPECT_EQ(t.rows[0][t.column("RESULT")].toString(), QStringLiteral("100 : Negative"));
     EXPECT_EQ(t.rows[0][t.column("INAREA")].toString(), QStringLiteral("ใน"));
+    // The area of a listed smear by its names, not its code; none without one.
+    EXPECT_EQ(t.rows[0][t.column("AREA_NAME")].toString(), QString());
+    db.exec("INSERT INTO id_area (AREA_CODE, CHANGWAT, AMPHOR, TUMBON) VALUES ('990101', 'จังหวัดทดสอบ', 'อำเภอหนึ่ง', 'ตำบลหนึ่ง')");
+    db.exec("UPDATE pap_tran SET AREA_CODE = '990101' WHERE TR_NO = 'S1'");
+    db.exec("UPDATE pap_tran SET AREA_CODE = '990200' WHERE TR_NO = 'S2'");
+    t = run(period(ReportPage::Smear, "pap_list1"));
+    EXPECT_EQ(t.rows[0][t.column("AREA_NAME")].toString(), QStringLiteral("ต.ตำบลหนึ่ง อ.อำเภอหนึ่ง จ.จังหวัดทดสอบ"));
+    EXPECT_EQ(t.rows[1][t.column("AREA_NAME")].toString(), QStringLiteral("อ.อำเภอสอง จ.จังหวัดทดสอบ"));
 
     // The laboratory's list by report date: S2 was read after the period.
     ReportConditions lab = period(ReportPage::Lab, "pap_list1");
@@ -251,4 +263,64 @@ TEST_F(PapReports, DistrictCoverageCountsWomenOnceAndScreeningsEachTime)
                                                     "9902|1|0|2|1|1|0|0|3|1|1|300.00|100.00"}));
     // A district opens on its units.
     EXPECT_EQ(rowsOf(details(c, "9901"), columns), (QStringList{"T1|0|3|1|2|0|1|1|3|1|||"}));
+}
+
+// The by-age reports sum each age's count into its bands: on the seeded register
+// with more smears (no age, no or a blank identity number, ages in two
+// overlapping bands) each band's numbers equal those counted one query per cell.
+TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
+{
+    db.exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE, AGE_DESC) VALUES ('PAP', 38, 42, '38-42 ปี')");
+    const QVariant null;
+    int n = 0;
+    for (const QVariant &age : {null, QVariant(31), QVariant(38), QVariant(40), QVariant(41), QVariant(60), QVariant(61)})
+        for (const QVariant &id : {null, QVariant(""), QVariant("W1"), QVariant("W2"), QVariant("NOT-IN-REGISTER")}) {
+            const QString trNo = QStringLiteral("X%1").arg(++n);
+            db.exec("INSERT INTO pap_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, HOSPITAL_CODE, INAREA_HOS) VALUES (?, ?, ?, ?, 'S5063', ?)",
+                    {trNo, id, age, "2010-02-01 00:00:00", n % 3 == 0 ? QVariant("Y") : n % 3 == 1 ? QVariant("") : null});
+            db.exec("INSERT INTO pap2_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE) VALUES (?, ?, ?, ?)",
+                    {QStringLiteral("E") + trNo, id, age, "2010-02-01 00:00:00"});
+        }
+    auto count = [this](const Sql &sql) { return db.scalar(sql.text, sql.values).toLongLong(); };
+    const Sql bands = papAgeBands();
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT FROM_AGE, TO_AGE FROM ") + bands.text + QStringLiteral(" b ORDER BY FROM_AGE, TO_AGE"),
+                             bands.values);
+    std::vector<std::pair<int, int>> ranges;
+    while (rows.next())
+        ranges.emplace_back(rows.value(0).toInt(), rows.value(1).toInt());
+    ASSERT_EQ(ranges.size(), 5u);
+
+    for (const auto &[page, code] : {std::pair{ReportPage::Smear, "pap_list2"}, std::pair{ReportPage::District, "pap_pv2"}}) {
+        const ReportConditions c = period(page, code);
+        const SmearFilter kind = page == ReportPage::District ? SmearFilter::District : SmearFilter::Standard;
+        const Sql in = page == ReportPage::District ? Sql("t.INAREA_HOS = ?", {"Y"}) : Sql(inRegister("t"));
+        QStringList expected;
+        for (const auto &[from, to] : ranges) {
+            const Sql smears = Sql(QStringLiteral("SELECT COUNT(*)") + smearFrom(kind) + " WHERE ") + smearFilter(c, kind)
+                               + Sql(" AND t.AGE >= ? AND t.AGE <= ?", {from, to});
+            const qint64 all = count(smears), inside = count(smears + Sql(" AND ") + in);
+            expected << QStringLiteral("%1|%2|%3|%4").arg(from).arg(inside).arg(all - inside).arg(all);
+        }
+        EXPECT_EQ(rowsOf(run(c), {"FROM_AGE", "INGRP", "OUTGRP", "MNUM"}), expected) << code;
+    }
+
+    const ReportConditions c = period(ReportPage::Smear, "pap_list2_2");
+    QStringList expected;
+    for (const auto &[from, to] : ranges) {
+        const qint64 pop = count(Sql("SELECT COUNT(*) FROM pop_tran p WHERE COALESCE(p.DEAD_FLAG, '') = '' AND COALESCE(p.BIRTH_YEAR, '') <> '' "
+                                     "AND ? - CAST(p.BIRTH_YEAR AS INTEGER) >= ? AND ? - CAST(p.BIRTH_YEAR AS INTEGER) <= ?",
+                                     {c.asOf.year() + 543, from, c.asOf.year() + 543, to}));
+        const qint64 women = count(Sql(QStringLiteral("SELECT COUNT(*) FROM (SELECT t.ID_NO, MAX(t.AGE) AS AGE") + smearFrom(SmearFilter::Coverage)
+                                       + " WHERE ")
+                                   + smearFilter(c, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister("t"))
+                                   + Sql(" GROUP BY t.ID_NO) w WHERE w.AGE >= ? AND w.AGE <= ?", {from, to}));
+        const qint64 elsewhere = count(Sql("SELECT COUNT(*) FROM pap2_tran e WHERE ") + elsewhereFilter(c)
+                                       + Sql(" AND e.AGE >= ? AND e.AGE <= ?", {from, to}));
+        expected << QStringLiteral("%1|%2|%3|%4").arg(from).arg(pop).arg(women).arg(elsewhere);
+    }
+    EXPECT_EQ(rowsOf(run(c), {"FROM_AGE", "MPOP", "MNUM", "MOTH"}), expected);
+    // The overlapping band holds smears of two bands, so the comparison compares something.
+    const QStringList overlapping = rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "MNUM"}).filter(QRegularExpression("^38\\|"));
+    ASSERT_EQ(overlapping.size(), 1);
+    EXPECT_GE(overlapping.first().section(u'|', 1).toInt(), 15); // ages 38, 40 and 41, five smears each
 }

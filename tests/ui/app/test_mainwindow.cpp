@@ -58,8 +58,9 @@ TEST(MainWindow, FirstShowLoadsTheBannerAndAppliesTheButtonRule)
         main.show();
         EXPECT_EQ(main.banner()->text(), dm.banner());
         EXPECT_TRUE(main.banner()->text().endsWith(QStringLiteral(" จ.เชียงใหม่")));
-        // The lists' counts follow once the window is on screen.
-        QCoreApplication::processEvents();
+        // The lists' counts follow once the window is on screen, counted in the background.
+        for (int wait = 0; wait < 1000 && !main.button(MainButton::Recall)->text().contains(u'('); ++wait)
+            QTest::qWait(10);
         EXPECT_EQ(main.button(MainButton::Failsafe)->text(), QStringLiteral("ติดตามผลผิดปกติ (0)"));
         EXPECT_TRUE(main.button(MainButton::Recall)->text().startsWith(QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง (")));
         for (MainButton b : {MainButton::Cytology, MainButton::ReceiveRefer, MainButton::Colposcopy})

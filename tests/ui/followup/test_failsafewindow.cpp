@@ -59,10 +59,34 @@ TEST(Tfrfailsafe, RowsOpenTheWindowThatClosesThemAndTheDaysAreTheUnits)
     EXPECT_EQ(AppSettings(f.folder.path()).number(kFailsafeDaysVia), 120);
     Tfrfailsafe again(f.dm, Tfrfailsafe::List::Failsafe);
     EXPECT_EQ(again.model().rowCount(), 0);
-    EXPECT_EQ(failsafeCountToday(f.dm), 0);
+    ListCounts counts;
+    bool counted = false;
+    countListsToday(f.dm, &w, [&](ListCounts n) { counts = n, counted = true; });
+    for (int wait = 0; wait < 1000 && !counted; ++wait)
+        QTest::qWait(10);
+    EXPECT_EQ(counts.failsafe, 0);
+    EXPECT_GE(counts.recall, 0);
 
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
+// A list longer than the grid's first read shows at once and is counted in the background.
+TEST(Tfrfailsafe, ALongListIsCountedInTheBackground)
+{
+    Folder f;
+    test::ProgramFont font;
+    test::ModalRecorder modal(0);
+    const QString old = QDate::currentDate().addDays(-100).toString(Qt::ISODate) + " 00:00:00";
+    f.dm.ExecSql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO pap_tran (TR_NO, HOSPITAL_CODE, OBTAIN_DATE) SELECT 'PAP-N' || i, 'S5063', ? FROM n",
+                 {old});
+    Tfrfailsafe w(f.dm, Tfrfailsafe::List::Failsafe);
+    EXPECT_LT(w.model().rowCount(), 402);
+    EXPECT_EQ(w.footer()->text(), "กำลังนับจำนวน...");
+    for (int wait = 0; wait < 1000 && w.footer()->text() != "จำนวน 402 ราย"; ++wait)
+        QTest::qWait(10);
+    EXPECT_EQ(w.footer()->text(), "จำนวน 402 ราย");
 }
 
 TEST(Tfrfailsafe, TheRecallListFitsAndItsKeysWork)

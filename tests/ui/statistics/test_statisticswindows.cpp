@@ -115,7 +115,7 @@ TEST(PapStatisticsWindow, PlusOpensTheRecordsOfTheCurrentRowAndExcelSendsTheShow
     window.show();
     auto *model = window.table()->model();
     ASSERT_EQ(model->rowCount(), 4);
-    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("+"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ดูรายละเอียด"));
     EXPECT_FALSE(window.rowOpen());
 
     window.toggleRow(); // the first row: the empty reason
@@ -183,6 +183,8 @@ TEST(ViaStatisticsWindow, GroupsOpenTheirWomenReReadAsTheRowChangesAndExcelSends
     EXPECT_TRUE(window.table()->isColumnHidden(1)); // CODE
     EXPECT_EQ(cell(model, 0, 3), QStringLiteral("2"));
     EXPECT_EQ(cell(model, 0, 4), QStringLiteral("50.00"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ดูรายละเอียด"));
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("สัดส่วน"));
     EXPECT_FALSE(window.footer()->isVisible());
 
     window.toggleRow();
