@@ -109,10 +109,12 @@ private:
                     break;
                 }
             }
-            if (i > 0 && changed < levels)
+            if (i > 0 && changed < levels) {
                 close(start[size_t(levels - 1)], i - 1);
-            for (int l = levels - 1; i > 0 && l >= changed; --l)
-                add(bandsOf(Band::Kind::GroupFooter, l), i - 1, start[size_t(l)], i - 1);
+                for (int l = levels - 1; l >= changed; --l)
+                    add(bandsOf(Band::Kind::GroupFooter, l), i - 1, start[size_t(l)], i - 1);
+                open = out.size(); // a footer keeps its own group
+            }
             for (int l = changed; l < levels; ++l) {
                 start[size_t(l)] = i;
                 add(bandsOf(Band::Kind::GroupHeader, l), i, i, -1);

@@ -592,7 +592,7 @@ reports::Layout buildLayout(const PrintLayout &pl, QVariantMap &values)
     const double headingTop = y;
     for (size_t i = 0; i < pl.columns.size(); ++i) {
         const PrintColumn &c = pl.columns[i];
-        const QString caption = QStringLiteral("caption_") + c.field;
+        const QString caption = QStringLiteral("caption_%1").arg(i);
         values.insert(caption, c.heading);
         header.items.push_back(memo({p.x[i], headingTop, p.width[i] - 1, kLine}, caption, cellStyle(pl, c, true)));
     }

@@ -95,7 +95,7 @@ QStringList printLayoutNames(const QString &code, PrintState state);
 
 // The bands of a layout. The values name what each page shows: "title",
 // "conditions", "subtitle", "unit", and the captions of the columns
-// ("caption_<field>"), which the builder puts into `values`.
+// ("caption_<index>"), which the builder puts into `values`.
 reports::Layout buildLayout(const PrintLayout &layout, QVariantMap &values);
 
 } // namespace tavek::statistics

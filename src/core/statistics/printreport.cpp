@@ -389,8 +389,13 @@ std::vector<Row> recordsOfEveryRow(const Context &x, bool elsewhere)
     const auto &details = elsewhere ? x.report.secondDetails : x.report.details;
     if (!details)
         return rows;
+    // Rows keyed by age open on their ages; a row without an age has none to open.
+    const bool byAge = x.report.shape == ReportShape::AgeSummary || x.report.shape == ReportShape::Coverage
+                       || x.report.shape == ReportShape::InOut;
     for (const QVariantList &tableRow : x.table.rows) {
         const QString key = keyOf(x.table, tableRow);
+        if (byAge && key.isEmpty())
+            continue;
         const QString name = nameOf(x.table, tableRow);
         const ReportTable records = details(x.db, x.conditions, key);
         for (const QVariantList &values : records.rows) {
@@ -585,8 +590,9 @@ std::vector<PrintedReport> printReport(db::Database &db, const ReportDefinition 
             values.insert(QStringLiteral("subtitle"), subtitleOf(shown.table, request.key));
         printed.pages = buildLayout(l, values);
         printed.pages.title = shown.title;
-        if (!choice.field.isEmpty() && values.contains(QStringLiteral("caption_") + choice.field))
-            values.insert(QStringLiteral("caption_") + choice.field, choice.heading);
+        for (size_t i = 0; i < l.columns.size(); ++i)
+            if (!choice.field.isEmpty() && l.columns[i].field == choice.field)
+                values.insert(QStringLiteral("caption_%1").arg(i), choice.heading);
         printed.data.rows = std::move(rows);
         out.push_back(std::move(printed));
     }

@@ -78,7 +78,7 @@ protected:
 // What a document must be whatever it prints: every page headed by the title,
 // the printing time, the unit and its number, and the columns' headings in
 // order; no page carries nothing but its header; the summary comes once, last.
-void expectSound(const reports::Document &doc, const PrintedReport &printed, const std::string &what)
+void expectSound(const reports::Document &doc, const PrintedReport &printed, const QString &code, const std::string &what)
 {
     ASSERT_FALSE(doc.pages.empty()) << what;
     const PrintLayout &l = *printed.layout;
@@ -89,17 +89,21 @@ void expectSound(const reports::Document &doc, const PrintedReport &printed, con
         EXPECT_EQ(header.filter(QStringLiteral("วันที่พิมพ์รายงาน : ")).size(), 1) << what;
         // The headings of the columns, in the order the layout lists them.
         qsizetype from = 0;
-        for (const PrintColumn &c : l.columns) {
-            if (c.heading.isEmpty())
+        for (size_t i = 0; i < l.columns.size(); ++i) {
+            // The heading the layout lists, or the report's own for that column.
+            const QString heading = printed.data.values.value(QStringLiteral("caption_%1").arg(i)).toString();
+            const PrintChoice own = printChoice(code);
+            EXPECT_EQ(heading, own.field == l.columns[i].field ? own.heading : l.columns[i].heading) << what;
+            if (heading.isEmpty())
                 continue;
-            const QString first = c.heading.split(u'\n').first();
+            const QString first = heading.split(u'\n').first();
             bool found = false;
             for (qsizetype i = from; i < header.size() && !found; ++i)
                 if (header[i] == first || first.startsWith(header[i])) {
                     found = true;
                     from = i + 1;
                 }
-            EXPECT_TRUE(found) << what << ": heading " << c.heading.toStdString() << " on page " << p + 1;
+            EXPECT_TRUE(found) << what << ": heading " << heading.toStdString() << " on page " << p + 1;
         }
         bool body = false;
         for (const reports::Placed &item : doc.pages[p].items)
@@ -150,9 +154,10 @@ TEST_F(PrintLayouts, EveryReportCodeLaysOutInEveryStateItPrintsWithTheTotalsOfTh
                 ++printed;
                 EXPECT_EQ(r.data.values.value("title").toString(), runReport(db, d, c).title) << what;
                 const reports::Document doc = reports::layOut(r.pages, r.data);
-                expectSound(doc, r, what);
-                if (state == PrintState::Row && r.layout->rows != PrintRows::Elsewhere)
+                expectSound(doc, r, d.code, what);
+                if (state == PrintState::Row && r.layout->rows != PrintRows::Elsewhere) {
                     EXPECT_FALSE(r.data.rows.empty()) << what;
+                }
                 const QStringList summary = allTexts(doc, reports::Band::Kind::Summary);
                 if (state == PrintState::Shown) {
                     // The rows of the window, and its totals.
@@ -164,12 +169,14 @@ TEST_F(PrintLayouts, EveryReportCodeLaysOutInEveryStateItPrintsWithTheTotalsOfTh
                             const int i = table.column(column);
                             for (const QVariantList &row : table.rows)
                                 expected += i >= 0 ? row.value(i).toDouble() : 0;
-                            if (i >= 0)
+                            if (i >= 0) {
                                 EXPECT_TRUE(summary.contains(integer(expected) + (t.unit.isEmpty() ? QString() : u' ' + t.unit)))
                                     << what << ": " << t.field.toStdString() << " " << summary.join(u'|').toStdString();
+                            }
                         }
-                        if (t.kind == TotalKind::Passed && t.field == QLatin1String("rows"))
+                        if (t.kind == TotalKind::Passed && t.field == QLatin1String("rows")) {
                             EXPECT_TRUE(summary.contains(integer(double(table.rows.size())) + QStringLiteral(" คน"))) << what;
+                        }
                     }
                 }
                 if (state == PrintState::All && r.layout->rows == PrintRows::AllRecords) {
@@ -227,7 +234,7 @@ TEST_F(PrintLayouts, PrintingEveryRowGroupsTheRecordsByTheirRowWithAFooterEach)
     const QStringList footers = allTexts(doc, reports::Band::Kind::GroupFooter);
     const QStringList summary = allTexts(doc, reports::Band::Kind::Summary);
     ASSERT_EQ(headers.size(), 4) << headers.join(u'|').toStdString();
-    EXPECT_TRUE(headers.every([](const QString &h) { return h.startsWith(QStringLiteral("สถานพยาบาลป้ายเสมียร์ : ")); }));
+    EXPECT_EQ(headers.filter(QStringLiteral("สถานพยาบาลป้ายเสมียร์ : ")).size(), 4);
     EXPECT_EQ(footers.filter(QStringLiteral(" คน")), (QStringList{"3 คน", "1 คน", "1 คน", "1 คน"}));
     EXPECT_EQ(summary, (QStringList{"รวมทั้งสิ้น", "6 คน"}));
     // Each record under its own row's header.
@@ -236,8 +243,9 @@ TEST_F(PrintLayouts, PrintingEveryRowGroupsTheRecordsByTheirRowWithAFooterEach)
         for (const reports::Placed &p : page.items) {
             if (p.band == reports::Band::Kind::GroupHeader)
                 group = p.text;
-            if (p.band == reports::Band::Kind::Detail && p.row >= 0)
+            if (p.band == reports::Band::Kind::Detail && p.row >= 0) {
                 EXPECT_TRUE(group.endsWith(printed[0].data.rows[size_t(p.row)].value("row_name").toString()));
+            }
         }
 }
 

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -282,7 +283,7 @@ TEST(PapStatisticsWindow, PrintButtonsOpenThePreviewOfTheShownTableTheOpenRowOrE
     EXPECT_EQ(pages, (std::vector<int>{1, 1}));
     setModalRunner(previous);
     EXPECT_EQ(titles.size(), 5);
-    EXPECT_TRUE(titles.every([](const QString &t) { return t.startsWith(QStringLiteral("รายงานความครอบคลุม")); }));
+    EXPECT_EQ(titles.filter(QRegularExpression(QStringLiteral("^รายงานความครอบคลุม"))).size(), 5);
 
     // The VIA window prints no records of every row: its groups open on one.
     Tfrqvia via(unit.dm);
