@@ -6,6 +6,7 @@
 // memory of the process.
 // bench_printstatistics [SMEARS]
 
+#include "core/files/safefile.h"
 #include "core/reports/painting.h"
 #include "core/statistics/printreport.h"
 

@@ -207,11 +207,18 @@ private:
             if (needed > item.rect.height())
                 growths.push_back({item.rect.bottom(), needed - item.rect.height()});
         }
+        // Memos side by side (one bottom) push what lies under them by the most
+        // any of them grew, not by their sum.
         auto shiftOf = [&growths](double top) {
-            double shift = 0;
+            std::map<double, double> byBottom;
             for (const Growth &g : growths)
-                if (g.bottom <= top + 0.01)
-                    shift += g.by;
+                if (g.bottom <= top + 0.01) {
+                    double &by = byBottom[std::round(g.bottom * 100.0) / 100.0];
+                    by = std::max(by, g.by);
+                }
+            double shift = 0;
+            for (const auto &[bottom, by] : byBottom)
+                shift += by;
             return shift;
         };
 

@@ -117,10 +117,14 @@ std::vector<PrintColumn> colposcopies(bool withDoctor)
         c.erase(c.begin() + 4);
     return c;
 }
-std::vector<PrintColumn> viaGroups(const char *heading)
+// A name, its count and its share of the whole: as the report worked it out
+// (MPERCENT), or of the rows printed (of their group).
+std::vector<PrintColumn> shares(const char *heading, const char *name, const char *countHeading, bool worked)
 {
-    return {text(heading, "DES", 90), number("จำนวนผู้รับบริการ", "MNUM", 30), percent("ร้อยละ", "MPERCENT", 25)};
+    return {text(heading, name, 90), number(countHeading, "MNUM", 30),
+            worked ? percent("ร้อยละ", "MPERCENT", 25) : share("ร้อยละ", "MNUM", 25)};
 }
+std::vector<PrintColumn> viaGroups(const char *heading) { return shares(heading, "DES", "จำนวนผู้รับบริการ", true); }
 std::vector<PrintColumn> counts(const char *heading, const char *name = "DES", const char *countHeading = "จำนวนผู้รับบริการ")
 {
     return {text(heading, name, 100), number(countHeading, "MNUM", 30)};
@@ -258,28 +262,28 @@ std::vector<PrintLayout> makeLayouts()
     const std::vector<PrintTotal> sumHandedIn = {passed("รวม", "sum_MNUM", "MNUM")};
     const std::vector<PrintTotal> sumHandedInPeople = {passed("รวม", "sum_MNUM", "MNUM", "คน")};
     add(layout("Tqrpap4", R::Shown,
-               {text("เหตุผลในการมารับบริการ", "DES", 90), number("จำนวนผู้รับบริการ", "MNUM", 30), percent("ร้อยละ", "MPERCENT", 25)},
+               shares("เหตุผลในการมารับบริการ", "DES", "จำนวนผู้รับบริการ", true),
                sumHandedIn));
     add(layout("Tqrpatent", R::Shown,
-               {text("สิทธิการรักษา", "DES", 90), number("จำนวนผู้รับบริการ", "MNUM", 30), percent("ร้อยละ", "MPERCENT", 25)},
+               shares("สิทธิการรักษา", "DES", "จำนวนผู้รับบริการ", true),
                sumHandedIn));
     add(layout("Tqrpap5", R::Shown, counts("ชื่อบุคลากร"), sumHandedIn));
     add(layout("Tqrlab1", R::Shown, codeCounts("สถานพยาบาลป้าย", "DES"), sumHandedInPeople));
     add(layout("Tqrpap9", R::Shown,
-               {text("Specimen Adequacy", "DES", 90), number("จำนวน", "MNUM", 30), percent("ร้อยละ", "MPERCENT", 25)},
+               shares("Specimen Adequacy", "DES", "จำนวน", true),
                sumHandedInPeople));
     add(layout("Tqrpap91", R::AdequacyDetails,
-               {text("Detail of Specimen Adequacy", "DES", 90), number("จำนวน", "MNUM", 30), share("ร้อยละ", "MNUM", 25)},
+               shares("Detail of Specimen Adequacy", "DES", "จำนวน", false),
                sumHandedInPeople));
     add(layout("Tqrpap10", R::Shown,
-               {text("General Categorizations", "descode", 90), number("จำนวนครั้ง", "MNUM", 30), share("ร้อยละ", "MNUM", 25)},
+               shares("General Categorizations", "descode", "จำนวนครั้ง", false),
                sumHandedIn));
     add(layout("Tqrpap101", R::CategoryDetails,
-               {text("Detail of General Categorizations", "DES", 90), number("จำนวน", "MNUM", 30), share("ร้อยละ", "MNUM", 25)},
+               shares("Detail of General Categorizations", "DES", "จำนวน", false),
                sumHandedIn));
     add(layout("TqrFUKEYIN", R::Shown, counts("ชื่อบุคลากร", "DES", "จำนวนการติดตามผล"), sumHandedIn));
     add(layout("Tqrcol2", R::Shown,
-               {text("แพทย์", "DES", 90), number("จำนวนผู้รับบริการ", "MNUM", 30), share("ร้อยละ", "MNUM", 25)},
+               shares("แพทย์", "DES", "จำนวนผู้รับบริการ", false),
                {summed("รวม", "MNUM", "MNUM")}))
         .defaultPaper = true;
     add(layout("Tqrpv1", R::Shown, codeCounts("อำเภอ", "NAME"), sumHandedInPeople));
@@ -332,15 +336,13 @@ std::vector<PrintLayout> makeLayouts()
     // ---- Pap smears: counts of every row ----
     {
         PrintLayout &l = add(layout("Tqrpap91all", R::AdequacyDetails,
-                                    {text("Detail of Specimen Adequacy", "DES", 90), number("จำนวน", "MNUM", 30),
-                                     share("ร้อยละ", "MNUM", 25)},
+                                    shares("Detail of Specimen Adequacy", "DES", "จำนวน", false),
                                     {summed("Grand Total", "MNUM", "MNUM", "คน")}));
         l.groups = {group("ADEQUACY", "Specimen Adequacy : ", "adeq_name", "Total", {summed("Total", "MNUM", "MNUM", "คน")})};
     }
     {
         PrintLayout &l = add(layout("Tqrpap1012all", R::CategoryDetails,
-                                    {text("Detail of General Categorizations", "DES", 90), number("จำนวน", "MNUM", 30),
-                                     share("ร้อยละ", "MNUM", 25)},
+                                    shares("Detail of General Categorizations", "DES", "จำนวน", false),
                                     {summed("Grand Total", "MNUM", "MNUM")}));
         l.groups = {group("CATE", "", "catecode", "Total", {summed("Total", "MNUM", "MNUM")})};
     }
@@ -594,9 +596,9 @@ reports::Layout buildLayout(const PrintLayout &pl, QVariantMap &values)
         const PrintColumn &c = pl.columns[i];
         const QString caption = QStringLiteral("caption_%1").arg(i);
         values.insert(caption, c.heading);
-        header.items.push_back(memo({p.x[i], headingTop, p.width[i] - 1, kLine}, caption, cellStyle(pl, c, true)));
+        header.items.push_back(memo({p.x[i], headingTop, p.width[i] - 1, 2 * kLine}, caption, cellStyle(pl, c, true)));
     }
-    y = headingTop + kLine + 0.5;
+    y = headingTop + 2 * kLine + 0.5;
     header.items.push_back(line({0, y}, {width, y}));
     header.height = y + 1;
 
@@ -604,9 +606,11 @@ reports::Layout buildLayout(const PrintLayout &pl, QVariantMap &values)
     for (size_t i = 0; i < pl.columns.size(); ++i) {
         const PrintColumn &c = pl.columns[i];
         const QRectF rect(p.x[i], 0.3, p.width[i] - 1, kLine - 0.6);
-        Item item = !c.percentOf.isEmpty()     ? percent(rect, c.field, c.percentOf, cellStyle(pl, c))
-                    : c.format == Format::Plain ? memo(rect, c.field, cellStyle(pl, c))
-                                                : field(rect, c.field, c.format, cellStyle(pl, c));
+        // Texts and dates wrap in their column; numbers keep their line.
+        Item item = !c.percentOf.isEmpty() ? percent(rect, c.field, c.percentOf, cellStyle(pl, c))
+                    : isNumber(c)          ? field(rect, c.field, c.format, cellStyle(pl, c))
+                                           : memo(rect, c.field, cellStyle(pl, c));
+        item.format = item.kind == Item::Kind::Memo ? c.format : item.format;
         if (!c.suffix.isEmpty())
             item.suffix = c.suffix;
         detail.items.push_back(item);

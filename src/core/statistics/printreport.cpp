@@ -102,17 +102,6 @@ QString nameOf(const ReportTable &t, const QVariantList &row)
     return n.isEmpty() ? QStringLiteral("-") : n;
 }
 
-// Names of the rows of the table by key.
-QHash<QString, QString> namesByKey(const ReportTable &t)
-{
-    QHash<QString, QString> names;
-    if (t.column(t.keyColumn) < 0)
-        return names;
-    for (const QVariantList &row : t.rows)
-        names.insert(keyOf(t, row), nameOf(t, row));
-    return names;
-}
-
 std::vector<Row> readRows(db::Database &db, const Sql &sql)
 {
     std::vector<Row> rows;
@@ -127,25 +116,28 @@ std::vector<Row> readRows(db::Database &db, const Sql &sql)
     return rows;
 }
 
-// Columns of another table added to each row, found by a key of the row: the
-// keys go to a temporary table in print order, and one statement joined on it
-// reads the columns of every row at once.
+// Keys in print order in a temporary table (SEQ, KEY_NO), for one statement
+// joined on it instead of a statement per row.
+void storeKeys(db::Database &db, const std::vector<Row> &rows, const QString &keyColumn)
+{
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS print_keys (SEQ INTEGER PRIMARY KEY, KEY_NO TEXT)"));
+    db::Transaction tr(db);
+    db.exec(QStringLiteral("DELETE FROM print_keys"));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO print_keys (SEQ, KEY_NO) VALUES (?, ?)"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        insert.addBindValue(qlonglong(i));
+        insert.addBindValue(rows[i].value(keyColumn));
+        db::Database::run(insert);
+    }
+    tr.commit();
+}
+
+// Columns of another table added to each row, found by a key of the row.
 void addColumnsByKey(db::Database &db, std::vector<Row> &rows, const QString &keyColumn, const QString &select, const QVariantList &values)
 {
     if (rows.empty())
         return;
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS print_keys (SEQ INTEGER PRIMARY KEY, KEY_NO TEXT)"));
-    {
-        db::Transaction tr(db);
-        db.exec(QStringLiteral("DELETE FROM print_keys"));
-        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO print_keys (SEQ, KEY_NO) VALUES (?, ?)"));
-        for (size_t i = 0; i < rows.size(); ++i) {
-            insert.addBindValue(qlonglong(i));
-            insert.addBindValue(rows[i].value(keyColumn));
-            db::Database::run(insert);
-        }
-        tr.commit();
-    }
+    storeKeys(db, rows, keyColumn);
     QSqlQuery q = db.exec(select, values);
     const QSqlRecord record = q.record();
     while (q.next()) {
@@ -201,75 +193,54 @@ const QString kNoDistrict = QStringLiteral("ไม่ระบุอำเภอ
 
 QString districtOf(const QString &hospitalAlias) { return QStringLiteral("COALESCE(SUBSTR(%1.AREA, 1, 4), '')").arg(hospitalAlias); }
 
-// A group with findings lists them; one without lists a single empty row of 0.
-void keepEmptyRowOnlyAlone(std::vector<Row> &rows, const QString &groupKey)
+struct Context {
+    db::Database &db;
+    const ReportDefinition &report;
+    const ReportConditions &conditions;
+    const PrintRequest &request;
+    const ReportTable &table;
+    const db::AreaNameMap &areas;
+};
+
+std::optional<QString> scope(const Context &x)
 {
-    std::vector<Row> kept;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const QVariant group = rows[i].value(groupKey);
-        const bool empty = rows[i].value(QStringLiteral("CODE")).toString().isEmpty();
-        bool others = false;
-        for (size_t j = 0; j < rows.size() && empty && !others; ++j)
-            others = j != i && rows[j].value(groupKey) == group;
-        if (empty) {
-            if (others)
-                continue;
-            rows[i].insert(QStringLiteral("DES"), QStringLiteral("-"));
-        }
-        kept.push_back(std::move(rows[i]));
-    }
-    rows = std::move(kept);
+    return x.request.state == PrintState::All ? std::nullopt : std::optional<QString>(x.request.key);
 }
 
-std::vector<Row> adequacyDetails(db::Database &db, const ReportConditions &c, const std::optional<QString> &key,
-                                 const QHash<QString, QString> &names)
+// The chosen findings of a kind (ADEQ_LIM, CATE_2) among the smears behind each
+// row (the open one, or every one), counted by finding; a row whose smears have
+// none is one line of 0. Each line carries its row: `group` (the key) and
+// `groupName`.
+std::vector<Row> findingCounts(const Context &x, const QString &type, const QString &group, const QString &groupName)
 {
-    Sql sql(QStringLiteral("SELECT COALESCE(l.ADEQUACY, '') AS ADEQUACY, COALESCE(s.CATE_SUB, '') AS CODE, MIN(f.ID_DESC) AS DES, "
-                           "COUNT(s.TR_NO) AS MNUM") + detail::smearFrom(SmearFilter::Standard)
-                + QStringLiteral(" LEFT JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? "
-                                 "LEFT JOIN id_pap f ON f.ID_TYPE = s.CATE_TYPE AND f.ID_CODE = s.CATE_SUB WHERE "),
-            {QStringLiteral("ADEQ_LIM"), QStringLiteral("Y")});
-    sql += detail::baseWhere(detail::ListOf::Smears, c, key ? Sql(QStringLiteral("COALESCE(l.ADEQUACY, '') = ?"), {*key}) : Sql());
-    sql += Sql(QStringLiteral(" GROUP BY COALESCE(l.ADEQUACY, ''), COALESCE(s.CATE_SUB, '') ORDER BY 1, 2"));
-    std::vector<Row> rows = readRows(db, sql);
-    keepEmptyRowOnlyAlone(rows, QStringLiteral("ADEQUACY"));
-    for (Row &r : rows)
-        r.insert(QStringLiteral("adeq_name"), names.value(text(r, "ADEQUACY"), text(r, "ADEQUACY")));
-    return rows;
-}
-
-Sql categoryCondition(const QString &code)
-{
-    if (code == QLatin1String("100"))
-        return Sql(QStringLiteral("l.CATE_100 = ?"), {"Y"});
-    if (code == QLatin1String("200"))
-        return Sql(QStringLiteral("l.CATE_200 = ? OR l.CATE_220 = ?"), {"Y", "Y"});
-    return Sql(QStringLiteral("l.CATE_300 = ?"), {"Y"});
-}
-
-std::vector<Row> categoryDetails(db::Database &db, const ReportConditions &c, const std::optional<QString> &key,
-                                 const QHash<QString, QString> &names)
-{
-    std::vector<Row> rows;
-    for (const char *code : {"100", "200", "300"}) {
-        const QString category = QLatin1String(code);
-        if (key && *key != category)
+    std::vector<Row> out;
+    const std::optional<QString> only = scope(x);
+    for (const QVariantList &tableRow : x.table.rows) {
+        const QString key = keyOf(x.table, tableRow);
+        if (only && *only != key)
             continue;
-        Sql sql(QStringLiteral("SELECT COALESCE(s.CATE_SUB, '') AS CODE, MIN(f.ID_DESC) AS DES, COUNT(s.TR_NO) AS MNUM")
-                    + detail::smearFrom(SmearFilter::Standard)
-                    + QStringLiteral(" LEFT JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? "
-                                     "LEFT JOIN id_pap f ON f.ID_TYPE = s.CATE_TYPE AND f.ID_CODE = s.CATE_SUB WHERE "),
-                {QStringLiteral("CATE_2"), QStringLiteral("Y")});
-        sql += detail::baseWhere(detail::ListOf::Smears, c, categoryCondition(category));
-        sql += Sql(QStringLiteral(" GROUP BY COALESCE(s.CATE_SUB, '') ORDER BY 1"));
-        for (Row &r : readRows(db, sql)) {
-            r.insert(QStringLiteral("CATE"), category);
-            r.insert(QStringLiteral("catecode"), category + u' ' + names.value(category));
-            rows.push_back(std::move(r));
+        const QString name = group == QLatin1String("CATE") ? key + u' ' + nameOf(x.table, tableRow) : nameOf(x.table, tableRow);
+        const std::vector<Row> smears = rowsOf(x.report.details(x.db, x.conditions, key));
+        std::vector<Row> counted;
+        if (!smears.empty()) {
+            storeKeys(x.db, smears, QStringLiteral("TR_NO"));
+            counted = readRows(x.db, Sql(QStringLiteral("SELECT s.CATE_SUB AS CODE, MIN(f.ID_DESC) AS DES, COUNT(*) AS MNUM "
+                                                        "FROM print_keys k JOIN pap_lab_sub s ON s.TR_NO = k.KEY_NO "
+                                                        "AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? "
+                                                        "LEFT JOIN id_pap f ON f.ID_TYPE = s.CATE_TYPE AND f.ID_CODE = s.CATE_SUB "
+                                                        "GROUP BY s.CATE_SUB ORDER BY s.CATE_SUB"),
+                                                     {type, QStringLiteral("Y")}));
+            x.db.exec(QStringLiteral("DELETE FROM print_keys"));
+        }
+        if (counted.empty())
+            counted.push_back({{QStringLiteral("CODE"), QString()}, {QStringLiteral("DES"), QStringLiteral("-")}, {QStringLiteral("MNUM"), 0}});
+        for (Row &r : counted) {
+            r.insert(group, key);
+            r.insert(groupName, name);
+            out.push_back(std::move(r));
         }
     }
-    keepEmptyRowOnlyAlone(rows, QStringLiteral("CATE"));
-    return rows;
+    return out;
 }
 
 QString districtName(const db::AreaNameMap &areas, const QString &district)
@@ -368,20 +339,6 @@ QSet<QString> fieldsOf(const PrintLayout &l)
     return fields;
 }
 
-struct Context {
-    db::Database &db;
-    const ReportDefinition &report;
-    const ReportConditions &conditions;
-    const PrintRequest &request;
-    const ReportTable &table;
-    const db::AreaNameMap &areas;
-};
-
-std::optional<QString> scope(const Context &x)
-{
-    return x.request.state == PrintState::All ? std::nullopt : std::optional<QString>(x.request.key);
-}
-
 // The records behind every row of the table, each carrying its row's key and name.
 std::vector<Row> recordsOfEveryRow(const Context &x, bool elsewhere)
 {
@@ -421,9 +378,9 @@ std::vector<Row> rowsFor(const Context &x, const PrintLayout &l)
     case PrintRows::AllElsewhere:
         return recordsOfEveryRow(x, true);
     case PrintRows::AdequacyDetails:
-        return adequacyDetails(x.db, x.conditions, scope(x), namesByKey(x.table));
+        return findingCounts(x, QStringLiteral("ADEQ_LIM"), QStringLiteral("ADEQUACY"), QStringLiteral("adeq_name"));
     case PrintRows::CategoryDetails:
-        return categoryDetails(x.db, x.conditions, scope(x), namesByKey(x.table));
+        return findingCounts(x, QStringLiteral("CATE_2"), QStringLiteral("CATE"), QStringLiteral("catecode"));
     case PrintRows::UnitsByDistrict:
         return unitsByDistrict(x.db, x.conditions, scope(x), x.areas);
     case PrintRows::SubdistrictsByDistrict:
