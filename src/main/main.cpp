@@ -103,7 +103,8 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             std::unique_ptr<QCoreApplication> app;
             if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
                 || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived
-                || verb == Verb::PrintExport || ((verb == Verb::Import || verb == Verb::Failsafe || verb == Verb::Recall) && !cl.pdf.isEmpty())) {
+                || verb == Verb::PrintExport || ((verb == Verb::Import || verb == Verb::Failsafe || verb == Verb::Recall) && !cl.pdf.isEmpty())
+                || (verb == Verb::Report && cl.reportArguments.contains(QStringLiteral("--pdf")))) {
                 if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                     qputenv("QT_QPA_PLATFORM", "offscreen");
                 app = std::make_unique<QGuiApplication>(argc, argv);

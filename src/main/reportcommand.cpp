@@ -8,6 +8,9 @@
 
 #include "core/app/datafolder.h"
 #include "core/app/datamod.h"
+#include "core/files/safefile.h"
+#include "core/reports/painting.h"
+#include "core/statistics/printreport.h"
 #include "core/statistics/reportcatalogue.h"
 #include "core/statistics/reportoutput.h"
 #include "core/statistics/reportrun.h"
@@ -38,7 +41,8 @@ constexpr Option kOptions[] = {
     {"--year", Takes::Text},       {"--year-kind", Takes::Text},  {"--quarter", Takes::Text},
     {"--high", Takes::Nothing},    {"--low", Takes::Nothing},     {"--cancer", Takes::Nothing},
     {"--key", Takes::Text},        {"--as-of", Takes::Date},      {"--csv", Takes::Text},
-    {"--xlsx", Takes::Text},       {"--all-dates", Takes::Nothing},
+    {"--xlsx", Takes::Text},       {"--all-dates", Takes::Nothing}, {"--pdf", Takes::Text},
+    {"--all", Takes::Nothing},
 };
 
 // The conditions each page offers (as the query window shows them).
@@ -157,7 +161,7 @@ ReportRequest parseReportRequest(const QStringList &arguments)
     const statistics::ReportDefinition *report = statistics::findReport(c.page, code);
 
     const QStringList offered = pageOptions(c.page);
-    static const QStringList everyPage = {"--page", "--key", "--as-of", "--csv", "--xlsx"};
+    static const QStringList everyPage = {"--page", "--key", "--as-of", "--csv", "--xlsx", "--pdf", "--all"};
     for (auto it = given.cbegin(); it != given.cend(); ++it) {
         if (everyPage.contains(it.key()))
             continue;
@@ -243,15 +247,63 @@ ReportRequest parseReportRequest(const QStringList &arguments)
         throw Error(QStringLiteral("the rows of %1 do not open: --key does not apply").arg(code));
     request.csv = text("--csv");
     request.xlsx = text("--xlsx");
-    if (request.csv.isEmpty() == request.xlsx.isEmpty())
-        throw Error(QStringLiteral("report writes one file: give --csv FILE or --xlsx FILE"));
+    request.pdf = text("--pdf");
+    request.all = given.contains(QStringLiteral("--all"));
+    if (int(!request.csv.isEmpty()) + int(!request.xlsx.isEmpty()) + int(!request.pdf.isEmpty()) != 1)
+        throw Error(QStringLiteral("report writes one file: give --csv FILE, --xlsx FILE or --pdf FILE"));
+    if (request.all && request.pdf.isEmpty())
+        throw Error(QStringLiteral("--all prints the records of every row: it goes with --pdf"));
+    if (request.all && request.keyGiven)
+        throw Error(QStringLiteral("--all prints every row: give --all or --key, not both"));
+    if (!request.pdf.isEmpty()) {
+        const statistics::PrintState state = request.all        ? statistics::PrintState::All
+                                             : request.keyGiven ? statistics::PrintState::Row
+                                                                : statistics::PrintState::Shown;
+        if (statistics::printLayoutNames(code, state).isEmpty())
+            throw Error(request.all ? QStringLiteral("the report %1 has no printed form of every row").arg(code)
+                        : request.keyGiven ? QStringLiteral("the rows of %1 have no printed form").arg(code)
+                                           : QStringLiteral("the report %1 has no printed form").arg(code));
+    }
     return request;
 }
+
+namespace {
+
+// The printed form: every layout of the state laid out and written to one PDF,
+// opened before the report is read (a target that cannot be written is known
+// first) and renamed into place only when whole.
+int printReport(Tdm &dm, const ReportRequest &request, statistics::ReportConditions conditions, QTextStream &out)
+{
+    requireOutputOutside(dm.folder(), request.pdf);
+    files::SafeFile file(request.pdf);
+    const statistics::ReportDefinition &report = *statistics::findReport(conditions.page, conditions.code);
+    statistics::PrintRequest print;
+    print.state = request.all ? statistics::PrintState::All : request.keyGiven ? statistics::PrintState::Row : statistics::PrintState::Shown;
+    print.key = request.key;
+    print.unitLine = (dm.values().org_title + u' ' + dm.values().org_name).trimmed();
+    std::vector<reports::Document> documents;
+    qsizetype pages = 0;
+    for (const statistics::PrintedReport &printed : statistics::printReport(dm.main(), report, conditions, print)) {
+        documents.push_back(reports::layOut(printed.pages, printed.data));
+        pages += qsizetype(documents.back().pages.size());
+    }
+    reports::writePdf(documents, file);
+    out << QStringLiteral("Wrote %1 %2 to %3").arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), request.pdf)
+        << Qt::endl;
+    return 0;
+}
+
+} // namespace
 
 int runReport(const CommandLine &cl, QTextStream &out, QTextStream &)
 {
     const ReportRequest request = parseReportRequest(cl.reportArguments);
     Tdm dm(DataFolder::resolve(cl.dataDir));
+    if (!request.pdf.isEmpty()) {
+        statistics::ReportConditions conditions = request.conditions;
+        conditions.provinceName = dm.values().province_name;
+        return printReport(dm, request, conditions, out);
+    }
     const QString file = request.csv.isEmpty() ? request.xlsx : request.csv;
     requireOutputOutside(dm.folder(), file);
     requireOutputOutside(dm.folder(), statistics::summaryPath(file));

@@ -14,6 +14,8 @@ struct ReportRequest {
     QString key;
     QString csv;
     QString xlsx;
+    QString pdf;      // the printed form instead of a table
+    bool all = false; // the printed form of every row's records
 };
 
 // The arguments after "report" (without --data). A wrong code, option, value

@@ -101,8 +101,8 @@ TEST(ReportCommand, RefusesAWrongCodeOptionOrDateWithAMessageNamingIt)
         {{"pap_list4", "--district", "9901", "--csv", "a.csv"}, "not a condition of the smear page"},
         {{"pap_lab1", "--from", "2010-01-01", "--csv", "a.csv"}, "not a condition of the lab page"},
         {{"pap_list1", "--key", "x", "--csv", "a.csv"}, "do not open"},
-        {{"pap_list4"}, "--csv FILE or --xlsx FILE"},
-        {{"pap_list4", "--csv", "a.csv", "--xlsx", "a.xlsx"}, "--csv FILE or --xlsx FILE"},
+        {{"pap_list4"}, "--csv FILE, --xlsx FILE or --pdf FILE"},
+        {{"pap_list4", "--csv", "a.csv", "--xlsx", "a.xlsx"}, "--csv FILE, --xlsx FILE or --pdf FILE"},
         {{"pap_list4", "--unit", "--csv", "a.csv"}, "--unit needs a value"},
         {{"pap_list4", "--unit", "", "--csv", "a.csv"}, "--unit needs a value"},
         {{"pap_list4", "--unit", "T1", "--unit", "T2", "--csv", "a.csv"}, "given twice"},
@@ -211,4 +211,63 @@ TEST(ReportCommand, ViaPageWritesGroupsTheWomenOfAGroupAndTheCoverage)
     run = runProgram({"report", "via_list1", "--data", folder.path(), "--all-dates", "--from", "2010-01-01", "--csv", csv});
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("--all-dates"))) << run.err.toStdString();
+}
+
+// --pdf: the printed form of the report, of one row's records (--key) or of
+// every row's (--all); a refusal or a failure leaves no file.
+TEST(ReportCommand, PrintsTheReportOneRowOrEveryRowToAPdfAndOnAFailureWritesNothing)
+{
+    test::TempDataFolder folder;
+    {
+        db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
+        test::seedRegister(db);
+    }
+    QTemporaryDir out;
+    const QStringList period{"--from", "2010-01-01", "--to", "2010-03-31"};
+    auto pdfWritten = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 1000;
+    };
+    struct Case {
+        QStringList arguments;
+        const char *said;
+    };
+    const Case cases[] = {
+        {{"pap_list4"}, "Wrote 1 page to "},
+        {{"pap_list4", "--key", "01"}, "Wrote 1 page to "},
+        {{"pap_list2_2", "--key", "35"}, "Wrote 2 pages to "}, // smears here, then elsewhere
+        {{"pap_list9", "--all"}, "Wrote 2 pages to "},         // the records, then the finding counts
+        {{"via_list6", "--key", "2"}, "Wrote 1 page to "},
+    };
+    for (const Case &c : cases) {
+        const QString pdf = QDir(out.path()).filePath(c.arguments.join(u'_') + QStringLiteral(".pdf"));
+        QProcess program;
+        program.start(QStringLiteral(TAVEK_PROGRAM),
+                      QStringList{"report"} + c.arguments + QStringList{"--data", folder.path(), "--pdf", pdf} + period);
+        program.waitForFinished(60000);
+        EXPECT_EQ(program.exitCode(), 0) << c.arguments.join(u' ').toStdString() << program.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), QString::fromUtf8(c.said) + pdf);
+        EXPECT_TRUE(pdfWritten(pdf)) << c.arguments.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(statistics::summaryPath(pdf)));
+    }
+
+    // Refused before anything is read, or failing on the way: exit 1, a message, no file.
+    const QString refused = QDir(out.path()).filePath("refused.pdf");
+    const QStringList bad[] = {
+        {"pap_list4", "--all", "--csv", QDir(out.path()).filePath("x.csv")}, // --all prints only
+        {"pap_list1", "--all"},                                              // a list has no rows to open
+        {"papvia_amp9"},                                                     // nothing printed
+        {"pap_list4", "--all", "--key", "01"},
+        {"pap_list2_2", "--key", "x"},                                       // not an age: fails while printing
+    };
+    for (const QStringList &b : bad) {
+        QStringList arguments = QStringList{"report"} + b + QStringList{"--data", folder.path()} + period;
+        if (!b.contains(QStringLiteral("--csv")))
+            arguments << "--pdf" << refused;
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.code, 1) << b.join(u' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty()) << b.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(refused)) << b.join(u' ').toStdString();
+        EXPECT_TRUE(QDir(out.path()).entryList({"*.pdf*"}, QDir::Files).filter("refused").isEmpty());
+    }
 }

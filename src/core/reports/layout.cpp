@@ -16,7 +16,7 @@ namespace {
 
 Item make(Item::Kind kind, const QRectF &rect, const QString &text, Format format, TextStyle style)
 {
-    return Item{kind, rect, text, format, style, {}, {}};
+    return Item{kind, rect, text, format, style, {}, {}, {}, {}};
 }
 
 // Stored date-times are ISO texts; a QDate or QDateTime is taken as it is.
@@ -43,6 +43,14 @@ Item memo(const QRectF &rect, const QString &column, TextStyle style) { return m
 Item pageNumber(const QRectF &rect, const QString &caption, TextStyle style) { return make(Item::Kind::PageNumber, rect, caption, Format::Plain, style); }
 Item count(const QRectF &rect, Format format, TextStyle style) { return make(Item::Kind::Count, rect, {}, format, style); }
 Item sum(const QRectF &rect, const QString &column, Format format, TextStyle style) { return make(Item::Kind::Sum, rect, column, format, style); }
+Item percent(const QRectF &rect, const QString &column, const QString &base, TextStyle style)
+{
+    Item item = make(Item::Kind::Percent, rect, column, Format::TwoDecimals, style);
+    item.base = base;
+    item.suffix = QStringLiteral(" %");
+    return item;
+}
+Item printTime(const QRectF &rect, const QString &caption, TextStyle style) { return make(Item::Kind::PrintTime, rect, caption, Format::ThaiDateTime, style); }
 Item line(const QPointF &from, const QPointF &to) { return make(Item::Kind::Line, QRectF(from, to), {}, Format::Plain, {}); }
 Item box(const QRectF &rect) { return make(Item::Kind::Box, rect, {}, Format::Plain, {}); }
 

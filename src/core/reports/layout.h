@@ -55,6 +55,9 @@ struct Item {
         PageNumber, // the caption followed by the page's number
         Count,      // the caption's number of rows: of the group in a group footer, of all elsewhere
         Sum,        // the sum of a column over the same rows
+        Percent,    // the sum of a column over the band's rows × 100 / the sum of `base` over
+                    // its group's rows (of all rows outside groups); 0 when that sum is below 1
+        PrintTime,  // the caption followed by the time the pages are laid out ("dd mmm eeee hh:mm")
         Line,       // from the rect's top-left to its bottom-right
         Box,
         Picture,
@@ -66,6 +69,8 @@ struct Item {
     TextStyle style;
     QImage picture;
     QString prefix; // printed before a field's value when the value is not empty
+    QString suffix; // printed after a value (a unit, " %") when the value is not empty
+    QString base;   // the column a percentage is taken of
 };
 
 // Item helpers, so that a layout reads as a list.
@@ -75,6 +80,8 @@ Item memo(const QRectF &rect, const QString &column, TextStyle style = {});
 Item pageNumber(const QRectF &rect, const QString &caption, TextStyle style = {});
 Item count(const QRectF &rect, Format format = Format::Integer, TextStyle style = {});
 Item sum(const QRectF &rect, const QString &column, Format format = Format::Integer, TextStyle style = {});
+Item percent(const QRectF &rect, const QString &column, const QString &base, TextStyle style = {});
+Item printTime(const QRectF &rect, const QString &caption, TextStyle style = {});
 Item line(const QPointF &from, const QPointF &to);
 Item box(const QRectF &rect);
 Item picture(const QRectF &rect, const QImage &image);

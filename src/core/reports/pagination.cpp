@@ -2,11 +2,16 @@
 
 #include "core/reports/painting.h"
 
+#include <QDateTime>
+
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace tavek::reports {
 
@@ -37,16 +42,19 @@ struct Filled {
     double height = 0;
 };
 
-// A band to print: the row it shows and the rows its totals cover.
+// A band to print: the row it shows, the rows its totals cover and the rows of
+// the group around it (what a percentage is taken of).
 struct Instance {
     const Band *band;
     int row;
     int first, last; // the rows a count or sum covers; last < first for none
+    int scopeFirst = 0, scopeLast = -1;
 };
 
 class Paginator {
 public:
-    Paginator(const Layout &layout, const ReportData &data, QSizeF paper) : m_layout(layout), m_data(data)
+    Paginator(const Layout &layout, const ReportData &data, QSizeF paper, const QDateTime &printedAt)
+        : m_layout(layout), m_data(data), m_printedAt(printedAt.isValid() ? printedAt : QDateTime::currentDateTime())
     {
         m_doc.title = layout.title;
         m_doc.paper = paper;
@@ -80,9 +88,17 @@ private:
         const int n = int(m_data.rows.size());
         const int levels = int(m_layout.groups.size());
         std::vector<int> start(size_t(levels), 0);
+        // Bands of the innermost group still open, given its rows when it closes.
+        size_t open = 0;
+        auto close = [&out, &open](int first, int last) {
+            for (; open < out.size(); ++open) {
+                out[open].scopeFirst = first;
+                out[open].scopeLast = last;
+            }
+        };
         auto add = [&out](const std::vector<const Band *> &bands, int row, int first, int last) {
             for (const Band *b : bands)
-                out.push_back({b, row, first, last});
+                out.push_back({b, row, first, last, first, last});
         };
         for (int i = 0; i < n; ++i) {
             int changed = i == 0 ? 0 : levels;
@@ -93,18 +109,40 @@ private:
                     break;
                 }
             }
-            for (int l = levels - 1; i > 0 && l >= changed; --l)
-                add(bandsOf(Band::Kind::GroupFooter, l), i - 1, start[size_t(l)], i - 1);
+            if (i > 0 && changed < levels) {
+                close(start[size_t(levels - 1)], i - 1);
+                for (int l = levels - 1; l >= changed; --l)
+                    add(bandsOf(Band::Kind::GroupFooter, l), i - 1, start[size_t(l)], i - 1);
+                open = out.size(); // a footer keeps its own group
+            }
             for (int l = changed; l < levels; ++l) {
                 start[size_t(l)] = i;
                 add(bandsOf(Band::Kind::GroupHeader, l), i, i, -1);
             }
             add(bandsOf(Band::Kind::Detail), i, i, i);
         }
+        close(levels > 0 ? start[size_t(levels - 1)] : 0, n - 1);
         for (int l = levels - 1; n > 0 && l >= 0; --l)
             add(bandsOf(Band::Kind::GroupFooter, l), n - 1, start[size_t(l)], n - 1);
         add(bandsOf(Band::Kind::Summary), -1, 0, n - 1);
         return out;
+    }
+
+    double sumOf(const QString &column, int first, int last) const
+    {
+        if (last < first)
+            return 0;
+        const auto key = std::make_tuple(first, last, column);
+        const auto it = m_sums.find(key);
+        if (it != m_sums.end())
+            return it->second;
+        double total = 0;
+        for (int r = first; r <= last; ++r)
+            total += m_data.rows[size_t(r)].value(column).toDouble();
+        if (m_sums.size() > 4096)
+            m_sums.clear();
+        m_sums.emplace(key, total);
+        return total;
     }
 
     QVariant valueOf(const QString &column, int row) const
@@ -120,23 +158,31 @@ private:
 
     QString textOf(const Item &item, const Instance &at) const
     {
+        const QString value = valueText(item, at);
+        return value.isEmpty() ? value : item.prefix + value + item.suffix;
+    }
+
+    QString valueText(const Item &item, const Instance &at) const
+    {
         switch (item.kind) {
         case Item::Kind::Text:
             return item.text;
         case Item::Kind::Field:
-        case Item::Kind::Memo: {
-            const QString value = formatValue(valueOf(item.text, at.row), item.format);
-            return value.isEmpty() ? value : item.prefix + value;
-        }
+        case Item::Kind::Memo:
+            return formatValue(valueOf(item.text, at.row), item.format);
         case Item::Kind::PageNumber:
             return item.text + QString::number(m_doc.pages.size());
+        case Item::Kind::PrintTime:
+            return item.text + formatValue(m_printedAt, Format::ThaiDateTime);
         case Item::Kind::Count:
             return formatValue(std::max(0, at.last - at.first + 1), item.format);
-        case Item::Kind::Sum: {
-            double total = 0;
-            for (int r = at.first; r <= at.last; ++r)
-                total += m_data.rows[size_t(r)].value(item.text).toDouble();
-            return formatValue(total, item.format);
+        case Item::Kind::Sum:
+            return formatValue(sumOf(item.text, at.first, at.last), item.format);
+        case Item::Kind::Percent: {
+            // A group of no weight has no share to divide: 0 for each of its rows.
+            const double whole = sumOf(item.base, at.scopeFirst, at.scopeLast);
+            const double share = whole < 1 ? 0.0 : std::round(sumOf(item.text, at.first, at.last) * 10000.0 / whole) / 100.0;
+            return formatValue(share, item.format);
         }
         default:
             return {};
@@ -161,11 +207,18 @@ private:
             if (needed > item.rect.height())
                 growths.push_back({item.rect.bottom(), needed - item.rect.height()});
         }
+        // Memos side by side (one bottom) push what lies under them by the most
+        // any of them grew, not by their sum.
         auto shiftOf = [&growths](double top) {
-            double shift = 0;
+            std::map<double, double> byBottom;
             for (const Growth &g : growths)
-                if (g.bottom <= top + 0.01)
-                    shift += g.by;
+                if (g.bottom <= top + 0.01) {
+                    double &by = byBottom[std::round(g.bottom * 100.0) / 100.0];
+                    by = std::max(by, g.by);
+                }
+            double shift = 0;
+            for (const auto &[bottom, by] : byBottom)
+                shift += by;
             return shift;
         };
 
@@ -260,6 +313,8 @@ private:
 
     const Layout &m_layout;
     const ReportData &m_data;
+    const QDateTime m_printedAt;
+    mutable std::map<std::tuple<int, int, QString>, double> m_sums;
     Document m_doc;
     double m_top = 0, m_bottom = 0, m_y = 0;
     bool m_bodyStarted = false;
@@ -278,6 +333,11 @@ QSizeF paperSize(const PageSetup &page)
 double lineHeight(const TextStyle &style)
 {
     return toMm(QFontMetricsF(printFont(style), measureDevice()).lineSpacing());
+}
+
+double textWidth(const QString &text, const TextStyle &style)
+{
+    return toMm(QFontMetricsF(printFont(style), measureDevice()).horizontalAdvance(text));
 }
 
 QStringList wrapText(const QString &text, double width, const TextStyle &style)
@@ -305,11 +365,11 @@ QStringList wrapText(const QString &text, double width, const TextStyle &style)
     return lines;
 }
 
-Document layOut(const Layout &layout, const ReportData &data, QSizeF paper)
+Document layOut(const Layout &layout, const ReportData &data, QSizeF paper, const QDateTime &printedAt)
 {
     if (paper.isEmpty())
         paper = paperSize(layout.page);
-    return Paginator(layout, data, paper).run();
+    return Paginator(layout, data, paper, printedAt).run();
 }
 
 } // namespace tavek::reports

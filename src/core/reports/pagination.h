@@ -6,6 +6,7 @@
 
 #include "core/reports/layout.h"
 
+#include <QDateTime>
 #include <QSizeF>
 
 namespace tavek::reports {
@@ -42,12 +43,16 @@ QString cutMark();
 // printer says otherwise).
 QSizeF paperSize(const PageSetup &page);
 
-// `paper` replaces the setup's paper (the printer's own, in a preview).
-Document layOut(const Layout &layout, const ReportData &data, QSizeF paper = {});
+// `paper` replaces the setup's paper (the printer's own, in a preview). Every
+// print-time item shows `printedAt` (now when not given): the time the pages
+// are made, not the time the rows were read.
+Document layOut(const Layout &layout, const ReportData &data, QSizeF paper = {}, const QDateTime &printedAt = {});
 
 // Splits a text into the lines it takes in a width at a style (Thai broken
 // between words where the platform knows them, else anywhere).
 QStringList wrapText(const QString &text, double width, const TextStyle &style);
+// The width of a text on one line at a style.
+double textWidth(const QString &text, const TextStyle &style);
 // The height of one line of a style.
 double lineHeight(const TextStyle &style);
 

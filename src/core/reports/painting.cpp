@@ -57,33 +57,60 @@ void paintPage(QPainter &painter, const Page &page)
     painter.restore();
 }
 
+namespace {
+
+QPageLayout pageLayoutOf(const Document &document)
+{
+    const QSizeF portrait = document.landscape ? document.paper.transposed() : document.paper;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// The documents one after another, each on its own paper, in one file.
+void writeDocuments(const std::vector<const Document *> &documents, files::SafeFile &file)
+{
+    {
+        QPdfWriter writer(&file.device());
+        writer.setTitle(documents.empty() ? QString() : documents.front()->title);
+        writer.setCreator(QStringLiteral("Tavek"));
+        writer.setResolution(kPdfDpi);
+        if (!documents.empty())
+            writer.setPageLayout(pageLayoutOf(*documents.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(files::shown(file.path())));
+        bool first = true;
+        for (const Document *document : documents) {
+            for (const Page &page : document->pages) {
+                if (!first) {
+                    writer.setPageLayout(pageLayoutOf(*document));
+                    writer.newPage();
+                }
+                first = false;
+                paintPage(painter, page);
+            }
+        }
+        painter.end();
+    }
+    file.commit();
+}
+
+} // namespace
+
 void writePdf(const Document &document, const QString &path)
 {
     files::SafeFile file(path);
     writePdf(document, file);
 }
 
-void writePdf(const Document &document, files::SafeFile &file)
+void writePdf(const Document &document, files::SafeFile &file) { writeDocuments({&document}, file); }
+
+void writePdf(const std::vector<Document> &documents, files::SafeFile &file)
 {
-    {
-        QPdfWriter writer(&file.device());
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Tavek"));
-        writer.setResolution(kPdfDpi);
-        const QSizeF portrait = document.landscape ? document.paper.transposed() : document.paper;
-        writer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                                         document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(files::shown(file.path())));
-        for (size_t i = 0; i < document.pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            paintPage(painter, document.pages[i]);
-        }
-        painter.end();
-    }
-    file.commit();
+    std::vector<const Document *> all;
+    for (const Document &d : documents)
+        all.push_back(&d);
+    writeDocuments(all, file);
 }
 
 QImage renderPage(const Document &document, int page, double dpi)

@@ -27,6 +27,8 @@ void writePdf(const Document &document, const QString &path);
 // The same into a file opened beforehand (so that a target that cannot be
 // written is known before the work whose result is printed), committed here.
 void writePdf(const Document &document, files::SafeFile &file);
+// Several documents in one file, one after another, each on its own paper.
+void writePdf(const std::vector<Document> &documents, files::SafeFile &file);
 
 // One page as a picture at a resolution (dots per inch), white behind.
 QImage renderPage(const Document &document, int page, double dpi);

@@ -1,10 +1,12 @@
 #include "ui/statistics/statisticswindow.h"
 
 #include "ui/reports/exporttoexcel.h"
+#include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
 
 #include "core/app/datamod.h"
 #include "core/db/dates.h"
+#include "core/statistics/printreport.h"
 #include "core/statistics/reportoutput.h"
 
 #include <QHBoxLayout>
@@ -125,7 +127,10 @@ StatisticsWindow::StatisticsWindow(Tdm &dm, const QString &name, const QString &
     buttons->addWidget(back);
     layout->addLayout(buttons);
 
-    // The printed layouts are not built yet: the print buttons print nothing.
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { print(m_open ? statistics::PrintState::Row : statistics::PrintState::Shown); });
+    });
+    connect(m_printAll, &QPushButton::clicked, this, [this] { guarded(this, [this] { print(statistics::PrintState::All); }); });
     connect(m_excel, &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
             if (m_open)
@@ -232,7 +237,20 @@ void StatisticsWindow::setOpen(bool open)
     m_open = open;
     m_detailBox->setVisible(open);
     m_print->setText(open ? QStringLiteral("พิมพ์รายละเอียดที่เลือก") : QStringLiteral("พิมพ์ตามหน้าจอ"));
-    m_printAll->setVisible(open);
+    m_printAll->setVisible(open && m_report && !statistics::printLayoutNames(m_report->code, statistics::PrintState::All).isEmpty());
+}
+
+void StatisticsWindow::print(statistics::PrintState state)
+{
+    if (!m_report)
+        return;
+    statistics::PrintRequest request;
+    request.state = state;
+    request.key = currentKey();
+    request.unitLine = (m_dm.values().org_title + u' ' + m_dm.values().org_name).trimmed();
+    // Each layout of the state in its own preview, one after the other.
+    for (const statistics::PrintedReport &printed : statistics::printReport(m_dm.main(), *m_report, m_conditions, request))
+        PreviewReport(printed.pages, printed.data, this);
 }
 
 } // namespace tavek::ui

@@ -4,6 +4,7 @@
 // current row (re-read as the row changes), the summary under it, "Excel"
 // sending the shown table, and the print buttons.
 
+#include "core/statistics/printlayouts.h"
 #include "core/statistics/reportrun.h"
 
 #include <QDialog>
@@ -34,6 +35,9 @@ public:
     void toggleRow();
     // The column of the shown table behind a grid column (-1 for "+").
     int tableColumn(int gridColumn) const;
+    // The print preview of each layout the report prints in the state (the
+    // open row's records, or every row's).
+    void print(statistics::PrintState state);
 
 protected:
     StatisticsWindow(Tdm &dm, const QString &name, const QString &caption, const QString &helpText, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "core/reports/painting.h"
 
+#include "core/db/dates.h"
 #include "core/error.h"
 
 #include <QDir>
@@ -267,4 +268,50 @@ TEST(Painting, APdfIsWrittenWholeOrNotAtAll)
         EXPECT_TRUE(e.message().contains(unwritable)) << e.message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+// A percentage is of the group a row belongs to; a group of no weight gives
+// each of its rows 0, never a division by zero; the summary's is of all rows.
+TEST(Pagination, APercentageIsOfItsGroupAndZeroForAGroupOfNoWeight)
+{
+    Layout l;
+    l.groups = QStringList{QStringLiteral("g")};
+    Band head{Band::Kind::GroupHeader, 6.0, {field({0, 0, 50, 5}, QStringLiteral("g"))}, 0};
+    Band detail{Band::Kind::Detail, 6.0, {field({0, 0, 50, 5}, QStringLiteral("n"), Format::Integer),
+                                          percent({60, 0, 40, 5}, QStringLiteral("n"), QStringLiteral("n"))}};
+    Band foot{Band::Kind::GroupFooter, 6.0, {sum({0, 0, 50, 5}, QStringLiteral("n"))}, 0};
+    Band summary{Band::Kind::Summary, 6.0, {percent({60, 0, 40, 5}, QStringLiteral("n"), QStringLiteral("of"))}};
+    l.bands = {head, detail, foot, summary};
+    ReportData d;
+    const std::pair<const char *, int> rows[] = {{"A", 1}, {"A", 2}, {"B", 0}, {"B", 0}, {"C", 5}};
+    for (const auto &[g, n] : rows)
+        d.rows.push_back({{QStringLiteral("g"), QString::fromLatin1(g)}, {QStringLiteral("n"), n}, {QStringLiteral("of"), 4}});
+    const Document doc = layOut(l, d);
+    QStringList shares, totals;
+    for (const Placed &p : doc.pages.at(0).items) {
+        if (p.band == Band::Kind::Detail && p.rect.left() > 60)
+            shares << p.text;
+        if (p.band == Band::Kind::Summary)
+            totals << p.text;
+    }
+    EXPECT_EQ(shares, (QStringList{"33.33 %", "66.67 %", "0.00 %", "0.00 %", "100.00 %"}));
+    // 8 of 20: the summary's rows against the sum of its base.
+    EXPECT_EQ(totals, QStringList{"40.00 %"});
+}
+
+// The time on a page is the time the pages are laid out.
+TEST(Pagination, ThePrintTimeIsTheTimeOfLayingOut)
+{
+    Layout l = listLayout();
+    l.bands[0].items.push_back(printTime({0, 12, 100, 5}, QStringLiteral("พิมพ์ : ")));
+    const Document at = layOut(l, rows(1), {}, QDateTime(QDate(2030, 1, 2), QTime(3, 4)));
+    EXPECT_EQ(itemsWithText(at.pages[0], QStringLiteral("พิมพ์ : 02 ม.ค. 2573 03:04")).size(), 1u);
+    const QDateTime before = QDateTime::currentDateTime();
+    const Document now = layOut(l, rows(1));
+    const QDateTime after = QDateTime::currentDateTime();
+    EXPECT_EQ(itemsWithText(now.pages[0], QStringLiteral("พิมพ์ : ") + db::thaiDateTime(before)).size()
+                  + (db::thaiDateTime(before) == db::thaiDateTime(after)
+                         ? 0
+                         : itemsWithText(now.pages[0], QStringLiteral("พิมพ์ : ") + db::thaiDateTime(after)).size()),
+              1u);
 }

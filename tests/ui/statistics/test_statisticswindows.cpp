@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -243,4 +245,55 @@ TEST(QueryWindow, ViaPageOpensTheViaWindowAndTheAgeButtonsTheirWindows)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("วิเคราะห์ข้อมูล/รายงานผลการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"),
                                    QStringLiteral("อายุกลุ่มเป้าหมาย Pap"), QStringLiteral("อายุกลุ่มเป้าหมาย VIA")}));
     EXPECT_EQ(rows, 4); // every date: the four screenings
+}
+
+// The print buttons open the preview of each layout of the state: the shown
+// table, the open row's records (smears here and elsewhere), every row's.
+TEST(PapStatisticsWindow, PrintButtonsOpenThePreviewOfTheShownTableTheOpenRowOrEveryRow)
+{
+    Register unit;
+    Tfrqpap window(unit.dm);
+    statistics::ReportConditions c;
+    c.code = QStringLiteral("pap_list2_2");
+    c.from = test::kPeriodFirst;
+    c.to = test::kPeriodLast;
+    c.asOf = test::kAsOf;
+    window.pap_list1_run(*statistics::findReport(statistics::ReportPage::Smear, c.code), c);
+    window.resize(1366, 768);
+    window.show();
+    std::vector<int> pages; // of each preview opened
+    QStringList titles;
+    ModalRunner previous = setModalRunner([&](QDialog &d) {
+        d.show();
+        auto *view = d.findChild<QPrintPreviewWidget *>();
+        if (view) {
+            view->updatePreview();
+            pages.push_back(view->pageCount());
+        }
+        titles << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    window.printButton()->click();
+    EXPECT_EQ(pages, std::vector<int>{1});
+    window.table()->setCurrentIndex(window.table()->model()->index(1, 1)); // the band of 35
+    window.toggleRow();
+    pages.clear();
+    window.printButton()->click();
+    EXPECT_EQ(pages, (std::vector<int>{1, 1}));
+    pages.clear();
+    window.printAllButton()->click();
+    EXPECT_EQ(pages, (std::vector<int>{1, 1}));
+    setModalRunner(previous);
+    EXPECT_EQ(titles.size(), 5);
+    EXPECT_EQ(titles.filter(QRegularExpression(QStringLiteral("^รายงานความครอบคลุม"))).size(), 5);
+
+    // The VIA window prints no records of every row: its groups open on one.
+    Tfrqvia via(unit.dm);
+    runVia(via, QStringLiteral("via_list6"));
+    via.toggleRow();
+    EXPECT_TRUE(via.rowOpen());
+    EXPECT_FALSE(via.printAllButton()->isVisible());
+    test::ModalRecorder recorder(QDialog::Rejected);
+    via.printButton()->click();
+    EXPECT_EQ(recorder.titles.size(), 1);
 }
