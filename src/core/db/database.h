@@ -92,6 +92,24 @@ QString thaiSortKey(const QString &first, const QString &last);
 // without one or whose names it changes. Does nothing while the table lacks
 // the column. Returns the rows whose key it filled.
 void keepNameSortKeys(Database &db);
+// For a bulk writer that gives every pop_tran row it inserts its NAME_SORT
+// key: sets the connection's insert trigger aside while it lives. A statement
+// that can fire a trigger keeps a statement journal (every page it changes
+// copied once more, to a temporary file once it grows), which costs an insert
+// into the register's indexes more than the insert itself. The trigger is put
+// back on destruction; start the writer's transaction after the guard, so that
+// it ends before the trigger returns. The update trigger stays.
+class NameSortInsertTriggerAside {
+public:
+    explicit NameSortInsertTriggerAside(Database &db);
+    ~NameSortInsertTriggerAside();
+    NameSortInsertTriggerAside(const NameSortInsertTriggerAside &) = delete;
+    NameSortInsertTriggerAside &operator=(const NameSortInsertTriggerAside &) = delete;
+
+private:
+    Database &m_db;
+    bool m_dropped = false;
+};
 // Fills the missing keys (rows written by another tool), or every key.
 qint64 fillNameSortKeys(Database &db, bool all = false);
 

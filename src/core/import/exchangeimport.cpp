@@ -482,6 +482,11 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_popNumbers.reset();
     m_ownCounters.clear();
     m_localPictures.reset();
+    // The women entered in the local register get their name order key from
+    // refreshRegister; the rows of a local register file (O) from the trigger.
+    std::optional<db::NameSortInsertTriggerAside> keysMadeHere;
+    if (std::none_of(m_steps.begin(), m_steps.end(), [](const KindStep &s) { return s.kind == RecordKind::Population; }))
+        keysMadeHere.emplace(m_dm.main());
     {
         db::Transaction transaction(m_dm.main());
         for (const KindStep &s : m_steps) {

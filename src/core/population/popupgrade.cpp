@@ -26,6 +26,10 @@ QVariant stored(const db::Column &column, const QString &text)
         return db::textOrNull(text);
     switch (column.type) {
     case db::ColumnType::DateTime: {
+        // The reader's own form read without a time zone; anything else as a
+        // local time, as before.
+        if (const std::optional<QString> exact = db::exactStoredDateTime(text))
+            return *exact;
         const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return t.isValid() ? QVariant(db::isoDateTime(t)) : db::textOrNull({}); // a date the file could not hold
     }
@@ -71,6 +75,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     const qint64 total = source.count();
     qint64 committed = 0; // rows of finished batches
     try {
+        const db::NameSortInsertTriggerAside keysMadeHere(pop);
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
@@ -140,6 +145,7 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
         return report;
     }
     try {
+        const db::NameSortInsertTriggerAside keysMadeHere(pop);
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
