@@ -376,6 +376,21 @@ NameSortInsertTriggerAside::~NameSortInsertTriggerAside()
     }
 }
 
+BulkWriteCache::BulkWriteCache(Database &db, int mebibytes) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA cache_size")))
+{
+    // A negative size is in KiB.
+    db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(mebibytes) * 1024));
+}
+
+BulkWriteCache::~BulkWriteCache()
+{
+    try {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_size.toLongLong()));
+    } catch (const Error &) {
+        // The connection is failing: the next statement reports it.
+    }
+}
+
 qint64 fillNameSortKeys(Database &db, bool all)
 {
     return db

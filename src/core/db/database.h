@@ -110,6 +110,23 @@ private:
     Database &m_db;
     bool m_dropped = false;
 };
+// A larger page cache for the connection while a bulk writer lives: rows
+// inserted in no index's order touch pages all over every index, and a small
+// cache writes them out and reads them back many times within one
+// transaction. The memory is bounded by `mebibytes`, whatever the rows; the
+// connection's own size is restored on destruction.
+class BulkWriteCache {
+public:
+    BulkWriteCache(Database &db, int mebibytes);
+    ~BulkWriteCache();
+    BulkWriteCache(const BulkWriteCache &) = delete;
+    BulkWriteCache &operator=(const BulkWriteCache &) = delete;
+
+private:
+    Database &m_db;
+    QVariant m_size;
+};
+
 // Fills the missing keys (rows written by another tool), or every key.
 qint64 fillNameSortKeys(Database &db, bool all = false);
 

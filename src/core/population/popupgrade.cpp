@@ -19,6 +19,10 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
                                        "TEL_NO", "TITLE_NAME", "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO",
                                        "LAW_AREA_CODE", "PATENT_CODE"};
 
+// The page cache of a walk over a province's register: the new rows land all
+// over its six indexes.
+constexpr int kBulkCacheMiB = 256;
+
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
 QVariant stored(const db::Column &column, const QString &text)
 {
@@ -76,6 +80,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     qint64 committed = 0; // rows of finished batches
     try {
         const db::NameSortInsertTriggerAside keysMadeHere(pop);
+        const db::BulkWriteCache cache(pop, kBulkCacheMiB);
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
@@ -146,6 +151,7 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
     }
     try {
         const db::NameSortInsertTriggerAside keysMadeHere(pop);
+        const db::BulkWriteCache cache(pop, kBulkCacheMiB);
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));
