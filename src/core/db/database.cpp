@@ -366,19 +366,59 @@ QString thaiSortKeyPrefix(const QString &prefix)
     return QString::fromLatin1(bytes.left(primary).toHex());
 }
 
+namespace {
+const char *const kNameSortInsertTrigger = "pop_tran_name_sort_insert";
+} // namespace
+
 void keepNameSortKeys(Database &db)
 {
     if (!db.hasTable(QStringLiteral("pop_tran"))
         || !db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
         return;
     const QString key = QStringLiteral("thai_sort_key(IFNULL(NEW.FIRST_NAME, ''), IFNULL(NEW.LAST_NAME, ''))");
-    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pop_tran_name_sort_insert AFTER INSERT ON main.pop_tran "
-                           "WHEN NEW.NAME_SORT IS NULL BEGIN UPDATE pop_tran SET NAME_SORT = %1 WHERE rowid = NEW.rowid; END")
-                .arg(key));
+    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.pop_tran "
+                           "WHEN NEW.NAME_SORT IS NULL BEGIN UPDATE pop_tran SET NAME_SORT = %2 WHERE rowid = NEW.rowid; END")
+                .arg(QLatin1StringView(kNameSortInsertTrigger), key));
     db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pop_tran_name_sort_update AFTER UPDATE OF FIRST_NAME, LAST_NAME, "
                            "NAME_SORT ON main.pop_tran WHEN NEW.NAME_SORT IS NOT %1 "
                            "BEGIN UPDATE pop_tran SET NAME_SORT = %1 WHERE rowid = NEW.rowid; END")
                 .arg(key));
+}
+
+NameSortInsertTriggerAside::NameSortInsertTriggerAside(Database &db) : m_db(db)
+{
+    m_dropped = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?"),
+                          {QString::fromLatin1(kNameSortInsertTrigger)})
+                    .toInt()
+                > 0;
+    if (m_dropped)
+        db.exec(QStringLiteral("DROP TRIGGER temp.%1").arg(QLatin1StringView(kNameSortInsertTrigger)));
+}
+
+NameSortInsertTriggerAside::~NameSortInsertTriggerAside()
+{
+    if (!m_dropped)
+        return;
+    try {
+        keepNameSortKeys(m_db);
+    } catch (const Error &) {
+        // The connection is failing: the next statement reports it.
+    }
+}
+
+BulkWriteCache::BulkWriteCache(Database &db, int mebibytes) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA cache_size")))
+{
+    // A negative size is in KiB.
+    db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(mebibytes) * 1024));
+}
+
+BulkWriteCache::~BulkWriteCache()
+{
+    try {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_size.toLongLong()));
+    } catch (const Error &) {
+        // The connection is failing: the next statement reports it.
+    }
 }
 
 qint64 fillNameSortKeys(Database &db, bool all)

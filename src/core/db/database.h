@@ -100,6 +100,41 @@ QString thaiSortKeyPrefix(const QString &prefix);
 // without one or whose names it changes. Does nothing while the table lacks
 // the column. Returns the rows whose key it filled.
 void keepNameSortKeys(Database &db);
+// For a bulk writer that gives every pop_tran row it inserts its NAME_SORT
+// key: sets the connection's insert trigger aside while it lives. A statement
+// that can fire a trigger keeps a statement journal (every page it changes
+// copied once more, to a temporary file once it grows), which costs an insert
+// into the register's indexes more than the insert itself. The trigger is put
+// back on destruction; start the writer's transaction after the guard, so that
+// it ends before the trigger returns. The update trigger stays.
+class NameSortInsertTriggerAside {
+public:
+    explicit NameSortInsertTriggerAside(Database &db);
+    ~NameSortInsertTriggerAside();
+    NameSortInsertTriggerAside(const NameSortInsertTriggerAside &) = delete;
+    NameSortInsertTriggerAside &operator=(const NameSortInsertTriggerAside &) = delete;
+
+private:
+    Database &m_db;
+    bool m_dropped = false;
+};
+// A larger page cache for the connection while a bulk writer lives: rows
+// inserted in no index's order touch pages all over every index, and a small
+// cache writes them out and reads them back many times within one
+// transaction. The memory is bounded by `mebibytes`, whatever the rows; the
+// connection's own size is restored on destruction.
+class BulkWriteCache {
+public:
+    BulkWriteCache(Database &db, int mebibytes);
+    ~BulkWriteCache();
+    BulkWriteCache(const BulkWriteCache &) = delete;
+    BulkWriteCache &operator=(const BulkWriteCache &) = delete;
+
+private:
+    Database &m_db;
+    QVariant m_size;
+};
+
 // Fills the missing keys (rows written by another tool), or every key.
 qint64 fillNameSortKeys(Database &db, bool all = false);
 

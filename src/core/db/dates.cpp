@@ -147,6 +147,29 @@ QDateTime ThaiDateTimeToDate(const QString &text)
     return QDateTime(date, time);
 }
 
+std::optional<QString> exactStoredDateTime(QStringView text)
+{
+    // yyyy-MM-dd HH:mm:ss: digits everywhere but at these places.
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 1 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !QDate::isValid(year, month, day)
+        || !QTime::isValid(hour, minute, second))
+        return std::nullopt;
+    return text.toString();
+}
+
 QString isoDateTime(const QDateTime &dateTime)
 {
     return dateTime.isNull() ? QString() : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

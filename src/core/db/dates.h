@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace tavek::db {
 
 inline constexpr int kBuddhistOffset = 543;
@@ -74,6 +76,11 @@ public:
     using Error::Error;
 };
 QDateTime ThaiDateTimeToDate(const QString &text);
+
+// A date-time text "yyyy-MM-dd HH:mm:ss" (every part zero-padded) naming a
+// real day and time, read without a time zone: the text itself when it does,
+// nothing when it does not. Other forms also give nothing.
+std::optional<QString> exactStoredDateTime(QStringView text);
 
 // Stored form of date-times: 'yyyy-MM-dd HH:mm:ss' (a pure date at 00:00:00).
 QString isoDateTime(const QDateTime &dateTime);

@@ -230,6 +230,7 @@ qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, 
     for (qsizetype k = 1; k < lines.size(); ++k)
         bytes += lines[k].size() + 2;
     refuseShortLines(target.layout(), std::max<qint64>(0, lines.size() - 1), bytes);
+    target.reserveRows(lines.size() - 1);
     qsizetype added = 0;
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArrayView> values = csvFields(lines[k], columns);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tavek::exchange {
 
 namespace {
@@ -305,6 +307,11 @@ qsizetype TransferTable::appendRow()
 {
     m_cells.resize(m_cells.size() + m_layout->fields->size());
     return m_rows++;
+}
+
+void TransferTable::reserveRows(qsizetype rows)
+{
+    m_cells.reserve(m_cells.size() + std::size_t(std::max<qsizetype>(rows, 0)) * m_layout->fields->size());
 }
 
 void TransferTable::setValue(qsizetype row, int column, const QVariant &value)

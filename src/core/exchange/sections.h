@@ -84,6 +84,8 @@ public:
 
     // Appends a row of nulls and returns its index.
     qsizetype appendRow();
+    // Room for `rows` more rows without moving the cells again.
+    void reserveRows(qsizetype rows);
     // Stores the value in the column's type (see fieldValue); throws Error when
     // the value does not fit the type or the column is unknown.
     void setValue(qsizetype row, int column, const QVariant &value);

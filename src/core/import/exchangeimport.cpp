@@ -36,6 +36,10 @@ constexpr qint64 kMaxPictureSize = qint64(32) << 20;
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// The page cache while a file is classified and merged: its records are looked
+// up and written all over the tables' indexes.
+constexpr int kImportCacheMiB = 128;
+
 QString str(const char *s) { return QString::fromLatin1(s); }
 
 // A section's column by a name given as a literal: looked up by name once per
@@ -372,6 +376,7 @@ void ExchangeImport::load(const QString &path)
     if (m_set->set == DataSet::FollowUp)
         m_notes << QStringLiteral("ไฟล์ F (ติดตามผู้ป่วย) Import เหมือนไฟล์ T: เฉพาะรายการส่งต่อ-ติดตามและการรักษา");
     QSet<Section> read;
+    const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB); // every record's number looked up
     try {
         for (RecordKind kind : kinds) {
             KindStep step(kind);
@@ -482,6 +487,12 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_popNumbers.reset();
     m_ownCounters.clear();
     m_localPictures.reset();
+    // The women entered in the local register get their name order key from
+    // refreshRegister; the rows of a local register file (O) from the trigger.
+    std::optional<db::NameSortInsertTriggerAside> keysMadeHere;
+    if (std::none_of(m_steps.begin(), m_steps.end(), [](const KindStep &s) { return s.kind == RecordKind::Population; }))
+        keysMadeHere.emplace(m_dm.main());
+    const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB);
     {
         db::Transaction transaction(m_dm.main());
         for (const KindStep &s : m_steps) {

@@ -19,6 +19,10 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
                                        "TEL_NO", "TITLE_NAME", "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO",
                                        "LAW_AREA_CODE", "PATENT_CODE"};
 
+// The page cache of a walk over a province's register: the new rows land all
+// over its six indexes.
+constexpr int kBulkCacheMiB = 256;
+
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
 QVariant stored(const db::Column &column, const QString &text)
 {
@@ -26,6 +30,10 @@ QVariant stored(const db::Column &column, const QString &text)
         return db::textOrNull(text);
     switch (column.type) {
     case db::ColumnType::DateTime: {
+        // The reader's own form read without a time zone; anything else as a
+        // local time, as before.
+        if (const std::optional<QString> exact = db::exactStoredDateTime(text))
+            return *exact;
         const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return t.isValid() ? QVariant(db::isoDateTime(t)) : db::textOrNull({}); // a date the file could not hold
     }
@@ -71,6 +79,8 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     const qint64 total = source.count();
     qint64 committed = 0; // rows of finished batches
     try {
+        const db::NameSortInsertTriggerAside keysMadeHere(pop);
+        const db::BulkWriteCache cache(pop, kBulkCacheMiB);
         QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
@@ -140,6 +150,8 @@ PopCopyReport importPopulation(db::RowSource &source, db::Database &pop, const P
         return report;
     }
     try {
+        const db::NameSortInsertTriggerAside keysMadeHere(pop);
+        const db::BulkWriteCache cache(pop, kBulkCacheMiB);
         db::Transaction transaction(pop);
         pop.exec(QStringLiteral("DELETE FROM pop_tran"));
         QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns));

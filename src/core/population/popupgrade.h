@@ -40,7 +40,7 @@ QString findPopUpgradeSource(const QString &dataFolder);
 // complete walk stamps pap_init.UPGRADE_POP with "Upgrade POP เมื่อ " + the date;
 // a stop keeps the finished rows, a failure the finished batches.
 PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Database &main, const QDate &today,
-                                const PopProgress &progress = {}, int batch = 5000);
+                                const PopProgress &progress = {}, int batch = 50000);
 
 // Replaces every row of the register by the source's rows, in one transaction:
 // a stop or a failure leaves the register as it was.

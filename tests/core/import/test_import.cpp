@@ -473,6 +473,75 @@ TEST(Import, WomenOfTheLocalProvinceJoinTheRegister)
     EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran WHERE NAME_SORT = thai_sort_key(FIRST_NAME, LAST_NAME)"), 2);
 }
 
+// What a merge stores, value by value, for smears with Thai names, empty and
+// missing values, dates at the calendar's edges and Buddhist-era birth years:
+// the smears, their detail rows (not one whose number another record holds)
+// and the women of the local province entered in or refreshed in the register
+// with the key of their names. Afterwards the connection keys rows written
+// without one again.
+TEST(Import, StoresEveryValueOfTheFileAsSent)
+{
+    Unit u;
+    u.dm.ExecSql("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME, ADDRESS) VALUES ('S5063-00000009-x', '3500100012346', 'เดิม', 'เก่า', '1 ม.1')");
+    u.dm.ExecSql("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_CODE) VALUES ('H0001-00000009-t', 'H0001-00000009-other', '02')");
+    Values leap = smear("H0001-00000001-a", QStringLiteral("ณัฐฐ์ชญาน์"));
+    leap.insert("OBTAIN_DATE", QDateTime(QDate(2012, 2, 29), QTime(0, 0)));
+    leap.insert("LAST_UPDATE", QDateTime(QDate(2012, 2, 29), QTime(23, 59, 59)));
+    leap.insert("BIRTH_DAY", "29");
+    leap.insert("BIRTH_MONTH", "02");
+    leap.insert("BIRTH_YEAR", "2510");
+    leap.insert("BIRTH_STRING", "29 ก.พ. 2510");
+    leap.insert("ADDRESS", "99/1");
+    Values bare = smear("H0001-00000002-b", QString());
+    bare.insert("LAST_NAME", QString());
+    bare.insert("TITLE_NAME", QString());
+    bare.insert("ID_NO", "3500100012346");
+    bare.insert("AGE", QVariant());
+    bare.insert("OBTAIN_DATE", QDateTime(QDate(1999, 12, 31), QTime(0, 0)));
+    Values outsider = smear("H0001-00000003-c", QStringLiteral("มาลี"));
+    outsider.insert("ID_NO", "3100100012347");
+    outsider.insert("AREA_CODE", "100101");
+    const QString path = u.write("PH0001-1003051407.Tavek10",
+                                 {{Section::PapTran, {leap, bare, outsider}},
+                                  {Section::PapTr,
+                                   {smearItem("H0001-00000001-t1", "H0001-00000001-a"), smearItem("H0001-00000001-t2", "H0001-00000001-a"),
+                                    smearItem("H0001-00000009-t", "H0001-00000002-b")}}});
+    const ImportResult r = u.import(path);
+    ASSERT_EQ(r.merged(), 3);
+    EXPECT_EQ(r.kinds.front().detailsMerged, 2);
+    EXPECT_EQ(r.kinds.front().detailsSkipped, 1);
+    const auto rows = [&](const QString &sql) {
+        QStringList out;
+        QSqlQuery q = u.dm.main().exec(sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    EXPECT_EQ(rows("SELECT TR_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, ID_NO, AGE, OBTAIN_DATE, LAST_UPDATE, BIRTH_YEAR, "
+                   "BIRTH_STRING, ADDRESS, HOSPITAL_NAME, PAP_IMPORT_DATE FROM pap_tran ORDER BY TR_NO"),
+              (QStringList{"H0001-00000001-a|นาง|ณัฐฐ์ชญาน์|ใจดี|1101700203476|43|2012-02-29 00:00:00|2012-02-29 23:59:59|2510|"
+                           "29 ก.พ. 2510|99/1|รพ.สต.บ้าน'ใหม่|2010-03-05 14:07:09",
+                           "H0001-00000002-b|NULL|NULL|NULL|3500100012346|NULL|1999-12-31 00:00:00|2010-03-01 09:30:00|NULL|"
+                           "NULL|NULL|รพ.สต.บ้าน'ใหม่|2010-03-05 14:07:09",
+                           "H0001-00000003-c|นาง|มาลี|ใจดี|3100100012347|43|2010-02-01 00:00:00|2010-03-01 09:30:00|NULL|"
+                           "NULL|NULL|รพ.สต.บ้าน'ใหม่|2010-03-05 14:07:09"}));
+    EXPECT_EQ(rows("SELECT TRAN_NO, TR_NO, TR_CODE FROM pap_tr ORDER BY TRAN_NO"),
+              (QStringList{"H0001-00000001-t1|H0001-00000001-a|01", "H0001-00000001-t2|H0001-00000001-a|01",
+                           "H0001-00000009-t|H0001-00000009-other|02"}));
+    const QString stamp = u.dm.numbers().GetTrNo();
+    EXPECT_EQ(rows("SELECT POP_NO, ID_NO, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING, ADDRESS, "
+                   "AREA_CODE, HOSPITAL_CODE, NAME_SORT = thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, '')) "
+                   "FROM pop_tran ORDER BY ID_NO"),
+              (QStringList{"S5063-00000001-" + stamp + "|1101700203476|ณัฐฐ์ชญาน์|ใจดี|29|02|2510|29 ก.พ. 2510|99/1|500101|H0001|1",
+                           "S5063-00000009-x|3500100012346|NULL|NULL|NULL|NULL|NULL|NULL|NULL|500101|NULL|1"}));
+    u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, FIRST_NAME, LAST_NAME) VALUES ('9', 'มาลี', 'ดีใจ')");
+    EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran WHERE ID_NO = '9' AND NAME_SORT = thai_sort_key('มาลี', 'ดีใจ')"), 1);
+}
+
 // Inside an R file nobody verifies: a local reading updated after the
 // incoming one stays, even when older records are asked for.
 TEST(Import, AReadingInsideAReferralNeverRevertsANewerLocalReading)

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,72 @@ TEST(ProvincialRegister, ALoadReplacesEveryRowOrNothing)
         EXPECT_FALSE(refused.complete());
         EXPECT_FALSE(refused.error.isEmpty());
         EXPECT_EQ(f.popCount(), 2);
+    }
+}
+
+// The values as stored, column by column, whichever way the register is filled:
+// empty and missing values as NULL, Thai names and Buddhist-era texts as read,
+// date-times at the edges of the calendar kept, impossible ones as NULL; every
+// row with the key of its names. The connection's own key trigger is back
+// afterwards for rows written without a key.
+TEST(ProvincialRegister, StoresEveryValueAsReadWithTheNameKey)
+{
+    QHash<QString, QString> leap = woman("3500100012345", "สมศรี", "ใจดี", "2555");
+    leap.insert("BIRTH_DAY", "29");
+    leap.insert("BIRTH_MONTH", "02");
+    leap.insert("BIRTH_STRING", "29 ก.พ. 2555");
+    leap.insert("BIRTH_DATE", "2012-02-29 00:00:00");
+    leap.insert("LAST_UPDATE", "2553-12-31 23:59:59"); // a Buddhist-era year written as if Gregorian
+    leap.insert("ADDRESS", "");
+    leap.insert("AGE", "41");
+    QHash<QString, QString> bare = woman("3500100012346", "", "นามสกุลยาวมาก", "");
+    bare.insert("BIRTH_DATE", "2011-02-29 00:00:00"); // no such day
+    bare.insert("LAST_UPDATE", "2010-1-05 7:00:00");    // not the reader's form
+    bare.insert("AGE", "สี่สิบ");
+    const QString columns = "ID_NO, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING, ADDRESS, "
+                            "LAW_AREA_CODE, POP_NO, PATENT_CODE";
+    const auto rows = [&](db::Database &db, const QString &more) {
+        QStringList out;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1%2 FROM pop_tran ORDER BY ID_NO").arg(columns, more));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const QStringList upgraded = {"3500100012345|สมศรี|ใจดี|29|02|2555|29 ก.พ. 2555|NULL|500101|P-3500100012345|01",
+                                  "3500100012346|NULL|นามสกุลยาวมาก|NULL|NULL|NULL|NULL|NULL|500101|P-3500100012346|01"};
+    const auto keysRight = [](db::Database &db) {
+        return db.scalar("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NOT "
+                         "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))").toInt() == 0;
+    };
+    const auto triggerBack = [](db::Database &db) {
+        db.exec("INSERT INTO pop_tran (ID_NO, FIRST_NAME, LAST_NAME) VALUES ('9', 'มาลี', 'ดีใจ')");
+        const bool keyed = db.scalar("SELECT NAME_SORT = thai_sort_key('มาลี', 'ดีใจ') FROM pop_tran WHERE ID_NO = '9'").toBool();
+        db.exec("DELETE FROM pop_tran WHERE ID_NO = '9'");
+        return keyed;
+    };
+    {
+        Folder f;
+        ListSource source;
+        source.rows = {leap, bare};
+        ASSERT_TRUE(upgradePopulation(source, f.dm.pop(), f.dm.main(), kToday).complete());
+        EXPECT_EQ(rows(f.dm.pop(), {}), upgraded);
+        EXPECT_TRUE(keysRight(f.dm.pop()));
+        EXPECT_TRUE(triggerBack(f.dm.pop()));
+    }
+    {
+        Folder f;
+        ListSource source;
+        source.rows = {leap, bare};
+        ASSERT_TRUE(importPopulation(source, f.dm.pop()).complete());
+        EXPECT_EQ(rows(f.dm.pop(), ", BIRTH_DATE, LAST_UPDATE, AGE"),
+                  (QStringList{upgraded[0] + "|2012-02-29 00:00:00|2553-12-31 23:59:59|41",
+                               upgraded[1] + "|NULL|NULL|NULL"}));
+        EXPECT_TRUE(keysRight(f.dm.pop()));
+        EXPECT_TRUE(triggerBack(f.dm.pop()));
     }
 }
 
