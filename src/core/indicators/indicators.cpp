@@ -368,6 +368,18 @@ QString areaCondition(db::Database &db, const IndicatorRequest &r)
 
 } // namespace
 
+std::vector<AreaChoice> areaChoices(db::Database &db)
+{
+    std::vector<AreaChoice> choices{{QStringLiteral("<ทั้งหมด>"), {}, {}}};
+    Scope districts;
+    for (const Area &a : areasOf(db, districts))
+        choices.push_back({QStringLiteral("อำเภอ") + a.name, {}, a.code});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CODE, TRIM(COALESCE(TITLE, '') || ' ' || COALESCE(NAME, '')) FROM id_hospital_local ORDER BY CODE"));
+    while (q.next())
+        choices.push_back({q.value(0).toString() + u' ' + q.value(1).toString(), q.value(0).toString(), {}});
+    return choices;
+}
+
 const Indicator *IndicatorSheet::find(const QString &key) const
 {
     for (const Indicator &i : indicators)

@@ -82,6 +82,15 @@ inline const QString kNoValue = QStringLiteral("—");
 
 IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &request);
 
+// The one choice of where the indicators are for: "<ทั้งหมด>", then the current
+// districts of the unit's province ("อำเภอ…"), then the local units.
+struct AreaChoice {
+    QString text;
+    QString unit;
+    QString district;
+};
+std::vector<AreaChoice> areaChoices(db::Database &db);
+
 // "72.50%", "12 วัน", or "—" without a value.
 QString valueText(Measure measure, const Value &value);
 // "≥ 70%", or "" without a target.
