@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace tavek::indicators {
 
@@ -33,50 +34,53 @@ struct Scope {
     bool byUnit = false;            // bars per unit (a unit or a district chosen), else per district
 };
 
-QString smearArea(const Scope &s)
+// A unit of the chosen district (none chosen: every unit). The records are
+// counted per unit; the units' districts come from the facility list once, so
+// no statement joins it.
+Sql inDistrict(const Scope &s, const QString &unitColumn)
 {
-    return s.byUnit ? QStringLiteral("COALESCE(t.HOSPITAL_CODE, '')") : QStringLiteral("SUBSTR(COALESCE(h.AREA, ''), 1, 4)");
+    if (s.c.district.isEmpty())
+        return Sql(QStringLiteral(" AND 0=0"));
+    return Sql(QStringLiteral(" AND %1 IN (SELECT h.CODE FROM id_hospital h WHERE SUBSTR(COALESCE(h.AREA, ''), 1, 4) = ?)").arg(unitColumn),
+               {s.c.district});
 }
 
-QString viaArea(const Scope &s)
+// The conditions without the district (it is inDistrict's).
+statistics::ReportConditions withoutDistrict(const Scope &s)
 {
-    return s.byUnit ? QStringLiteral("COALESCE(v.HOSPITAL_CODE, '')") : QStringLiteral("SUBSTR(COALESCE(vh.AREA, ''), 1, 4)");
+    statistics::ReportConditions c = s.c;
+    c.district.clear();
+    return c;
 }
 
-const QString kViaFrom = QStringLiteral(" FROM via_tran v LEFT JOIN id_hospital vh ON vh.CODE = v.HOSPITAL_CODE");
-
-// Smears of the period with their reading and their unit's area.
+// Smears of the period with their reading.
 Sql smearRows(const Scope &s, const QString &numerator, const QString &denominator)
 {
-    return Sql(QStringLiteral("SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, %1 AS A, CASE WHEN %2 THEN 1 ELSE 0 END AS N")
-                   .arg(smearArea(s), numerator)
-               + statistics::detail::smearFrom(statistics::SmearFilter::District) + QStringLiteral(" WHERE "))
-           + statistics::smearFilter(s.c, statistics::SmearFilter::District) + Sql(QStringLiteral(" AND (%1)").arg(denominator));
+    return Sql(QStringLiteral("SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, COALESCE(t.HOSPITAL_CODE, '') AS A, CASE WHEN %1 THEN 1 ELSE 0 END AS N")
+                   .arg(numerator)
+               + statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
+           + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"))
+           + Sql(QStringLiteral(" AND (%1)").arg(denominator));
 }
 
 // VIA screenings of the period.
 Sql viaRows(const Scope &s, const QString &numerator, const QString &denominator)
 {
-    return Sql(QStringLiteral("SELECT SUBSTR(v.TR_DATE, 1, 7) AS M, %1 AS A, CASE WHEN %2 THEN 1 ELSE 0 END AS N").arg(viaArea(s), numerator)
-               + kViaFrom + QStringLiteral(" WHERE "))
-           + statistics::viaDistrictFilter(s.c) + Sql(QStringLiteral(" AND (%1)").arg(denominator));
+    return Sql(QStringLiteral("SELECT SUBSTR(v.TR_DATE, 1, 7) AS M, COALESCE(v.HOSPITAL_CODE, '') AS A, CASE WHEN %1 THEN 1 ELSE 0 END AS N "
+                              "FROM via_tran v WHERE ")
+                   .arg(numerator))
+           + statistics::viaDistrictFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("v.HOSPITAL_CODE"))
+           + Sql(QStringLiteral(" AND (%1)").arg(denominator));
 }
 
 // Referrals sent in the period (by the day of the referral, else of the record).
 Sql referralRows(const Scope &s, const QString &numerator)
 {
     const QString day = QStringLiteral("COALESCE(NULLIF(a.REFER_DATE, ''), a.TR_DATE)");
-    statistics::ReportConditions c = s.c;
-    c.subUnit.clear();
-    statistics::Filter f;
-    statistics::addDays(f, day, c.from, c.to);
-    if (!c.district.isEmpty())
-        f.add(Sql(QStringLiteral("SUBSTR(COALESCE(ah.AREA, ''), 1, 4) = ?"), {c.district}));
-    const QString area = s.byUnit ? QStringLiteral("COALESCE(a.HOSPITAL_CODE, '')") : QStringLiteral("SUBSTR(COALESCE(ah.AREA, ''), 1, 4)");
-    return Sql(QStringLiteral("SELECT SUBSTR(%1, 1, 7) AS M, %2 AS A, CASE WHEN %3 THEN 1 ELSE 0 END AS N "
-                              "FROM pap_activity a LEFT JOIN id_hospital ah ON ah.CODE = a.HOSPITAL_CODE WHERE a.FOLLOW_TYPE = 'R' AND ")
-                   .arg(day, area, numerator))
-           + statistics::activityFilter(c, day) + Sql(QStringLiteral(" AND ")) + f.sql();
+    return Sql(QStringLiteral("SELECT SUBSTR(%1, 1, 7) AS M, COALESCE(a.HOSPITAL_CODE, '') AS A, CASE WHEN %2 THEN 1 ELSE 0 END AS N "
+                              "FROM pap_activity a WHERE a.FOLLOW_TYPE = 'R' AND ")
+                   .arg(day, numerator))
+           + statistics::activityFilter(withoutDistrict(s), day) + inDistrict(s, QStringLiteral("a.HOSPITAL_CODE"));
 }
 
 // Rows of (M, A, N) summed per month and area.
@@ -96,8 +100,8 @@ std::vector<Cell> readCells(db::Database &db, const Sql &rows)
 const QString kRead = QStringLiteral("l.TR_NO IS NOT NULL");
 const QString kAbnormal = QStringLiteral("(l.POS_NEG = '2' OR l.CATE_200 = 'Y' OR l.CATE_220 = 'Y' OR l.CATE_300 = 'Y')");
 const QString kCancerFinding = QStringLiteral(
-    "(l.CATE_300 = 'Y' OR EXISTS (SELECT 1 FROM pap_lab_sub s WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = 'CATE_2' "
-    "AND s.SELECT_FLAG = 'Y' AND s.CATE_SUB IN ('251', '291', '292', '293', '301', '302', '303', '304', '305', '306', "
+    "(l.CATE_300 = 'Y' OR EXISTS (SELECT 1 FROM pap_lab_sub s WHERE s.TR_NO = t.TR_NO AND COALESCE(s.CATE_TYPE, '') = 'CATE_2' "
+    "AND COALESCE(s.SELECT_FLAG, '') = 'Y' AND s.CATE_SUB IN ('251', '291', '292', '293', '301', '302', '303', '304', '305', '306', "
     "'307', '308', '309')))");
 const QString kViaScreened = QStringLiteral("v.VIA_RESULT IN ('1', '2')");
 const QString kViaPositive = QStringLiteral("v.VIA_RESULT = '2'");
@@ -134,8 +138,9 @@ std::optional<double> percent(qint64 num, qint64 den)
 }
 
 struct Places {
-    QHash<QString, int> month; // 'yyyy-MM' -> index
-    QHash<QString, int> area;  // code -> index
+    QHash<QString, int> month;    // 'yyyy-MM' -> index
+    QHash<QString, int> area;     // a record's unit code -> index of its unit or district
+    QHash<QString, int> register_; // a register row's unit or district -> index
     int months = 12;
     int areas = 0;
 };
@@ -194,6 +199,27 @@ const QString kQuality = QStringLiteral("คุณภาพ");
 
 // ---- Coverage --------------------------------------------------------------------
 
+// The target ages of Pap smears as a list of bound ages (read first, so that a
+// woman's age is looked up once instead of the bands searched for each woman).
+Sql targetAges(db::Database &db, const QString &ageColumn)
+{
+    const Sql bands = Sql(QStringLiteral("SELECT b.FROM_AGE, b.TO_AGE FROM ")) + statistics::papAgeBands() + Sql(QStringLiteral(" b"));
+    std::set<int> ages;
+    QSqlQuery q = db.exec(bands.text, bands.values);
+    while (q.next())
+        for (int age = q.value(0).toInt(); age <= std::min(q.value(1).toInt(), 200); ++age)
+            ages.insert(age);
+    if (ages.empty())
+        return Sql(QStringLiteral("1=0"));
+    QStringList marks;
+    QVariantList values;
+    for (int age : ages) {
+        marks << QStringLiteral("?");
+        values << age;
+    }
+    return Sql(QStringLiteral("%1 IN (%2)").arg(ageColumn, marks.join(QStringLiteral(", "))), values);
+}
+
 // Women of the register in the target ages (per five-year group) and the month
 // of their first screening in the year and in the five years up to it.
 void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Places &places, int monthsKnown,
@@ -224,7 +250,7 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
                                              "MIN(s0.D) AS FIRST_5Y FROM ("),
                              {yearFirst});
     sql += screenings + Sql(QStringLiteral(") s0 WHERE COALESCE(s0.ID_NO, '') <> '' GROUP BY s0.ID_NO) sc ON sc.ID_NO = w.ID_NO WHERE "));
-    sql += statistics::inPapBand(QStringLiteral("w.AGE"));
+    sql += targetAges(db, QStringLiteral("w.AGE"));
     sql += Sql(QStringLiteral(" GROUP BY w.A, (w.AGE / 5) * 5, SUBSTR(sc.FIRST_Y, 1, 7), SUBSTR(sc.FIRST_5Y, 1, 7)"));
 
     struct Row {
@@ -262,7 +288,7 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     };
     Counts year = fresh(), five = fresh();
     for (const Row &r : rows) {
-        const int a = places.area.value(r.area, -1);
+        const int a = places.register_.value(r.area, -1);
         const int g = groups.at(r.group);
         for (Counts *counts : {&year, &five}) {
             const QString &first = counts == &year ? r.firstYear : r.firstFive;
@@ -431,7 +457,15 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
     }
     sheet.areas = areasOf(db, s);
     for (size_t i = 0; i < sheet.areas.size(); ++i)
-        places.area.insert(sheet.areas[i].code, int(i));
+        places.register_.insert(sheet.areas[i].code, int(i));
+    if (s.byUnit) {
+        places.area = places.register_;
+    } else {
+        QSqlQuery units = db.exec(QStringLiteral("SELECT CODE, SUBSTR(COALESCE(AREA, ''), 1, 4) FROM id_hospital"));
+        while (units.next())
+            if (const auto d = places.register_.constFind(units.value(1).toString()); d != places.register_.cend())
+                places.area.insert(units.value(0).toString(), *d);
+    }
     places.areas = int(sheet.areas.size());
 
     sheet.title = kIndicatorsTitle;
@@ -474,10 +508,11 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
     // days, per month and area; the percentiles read from the sorted counts.
     {
         const QString daysSql = db::daysBetween(QStringLiteral("t.OBTAIN_DATE"), QStringLiteral("l.REPORT_DATE"));
-        const Sql sql = Sql(QStringLiteral("SELECT x.M, x.A, x.DAYS, COUNT(*) FROM (SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, %1 AS A, %2 AS DAYS")
-                                .arg(smearArea(s), daysSql)
-                            + statistics::detail::smearFrom(statistics::SmearFilter::District) + QStringLiteral(" WHERE "))
-                        + statistics::smearFilter(s.c, statistics::SmearFilter::District)
+        const Sql sql = Sql(QStringLiteral("SELECT x.M, x.A, x.DAYS, COUNT(*) FROM (SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, "
+                                           "COALESCE(t.HOSPITAL_CODE, '') AS A, %1 AS DAYS")
+                                .arg(daysSql)
+                            + statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
+                        + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"))
                         + Sql(QStringLiteral(" AND COALESCE(l.REPORT_DATE, '') <> '' AND COALESCE(t.OBTAIN_DATE, '') <> '') x "
                                              "WHERE x.DAYS >= 0 GROUP BY x.M, x.A, x.DAYS"));
         DayCounts total;
