@@ -27,7 +27,7 @@ QVariantList row(const Indicator &ind, const QString &by, const QString &scope, 
             v.den,
             valueCell(ind, v),
             ind.target ? QVariant(qint64(*ind.target)) : QVariant(QString()),
-            met.isEmpty() ? QString() : QString(met == QLatin1String("ถึงเป้า") ? u'Y' : u'N')};
+            met.isEmpty() ? QString() : QString(met == QStringLiteral("ถึงเป้า") ? u'Y' : u'N')};
 }
 
 const QString kPageCaption = QStringLiteral("หน้า ");

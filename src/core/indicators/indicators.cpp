@@ -472,7 +472,8 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
     sheet.conditions = QStringLiteral("%1 %2  %3  ณ วันที่ %4")
                            .arg(request.kind == statistics::YearKind::Fiscal ? QStringLiteral("ปีงบประมาณ") : QStringLiteral("ปีปฏิทิน"))
                            .arg(request.yearBE)
-                           .arg(areaCondition(db, request), db::thaiShortDate(s.c.to));
+                           .arg(areaCondition(db, request),
+                                QStringLiteral("%1 %2 %3").arg(s.c.to.day()).arg(db::ThaiMonthName(s.c.to.month())).arg(s.c.to.year() + 543));
     if (s.c.to < s.c.from) // a year that has not begun: nothing is counted yet
         s.c.to = s.c.from.addDays(-1);
 

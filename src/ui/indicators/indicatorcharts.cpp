@@ -90,6 +90,9 @@ QChart *monthChart(const IndicatorSheet &sheet, const Indicator &ind)
     chart->addSeries(points);
     auto *x = new QBarCategoryAxis(chart);
     x->append(months);
+    QFont small = x->labelsFont();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 2));
+    x->setLabelsFont(small);
     auto *y = new QValueAxis(chart);
     y->setRange(0, axisTop(ind, ind.months));
     y->setLabelFormat(QStringLiteral("%.0f"));
@@ -109,12 +112,15 @@ QChart *areaChart(const IndicatorSheet &sheet, const Indicator &ind)
     const bool units = !sheet.request.unit.isEmpty() || !sheet.request.district.isEmpty();
     QChart *chart = newChart(units ? QStringLiteral("รายหน่วยบริการ") : QStringLiteral("รายอำเภอ"));
     auto *set = new QBarSet(ind.name, chart);
+    // The units or districts with something to count (the numbers beside list them all).
     QStringList names;
     for (size_t a = 0; a < sheet.areas.size(); ++a) {
+        const Value v = a < ind.areas.size() ? ind.areas[a] : Value{};
+        if (!v.value)
+            continue;
         const QString name = sheet.areas[a].name.isEmpty() ? sheet.areas[a].code : sheet.areas[a].name;
         names << (name.size() > 14 ? name.left(13) + u'…' : name);
-        const Value v = a < ind.areas.size() ? ind.areas[a] : Value{};
-        *set << (v.value ? *v.value : 0.0);
+        *set << *v.value;
     }
     set->setColor(QColor(0x2a, 0x6f, 0xb0));
     auto *bars = new QBarSeries(chart);
@@ -134,7 +140,7 @@ QChart *areaChart(const IndicatorSheet &sheet, const Indicator &ind)
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
-    addTarget(chart, ind, int(sheet.areas.size()), x, y);
+    addTarget(chart, ind, int(names.size()), x, y);
     return chart;
 }
 

@@ -48,7 +48,7 @@ void setRow(QTableWidget *t, int row, const QStringList &texts, const QColor &co
 {
     for (int c = 0; c < texts.size(); ++c) {
         auto *item = new QTableWidgetItem(texts[c]);
-        if (c >= 1 && c != 1)
+        if (c >= 1)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (colour.isValid())
             item->setForeground(colour);
@@ -61,7 +61,7 @@ QColor metColour(const Indicator &ind, const Value &v)
     const QString met = targetMetText(ind, v);
     if (met.isEmpty())
         return {};
-    return met == QLatin1String("ถึงเป้า") ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c);
+    return met == QStringLiteral("ถึงเป้า") ? QColor(0x1b, 0x7a, 0x2e) : QColor(0xb0, 0x1c, 0x1c);
 }
 
 QStringList numbers(const Indicator &ind, const QString &scope, const Value &v)
@@ -106,8 +106,7 @@ Tfrindicators::Tfrindicators(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
     layout->addWidget(m_conditions);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
-    m_summary = table(split, {QStringLiteral("หมวด"), QStringLiteral("ตัวชี้วัด"), QStringLiteral("ค่า"), QStringLiteral("เป้าหมาย"),
-                              QStringLiteral("ผล")});
+    m_summary = table(split, {QStringLiteral("ตัวชี้วัด"), QStringLiteral("ค่า"), QStringLiteral("เป้าหมาย"), QStringLiteral("ผล")});
     m_summary->setProperty(kKeepsEnter, true);
     auto *right = new QWidget(split);
     auto *grid = new QGridLayout(right);
@@ -136,6 +135,7 @@ Tfrindicators::Tfrindicators(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(d
     split->addWidget(right);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
+    split->setSizes({520, 820});
     layout->addWidget(split, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -187,14 +187,15 @@ void Tfrindicators::compute()
     m_summary->setRowCount(int(m_sheet.indicators.size()));
     for (size_t i = 0; i < m_sheet.indicators.size(); ++i) {
         const Indicator &ind = m_sheet.indicators[i];
-        setRow(m_summary, int(i), {ind.section, ind.name, valueText(ind.measure, ind.total), targetText(ind), targetMetText(ind, ind.total)},
+        setRow(m_summary, int(i), {ind.name, valueText(ind.measure, ind.total), targetText(ind), targetMetText(ind, ind.total)},
                metColour(ind, ind.total));
+        m_summary->item(int(i), 0)->setToolTip(ind.section);
     }
     m_summary->resizeColumnsToContents();
     m_print->setEnabled(true);
     m_excel->setEnabled(true);
     const int row = std::min(keep, int(m_sheet.indicators.size()) - 1);
-    m_summary->setCurrentCell(row, 1);
+    m_summary->setCurrentCell(row, 0);
     showIndicator(row);
     m_summary->setFocus();
 }

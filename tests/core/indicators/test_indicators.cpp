@@ -297,6 +297,7 @@ TEST(Indicators, TableAndPrintedPages)
     EXPECT_TRUE(csv.startsWith("KEY,SECTION,INDICATOR,BY,SCOPE,NUM,DEN,VALUE,TARGET,MET\n"));
     EXPECT_TRUE(csv.contains("coverage_5y,ความครอบคลุม,สตรีกลุ่มเป้าหมายได้รับการคัดกรองใน 5 ปี,ALL,ทั้งหมด,3,5,60.00,70,N\n"));
     EXPECT_TRUE(csv.contains("pap_abnormal,ผลผิดปกติ,ผล Pap smear ผิดปกติ,MONTH,2010-01,0,0,—,,\n"));
+    EXPECT_TRUE(csv.contains("pap_treated,การรักษา,Pap smear ผิดปกติได้รับการรักษา,ALL,ทั้งหมด,2,2,100.00,90,Y\n"));
     EXPECT_TRUE(csv.contains("reading_days_p90,คุณภาพ,วันจากป้ายถึงอ่านผล (เปอร์เซ็นไทล์ที่ 90),ALL,ทั้งหมด,,4,30,,\n"));
     EXPECT_TRUE(csv.contains("via_positive,ผลผิดปกติ,VIA ผลบวก,AREA,9902 อำเภอสอง,2,2,100.00,,\n"));
     EXPECT_TRUE(csv.contains("coverage_year,ความครอบคลุม,สตรีกลุ่มเป้าหมายได้รับการคัดกรองในปี,AGE,35-39 ปี,1,1,100.00,,\n"));

@@ -79,7 +79,7 @@ TEST(IndicatorsWindow, F6ShowsEveryIndicatorAndARowItsChartsAndNumbers)
     ASSERT_EQ(window.summary()->rowCount(), int(sheet.indicators.size()));
     EXPECT_GE(window.summary()->rowCount(), 15);
     EXPECT_TRUE(window.printButton()->isEnabled());
-    EXPECT_EQ(window.summary()->item(0, 1)->text(), sheet.indicators[0].name);
+    EXPECT_EQ(window.summary()->item(0, 0)->text(), sheet.indicators[0].name);
     EXPECT_EQ(window.monthNumbers()->rowCount(), 12);
     EXPECT_EQ(window.monthNumbers()->item(0, 0)->text(), indicators::monthText(QDate(2010, 1, 1)));
     // Months after the day asked have no value.
