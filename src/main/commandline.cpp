@@ -34,10 +34,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     auto noValueAfter = [&arguments](int i) {
         return i + 1 >= arguments.size() || arguments[i + 1].isEmpty() || arguments[i + 1].startsWith(QLatin1String("--"));
     };
-    // `report` takes options of its own (reportcommand.cpp reads them); only
-    // --data is read here.
+    // `report` and `indicators` take options of their own (reportcommand.cpp
+    // and indicatorscommand.cpp read them); only --data is read here.
     if (const qsizetype first = arguments.value(0) == QLatin1String("--data") ? 2 : 0;
-        arguments.value(first) == QLatin1String("report")) {
+        arguments.value(first) == QLatin1String("report") || arguments.value(first) == QLatin1String("indicators")) {
         for (int i = 0; i < arguments.size(); ++i) {
             if (i == first)
                 continue;
@@ -49,7 +49,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 cl.reportArguments << arguments[i];
             }
         }
-        cl.verb = Verb::Report;
+        cl.verb = arguments.value(first) == QLatin1String("report") ? Verb::Report : Verb::Indicators;
         return cl;
     }
     for (int i = 0; i < arguments.size(); ++i) {
@@ -354,7 +354,7 @@ QString CommandLine::usage()
         "                                               receiverefer, referimp, importcheck,\n"
         "                                               importcheckcyto, importcompare, export,\n"
         "                                               exportvia, inqexport, failsafe, recall, query,\n"
-        "                                               queryvia, qvia)\n"
+        "                                               queryvia, qvia, indicators)\n"
         "  tavek print request [--visit TR_NO] [--header programme|unit] --pdf FILE [--data DIR]\n"
         "                                              write the Pap smear request form of a visit (blank\n"
         "                                              without --visit) to a PDF file\n"
@@ -406,6 +406,11 @@ QString CommandLine::usage()
         "                                              --age N-M, --district ACODE, --year BE --year-kind B|Y\n"
         "                                              [--quarter N], --high, --low, --cancer, --as-of DATE;\n"
         "                                              the summary goes to FILE.summary.txt\n"
+        "  tavek indicators --year BE --year-kind B|Y [--unit CODE | --district ACODE] [--as-of DATE]\n"
+        "               (--csv FILE | --pdf FILE) [--data DIR]\n"
+        "                                              write the programme's indicators of a year (coverage,\n"
+        "                                              positivity, treatment, quality) as CSV, or printed with\n"
+        "                                              their charts\n"
         "  tavek exchange dump FILE [--data DIR]       print every section and record of an exchange file\n"
         "  tavek exchange pack TEXTFILE FILE [--data DIR]\n"
         "                                              write a UTF-8 text in the section layout as an\n"

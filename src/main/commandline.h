@@ -10,7 +10,7 @@ struct CommandLine {
     enum class Verb {
         Gui, Version, Help, Init, Demo, HospitalsImport, Upgrade, PopImport, Screenshot, ExchangeDump, ExchangePack,
         Import, PrintRequest, PrintVia, PrintCytology, PrintColposcopy, PrintHistory, PrintReceived, PrintExport, Check, Export,
-        ImportVia, Migrate, Report, Failsafe, Recall,
+        ImportVia, Migrate, Report, Indicators, Failsafe, Recall,
         Invalid
     };
 
@@ -43,7 +43,7 @@ struct CommandLine {
         QString csv;                           // --csv FILE
     } list;
     int women = 60;   // demo --women N
-    QStringList reportArguments; // report CODE [options]: everything after "report" but --data
+    QStringList reportArguments; // report CODE [options], indicators [options]: everything after the verb but --data
     QString error;    // what is wrong when verb is Invalid
 
     // Arguments without the program name.

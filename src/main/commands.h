@@ -61,5 +61,7 @@ int runPrintExport(const CommandLine &cl, QTextStream &out, QTextStream &err); /
 
 // reportcommand.cpp
 int runReport(const CommandLine &cl, QTextStream &out, QTextStream &err);
+// indicatorscommand.cpp; a PDF needs a QGuiApplication (a QApplication for its charts)
+int runIndicators(const CommandLine &cl, QTextStream &out, QTextStream &err);
 
 } // namespace tavek

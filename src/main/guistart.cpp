@@ -36,6 +36,7 @@
 #include "ui/via/fvia.h"
 #include "ui/statistics/fquery.h"
 #include "ui/statistics/fqvia.h"
+#include "ui/indicators/indicatorswindow.h"
 #include "core/statistics/reportcatalogue.h"
 #include "ui/colposcopy/fcolpol.h"
 #include "ui/colposcopy/colposcopylookupwindow.h"
@@ -256,7 +257,7 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
                                       QStringLiteral("popregister"), QStringLiteral("popperson"), QStringLiteral("export"),
                                       QStringLiteral("exportvia"), QStringLiteral("inqexport"), QStringLiteral("failsafe"),
                                       QStringLiteral("recall"), QStringLiteral("query"), QStringLiteral("queryvia"),
-                                      QStringLiteral("qvia")};
+                                      QStringLiteral("qvia"), QStringLiteral("indicators")};
         if (needData.contains(name) || staffWindows.count(name) || colposcopyPages.count(name) || name == QLatin1String("cplid")
             || followWindows.contains(name) || importWindows.contains(name))
             dm = std::make_unique<Tdm>(folder.path());
@@ -477,6 +478,12 @@ int runScreenshot(QApplication &app, const CommandLine &cl)
             if (name == QLatin1String("queryvia"))
                 query->kindBox()->setCurrentIndex(query->kindBox()->count() - 1);
             window = std::move(query);
+        } else if (name == QLatin1String("indicators")) {
+            // The year of the folder's records (the demo's screenings are of this year).
+            auto shown = std::make_unique<ui::Tfrindicators>(*dm);
+            shown->compute();
+            shown->resize(kScreenshotScreen);
+            window = std::move(shown);
         } else if (name == QLatin1String("qvia")) {
             // The VIA results of every date, the first group opened.
             auto via = std::make_unique<ui::Tfrqvia>(*dm);

@@ -4,9 +4,11 @@
 #include "main/commands.h"
 #include "main/demo.h"
 #include "main/guistart.h"
+#include "main/indicatorscommand.h"
 #include "core/app/datafolder.h"
 #include "core/app/version.h"
 #include "core/error.h"
+#include "ui/indicators/indicatorcharts.h"
 #include "ui/shared/application.h"
 
 #include <QCoreApplication>
@@ -93,7 +95,7 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
         {Verb::PrintColposcopy, tavek::runPrintColposcopy},
         {Verb::Check, tavek::runCheck},
         {Verb::Export, tavek::runExport},       {Verb::PrintExport, tavek::runPrintExport},
-        {Verb::Report, tavek::runReport},
+        {Verb::Report, tavek::runReport},       {Verb::Indicators, tavek::runIndicators},
         {Verb::Failsafe, tavek::runFailsafe},   {Verb::Recall, tavek::runRecall},
     };
     for (const auto &[verb, command] : commands)
@@ -101,7 +103,13 @@ int run(int argc, char *argv[], QTextStream &out, QTextStream &err)
             // Printing measures and draws text: it needs the fonts of a GUI
             // application, never a display.
             std::unique_ptr<QCoreApplication> app;
-            if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
+            if (verb == Verb::Indicators && cl.reportArguments.contains(QStringLiteral("--pdf"))) {
+                // The printed indicators carry their charts, drawn by the windows' chart classes.
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                app = std::make_unique<tavek::ui::Application>(argc, argv);
+                tavek::setIndicatorChartPainter(tavek::ui::indicatorChartPictures);
+            } else if (verb == Verb::PrintRequest || verb == Verb::PrintVia || verb == Verb::PrintCytology
                 || verb == Verb::PrintColposcopy || verb == Verb::PrintHistory || verb == Verb::PrintReceived
                 || verb == Verb::PrintExport || ((verb == Verb::Import || verb == Verb::Failsafe || verb == Verb::Recall) && !cl.pdf.isEmpty())
                 || (verb == Verb::Report && cl.reportArguments.contains(QStringLiteral("--pdf")))) {

@@ -76,6 +76,16 @@ constexpr OwnOption kOwnOptions[] = {
     {"--age", "pap_patent"}, {"--high", "pap_list14"}, {"--low", "pap_list14"}, {"--cancer", "pap_list14"},
 };
 
+QString pagesText(const std::vector<ReportPage> &pages)
+{
+    QStringList names;
+    for (ReportPage p : pages)
+        names << statistics::pageName(p);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QDate isoDate(const char *option, const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
@@ -93,16 +103,6 @@ int wholeNumber(const QString &option, const QString &text, int least, int most,
         throw Error(QStringLiteral("%1 needs %2, not %3").arg(option, what, shortQuote(text)));
     return n;
 }
-
-QString pagesText(const std::vector<ReportPage> &pages)
-{
-    QStringList names;
-    for (ReportPage p : pages)
-        names << statistics::pageName(p);
-    return names.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 ReportRequest parseReportRequest(const QStringList &arguments)
 {

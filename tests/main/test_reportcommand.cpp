@@ -1,7 +1,9 @@
 #include "main/commandline.h"
+#include "main/indicatorscommand.h"
 #include "main/reportcommand.h"
 
 #include "core/db/database.h"
+#include "core/error.h"
 #include "core/statistics/reportoutput.h"
 #include "core/statistics/seededregister.h"
 #include "support/testdata.h"
@@ -270,4 +272,84 @@ TEST(ReportCommand, PrintsTheReportOneRowOrEveryRowToAPdfAndOnAFailureWritesNoth
         EXPECT_FALSE(QFile::exists(refused)) << b.join(u' ').toStdString();
         EXPECT_TRUE(QDir(out.path()).entryList({"*.pdf*"}, QDir::Files).filter("refused").isEmpty());
     }
+}
+
+// tavek indicators: the request read from its options, the CSV on the seeded
+// register (calendar 2553 up to 30 June 2010) and its refusals.
+TEST(IndicatorsCommand, ReadsItsOptionsAndRefusesWrongOnes)
+{
+    const CommandLine cl = CommandLine::parse({"--data", "/tmp/x", "indicators", "--year", "2553", "--year-kind", "Y", "--district",
+                                               "9901", "--as-of", "2010-06-30", "--csv", "out.csv"});
+    ASSERT_EQ(cl.verb, CommandLine::Verb::Indicators);
+    EXPECT_EQ(cl.dataDir, QStringLiteral("/tmp/x"));
+    const IndicatorsCommand c = parseIndicatorsCommand(cl.reportArguments);
+    EXPECT_EQ(c.request.yearBE, 2553);
+    EXPECT_EQ(c.request.kind, statistics::YearKind::Calendar);
+    EXPECT_EQ(c.request.district, QStringLiteral("9901"));
+    EXPECT_EQ(c.request.asOf, QDate(2010, 6, 30));
+    EXPECT_EQ(c.csv, QStringLiteral("out.csv"));
+
+    const QStringList year{"--year", "2553", "--year-kind", "B"};
+    struct Case {
+        QStringList arguments;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"--csv", "a.csv"}, "--year BE and --year-kind"},
+        {QStringList{"--year", "2553", "--year-kind", "Q", "--csv", "a.csv"}, "--year-kind is B"},
+        {QStringList{"--year", "53", "--year-kind", "B", "--csv", "a.csv"}, "Buddhist-era year"},
+        {year + QStringList{"--unit", "T1", "--district", "9901", "--csv", "a.csv"}, "not both"},
+        {year + QStringList{"--district", "99", "--csv", "a.csv"}, "four digits"},
+        {year + QStringList{"--as-of", "2010-02-30", "--csv", "a.csv"}, "--as-of needs a date"},
+        {year, "one file"},
+        {year + QStringList{"--csv", "a.csv", "--pdf", "a.pdf"}, "one file"},
+        {year + QStringList{"--quarter", "1", "--csv", "a.csv"}, "unknown option"},
+    };
+    for (const Case &k : cases) {
+        try {
+            parseIndicatorsCommand(k.arguments);
+            ADD_FAILURE() << "accepted " << k.arguments.join(u' ').toStdString();
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(k.says))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(IndicatorsCommand, WritesTheCsvOfEveryIndicator)
+{
+    test::TempDataFolder folder;
+    {
+        db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
+        test::seedRegister(db);
+        db.exec("UPDATE pap_init SET AREA_CODE = '990101'");
+    }
+    QTemporaryDir out;
+    const QString csv = QDir(out.path()).filePath("indicators.csv");
+    const QStringList year{"--year", "2553", "--year-kind", "Y", "--as-of", "2010-06-30"};
+    ProgramRun run = runProgram(QStringList{"indicators", "--data", folder.path(), "--csv", csv} + year);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QString text = fileText(csv);
+    EXPECT_TRUE(text.startsWith("KEY,SECTION,INDICATOR,BY,SCOPE,NUM,DEN,VALUE,TARGET,MET\n"));
+    for (const char *line : {
+             // S2 and S6 of the read S1 S2 S4 S6 S7; in March S2 S6 of S2 S6 S7.
+             "pap_abnormal,ผลผิดปกติ,ผล Pap smear ผิดปกติ,ALL,ทั้งหมด,2,5,40.00,,\n",
+             "pap_abnormal,ผลผิดปกติ,ผล Pap smear ผิดปกติ,MONTH,2010-03,2,3,66.67,,\n",
+             "pap_abnormal,ผลผิดปกติ,ผล Pap smear ผิดปกติ,MONTH,2010-07,0,0,—,,\n",
+             "via_positive,ผลผิดปกติ,VIA ผลบวก,ALL,ทั้งหมด,2,4,50.00,,\n",
+             // Days to the reading: 2 4 5 9 9.
+             "reading_days_median,คุณภาพ,วันจากป้ายถึงอ่านผล (มัธยฐาน),ALL,ทั้งหมด,,5,5,,\n",
+             "reading_days_p90,คุณภาพ,วันจากป้ายถึงอ่านผล (เปอร์เซ็นไทล์ที่ 90),ALL,ทั้งหมด,,5,9,,\n",
+             // Per district: T1's smears S1 S2 S5 S7 in the first, read S1 S2 S7.
+             "pap_abnormal,ผลผิดปกติ,ผล Pap smear ผิดปกติ,AREA,9901 อำเภอหนึ่ง,1,3,33.33,,\n",
+         })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.left(3000).toStdString();
+
+    // Refused: exit 1, a message, no file.
+    const QString refused = QDir(out.path()).filePath("refused.csv");
+    run = runProgram(QStringList{"indicators", "--data", folder.path(), "--year", "2553", "--csv", refused});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(refused));
+    run = runProgram(QStringList{"indicators", "--data", folder.path(), "--csv", folder.papDb()} + year);
+    EXPECT_EQ(run.code, 1);
 }

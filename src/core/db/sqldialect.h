@@ -14,4 +14,12 @@ inline QString textAggregate(const QString &expression, const QString &separator
     return QStringLiteral("group_concat(%1, '%2')").arg(expression, separatorLiteral);
 }
 
+// Whole days from one stored date-time text ('yyyy-MM-dd HH:mm:ss') to
+// another, the times of day left out: julianday in SQLite, a difference of
+// dates in PostgreSQL.
+inline QString daysBetween(const QString &fromColumn, const QString &toColumn)
+{
+    return QStringLiteral("CAST(julianday(SUBSTR(%2, 1, 10)) - julianday(SUBSTR(%1, 1, 10)) AS INTEGER)").arg(fromColumn, toColumn);
+}
+
 } // namespace tavek::db

@@ -18,6 +18,7 @@
 #include "ui/setup/fsetup.h"
 #include "ui/export/fexport.h"
 #include "ui/statistics/fquery.h"
+#include "ui/indicators/indicatorswindow.h"
 #include "ui/statistics/fsetage.h"
 #include "ui/statistics/ftarget.h"
 
@@ -99,6 +100,7 @@ Tfrpapmain::Tfrpapmain(Tdm &dm, QWidget *parent)
     // The lists of whom to call: in the column with room, so the window keeps its height.
     addButton(MainButton::Failsafe, QStringLiteral("ติดตามผลผิดปกติ"), colpo);
     addButton(MainButton::Recall, QStringLiteral("ผู้ถึงกำหนดตรวจคัดกรอง"), colpo);
+    addButton(MainButton::Indicators, indicators::kIndicatorsTitle, colpo);
     addButton(MainButton::Population, lines({"ฐานข้อมูลประชากรในพื้นที่", "/ ฐานข้อมูลประชากรจังหวัด"}), pop);
     addButton(MainButton::UpgradePop, lines({"UpGrade POP ", "ฐานประชากรจังหวัด", "[เฉพาะ Upgrade ครั้งแรก]"}), pop);
     addButton(MainButton::Export, lines({"Export ข้อมูล"}), exchange);
@@ -245,6 +247,12 @@ void Tfrpapmain::onButton(MainButton which)
     case MainButton::Reports:
         guarded(this, [this] {
             Tfrquery window(m_dm, this);
+            runModal(window);
+        });
+        break;
+    case MainButton::Indicators:
+        guarded(this, [this] {
+            Tfrindicators window(m_dm, this);
             runModal(window);
         });
         break;

@@ -22,7 +22,7 @@ void linkWindows();
 enum class MainButton {
     Pap, PapElsewhere, Cytology, Via, ReferFollowUp, ReceiveRefer, Colposcopy, Population, UpgradePop,
     TargetGroups, PapTargetAges, ViaTargetAges, Export, Import, ImportOram, Reports, Setup, About, Exit,
-    Failsafe, Recall
+    Failsafe, Recall, Indicators
 };
 
 class Tfrpapmain final : public QMainWindow {

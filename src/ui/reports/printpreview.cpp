@@ -14,19 +14,23 @@ namespace tavek::ui {
 
 void PreviewReport(const reports::Layout &layout, const reports::ReportData &data, QWidget *parent)
 {
+    PreviewDocument(layout.title, layout.page, [&](QSizeF paper) { return reports::layOut(layout, data, paper); }, parent);
+}
+
+void PreviewDocument(const QString &title, const reports::PageSetup &page, const DocumentOnPaper &layOut, QWidget *parent)
+{
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(layout.title);
+    printer.setDocName(title);
     printer.setFullPage(true);
-    if (layout.page.paper == reports::PageSetup::Paper::A4)
+    if (page.paper == reports::PageSetup::Paper::A4)
         printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(layout.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(layout.title);
+    preview.setWindowTitle(title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *device) {
         // Laid out again on each request: the user may have changed the paper.
-        const reports::Document document =
-            reports::layOut(layout, data, device->pageLayout().fullRect(QPageLayout::Millimeter).size());
+        const reports::Document document = layOut(device->pageLayout().fullRect(QPageLayout::Millimeter).size());
         QPainter painter(device);
         for (size_t i = 0; i < document.pages.size(); ++i) {
             if (i > 0)

@@ -5,6 +5,7 @@
 #include "ui/statistics/fqpap.h"
 #include "ui/statistics/fqvia.h"
 #include "ui/statistics/fsetage.h"
+#include "ui/indicators/indicatorswindow.h"
 
 #include "core/app/datamod.h"
 
@@ -222,10 +223,12 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_show = new QPushButton(QStringLiteral("แสดงข้อมูล"), this);
     m_papAges = new QPushButton(QStringLiteral("กำหนดอายุกลุ่มเป้าหมาย PAP"), this);
     m_viaAges = new QPushButton(QStringLiteral("กำหนดอายุกลุ่มเป้าหมาย VIA"), this);
+    m_indicators = new QPushButton(indicators::kIndicatorsTitle, this);
     auto *back = new QPushButton(QStringLiteral("กลับหน้าจอหลัก"), this);
     buttons->addWidget(m_show);
     buttons->addWidget(m_papAges);
     buttons->addWidget(m_viaAges);
+    buttons->addWidget(m_indicators);
     buttons->addStretch();
     buttons->addWidget(back);
     right->addLayout(buttons);
@@ -240,6 +243,9 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     });
     connect(m_viaAges, &QPushButton::clicked, this, [this] {
         guarded(this, [this] { TfrsetageVia window(m_dm, this); runModal(window); });
+    });
+    connect(m_indicators, &QPushButton::clicked, this, [this] {
+        guarded(this, [this] { Tfrindicators window(m_dm, this); runModal(window); });
     });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     showPage(0);

@@ -36,6 +36,7 @@ public:
     QPushButton *showButton() const { return m_show; }
     QPushButton *papAgesButton() const { return m_papAges; }
     QPushButton *viaAgesButton() const { return m_viaAges; }
+    QPushButton *indicatorsButton() const { return m_indicators; }
     // The request of the current page and report, as "แสดงข้อมูล" hands it over.
     statistics::ReportConditions request() const;
     const statistics::ReportDefinition *currentReport() const;
@@ -67,7 +68,7 @@ private:
     QComboBox *m_yearKind = nullptr;
     QRadioButton *m_wholeYear = nullptr, *m_byQuarter = nullptr;
     QSpinBox *m_quarter = nullptr;
-    QPushButton *m_show = nullptr, *m_papAges = nullptr, *m_viaAges = nullptr;
+    QPushButton *m_show = nullptr, *m_papAges = nullptr, *m_viaAges = nullptr, *m_indicators = nullptr;
 };
 
 } // namespace tavek::ui

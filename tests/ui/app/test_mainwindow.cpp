@@ -42,7 +42,8 @@ TEST(MainWindow, ShowsTheEightGroupsAndEveryCaption)
     EXPECT_EQ(main.button(MainButton::UpgradePop)->text(),
               QStringLiteral("UpGrade POP \nฐานประชากรจังหวัด\n[เฉพาะ Upgrade ครั้งแรก]"));
     EXPECT_EQ(main.button(MainButton::Cytology)->text(), QStringLiteral("บันทึกผล Cytology \n[C]"));
-    EXPECT_EQ(main.findChildren<QPushButton *>().size(), 21);
+    EXPECT_EQ(main.button(MainButton::Indicators)->text(), QStringLiteral("ตัวชี้วัดการคัดกรอง"));
+    EXPECT_EQ(main.findChildren<QPushButton *>().size(), 22);
     EXPECT_EQ(main.version()->text(), QStringLiteral("Tavek 2010 [Build 1.30] "));
 }
 
