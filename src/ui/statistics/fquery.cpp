@@ -119,8 +119,15 @@ Tfrquery::Tfrquery(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     {
         auto *v = new QVBoxLayout(dates);
         v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(radioPair(QStringLiteral("ทุกวันที่"), QStringLiteral("ระบุวันที่"), m_allDates, m_someDates));
+        m_dateModes = radioPair(QStringLiteral("ทุกวันที่"), QStringLiteral("ระบุวันที่"), m_allDates, m_someDates);
+        v->addWidget(m_dateModes);
+        m_viaAllDates = new QCheckBox(QStringLiteral("ทุกวันที่"), dates);
+        m_viaAllDates->setChecked(m_allDates->isChecked());
+        m_viaAllDates->hide();
+        v->addWidget(m_viaAllDates);
         v->addWidget(dateRange(m_from, m_to));
+        connect(m_viaAllDates, &QCheckBox::toggled, this, [this](bool all) { (all ? m_allDates : m_someDates)->setChecked(true); });
+        connect(m_allDates, &QRadioButton::toggled, m_viaAllDates, &QCheckBox::setChecked);
     }
     m_fields.insert(QStringLiteral("dates"), dates);
     form->addRow(m_dateLabel, dates);
@@ -293,6 +300,8 @@ void Tfrquery::applyVisibility()
     if (auto *unitLabel = qobject_cast<QLabel *>(m_form->labelForField(m_unit)))
         unitLabel->setText(page == statistics::ReportPage::Via ? QStringLiteral("ระบุสถานพยาบาลทำ VIA")
                                                                : QStringLiteral("ระบุสถานพยาบาลป้ายเสมียร์"));
+    m_dateModes->setVisible(page != statistics::ReportPage::Via);
+    m_viaAllDates->setVisible(page == statistics::ReportPage::Via);
     m_dateLabel->setText(f.dateLabel);
     m_dateLabel->setVisible(f.smearDates);
     m_targetOnly->setText(f.targetText);

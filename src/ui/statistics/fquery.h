@@ -54,6 +54,9 @@ private:
     QMap<QString, QWidget *> m_fields;
     QFormLayout *m_form = nullptr;
     QRadioButton *m_allDates = nullptr, *m_someDates = nullptr;
+    // The VIA page asks the same as a check box; both stay in step.
+    QWidget *m_dateModes = nullptr;
+    QCheckBox *m_viaAllDates = nullptr;
     ThaiDateEdit *m_from = nullptr, *m_to = nullptr;
     QLabel *m_dateLabel = nullptr;
     QRadioButton *m_allReportDates = nullptr, *m_someReportDates = nullptr;

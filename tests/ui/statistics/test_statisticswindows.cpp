@@ -11,6 +11,7 @@
 #include "support/modalrecorder.h"
 #include "support/testdata.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QFile>
@@ -228,6 +229,25 @@ TEST(QueryWindow, ViaPageOpensTheViaWindowAndTheAgeButtonsTheirWindows)
 {
     Register unit;
     Tfrquery window(unit.dm);
+    window.kindBox()->setCurrentIndex(4);
+    window.reportList()->setCurrentRow(0);
+
+    // The VIA page asks "ทุกวันที่" as a check box (the radio pair hidden); unticked,
+    // the service dates are the condition; ticked again, every date.
+    QCheckBox *allDates = nullptr;
+    for (QCheckBox *box : window.findChildren<QCheckBox *>())
+        if (box->text() == QStringLiteral("ทุกวันที่"))
+            allDates = box;
+    ASSERT_NE(allDates, nullptr);
+    EXPECT_FALSE(allDates->isHidden());
+    for (QRadioButton *radio : window.field("dates")->findChildren<QRadioButton *>())
+        EXPECT_FALSE(radio->isVisibleTo(&window)) << radio->text().toStdString();
+    allDates->setChecked(false);
+    EXPECT_TRUE(window.request().from.isValid());
+    allDates->setChecked(true);
+    EXPECT_FALSE(window.request().from.isValid());
+    window.kindBox()->setCurrentIndex(0); // the Pap pages keep the radio pair
+    EXPECT_TRUE(allDates->isHidden());
     window.kindBox()->setCurrentIndex(4);
     window.reportList()->setCurrentRow(0);
     QStringList titles;
