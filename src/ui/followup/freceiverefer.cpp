@@ -225,8 +225,9 @@ void Tfrreceiverefer::search()
     const QString current = currentTrNo();
     const int row = m_grid->currentIndex().row();
     m_list->search(m_dm.main(), conditions());
-    m_footer->setText(QStringLiteral("จำนวน %1 ราย").arg(m_list->count()));
     selectAgain(current, row);
+    // A long list is counted once its first screen is on show.
+    showCountAfterFirstScreen(m_grid, m_list, [this](qint64 n) { m_footer->setText(QStringLiteral("จำนวน %1 ราย").arg(n)); });
 }
 
 void Tfrreceiverefer::selectAgain(const QString &trNo, int row)
