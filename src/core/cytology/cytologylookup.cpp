@@ -129,10 +129,8 @@ db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Colum
                 "SELECT pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
                 "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
                 "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, pap_lab.CATE_200, "
-                "pap_lab.CATE_220, pap_lab.CATE_300, "
-                "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
-                " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
-                " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS ")
+                "pap_lab.CATE_220, pap_lab.CATE_300, ")
+            + papFindingsColumn() + QStringLiteral(" ")
             + cytologyFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderBy(order);
     return s;
 }

@@ -179,6 +179,14 @@ QString fromWhere(const PapLookupConditions &c, QVariantList &values)
 
 } // namespace
 
+QString papFindingsColumn()
+{
+    return QStringLiteral(
+        "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
+        " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
+        " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS");
+}
+
 db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) const
 {
     db::Statement s;
@@ -186,11 +194,9 @@ db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) c
                 "SELECT pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
                 "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
                 "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
-                "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, "
-                "(SELECT GROUP_CONCAT(id_pap.ID_DESC, char(10)) FROM pap_lab_sub JOIN id_pap ON pap_lab_sub.CATE_TYPE = id_pap.ID_TYPE "
-                " AND pap_lab_sub.CATE_SUB = id_pap.ID_CODE WHERE pap_lab_sub.TR_NO = pap_tran.TR_NO "
-                " AND +pap_lab_sub.CATE_TYPE = 'CATE_2' AND +pap_lab_sub.SELECT_FLAG = 'Y') AS FINDINGS, "
-                "(SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO ")
+                "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
+            + papFindingsColumn()
+            + QStringLiteral(", (SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO ")
             + fromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderBy(order);
     return s;
 }

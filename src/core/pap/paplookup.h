@@ -20,6 +20,10 @@ namespace db {
 struct Statement;
 }
 
+// The column FINDINGS of a smear's look-up row: the chosen category-2 findings of
+// its reading, one a line (shared by the Pap and cytology look-ups).
+QString papFindingsColumn();
+
 struct PapLookupConditions {
     // "การออกผลเซลล์วิทยา", "กลุ่มเป้าหมาย", "ผลการอ่านเซลล์วิทยา": each starts at its first item.
     enum class Reading { All, Reported, NotReported };
