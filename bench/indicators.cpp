@@ -12,6 +12,8 @@
 
 #include "registeredfolder.h"
 
+#include "timing.h"
+
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/indicators/indicators.h"
@@ -31,21 +33,9 @@
 #include <sqlite3.h>
 
 using namespace tavek;
+using bench::medianMs;
 
 namespace {
-
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
-}
 
 // Each statement with its values in place and its time (SQLite's profile).
 struct Profiled {

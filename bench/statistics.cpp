@@ -6,6 +6,8 @@
 // query per cell (a count per reason code) for a ratio.
 // bench_statistics [SMEARS] [WOMEN]
 
+#include "timing.h"
+
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
@@ -30,22 +32,10 @@
 #include "registeredfolder.h"
 
 using namespace tavek;
+using bench::medianMs;
 using namespace tavek::statistics;
 
 namespace {
-
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
-}
 
 void fill(db::Database &db, int smears, int women)
 {
