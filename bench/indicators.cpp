@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -114,15 +113,18 @@ int main(int argc, char *argv[])
     const qint64 women = argc > 1 ? std::atoll(argv[1]) : 1300000;
     const qint64 smears = argc > 2 ? std::atoll(argv[2]) : 1000000;
     const qint64 vias = argc > 3 ? std::atoll(argv[3]) : 100000;
-    QTemporaryDir dir;
-    auto dm = bench::registeredUnit(dir.path());
-    db::Database &db = dm->main();
+    bench::BenchFolder folder;
+    db::Database &db = folder.dm().main();
     const QDate today = QDate::currentDate();
-    QElapsedTimer filling;
-    filling.start();
-    fill(db, women, smears, vias, today);
-    out << "Register: " << women << " women, " << smears << " smears, " << vias << " VIA screenings; filled in "
-        << filling.elapsed() / 1000.0 << " s" << Qt::endl;
+    if (folder.reused()) {
+        out << "Register: kept from an earlier run (the sizes given are not applied)" << Qt::endl;
+    } else {
+        QElapsedTimer filling;
+        filling.start();
+        fill(db, women, smears, vias, today);
+        out << "Register: " << women << " women, " << smears << " smears, " << vias << " VIA screenings; filled in "
+            << filling.elapsed() / 1000.0 << " s" << Qt::endl;
+    }
 
     // The last whole fiscal year.
     const int year = db::fiscalYearBE(today) - 1;

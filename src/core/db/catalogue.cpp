@@ -366,6 +366,13 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_activity_refer_date", "pap_activity", "REFER_DATE"},
     // The recall list in walking order: village, then name.
     {"idx_pop_tran_walk", "pop_tran", "LAW_AREA_CODE, LAW_MOO_NO, NAME_SORT"},
+    // Programme coverage: the women of the register read in the order it
+    // counts them (area, unit, birth year) from the index alone, and each
+    // woman's first screening of a period as one probe per kind of screening.
+    {"idx_pop_tran_coverage", "pop_tran", "LAW_AREA_CODE, HOSPITAL_CODE, BIRTH_YEAR, DEAD_FLAG, EXIT_FLAG, ID_NO"},
+    {"idx_pap_tran_id_obtain", "pap_tran", "ID_NO, OBTAIN_DATE"},
+    {"idx_pap2_tran_id_obtain", "pap2_tran", "ID_NO, OBTAIN_DATE"},
+    {"idx_via_tran_id_date", "via_tran", "ID_NO, TR_DATE"},
     // The unit of a record, looked up by the district reports for every row.
     {"idx_id_hospital_code", "id_hospital", "CODE"},
     // Code and area names looked up for every listed row.

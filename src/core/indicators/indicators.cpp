@@ -53,46 +53,82 @@ statistics::ReportConditions withoutDistrict(const Scope &s)
     return c;
 }
 
-// Smears of the period with their reading.
-Sql smearRows(const Scope &s, const QString &numerator, const QString &denominator)
+// A share counted alongside others in one pass over the records: the records
+// of its denominator, and those of its numerator among them.
+struct Ratio {
+    QString numerator;
+    QString denominator;
+};
+
+// The records of one pass summed per month, area and (when the pass has one)
+// a further key: how many, and for each ratio its numerator and denominator.
+struct Sums {
+    QString month;
+    QString area;
+    QVariant key;
+    qint64 rows = 0;
+    std::vector<std::pair<qint64, qint64>> ratios;
+};
+
+// One grouped statement over the records `from` (FROM ... WHERE ...) giving
+// every ratio's sums at once, instead of one scan of the records per share.
+// A numerator is only worked out for the rows of its denominator.
+std::vector<Sums> readSums(db::Database &db, const QString &month, const QString &area, const QString &key, const Sql &from,
+                           const std::vector<Ratio> &ratios)
 {
-    return Sql(QStringLiteral("SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, COALESCE(t.HOSPITAL_CODE, '') AS A, CASE WHEN %1 THEN 1 ELSE 0 END AS N")
-                   .arg(numerator)
-               + statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
-           + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"))
-           + Sql(QStringLiteral(" AND (%1)").arg(denominator));
+    QString inner = QStringLiteral("SELECT %1 AS M, %2 AS A, %3 AS K").arg(month, area, key.isEmpty() ? QStringLiteral("0") : key);
+    QString outer = QStringLiteral("SELECT x.M, x.A, x.K, COUNT(*)");
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        inner += QStringLiteral(", CASE WHEN %1 THEN CASE WHEN %2 THEN 1 ELSE 0 END ELSE 0 END AS N%3, CASE WHEN %1 THEN 1 ELSE 0 END AS D%3")
+                     .arg(ratios[i].denominator, ratios[i].numerator)
+                     .arg(i);
+        outer += QStringLiteral(", SUM(x.N%1), SUM(x.D%1)").arg(i);
+    }
+    const Sql sql = Sql(outer + QStringLiteral(" FROM (") + inner) + from + Sql(QStringLiteral(") x GROUP BY x.M, x.A, x.K"));
+    std::vector<Sums> sums;
+    QSqlQuery q = db.exec(sql.text, sql.values);
+    while (q.next()) {
+        Sums row{q.value(0).toString(), q.value(1).toString(), key.isEmpty() ? QVariant() : q.value(2), q.value(3).toLongLong(), {}};
+        for (int i = 0; i < int(ratios.size()); ++i)
+            row.ratios.emplace_back(q.value(4 + 2 * i).toLongLong(), q.value(5 + 2 * i).toLongLong());
+        sums.push_back(std::move(row));
+    }
+    return sums;
 }
 
-// VIA screenings of the period.
-Sql viaRows(const Scope &s, const QString &numerator, const QString &denominator)
+// The cells of one ratio of a pass.
+std::vector<Cell> cellsOf(const std::vector<Sums> &sums, size_t ratio)
 {
-    return Sql(QStringLiteral("SELECT SUBSTR(v.TR_DATE, 1, 7) AS M, COALESCE(v.HOSPITAL_CODE, '') AS A, CASE WHEN %1 THEN 1 ELSE 0 END AS N "
-                              "FROM via_tran v WHERE ")
-                   .arg(numerator))
-           + statistics::viaDistrictFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("v.HOSPITAL_CODE"))
-           + Sql(QStringLiteral(" AND (%1)").arg(denominator));
+    std::vector<Cell> cells;
+    cells.reserve(sums.size());
+    for (const Sums &row : sums)
+        cells.push_back({row.month, row.area, row.ratios[ratio].first, row.ratios[ratio].second});
+    return cells;
+}
+
+// Smears of the period with their reading, summed per month, unit and `key`.
+std::vector<Sums> smearSums(db::Database &db, const Scope &s, const QString &key, const std::vector<Ratio> &ratios)
+{
+    const Sql from = Sql(statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
+                     + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"));
+    return readSums(db, QStringLiteral("SUBSTR(t.OBTAIN_DATE, 1, 7)"), QStringLiteral("COALESCE(t.HOSPITAL_CODE, '')"), key, from, ratios);
+}
+
+// VIA screenings of the period, summed per month and unit.
+std::vector<Sums> viaSums(db::Database &db, const Scope &s, const std::vector<Ratio> &ratios)
+{
+    const Sql from = Sql(QStringLiteral(" FROM via_tran v WHERE ")) + statistics::viaDistrictFilter(withoutDistrict(s))
+                     + inDistrict(s, QStringLiteral("v.HOSPITAL_CODE"));
+    return readSums(db, QStringLiteral("SUBSTR(v.TR_DATE, 1, 7)"), QStringLiteral("COALESCE(v.HOSPITAL_CODE, '')"), {}, from, ratios);
 }
 
 // Referrals sent in the period (by the day of the referral, else of the record).
-Sql referralRows(const Scope &s, const QString &numerator)
+std::vector<Sums> referralSums(db::Database &db, const Scope &s, const std::vector<Ratio> &ratios)
 {
     const QString day = QStringLiteral("COALESCE(NULLIF(a.REFER_DATE, ''), a.TR_DATE)");
-    return Sql(QStringLiteral("SELECT SUBSTR(%1, 1, 7) AS M, COALESCE(a.HOSPITAL_CODE, '') AS A, CASE WHEN %2 THEN 1 ELSE 0 END AS N "
-                              "FROM pap_activity a WHERE a.FOLLOW_TYPE = 'R' AND ")
-                   .arg(day, numerator))
-           + statistics::activityFilter(withoutDistrict(s), day) + inDistrict(s, QStringLiteral("a.HOSPITAL_CODE"));
-}
-
-// Rows of (M, A, N) summed per month and area.
-std::vector<Cell> readCells(db::Database &db, const Sql &rows)
-{
-    const Sql sql = Sql(QStringLiteral("SELECT x.M, x.A, SUM(x.N), COUNT(*) FROM (")) + rows
-                    + Sql(QStringLiteral(") x GROUP BY x.M, x.A"));
-    std::vector<Cell> cells;
-    QSqlQuery q = db.exec(sql.text, sql.values);
-    while (q.next())
-        cells.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong()});
-    return cells;
+    const Sql from = Sql(QStringLiteral(" FROM pap_activity a WHERE a.FOLLOW_TYPE = 'R' AND ")) + statistics::activityFilter(withoutDistrict(s), day)
+                     + inDistrict(s, QStringLiteral("a.HOSPITAL_CODE"));
+    return readSums(db, QStringLiteral("SUBSTR(%1, 1, 7)").arg(day), QStringLiteral("COALESCE(a.HOSPITAL_CODE, '')"), {}, from, ratios);
 }
 
 // ---- The conditions of the records -------------------------------------------------
@@ -201,7 +237,7 @@ const QString kQuality = QStringLiteral("คุณภาพ");
 
 // The target ages of Pap smears as a list of bound ages (read first, so that a
 // woman's age is looked up once instead of the bands searched for each woman).
-Sql targetAges(db::Database &db, const QString &ageColumn)
+Sql targetAges(db::Database &db, const Sql &age)
 {
     const Sql bands = Sql(QStringLiteral("SELECT b.FROM_AGE, b.TO_AGE FROM ")) + statistics::papAgeBands() + Sql(QStringLiteral(" b"));
     std::set<int> ages;
@@ -217,7 +253,24 @@ Sql targetAges(db::Database &db, const QString &ageColumn)
         marks << QStringLiteral("?");
         values << age;
     }
-    return Sql(QStringLiteral("%1 IN (%2)").arg(ageColumn, marks.join(QStringLiteral(", "))), values);
+    return age + Sql(QStringLiteral(" IN (%1)").arg(marks.join(QStringLiteral(", "))), values);
+}
+
+// Separators of the women's first screenings as the coverage statement lists
+// them: control characters, which no stored date holds.
+const QString kFieldSeparator = QStringLiteral("\x1f");
+const QString kWomanSeparator = QStringLiteral("\x1e");
+
+// A woman's first screening of one kind in the five years and in the year:
+// 'yyyy-MM' of each, the second empty when the first came before the year, and
+// both empty without one (also for a woman without a number). One range of
+// the kind's (ID_NO, date) index.
+Sql firstScreenings(const QString &table, const QString &day, const QString &windowFirst, const QString &yearFirst, const QString &end)
+{
+    return Sql(QStringLiteral("COALESCE((SELECT SUBSTR(MIN(x.%2), 1, 7) || '%3' || COALESCE(SUBSTR(MIN(CASE WHEN x.%2 >= ? THEN x.%2 END), 1, 7), '') "
+                              "FROM %1 x WHERE p.ID_NO <> '' AND x.ID_NO = p.ID_NO AND x.%2 >= ? AND x.%2 < ?), '%3')")
+                   .arg(table, day, kFieldSeparator),
+               {yearFirst, windowFirst, end});
 }
 
 // Women of the register in the target ages (per five-year group) and the month
@@ -235,23 +288,23 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     statistics::addText(women, QStringLiteral("p.HOSPITAL_CODE"), s.c.unit);
     if (!s.c.district.isEmpty())
         women.add(Sql(QStringLiteral("SUBSTR(COALESCE(p.LAW_AREA_CODE, ''), 1, 4) = ?"), {s.c.district}));
+    const Sql age(QStringLiteral("? - CAST(p.BIRTH_YEAR AS INTEGER)"), {sheet.request.yearBE});
+    women.add(targetAges(db, age));
     const QString area = s.byUnit ? QStringLiteral("COALESCE(p.HOSPITAL_CODE, '')") : QStringLiteral("SUBSTR(COALESCE(p.LAW_AREA_CODE, ''), 1, 4)");
 
-    // Every screening of the five years: Pap here, Pap elsewhere, VIA.
-    Sql screenings(QStringLiteral("SELECT t.ID_NO AS ID_NO, t.OBTAIN_DATE AS D FROM pap_tran t WHERE t.OBTAIN_DATE >= ? AND t.OBTAIN_DATE < ? "
-                                  "UNION ALL SELECT e.ID_NO, e.OBTAIN_DATE FROM pap2_tran e WHERE e.OBTAIN_DATE >= ? AND e.OBTAIN_DATE < ? "
-                                  "UNION ALL SELECT v.ID_NO, v.TR_DATE FROM via_tran v WHERE v.TR_DATE >= ? AND v.TR_DATE < ?"),
-                   {windowFirst, end, windowFirst, end, windowFirst, end});
-    Sql sql(QStringLiteral("SELECT w.A, (w.AGE / 5) * 5, SUBSTR(sc.FIRST_Y, 1, 7), SUBSTR(sc.FIRST_5Y, 1, 7), COUNT(*) FROM "
-                           "(SELECT %1 AS A, ? - CAST(p.BIRTH_YEAR AS INTEGER) AS AGE, p.ID_NO AS ID_NO FROM pop_tran p WHERE ")
-                .arg(area),
-            {sheet.request.yearBE});
-    sql += women.sql() + Sql(QStringLiteral(") w LEFT JOIN (SELECT s0.ID_NO AS ID_NO, MIN(CASE WHEN s0.D >= ? THEN s0.D END) AS FIRST_Y, "
-                                             "MIN(s0.D) AS FIRST_5Y FROM ("),
-                             {yearFirst});
-    sql += screenings + Sql(QStringLiteral(") s0 WHERE COALESCE(s0.ID_NO, '') <> '' GROUP BY s0.ID_NO) sc ON sc.ID_NO = w.ID_NO WHERE "));
-    sql += targetAges(db, QStringLiteral("w.AGE"));
-    sql += Sql(QStringLiteral(" GROUP BY w.A, (w.AGE / 5) * 5, SUBSTR(sc.FIRST_Y, 1, 7), SUBSTR(sc.FIRST_5Y, 1, 7)"));
+    // The women in the order of the coverage index (area, unit, birth year), so
+    // that they are counted without a sort; for each group of them every
+    // woman's first screenings by Pap here, elsewhere and VIA, listed. Each
+    // kind is one probe of its (ID_NO, date) index per woman.
+    const Sql firsts = firstScreenings(QStringLiteral("pap_tran"), QStringLiteral("OBTAIN_DATE"), windowFirst, yearFirst, end)
+                       + Sql(QStringLiteral(" || '%1' || ").arg(kFieldSeparator))
+                       + firstScreenings(QStringLiteral("pap2_tran"), QStringLiteral("OBTAIN_DATE"), windowFirst, yearFirst, end)
+                       + Sql(QStringLiteral(" || '%1' || ").arg(kFieldSeparator))
+                       + firstScreenings(QStringLiteral("via_tran"), QStringLiteral("TR_DATE"), windowFirst, yearFirst, end);
+    const QStringList aggregate = db::textAggregate(QStringLiteral("%1"), kWomanSeparator).split(QStringLiteral("%1"));
+    Sql sql = Sql(QStringLiteral("SELECT %1, ").arg(area)) + age + Sql(QStringLiteral(", ") + aggregate.value(0)) + firsts
+              + Sql(aggregate.value(1) + QStringLiteral(" FROM pop_tran p WHERE "));
+    sql += women.sql() + Sql(QStringLiteral(" GROUP BY p.LAW_AREA_CODE, p.HOSPITAL_CODE, p.BIRTH_YEAR"));
 
     struct Row {
         QString area;
@@ -261,10 +314,28 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     };
     std::vector<Row> rows;
     std::map<int, int> groups; // five-year group -> index
+    // The earliest non-empty month of every other field from `from`.
+    auto earliest = [](const QList<QStringView> &fields, qsizetype from) {
+        QStringView first;
+        for (qsizetype i = from; i < fields.size(); i += 2)
+            if (!fields[i].isEmpty() && (first.isEmpty() || fields[i] < first))
+                first = fields[i];
+        return first.toString();
+    };
     QSqlQuery q = db.exec(sql.text, sql.values);
     while (q.next()) {
-        rows.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toLongLong()});
-        groups.emplace(rows.back().group, 0);
+        const QString a = q.value(0).toString();
+        const int group = (q.value(1).toInt() / 5) * 5;
+        groups.emplace(group, 0);
+        // The women of the row by their first screening in the year and in the five years.
+        QHash<std::pair<QString, QString>, qint64> byFirsts;
+        const QString listed = q.value(2).toString();
+        for (const QStringView woman : QStringView(listed).split(kWomanSeparator)) {
+            const QList<QStringView> fields = woman.split(kFieldSeparator); // five years, year; for each kind
+            ++byFirsts[{earliest(fields, 1), earliest(fields, 0)}];
+        }
+        for (auto i = byFirsts.cbegin(); i != byFirsts.cend(); ++i)
+            rows.push_back({a, group, i.key().first, i.key().second, i.value()});
     }
     int index = 0;
     for (auto &[group, at] : groups)
@@ -479,54 +550,65 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
 
     coverage(db, s, sheet, places, monthsKnown, sheet.indicators);
 
-    auto add = [&](Indicator ind, const Sql &rows) {
-        fillShare(ind, readCells(db, rows), places, monthsKnown);
+    // One pass over the year's smears and one over its VIA screenings give
+    // every share of each; the smears are also summed per number of days from
+    // the smear to its reading (none when either day is missing).
+    enum SmearRatio { Abnormal, CancerFinding, Referred, Colposcopy, Treated, Unsatisfactory };
+    const std::vector<Sums> smears = smearSums(
+        db, s,
+        QStringLiteral("CASE WHEN COALESCE(l.REPORT_DATE, '') <> '' AND COALESCE(t.OBTAIN_DATE, '') <> '' THEN %1 END")
+            .arg(db::daysBetween(QStringLiteral("t.OBTAIN_DATE"), QStringLiteral("l.REPORT_DATE"))),
+        {{kAbnormal, kRead},
+         {kCancerFinding, kRead},
+         {kReferred, kAbnormal},
+         {kColposcopy, kAbnormal},
+         {kTreated, kAbnormal},
+         {QStringLiteral("l.ADEQUACY = '030'"), QStringLiteral("COALESCE(l.ADEQUACY, '') <> ''")}});
+    enum ViaRatio { Positive, SuspectedCancer, Cryo30Days, Cryo };
+    const std::vector<Sums> vias = viaSums(
+        db, s,
+        {{kViaPositive, kViaScreened},
+         {QStringLiteral("v.DBT_CANCER = '2'"), kViaScreened},
+         {QStringLiteral("(v.CRYO_STATE = '1' OR (COALESCE(v.CRYO_DATE, '') <> '' AND %1 <= 30))")
+              .arg(db::daysBetween(QStringLiteral("v.TR_DATE"), QStringLiteral("v.CRYO_DATE"))),
+          kViaPositive},
+         {kCryoDone, kViaPositive}});
+
+    auto add = [&](Indicator ind, const std::vector<Cell> &cells) {
+        fillShare(ind, cells, places, monthsKnown);
         sheet.indicators.push_back(std::move(ind));
     };
-    add(share(QStringLiteral("pap_abnormal"), kPositivity, QStringLiteral("ผล Pap smear ผิดปกติ"), std::nullopt),
-        smearRows(s, kAbnormal, kRead));
-    add(share(QStringLiteral("via_positive"), kPositivity, QStringLiteral("VIA ผลบวก"), std::nullopt),
-        viaRows(s, kViaPositive, kViaScreened));
-    add(share(QStringLiteral("suspected_cancer"), kPositivity, QStringLiteral("สงสัยมะเร็ง (VIA และ Pap smear)"), std::nullopt),
-        viaRows(s, QStringLiteral("v.DBT_CANCER = '2'"), kViaScreened) + Sql(QStringLiteral(" UNION ALL "))
-            + smearRows(s, kCancerFinding, kRead));
+    add(share(QStringLiteral("pap_abnormal"), kPositivity, QStringLiteral("ผล Pap smear ผิดปกติ"), std::nullopt), cellsOf(smears, Abnormal));
+    add(share(QStringLiteral("via_positive"), kPositivity, QStringLiteral("VIA ผลบวก"), std::nullopt), cellsOf(vias, Positive));
+    std::vector<Cell> suspected = cellsOf(vias, SuspectedCancer);
+    for (Cell &cell : cellsOf(smears, CancerFinding))
+        suspected.push_back(std::move(cell));
+    add(share(QStringLiteral("suspected_cancer"), kPositivity, QStringLiteral("สงสัยมะเร็ง (VIA และ Pap smear)"), std::nullopt), suspected);
     add(share(QStringLiteral("via_cryo_30d"), kTreatment, QStringLiteral("VIA ผลบวกได้รับการจี้เย็นภายใน 30 วัน"), 90.0),
-        viaRows(s,
-                QStringLiteral("(v.CRYO_STATE = '1' OR (COALESCE(v.CRYO_DATE, '') <> '' AND %1 <= 30))")
-                    .arg(db::daysBetween(QStringLiteral("v.TR_DATE"), QStringLiteral("v.CRYO_DATE"))),
-                kViaPositive));
-    add(share(QStringLiteral("via_cryo"), kTreatment, QStringLiteral("VIA ผลบวกได้รับการจี้เย็น"), 90.0), viaRows(s, kCryoDone, kViaPositive));
+        cellsOf(vias, Cryo30Days));
+    add(share(QStringLiteral("via_cryo"), kTreatment, QStringLiteral("VIA ผลบวกได้รับการจี้เย็น"), 90.0), cellsOf(vias, Cryo));
     add(share(QStringLiteral("pap_referred"), kTreatment, QStringLiteral("Pap smear ผิดปกติได้รับการส่งต่อ"), std::nullopt),
-        smearRows(s, kReferred, kAbnormal));
+        cellsOf(smears, Referred));
     add(share(QStringLiteral("pap_colposcopy"), kTreatment, QStringLiteral("Pap smear ผิดปกติได้รับการตรวจ Colposcopy"), std::nullopt),
-        smearRows(s, kColposcopy, kAbnormal));
-    add(share(QStringLiteral("pap_treated"), kTreatment, QStringLiteral("Pap smear ผิดปกติได้รับการรักษา"), 90.0),
-        smearRows(s, kTreated, kAbnormal));
+        cellsOf(smears, Colposcopy));
+    add(share(QStringLiteral("pap_treated"), kTreatment, QStringLiteral("Pap smear ผิดปกติได้รับการรักษา"), 90.0), cellsOf(smears, Treated));
     add(share(QStringLiteral("unsatisfactory"), kQuality, QStringLiteral("สิ่งส่งตรวจไม่เหมาะสม (Unsatisfactory)"), std::nullopt),
-        smearRows(s, QStringLiteral("l.ADEQUACY = '030'"), QStringLiteral("COALESCE(l.ADEQUACY, '') <> ''")));
+        cellsOf(smears, Unsatisfactory));
 
     // Days from the smear to its reading: the count of smears per number of
     // days, per month and area; the percentiles read from the sorted counts.
     {
-        const QString daysSql = db::daysBetween(QStringLiteral("t.OBTAIN_DATE"), QStringLiteral("l.REPORT_DATE"));
-        const Sql sql = Sql(QStringLiteral("SELECT x.M, x.A, x.DAYS, COUNT(*) FROM (SELECT SUBSTR(t.OBTAIN_DATE, 1, 7) AS M, "
-                                           "COALESCE(t.HOSPITAL_CODE, '') AS A, %1 AS DAYS")
-                                .arg(daysSql)
-                            + statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
-                        + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"))
-                        + Sql(QStringLiteral(" AND COALESCE(l.REPORT_DATE, '') <> '' AND COALESCE(t.OBTAIN_DATE, '') <> '') x "
-                                             "WHERE x.DAYS >= 0 GROUP BY x.M, x.A, x.DAYS"));
         DayCounts total;
         std::vector<DayCounts> months(12), areas(sheet.areas.size());
-        QSqlQuery q = db.exec(sql.text, sql.values);
-        while (q.next()) {
-            const int d = q.value(2).toInt();
-            const qint64 n = q.value(3).toLongLong();
-            total[d] += n;
-            if (const auto m = places.month.constFind(q.value(0).toString()); m != places.month.cend())
-                months[size_t(*m)][d] += n;
-            if (const auto a = places.area.constFind(q.value(1).toString()); a != places.area.cend())
-                areas[size_t(*a)][d] += n;
+        for (const Sums &row : smears) {
+            if (row.key.isNull() || row.key.toInt() < 0)
+                continue;
+            const int d = row.key.toInt();
+            total[d] += row.rows;
+            if (const auto m = places.month.constFind(row.month); m != places.month.cend())
+                months[size_t(*m)][d] += row.rows;
+            if (const auto a = places.area.constFind(row.area); a != places.area.cend())
+                areas[size_t(*a)][d] += row.rows;
         }
         for (const auto &[key, name, p] : {std::tuple{QStringLiteral("reading_days_median"), QStringLiteral("วันจากป้ายถึงอ่านผล (มัธยฐาน)"), 0.5},
                                            std::tuple{QStringLiteral("reading_days_p90"), QStringLiteral("วันจากป้ายถึงอ่านผล (เปอร์เซ็นไทล์ที่ 90)"), 0.9}}) {
@@ -541,7 +623,7 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
         }
     }
     add(share(QStringLiteral("referral_answered"), kQuality, QStringLiteral("การส่งต่อได้รับการตอบกลับ"), std::nullopt),
-        referralRows(s, kAnswered));
+        cellsOf(referralSums(db, s, {{kAnswered, QStringLiteral("0=0")}}), 0));
     return sheet;
 }
 
