@@ -306,88 +306,75 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
               + Sql(aggregate.value(1) + QStringLiteral(" FROM pop_tran p WHERE "));
     sql += women.sql() + Sql(QStringLiteral(" GROUP BY p.LAW_AREA_CODE, p.HOSPITAL_CODE, p.BIRTH_YEAR"));
 
-    struct Row {
-        QString area;
-        int group;
-        QString firstYear, firstFive;
-        qint64 women;
+    // Screened women and all women, in total, per month of the first
+    // screening, per area and per five-year group; once for the year, once
+    // for the five years.
+    struct Tally {
+        qint64 screened = 0, women = 0;
     };
-    std::vector<Row> rows;
-    std::map<int, int> groups; // five-year group -> index
+    struct Counts {
+        Tally total;
+        std::vector<qint64> byMonth;
+        std::vector<Tally> areas;
+        std::map<int, Tally> groups;
+    };
+    const size_t nMonths = size_t(places.months), nAreas = size_t(places.areas);
+    Counts year{{}, std::vector<qint64>(nMonths), std::vector<Tally>(nAreas), {}};
+    Counts five = year;
+    // The month index a first screening counts from (before the year, or
+    // outside it: from the first); -1 without one.
+    std::vector<QString> monthKeys(nMonths);
+    for (auto m = places.month.cbegin(); m != places.month.cend(); ++m)
+        monthKeys[size_t(m.value())] = m.key();
+    auto monthOf = [&](QStringView month) {
+        if (month.isEmpty())
+            return -1;
+        for (size_t m = 0; m < nMonths; ++m)
+            if (month == monthKeys[m])
+                return int(m);
+        return 0;
+    };
+    auto count = [](Counts &counts, int area, int group, int month) {
+        for (Tally *t : {&counts.total, area >= 0 ? &counts.areas[size_t(area)] : nullptr, &counts.groups[group]}) {
+            if (!t)
+                continue;
+            ++t->women;
+            if (month >= 0)
+                ++t->screened;
+        }
+        if (month >= 0)
+            ++counts.byMonth[size_t(month)];
+    };
     // The earliest non-empty month of every other field from `from`.
     auto earliest = [](const QList<QStringView> &fields, qsizetype from) {
         QStringView first;
         for (qsizetype i = from; i < fields.size(); i += 2)
             if (!fields[i].isEmpty() && (first.isEmpty() || fields[i] < first))
                 first = fields[i];
-        return first.toString();
+        return first;
     };
     QSqlQuery q = db.exec(sql.text, sql.values);
     while (q.next()) {
-        const QString a = q.value(0).toString();
+        const int area = places.register_.value(q.value(0).toString(), -1);
         const int group = (q.value(1).toInt() / 5) * 5;
-        groups.emplace(group, 0);
-        // The women of the row by their first screening in the year and in the five years.
-        QHash<std::pair<QString, QString>, qint64> byFirsts;
         const QString listed = q.value(2).toString();
         for (const QStringView woman : QStringView(listed).split(kWomanSeparator)) {
             const QList<QStringView> fields = woman.split(kFieldSeparator); // five years, year; for each kind
-            ++byFirsts[{earliest(fields, 1), earliest(fields, 0)}];
-        }
-        for (auto i = byFirsts.cbegin(); i != byFirsts.cend(); ++i)
-            rows.push_back({a, group, i.key().first, i.key().second, i.value()});
-    }
-    int index = 0;
-    for (auto &[group, at] : groups)
-        at = index++;
-
-    // The month index a first screening counts from (before the year: from the first).
-    auto monthOf = [&](const QString &month) {
-        if (month.isEmpty())
-            return -1;
-        const auto m = places.month.constFind(month);
-        return m != places.month.cend() ? *m : 0;
-    };
-    const size_t nMonths = size_t(places.months), nAreas = size_t(places.areas), nGroups = groups.size();
-    struct Counts {
-        std::vector<qint64> byMonth, areaScreened, areaWomen, groupScreened, groupWomen;
-        qint64 screened = 0, women = 0;
-    };
-    auto fresh = [&] {
-        return Counts{std::vector<qint64>(nMonths), std::vector<qint64>(nAreas), std::vector<qint64>(nAreas),
-                      std::vector<qint64>(nGroups), std::vector<qint64>(nGroups)};
-    };
-    Counts year = fresh(), five = fresh();
-    for (const Row &r : rows) {
-        const int a = places.register_.value(r.area, -1);
-        const int g = groups.at(r.group);
-        for (Counts *counts : {&year, &five}) {
-            const QString &first = counts == &year ? r.firstYear : r.firstFive;
-            counts->women += r.women;
-            if (a >= 0)
-                counts->areaWomen[size_t(a)] += r.women;
-            counts->groupWomen[size_t(g)] += r.women;
-            const int m = monthOf(first);
-            if (m < 0)
-                continue;
-            counts->screened += r.women;
-            counts->byMonth[size_t(m)] += r.women;
-            if (a >= 0)
-                counts->areaScreened[size_t(a)] += r.women;
-            counts->groupScreened[size_t(g)] += r.women;
+            count(year, area, group, monthOf(earliest(fields, 1)));
+            count(five, area, group, monthOf(earliest(fields, 0)));
         }
     }
     auto indicator = [&](Indicator ind, const Counts &counts) {
-        ind.total = percentValue(counts.screened, counts.women);
+        ind.total = percentValue(counts.total.screened, counts.total.women);
         qint64 cumulative = 0;
         for (size_t m = 0; m < nMonths; ++m) {
             cumulative += counts.byMonth[m];
-            ind.months.push_back(int(m) < monthsKnown ? percentValue(cumulative, counts.women) : Value{});
+            ind.months.push_back(int(m) < monthsKnown ? percentValue(cumulative, counts.total.women) : Value{});
         }
-        for (size_t a = 0; a < nAreas; ++a)
-            ind.areas.push_back(percentValue(counts.areaScreened[a], counts.areaWomen[a]));
-        for (size_t g = 0; g < nGroups; ++g)
-            ind.ages.push_back(percentValue(counts.groupScreened[g], counts.groupWomen[g]));
+        for (const Tally &a : counts.areas)
+            ind.areas.push_back(percentValue(a.screened, a.women));
+        for (const auto &[group, g] : counts.groups)
+            ind.ages.push_back(percentValue(g.screened, g.women));
         return ind;
     };
     out.push_back(indicator(share(QStringLiteral("coverage_year"), kCoverage,
@@ -406,7 +393,7 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
                                 {QString(sheet.request.kind == statistics::YearKind::Fiscal ? u'B' : u'Y'),
                                  QString::number(sheet.request.yearBE)})
                           .toLongLong();
-    target.total = percentValue(year.screened, targetCount);
+    target.total = percentValue(year.total.screened, targetCount);
     qint64 cumulative = 0;
     for (size_t m = 0; m < nMonths; ++m) {
         cumulative += year.byMonth[m];
@@ -415,7 +402,7 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     target.areas.assign(nAreas, Value{});
     out.push_back(target);
 
-    for (const auto &[group, at] : groups)
+    for (const auto &[group, g] : five.groups)
         sheet.ages << QStringLiteral("%1-%2 ปี").arg(group).arg(group + 4);
 }
 
