@@ -76,6 +76,7 @@ void makeOld(Folder &f)
                       "VIA_SUM_NAME", "VIA_MEMO", "NEXT_APPOINT_DATE", "IMG1", "IMG4", "APPOINT_CRYO_DATE",
                       "HOSPITAL_CRYO", "VERSION", "PAP_CONT_FLAG", "VIA_SUM_2", "RISK_NAME", "REFER_TO_HOS_DATE"}},
     };
+    f.exec("DROP INDEX idx_pop_tran_coverage"); // holds two of the dropped columns
     for (const auto &[table, columns] : dropped)
         for (const char *column : columns)
             f.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(QLatin1StringView(table), QLatin1StringView(column)));
