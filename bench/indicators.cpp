@@ -3,7 +3,8 @@
 // away, ages 20 to 100, five units over two districts), SMEARS (1,000,000) Pap
 // smears over five years (97% read a few days later, 5% of the readings
 // abnormal, four fifths of those referred, two thirds of the referrals
-// answered, a tenth seen at colposcopy and treated), VIA (100,000) screenings
+// answered, half of the answers with a treatment line, a tenth seen at
+// colposcopy and treated), VIA (100,000) screenings
 // (5% positive, three fifths of those given cryotherapy, half of them at once)
 // and SMEARS/20 smears elsewhere, generated in SQL. Prints the time of all
 // indicators of the last whole fiscal year for the province, a district and a
@@ -81,13 +82,16 @@ void fill(db::Database &db, qint64 women, qint64 smears, qint64 vias, const QDat
                            "date(OBTAIN_DATE, '+' || (3 + rowid % 40) || ' days') || ' 10:00:00' FROM pap_tran WHERE rowid % 100 >= 3"));
     db.exec(QStringLiteral("INSERT INTO pap_activity (TR_NO, ID_NO, FOLLOW_TYPE, HOSPITAL_CODE, REFER_DATE, TR_DATE) "
                            "SELECT 'R' || l.TR_NO, p.ID_NO, 'R', p.HOSPITAL_CODE, date(l.REPORT_DATE, '+7 days'), date(l.REPORT_DATE, '+7 days') "
-                           "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND p.rowid % 5 <> 0"));
+                           "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND (l.rowid / 20) % 5 <> 0"));
     db.exec(QStringLiteral("INSERT INTO pap_activity (TR_NO, ID_NO, FOLLOW_TYPE, HOSPITAL_CODE, TR_DATE, REFER_TR_NO) "
                            "SELECT 'G' || TR_NO, ID_NO, 'G', 'S7777', date(REFER_DATE, '+5 days'), CASE WHEN rowid % 2 = 0 THEN TR_NO END "
                            "FROM pap_activity WHERE FOLLOW_TYPE = 'R' AND rowid % 3 <> 0"));
     db.exec(QStringLiteral("INSERT INTO cpl_mas (TR_NO, ID_NO, HOSPITAL_CODE, VISIT_DATE, TREAT) "
                            "SELECT 'L' || l.TR_NO, p.ID_NO, 'S7777', date(l.REPORT_DATE, '+20 days'), 'LEEP' "
-                           "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND p.rowid % 10 = 0"));
+                           "FROM pap_lab l JOIN pap_tran p ON p.TR_NO = l.TR_NO WHERE l.POS_NEG = '2' AND (l.rowid / 20) % 10 = 0"));
+    // A treatment line for every other answer.
+    db.exec(QStringLiteral("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_TYPE, TR_CODE) SELECT 'T' || TR_NO, TR_NO, 'FU', '01' "
+                           "FROM pap_activity WHERE FOLLOW_TYPE = 'G' AND rowid % 2 = 0"));
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                            "INSERT INTO via_tran (TR_NO, ID_NO, AGE, HOSPITAL_CODE, TR_DATE, VIA_RESULT, DBT_CANCER, CRYO_STATE, CRYO_DATE) "
                            "SELECT 'V-' || i, printf('35%011d', 1 + (i * 13) % ?), 30 + i % 16, ")

@@ -154,9 +154,12 @@ QString laterOfHer(const QString &table, const QString &dayColumn, const QString
 
 const QString kReferred = laterOfHer(QStringLiteral("pap_activity"), QStringLiteral("TR_DATE"), QStringLiteral("x.FOLLOW_TYPE = 'R'"));
 const QString kColposcopy = laterOfHer(QStringLiteral("cpl_mas"), QStringLiteral("VISIT_DATE"), QStringLiteral("0=0"));
+// The treatment lines of a record are found by its number: the line type is
+// compared through COALESCE so that the planner never reads every 'FU' line
+// of the register (through the type's index) for each record instead.
 const QString kTreated = QStringLiteral("(%1 OR %2)").arg(
     laterOfHer(QStringLiteral("pap_activity"), QStringLiteral("TR_DATE"),
-               QStringLiteral("EXISTS (SELECT 1 FROM pap_tr r WHERE r.TR_NO = x.TR_NO AND r.TR_TYPE = 'FU')")),
+               QStringLiteral("EXISTS (SELECT 1 FROM pap_tr r WHERE r.TR_NO = x.TR_NO AND COALESCE(r.TR_TYPE, '') = 'FU')")),
     laterOfHer(QStringLiteral("cpl_mas"), QStringLiteral("VISIT_DATE"), QStringLiteral("COALESCE(x.TREAT, '') <> ''")));
 // The answer naming the referral, or an answer of hers from its day on.
 const QString kAnswered = QStringLiteral(
