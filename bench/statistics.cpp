@@ -13,6 +13,7 @@
 #include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
 #include "core/statistics/reportrun.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,27 @@ int traceStatement(unsigned, void *, void *statement, void *)
     return 0;
 }
 
+// The first screen of a list as a window shows it: the statement run and its
+// first 40 rows made.
+double firstScreenMs(db::Database &db, const ListQuery &list)
+{
+    return medianMs([&] {
+        ReportRowsModel rows;
+        rows.show(db, list);
+        for (int r = 0; r < 40 && r < rows.rowCount(); ++r)
+            rows.cells(r);
+    });
+}
+
+// The count apart: the statement the summary's numbers come from.
+double countMs(db::Database &db, const ListQuery &list)
+{
+    return medianMs([&] {
+        QSqlQuery q = db.exec(list.count.text, list.count.values);
+        q.next();
+    });
+}
+
 sqlite3 *handleOf(db::Database &db) { return *static_cast<sqlite3 *const *>(db.handle().driver()->handle().data()); }
 
 } // namespace
@@ -182,17 +204,41 @@ int main(int argc, char *argv[])
         }
         ReportTable table;
         const double ms = medianMs([&] { table = d.run(dm.main(), c); });
-        timed.push_back({pageName(d.page) + u' ' + d.code, ms, &d, c, QString(), false});
-        out << qSetFieldWidth(28) << Qt::left << timed.back().what << qSetFieldWidth(0) << QString::number(ms, 'f', 1)
-            << " ms, " << table.rows.size() << " rows" << Qt::endl;
+        // A list's window shows its first screen, then its count; the whole
+        // list is read for CSV and printing (the time above).
+        const QString name = pageName(d.page) + u' ' + d.code;
+        if (d.list) {
+            const ListQuery list = d.list(c);
+            const double first = firstScreenMs(dm.main(), list), counted = countMs(dm.main(), list);
+            timed.push_back({name, first, &d, c, QString(), false});
+            timed.push_back({name + QStringLiteral(" (count)"), counted, &d, c, QString(), false});
+            out << qSetFieldWidth(28) << Qt::left << name << qSetFieldWidth(0) << "first screen " << QString::number(first, 'f', 1)
+                << " ms, count " << QString::number(counted, 'f', 1) << " ms; whole " << QString::number(ms, 'f', 1) << " ms, "
+                << table.rows.size() << " rows" << Qt::endl;
+        } else {
+            timed.push_back({name, ms, &d, c, QString(), false});
+            out << qSetFieldWidth(28) << Qt::left << name << qSetFieldWidth(0) << QString::number(ms, 'f', 1) << " ms, "
+                << table.rows.size() << " rows" << Qt::endl;
+        }
         if (d.details && !table.rows.empty()) {
             const int keyColumn = table.column(table.keyColumn);
             const QString key = table.rows[table.rows.size() / 2].value(keyColumn).toString();
             ReportTable rows;
             const double detailMs = medianMs([&] { rows = d.details(dm.main(), c, key); });
-            timed.push_back({pageName(d.page) + u' ' + d.code + QStringLiteral(" +") + key, detailMs, &d, c, key, true});
-            out << qSetFieldWidth(28) << Qt::left << timed.back().what << qSetFieldWidth(0) << QString::number(detailMs, 'f', 1)
-                << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            const QString detailName = name + QStringLiteral(" +") + key;
+            if (d.detailList) {
+                const ListQuery list = d.detailList(c, key);
+                const double first = firstScreenMs(dm.main(), list), counted = countMs(dm.main(), list);
+                timed.push_back({detailName, first, &d, c, key, true});
+                timed.push_back({detailName + QStringLiteral(" (count)"), counted, &d, c, key, true});
+                out << qSetFieldWidth(28) << Qt::left << detailName << qSetFieldWidth(0) << "first screen "
+                    << QString::number(first, 'f', 1) << " ms, count " << QString::number(counted, 'f', 1) << " ms; whole "
+                    << QString::number(detailMs, 'f', 1) << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            } else {
+                timed.push_back({detailName, detailMs, &d, c, key, true});
+                out << qSetFieldWidth(28) << Qt::left << detailName << qSetFieldWidth(0) << QString::number(detailMs, 'f', 1)
+                    << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            }
         }
     }
     std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.ms > b.ms; });
@@ -204,10 +250,18 @@ int main(int argc, char *argv[])
         const Timed &t = timed[size_t(i)];
         traced.clear();
         sqlite3_trace_v2(handleOf(dm.main()), SQLITE_TRACE_STMT, traceStatement, nullptr);
-        if (t.details)
+        const bool counting = t.what.endsWith(QLatin1String("(count)"));
+        if (t.details && t.report->detailList) {
+            const ListQuery list = t.report->detailList(t.conditions, t.key);
+            counting ? void(countMs(dm.main(), list)) : void(firstScreenMs(dm.main(), list));
+        } else if (t.details) {
             t.report->details(dm.main(), t.conditions, t.key);
-        else
+        } else if (t.report->list) {
+            const ListQuery list = t.report->list(t.conditions);
+            counting ? void(countMs(dm.main(), list)) : void(firstScreenMs(dm.main(), list));
+        } else {
             t.report->run(dm.main(), t.conditions);
+        }
         sqlite3_trace_v2(handleOf(dm.main()), 0, nullptr, nullptr);
         out << "  " << t.what << ":" << Qt::endl;
         for (const QString &sql : traced) {

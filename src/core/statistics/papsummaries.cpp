@@ -110,9 +110,9 @@ ReportDefinition inOut(ReportPage page, const QString &code, const QString &item
     const ListOf records = page == ReportPage::District ? ListOf::DistrictSmears : ListOf::Smears;
     ReportDefinition d = define(page, code, item, ReportShape::InOut, [title](const ReportConditions &) { return title; });
     d.run = [area, kind](db::Database &db, const ReportConditions &c) { return inOutTable(db, c, area, kind); };
-    d.details = [records](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, records, baseWhere(records, c, inBandOf(QStringLiteral("t.AGE"), key)));
-    };
+    setDetailList(d, [records](const ReportConditions &c, const QString &key) {
+        return listQuery(records, baseWhere(records, c, inBandOf(QStringLiteral("t.AGE"), key)), c);
+    });
     return d;
 }
 
@@ -209,13 +209,13 @@ ReportDefinition coverage(const QString &code, const QString &item, const QStrin
     auto ageCondition = [bands](const QString &column, const QString &key) {
         return bands ? inBandOf(column, key) : Sql(column + QStringLiteral(" = ?"), {ageKey(key)});
     };
-    d.details = [ageCondition](db::Database &db, const ReportConditions &c, const QString &key) {
+    setDetailList(d, [ageCondition](const ReportConditions &c, const QString &key) {
         const Sql where = smearFilter(c, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister(QStringLiteral("t")) + QStringLiteral(" AND "))
                           + ageCondition(QStringLiteral("t.AGE"), key);
-        return listRecords(db, ListOf::Smears, where);
-    };
+        return listQuery(ListOf::Smears, where, c);
+    });
     d.secondDetails = [ageCondition](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, ListOf::Elsewhere, elsewhereFilter(c) + Sql(QStringLiteral(" AND ")) + ageCondition(QStringLiteral("e.AGE"), key));
+        return listRecords(db, ListOf::Elsewhere, elsewhereFilter(c) + Sql(QStringLiteral(" AND ")) + ageCondition(QStringLiteral("e.AGE"), key), c);
     };
     d.secondDetailsCaption = QStringLiteral("ป้ายที่อื่น");
     return d;
@@ -355,12 +355,12 @@ ReportDefinition summary(ReportPage page, const QString &code, const QString &it
     d.run = [kind](db::Database &db, const ReportConditions &c) { return ageSummary(db, c, kind); };
     const ListOf records = kind.filter == SmearFilter::District ? ListOf::DistrictSmears : ListOf::Smears;
     // A row opens on the smears here of its age or band.
-    d.details = [kind, records](db::Database &db, const ReportConditions &c, const QString &key) {
+    setDetailList(d, [kind, records](const ReportConditions &c, const QString &key) {
         Sql where = smearFilter(c, kind.filter) + summaryRestriction(kind, QStringLiteral("t")) + Sql(QStringLiteral(" AND "));
         where += c.targetOnly ? inBandOf(QStringLiteral("t.AGE"), key)
                               : Sql(QStringLiteral("CAST(t.AGE AS INTEGER) = ?"), {ageKey(key)});
-        return listRecords(db, records, where);
-    };
+        return listQuery(records, where, c);
+    });
     return d;
 }
 
@@ -418,10 +418,9 @@ ReportDefinition areaCount(const QString &code, const QString &item, const QStri
     ReportDefinition d = define(ReportPage::District, code, item, ReportShape::District,
                                 [titleForm](const ReportConditions &c) { return titleForm.arg(suffix(c)); });
     d.run = [keyExpr, province](db::Database &db, const ReportConditions &c) { return byArea(db, c, keyExpr, province); };
-    d.details = [keyExpr](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, ListOf::DistrictSmears,
-                           baseWhere(ListOf::DistrictSmears, c, Sql(keyExpr + QStringLiteral(" = ?"), {key})));
-    };
+    setDetailList(d, [keyExpr](const ReportConditions &c, const QString &key) {
+        return listQuery(ListOf::DistrictSmears, baseWhere(ListOf::DistrictSmears, c, Sql(keyExpr + QStringLiteral(" = ?"), {key})), c);
+    });
     return d;
 }
 
@@ -580,9 +579,7 @@ std::vector<ReportDefinition> papSummaryReports()
                                                + (c.cancer ? QStringLiteral("Cancer") : QString()) + QStringLiteral(" ที่ยังไม่ได้ส่งต่อ ")
                                                + suffix(c);
                                     });
-        d.run = [](db::Database &db, const ReportConditions &c) {
-            return listRecords(db, ListOf::Smears, baseWhere(ListOf::Smears, c, unreferred(c)));
-        };
+        setList(d, [](const ReportConditions &c) { return listQuery(ListOf::Smears, baseWhere(ListOf::Smears, c, unreferred(c)), c); });
         all.push_back(d);
     }
     all.push_back(areaCount("pap_pv1", "1.รายงานจำนวนผู้รับบริการ แยกตามอำเภอ/สถานพยาบาล",

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace tavek::statistics {
 
@@ -87,25 +88,19 @@ ViaTable readPersons(db::Database &db, const QString &sql, const QVariantList &v
     ViaTable t;
     t.columns = viaPersonColumns();
     QSqlQuery q = db.exec(sql, values);
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < 9; ++i)
-            row << q.value(i);
-        QString det = q.value(9).toString();
-        for (int i : {10, 11})
-            if (!q.value(i).toString().isEmpty())
-                det += QStringLiteral(" , ") + q.value(i).toString();
-        row << det << q.value(12) << q.value(13) << q.value(14) << q.value(15);
-        t.rows.push_back(std::move(row));
-    }
+    while (q.next())
+        t.rows.push_back(viaPersonCells(q.record()));
     return t;
 }
 
-// The person lists' own conditions beyond the standard one.
-QString personSql(PersonFilter filter, const ViaConditions &c, const QString &sort, QVariantList &values)
+bool positiveOnly(const QString &code) { return code == QLatin1String("via_list9"); }
+
+// The person lists' own conditions beyond the standard one; with an empty
+// sort, their count.
+QString personSql(PersonFilter filter, const ViaConditions &c, const std::optional<QString> &sort, QVariantList &values)
 {
     const QString std = standardCondition(c, QStringLiteral("v"), values);
-    QString sql = personSelect() + QStringLiteral("FROM via_tran v ");
+    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + QStringLiteral("FROM via_tran v ");
     QString where = QStringLiteral("WHERE ") + std;
     switch (filter) {
     case PersonFilter::None:
@@ -134,10 +129,20 @@ QString personSql(PersonFilter filter, const ViaConditions &c, const QString &so
         break;
     }
     }
-    return sql + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort);
+    return sql + where + (sort ? QStringLiteral(" ORDER BY ") + viaPersonOrder(*sort) : QString());
 }
 
-bool positiveOnly(const QString &code) { return code == QLatin1String("via_list9"); }
+// The standard condition and one group's code (the empty group: the rows whose
+// column is NULL or '', in every report).
+QString groupWomenWhere(const ViaReportDef &def, const ViaConditions &c, const QString &groupCode, QVariantList &values)
+{
+    QString where = standardCondition(c, QStringLiteral("v"), values);
+    where += QStringLiteral(" AND COALESCE(v.%1, '') = ?").arg(def.groupColumn);
+    values << groupCode;
+    if (positiveOnly(def.code))
+        where += QStringLiteral(" AND v.VIA_RESULT = '2'");
+    return where;
+}
 
 // The group's description: the stored name for the performer and the unit, the
 // code list's description for the coded columns.
@@ -188,6 +193,19 @@ const ViaReportDef *findViaReport(const QString &code)
         if (r.code.compare(code, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+QVariantList viaPersonCells(const QSqlRecord &record)
+{
+    QVariantList row;
+    for (int i = 0; i < 9; ++i)
+        row << record.value(i);
+    QString det = record.value(9).toString();
+    for (int i : {10, 11})
+        if (!record.value(i).toString().isEmpty())
+            det += QStringLiteral(" , ") + record.value(i).toString();
+    row << det << record.value(12) << record.value(13) << record.value(14) << record.value(15);
+    return row;
 }
 
 QStringList viaPersonColumns()
@@ -269,7 +287,7 @@ ViaStatement viaReportStatement(const QString &code, const ViaConditions &c, con
         return {};
     QVariantList values;
     if (def->shape == ViaShape::Persons) {
-        const QString sql = personSql(personFilterOf(def->code), c, sort, values);
+        const QString sql = personSql(personFilterOf(def->code), c, std::optional<QString>(sort), values);
         return {sql, values};
     }
     // Groups: NULL and '' are one group; the description comes per group from the
@@ -309,22 +327,44 @@ ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions
     return t;
 }
 
-ViaTable viaGroupWomen(db::Database &db, const QString &code, const ViaConditions &c, const QString &groupCode,
-                       const QString &sort)
+ViaStatement viaPersonCount(const QString &code, const ViaConditions &c)
+{
+    const ViaReportDef *def = findViaReport(code);
+    if (!def || def->shape != ViaShape::Persons)
+        return {};
+    QVariantList values;
+    const QString sql = personSql(personFilterOf(def->code), c, std::nullopt, values);
+    return {sql, values};
+}
+
+ViaStatement viaGroupWomenStatement(const QString &code, const ViaConditions &c, const QString &groupCode, const QString &sort)
 {
     const ViaReportDef *def = findViaReport(code);
     if (!def || def->shape != ViaShape::Groups)
         return {};
     QVariantList values;
-    QString where = standardCondition(c, QStringLiteral("v"), values);
-    // The empty group is the rows whose column is NULL or '', in every report.
-    where += QStringLiteral(" AND COALESCE(v.%1, '') = ?").arg(def->groupColumn);
-    values << groupCode;
-    if (positiveOnly(def->code))
-        where += QStringLiteral(" AND v.VIA_RESULT = '2'");
-    return readPersons(db, personSelect() + QStringLiteral("FROM via_tran v WHERE ") + where + QStringLiteral(" ORDER BY ")
-                               + viaPersonOrder(sort),
-                       values);
+    const QString where = groupWomenWhere(*def, c, groupCode, values);
+    return {personSelect() + QStringLiteral("FROM via_tran v WHERE ") + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort),
+            values};
+}
+
+ViaStatement viaGroupWomenCount(const QString &code, const ViaConditions &c, const QString &groupCode)
+{
+    const ViaReportDef *def = findViaReport(code);
+    if (!def || def->shape != ViaShape::Groups)
+        return {};
+    QVariantList values;
+    const QString where = groupWomenWhere(*def, c, groupCode, values);
+    return {QStringLiteral("SELECT COUNT(*) FROM via_tran v WHERE ") + where, values};
+}
+
+ViaTable viaGroupWomen(db::Database &db, const QString &code, const ViaConditions &c, const QString &groupCode,
+                       const QString &sort)
+{
+    const ViaStatement s = viaGroupWomenStatement(code, c, groupCode, sort);
+    if (s.sql.isEmpty())
+        return {};
+    return readPersons(db, s.sql, s.values);
 }
 
 ViaTable viaCoverage(db::Database &db, const ViaConditions &c)

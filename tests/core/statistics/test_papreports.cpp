@@ -2,6 +2,7 @@
 // are worked out by hand from seededregister.cpp.
 
 #include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
 #include "core/statistics/reportrun.h"
 #include "core/statistics/reporttools.h"
 
@@ -323,4 +324,100 @@ TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
     const QStringList overlapping = rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "MNUM"}).filter(QRegularExpression("^38\\|"));
     ASSERT_EQ(overlapping.size(), 1);
     EXPECT_GE(overlapping.first().section(u'|', 1).toInt(), 15); // ages 38, 40 and 41, five smears each
+}
+
+TEST_F(PapReports, ListsReadInPapNoOrderAndPageByPageGiveTheRowsOfTheSortedStatement)
+{
+    // Smears with NULL, '' and repeated Pap numbers, record numbers out of
+    // their Pap order, Thai names, readings of every kind and findings, over
+    // two years.
+    const QVariant null;
+    const QVariant papNos[] = {null, QVariant(""), QVariant("10"), QVariant("9"), QVariant("๑๒"), QVariant("A-1"), QVariant("10")};
+    const QVariant reasons[] = {null, QVariant(""), QVariant("01"), QVariant("X1")};
+    for (int i = 0; i < 210; ++i) {
+        const QString trNo = QStringLiteral("G%1").arg((i * 37) % 210, 3, 10, QChar(u'0'));
+        const QDate day = QDate(2009, 10, 1).addDays(i * 3);
+        db.exec("INSERT INTO pap_tran (TR_NO, PAP_NO, ID_NO, FIRST_NAME, LAST_NAME, AGE, OBTAIN_DATE, HOSPITAL_CODE, "
+                "CHECKUP_OTHER_CODE, INAREA_HOS) VALUES (?, ?, ?, ?, ?, ?, ?, 'S5063', ?, ?)",
+                {trNo, papNos[i % 7], i % 5 == 0 ? null : QVariant(QStringLiteral("W%1").arg(i % 40)), QStringLiteral("สมศรี%1").arg(i % 9),
+                 i % 4 == 0 ? null : QVariant(QStringLiteral("ใจดี")), 30 + i % 35, day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                 reasons[i % 4], i % 2 ? QVariant("Y") : null});
+        if (i % 3 == 0)
+            continue;
+        db.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE_100, CATE_200, CATE_300, REPORT_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {trNo, i % 11 == 0 ? null : QVariant(QStringLiteral("L%1").arg(i)), i % 7 == 1 ? QVariant("030") : QVariant("010"),
+                 i % 5 < 3 ? QVariant("Y") : null, i % 5 == 3 ? QVariant("Y") : null, i % 5 == 4 ? QVariant("Y") : null,
+                 day.addDays(9).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")});
+        if (i % 5 >= 3)
+            db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, 'Y')",
+                    {QStringLiteral("F%1").arg(i), trNo, i % 2 ? QStringLiteral("231") : QStringLiteral("301")});
+    }
+
+    std::vector<ReportConditions> settings;
+    ReportConditions wide = period(ReportPage::Smear, "pap_list1");
+    wide.from = QDate(2009, 10, 1);
+    wide.to = QDate(2010, 9, 30);
+    ReportConditions narrow = wide;
+    narrow.from = QDate(2010, 2, 1);
+    narrow.to = QDate(2010, 3, 31);
+    ReportConditions every = wide;
+    every.from = every.to = QDate();
+    ReportConditions lab = every;
+    lab.page = ReportPage::Lab;
+    lab.reportFrom = QDate(2010, 1, 1);
+    lab.reportTo = QDate(2010, 12, 31);
+    ReportConditions abnormal = wide;
+    abnormal.code = QStringLiteral("pap_list14");
+    abnormal.high = abnormal.cancer = true;
+    struct Case {
+        ReportConditions c;
+        QString key; // a row's key for records behind it, or none for a list
+        bool details;
+    };
+    std::vector<Case> cases = {{wide, {}, false}, {narrow, {}, false}, {every, {}, false}, {lab, {}, false}, {abnormal, {}, false}};
+    for (const ReportConditions &base : {wide, narrow, every}) {
+        ReportConditions reasonsOf = base;
+        reasonsOf.code = QStringLiteral("pap_list4");
+        for (const QString &key : {QString(), QStringLiteral("01"), QStringLiteral("X1")})
+            cases.push_back({reasonsOf, key, true});
+        ReportConditions categories = base;
+        categories.code = QStringLiteral("pap_list10");
+        cases.push_back({categories, QStringLiteral("200"), true});
+        ReportConditions districts = base;
+        districts.page = ReportPage::District;
+        districts.code = QStringLiteral("pap_pv1");
+        cases.push_back({districts, QString(), true});
+    }
+
+    int inOrder = 0, sorted = 0;
+    for (const Case &k : cases) {
+        const ReportDefinition *d = findReport(k.c.page, k.c.code);
+        ASSERT_NE(d, nullptr);
+        const ListQuery list = k.details ? d->detailList(k.c, k.key) : d->list(k.c);
+        const std::string what = (k.c.code + u' ' + k.key + u' ' + k.c.from.toString(Qt::ISODate)).toStdString();
+        const ReportTable whole = readList(db, list);
+        (list.rows.text.contains(QLatin1String("INDEXED BY")) ? inOrder : sorted) += 1;
+
+        // The same statement sorted by its dates, as the lists were read before.
+        ListQuery previous = list;
+        previous.rows.text.remove(QStringLiteral(" INDEXED BY idx_pap_tran_pap_no"));
+        const ReportTable before = readList(db, previous);
+        ASSERT_EQ(whole.rows.size(), before.rows.size()) << what;
+        EXPECT_EQ(whole.rows, before.rows) << what;
+        EXPECT_EQ(whole.summary, before.summary) << what;
+
+        // Page by page, as a grid reads them, with the count apart.
+        ReportRowsModel paged;
+        paged.show(db, list);
+        while (paged.canFetchMore())
+            paged.fetchMore();
+        ASSERT_EQ(size_t(paged.rowCount()), whole.rows.size()) << what;
+        for (int r = 0; r < paged.rowCount(); ++r)
+            ASSERT_EQ(paged.cells(r), whole.rows[size_t(r)]) << what << " row " << r;
+        EXPECT_EQ(paged.summary(), whole.summary) << what;
+    }
+    // Both ways of reading were compared, on lists that are not empty.
+    EXPECT_GE(inOrder, 5);
+    EXPECT_GE(sorted, 5);
+    EXPECT_GT(readList(db, findReport(ReportPage::Smear, "pap_list1")->list(wide)).rows.size(), 60u);
 }
