@@ -191,7 +191,11 @@ int main(int argc, char *argv[])
         bool details;
     };
     std::vector<Timed> timed;
+    // BENCH_ONLY=code,code… times those reports alone.
+    const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const ReportDefinition &d : reportCatalogue()) {
+        if (!only.isEmpty() && !only.contains(d.code))
+            continue;
         ReportConditions c;
         c.page = d.page;
         c.code = d.code;
@@ -241,6 +245,8 @@ int main(int argc, char *argv[])
             }
         }
     }
+    if (timed.empty())
+        return 0;
     std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.ms > b.ms; });
     out << Qt::endl << "Slowest: " << timed[0].what << " " << QString::number(timed[0].ms, 'f', 1) << " ms" << Qt::endl;
 

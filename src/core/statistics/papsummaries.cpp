@@ -236,26 +236,27 @@ Sql summaryRestriction(const SummaryKind &k, const QString &alias)
 ReportTable ageSummary(db::Database &db, const ReportConditions &c, const SummaryKind &k)
 {
     const QString from = smearFrom(k.filter);
-    // Three parts, one row each: a smear here, a chosen finding of its reading,
-    // a smear elsewhere.
-    Sql parts(QStringLiteral("SELECT t.AGE AS AGE, 1 AS MNUM, CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END AS MSAT, "
-                             "CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END AS MUNSAT, CASE WHEN l.CATE_100 = ? THEN 1 ELSE 0 END AS MNEG, "
-                             "NULL AS SUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3"),
+    // Three parts, each counted by age first so that the sums below add a few
+    // rows: the smears here, the chosen findings of their readings (by code),
+    // the smears elsewhere.
+    Sql parts(QStringLiteral("SELECT t.AGE AS AGE, COUNT(*) AS MNUM, SUM(CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END) AS MSAT, "
+                             "SUM(CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END) AS MUNSAT, SUM(CASE WHEN l.CATE_100 = ? THEN 1 ELSE 0 END) AS MNEG, "
+                             "NULL AS SUB, 0 AS NSUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3"),
               {"010", "030", "Y"});
     parts += Sql(from + QStringLiteral(" WHERE ")) + smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
-    parts += Sql(QStringLiteral(" UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, 0, 0, 0, 0") + from
+    parts += Sql(QStringLiteral(" GROUP BY t.AGE UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, COUNT(*), 0, 0, 0, 0") + from
                  + QStringLiteral(" JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? WHERE l.TR_NO IS NOT NULL AND "),
                  {"CATE_2", "Y"});
     parts += smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
-    parts += Sql(QStringLiteral(" UNION ALL SELECT e.AGE, 1, 0, 0, 0, NULL, 1, CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END, "
-                                "CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END, CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END "
-                                "FROM pap2_tran e WHERE "),
+    parts += Sql(QStringLiteral(" GROUP BY t.AGE, s.CATE_SUB UNION ALL SELECT e.AGE, COUNT(*), 0, 0, 0, NULL, 0, COUNT(*), "
+                                "SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END), SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END) FROM pap2_tran e WHERE "),
                  {"U", "N", "A"});
-    parts += elsewhereFilter(c) + summaryRestriction(k, QStringLiteral("e"));
+    parts += elsewhereFilter(c) + summaryRestriction(k, QStringLiteral("e")) + Sql(QStringLiteral(" GROUP BY e.AGE"));
 
     Sql sums(QStringLiteral("SUM(x.MNUM), SUM(x.MSAT), SUM(x.MUNSAT), SUM(x.MNEG)"));
     for (const QString &code : kFindingCodes)
-        sums += Sql(QStringLiteral(", SUM(CASE WHEN x.SUB = ? THEN 1 ELSE 0 END)"), {code});
+        sums += Sql(QStringLiteral(", SUM(CASE WHEN x.SUB = ? THEN x.NSUB ELSE 0 END)"), {code});
     sums += Sql(QStringLiteral(", SUM(x.MOTH), SUM(x.MOTH1), SUM(x.MOTH2), SUM(x.MOTH3)"));
     // The year's target, for the text summary.
     const Sql targetSql(QStringLiteral(", (SELECT SUM(TG_NUM) FROM target_tran WHERE TG_YEAR = ? AND TG_YEAR_TYPE = ?)"),

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
+#include "core/db/sqldialect.h"
 #include "core/statistics/targetages.h"
 
 #include <QSqlQuery>
@@ -95,12 +96,26 @@ ViaTable readPersons(db::Database &db, const QString &sql, const QVariantList &v
 
 bool positiveOnly(const QString &code) { return code == QLatin1String("via_list9"); }
 
+// The screenings of a list in the given order: a long list in its default
+// order (the record number) is read in that index's order, so its first
+// screen comes at once and no sort holds it whole.
+QString screeningsFrom(const ViaConditions &c, const std::optional<QString> &sort)
+{
+    const bool longList = c.allDates || !c.from.isValid() || !c.to.isValid() || c.from.daysTo(c.to) > 62;
+    const QString screenings = QStringLiteral("via_tran v");
+    return QStringLiteral("FROM ")
+           + (sort && longList && viaPersonOrder(*sort) == QLatin1String("v.TR_NO, v.TR_NO")
+                  ? db::readInIndexOrder(screenings, QStringLiteral("ix_via_tran_tr_no"))
+                  : screenings)
+           + u' ';
+}
+
 // The person lists' own conditions beyond the standard one; with an empty
 // sort, their count.
 QString personSql(PersonFilter filter, const ViaConditions &c, const std::optional<QString> &sort, QVariantList &values)
 {
     const QString std = standardCondition(c, QStringLiteral("v"), values);
-    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + QStringLiteral("FROM via_tran v ");
+    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + screeningsFrom(c, sort);
     QString where = QStringLiteral("WHERE ") + std;
     switch (filter) {
     case PersonFilter::None:
@@ -111,14 +126,15 @@ QString personSql(PersonFilter filter, const ViaConditions &c, const std::option
     case PersonFilter::LatestCryoShifted:
     case PersonFilter::LatestReferredUndiagnosed:
     case PersonFilter::LatestReferralAnswered: {
-        // Her latest screening in the range; every screening of that day when
-        // two share it. Referrals are tested by EXISTS, so a woman referred
-        // twice lists each screening once.
-        QVariantList inner;
-        const QString innerStd = standardCondition(c, QStringLiteral("w"), inner);
-        sql += QStringLiteral("JOIN (SELECT w.ID_NO, MAX(w.TR_DATE) AS MAX_DATE FROM via_tran w WHERE ") + innerStd
-               + QStringLiteral(" GROUP BY w.ID_NO) d ON v.ID_NO = d.ID_NO AND v.TR_DATE = d.MAX_DATE ");
-        values = inner + values;
+        // Her latest screening in the range: no screening of hers in the range
+        // is later (every screening of that day when two share it; a screening
+        // without a number or a date is nobody's latest). Each candidate is
+        // checked through the number's index instead of grouping every
+        // screening of the range by woman. Referrals are tested by EXISTS, so
+        // a woman referred twice lists each screening once.
+        where += QStringLiteral(" AND v.ID_NO IS NOT NULL AND v.TR_DATE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM via_tran w "
+                                "WHERE w.ID_NO = v.ID_NO AND w.TR_DATE > v.TR_DATE AND ")
+                 + standardCondition(c, QStringLiteral("w"), values) + u')';
         if (filter == PersonFilter::LatestCryoShifted)
             where += QStringLiteral(" AND v.CRYO_STATE = '2'");
         else if (filter == PersonFilter::LatestReferredUndiagnosed)
@@ -344,7 +360,7 @@ ViaStatement viaGroupWomenStatement(const QString &code, const ViaConditions &c,
         return {};
     QVariantList values;
     const QString where = groupWomenWhere(*def, c, groupCode, values);
-    return {personSelect() + QStringLiteral("FROM via_tran v WHERE ") + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort),
+    return {personSelect() + screeningsFrom(c, sort) + QStringLiteral("WHERE ") + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort),
             values};
 }
 
@@ -374,34 +390,31 @@ ViaTable viaCoverage(db::Database &db, const ViaConditions &c)
                                     : db::fiscalYearRange(c.yearBE);
     // Every screening or smear of the range counts, with or without an identity
     // number (COUNT(*)); a referred screening counts once per referral row.
-    const QString via = QStringLiteral("(SELECT COUNT(*) FROM via_tran v WHERE v.AGE >= 30 AND v.AGE <= 45 "
-                                       "AND v.TR_DATE >= ? AND v.TR_DATE < ? AND %1)");
-    const QString pap = QStringLiteral("(SELECT COUNT(*) FROM pap_tran p WHERE p.AGE >= 30 AND p.AGE <= 45 "
-                                       "AND p.OBTAIN_DATE >= ? AND p.OBTAIN_DATE < ? AND %1)");
-    const QString refer = QStringLiteral("(SELECT COUNT(*) FROM via_tran v JOIN pap_activity a ON a.ID_NO = v.ID_NO "
-                                         "WHERE a.FOLLOW_TYPE = 'R' AND v.AGE >= 30 AND v.AGE <= 45 "
-                                         "AND v.TR_DATE >= ? AND v.TR_DATE < ? AND %1)");
+    // Each table is read once for all its lines (conditional sums).
+    auto counted = [](const QString &condition) {
+        return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(condition);
+    };
     const QString target = QStringLiteral("(SELECT t.%1 FROM target_tran t WHERE t.TG_NO = (SELECT MIN(u.TG_NO) FROM "
                                           "target_tran u WHERE u.TG_YEAR_TYPE = ? AND u.TG_YEAR = ?))");
-    const QStringList parts = {
-        target.arg(QStringLiteral("TG_NUM")),
-        target.arg(QStringLiteral("TG_NUM_VIA")),
-        via.arg(QStringLiteral("v.VIA_RESULT IN ('1', '2')")),
-        pap.arg(QStringLiteral("1 = 1")),
-        pap.arg(QStringLiteral("COALESCE(p.VIA_TR_NO, '') <> ''")),
-        via.arg(QStringLiteral("v.DBT_CANCER = '2'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '2'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '1'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '2' AND v.CRYO_STATE IN ('1', '2')")),
-        refer.arg(QStringLiteral("v.VIA_RESULT = '2'")),
-        refer.arg(QStringLiteral("v.VIA_RESULT = '1'")),
-    };
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, x.VIA, y.PAP, y.PAPVIA, x.DBT, x.POS, x.NEG, x.CRYO, z.POSREF, z.NEGREF FROM "
+                       "(SELECT %3 AS VIA, %4 AS DBT, %5 AS POS, %6 AS NEG, %7 AS CRYO FROM via_tran v "
+                       "WHERE v.AGE >= 30 AND v.AGE <= 45 AND v.TR_DATE >= ? AND v.TR_DATE < ?) x CROSS JOIN "
+                       "(SELECT COUNT(*) AS PAP, %8 AS PAPVIA FROM pap_tran p "
+                       "WHERE p.AGE >= 30 AND p.AGE <= 45 AND p.OBTAIN_DATE >= ? AND p.OBTAIN_DATE < ?) y CROSS JOIN "
+                       "(SELECT %5 AS POSREF, %6 AS NEGREF FROM via_tran v JOIN pap_activity a ON a.ID_NO = v.ID_NO "
+                       "WHERE a.FOLLOW_TYPE = 'R' AND v.AGE >= 30 AND v.AGE <= 45 AND v.TR_DATE >= ? AND v.TR_DATE < ?) z")
+            .arg(target.arg(QStringLiteral("TG_NUM")), target.arg(QStringLiteral("TG_NUM_VIA")),
+                 counted(QStringLiteral("v.VIA_RESULT IN ('1', '2')")), counted(QStringLiteral("v.DBT_CANCER = '2'")),
+                 counted(QStringLiteral("v.VIA_RESULT = '2'")), counted(QStringLiteral("v.VIA_RESULT = '1'")),
+                 counted(QStringLiteral("v.VIA_RESULT = '2' AND v.CRYO_STATE IN ('1', '2')")),
+                 counted(QStringLiteral("COALESCE(p.VIA_TR_NO, '') <> ''")));
     QVariantList values;
     const QString year = QString::number(c.yearBE);
     values << c.yearKind << year << c.yearKind << year;
-    for (int i = 2; i < parts.size(); ++i)
+    for (int i = 0; i < 3; ++i)
         values << range.from << range.to;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
+    QSqlQuery q = db.exec(sql, values);
     q.next();
     const double tgNum = q.value(0).toDouble(), tgVia = q.value(1).toDouble();
     const auto covera = [](double cnt, double tg) { return tg < 1 ? 0.0 : cnt * 100.0 / tg; };
