@@ -115,7 +115,9 @@ QString screeningsFrom(const ViaConditions &c, const std::optional<QString> &sor
 QString personSql(PersonFilter filter, const ViaConditions &c, const std::optional<QString> &sort, QVariantList &values)
 {
     const QString std = standardCondition(c, QStringLiteral("v"), values);
-    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + screeningsFrom(c, sort);
+    // The latest screenings are few, found through the women's numbers and sorted.
+    const bool latest = filter != PersonFilter::None && filter != PersonFilter::SuspectedNotReferred;
+    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + screeningsFrom(c, latest ? std::nullopt : sort);
     QString where = QStringLiteral("WHERE ") + std;
     switch (filter) {
     case PersonFilter::None:
@@ -132,16 +134,19 @@ QString personSql(PersonFilter filter, const ViaConditions &c, const std::option
         // checked through the number's index instead of grouping every
         // screening of the range by woman. Referrals are tested by EXISTS, so
         // a woman referred twice lists each screening once.
-        where += QStringLiteral(" AND v.ID_NO IS NOT NULL AND v.TR_DATE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM via_tran w "
-                                "WHERE w.ID_NO = v.ID_NO AND w.TR_DATE > v.TR_DATE AND ")
-                 + standardCondition(c, QStringLiteral("w"), values) + u')';
+        // The list's own condition first: the latest check then runs for its
+        // few rows. The referred women are read from the referrals (IN), and
+        // their screenings by their numbers, not every screening probed.
         if (filter == PersonFilter::LatestCryoShifted)
             where += QStringLiteral(" AND v.CRYO_STATE = '2'");
         else if (filter == PersonFilter::LatestReferredUndiagnosed)
-            where += QStringLiteral(" AND EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'R')"
-                                    " AND COALESCE(v.DIAG_CODE, '') = ''");
+            where += QStringLiteral(" AND COALESCE(v.DIAG_CODE, '') = '' AND v.ID_NO IN (SELECT a.ID_NO FROM pap_activity a "
+                                    "WHERE a.FOLLOW_TYPE = 'R')");
         else
-            where += QStringLiteral(" AND EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'G')");
+            where += QStringLiteral(" AND v.ID_NO IN (SELECT a.ID_NO FROM pap_activity a WHERE a.FOLLOW_TYPE = 'G')");
+        where += QStringLiteral(" AND v.ID_NO IS NOT NULL AND v.TR_DATE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM via_tran w "
+                                "WHERE w.ID_NO = v.ID_NO AND w.TR_DATE > v.TR_DATE AND ")
+                 + standardCondition(c, QStringLiteral("w"), values) + u')';
         break;
     }
     }
