@@ -3,7 +3,9 @@
 // women in the register and SMEARS/10 VIA screenings (plus smears elsewhere
 // and referrals): the time of each (median of 3, a year's fiscal range), the
 // query plans of the slowest three, and the report by reason computed one
-// query per cell (a count per reason code) for a ratio.
+// query per cell (a count per reason code) for a ratio. A list, and records
+// behind a row that are a list, are timed as the window reads them: the first
+// screen, and the count apart; the whole read (CSV, printing) beside.
 // bench_statistics [SMEARS] [WOMEN]
 
 #include "timing.h"
