@@ -126,6 +126,15 @@ Sql registerAge(const ReportConditions &c)
 
 const Sql kLiving(QStringLiteral("COALESCE(p.DEAD_FLAG, '') = '' AND COALESCE(p.BIRTH_YEAR, '') <> ''"));
 
+// The living women of the register counted by birth year, with their age this
+// year: a derived table (AGE, N) read in the order of the birth-year index,
+// without a sort of every woman.
+Sql livingByAge(const ReportConditions &c)
+{
+    return Sql(QStringLiteral("(SELECT ")) + registerAge(c)
+           + Sql(QStringLiteral(" AS AGE, COUNT(*) AS N FROM pop_tran p WHERE ")) + kLiving + Sql(QStringLiteral(" GROUP BY p.BIRTH_YEAR)"));
+}
+
 // Women of the register with smears here under the filter, each once at her
 // highest age: a derived table (ID_NO, AGE).
 Sql womenHere(const ReportConditions &c)
@@ -165,8 +174,7 @@ ReportTable coverageByBand(db::Database &db, const ReportConditions &c)
     Sql sql(QStringLiteral("SELECT CAST(b.FROM_AGE AS INTEGER), b.AGE_DESC, COALESCE(pp.MPOP, 0), COALESCE(w.MNUM, 0), "
                            "COALESCE(o.MOTH, 0), 0, NULL FROM "));
     sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN "));
-    sql += byBand(Sql(QStringLiteral("SELECT a.AGE AS AGE, COUNT(*) AS N FROM (SELECT ")) + registerAge(c)
-                      + Sql(QStringLiteral(" AS AGE FROM pop_tran p WHERE ")) + kLiving + Sql(QStringLiteral(") a GROUP BY a.AGE")),
+    sql += byBand(Sql(QStringLiteral("SELECT a.AGE AS AGE, SUM(a.N) AS N FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a GROUP BY a.AGE")),
                   QStringLiteral("MPOP"));
     sql += Sql(QStringLiteral(" pp ON pp.FROM_AGE = b.FROM_AGE AND pp.TO_AGE = b.TO_AGE LEFT JOIN "));
     sql += byBand(Sql(QStringLiteral("SELECT w0.AGE AS AGE, COUNT(*) AS N FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0 GROUP BY w0.AGE")),
@@ -189,7 +197,7 @@ ReportTable coverageByAge(db::Database &db, const ReportConditions &c)
     // Target-only keeps the fixed target ages in all three parts.
     const Sql targetAges = c.targetOnly ? Sql(QStringLiteral(" AND x.AGE IN (?, ?, ?, ?, ?, ?)"), kCoverageAges) : Sql();
     Sql sql(QStringLiteral("SELECT x.AGE, '', SUM(x.MPOP), SUM(x.MNUM), SUM(x.MOTH), 0, NULL FROM (SELECT "));
-    sql += registerAge(c) + Sql(QStringLiteral(" AS AGE, 1 AS MPOP, 0 AS MNUM, 0 AS MOTH FROM pop_tran p WHERE ")) + kLiving;
+    sql += Sql(QStringLiteral("a.AGE AS AGE, a.N AS MPOP, 0 AS MNUM, 0 AS MOTH FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(w0.AGE AS INTEGER), 0, 1, 0 FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(e.AGE AS INTEGER), 0, 0, 1 FROM pap2_tran e WHERE ")) + elsewhereFilter(c);
     sql += Sql(QStringLiteral(") x WHERE x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" GROUP BY x.AGE ORDER BY x.AGE"));
