@@ -181,6 +181,8 @@ int main(int argc, char *argv[])
     filling.start();
     if (!folder.reused())
         fill(dm.main(), smears, women);
+    else
+        dm.main().exec(QStringLiteral("ANALYZE")); // the indexes a newer program added, as the filling's ANALYZE did the others
     out << "Register: " << smears << " smears, " << women << " women, " << smears / 10 << " VIA; filled in "
         << filling.elapsed() / 1000 << " s" << Qt::endl;
 
