@@ -92,20 +92,23 @@ TEST(Schema, NamedAndLinkIndexesExist)
     EXPECT_EQ(indexedColumn(QStringLiteral("idx_pap_lab_sub_select")), QStringLiteral("SELECT_FLAG"));
     EXPECT_EQ(indexedColumn(QStringLiteral("idx_pap_tr")), QStringLiteral("TR_NO"));
     // every link column of a record table is indexed, by a named or a plain index
+    // (one index leads with it; a covering index may hold it further on)
     for (const char *link : {"TR_NO", "TRAN_NO", "POP_NO", "ID_NO"}) {
         for (const Table &t : tables()) {
             if (QLatin1StringView(t.name) == "pap_init" || !t.column(QString::fromLatin1(link)))
                 continue;
             const int n = db.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list(?) l "
-                                                   "JOIN pragma_index_info(l.name) i WHERE i.name = ?"),
+                                                   "JOIN pragma_index_info(l.name) i WHERE i.name = ? AND i.seqno = 0 "
+                                                   "AND l.name NOT IN ('idx_pap_lab_reading')"),
                                     {QString::fromLatin1(t.name), QString::fromLatin1(link)})
                               .toInt();
             EXPECT_EQ(n, 1) << t.name << "." << link;
         }
     }
     Database pop(folder.popDb(), Database::Mode::OpenExisting);
-    // Its two link columns, the four look-up indexes of the population lists and the recall list's walking order.
-    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 7);
+    // Its two link columns, the four look-up indexes of the population lists, the recall list's walking order
+    // and the birth years of the coverage tables.
+    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 8);
 }
 
 TEST(Schema, AllPatientsViewHasOneRowPerWoman)

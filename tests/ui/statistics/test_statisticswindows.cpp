@@ -38,15 +38,29 @@ struct Register : test::RegisteredUnit {
     Register() { test::seedRegister(dm.main()); }
 };
 
-// A VIA report of the seeded register's period, shown at the smallest screen.
-void runVia(Tfrqvia &window, const QString &code)
+// The conditions of a report over the seeded register's period.
+statistics::ReportConditions periodOf(statistics::ReportPage page, const QString &code)
 {
     statistics::ReportConditions c;
-    c.page = statistics::ReportPage::Via;
+    c.page = page;
     c.code = code;
     c.from = test::kPeriodFirst;
     c.to = test::kPeriodLast;
-    window.via_list1_run(*statistics::findReport(statistics::ReportPage::Via, code), c);
+    return c;
+}
+
+// A report of the smear-taking unit's page, or of the VIA page, over the
+// seeded register's period, shown at the smallest screen.
+void runPap(Tfrqpap &window, const QString &code)
+{
+    window.pap_list1_run(*statistics::findReport(statistics::ReportPage::Smear, code), periodOf(statistics::ReportPage::Smear, code));
+    window.resize(1366, 768);
+    window.show();
+}
+
+void runVia(Tfrqvia &window, const QString &code)
+{
+    window.via_list1_run(*statistics::findReport(statistics::ReportPage::Via, code), periodOf(statistics::ReportPage::Via, code));
     window.resize(1366, 768);
     window.show();
 }
@@ -150,11 +164,7 @@ TEST(PapStatisticsWindow, AListIsReadAsItsGridScrollsAndCountedOnceItsFirstScree
 {
     Register unit;
     Tfrqpap window(unit.dm);
-    statistics::ReportConditions c;
-    c.code = QStringLiteral("pap_list1");
-    c.from = test::kPeriodFirst;
-    c.to = test::kPeriodLast;
-    window.pap_list1_run(*statistics::findReport(statistics::ReportPage::Smear, c.code), c);
+    runPap(window, QStringLiteral("pap_list1"));
     auto *rows = qobject_cast<statistics::ReportRowsModel *>(window.table()->model());
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->rowCount(), 6);
@@ -169,8 +179,7 @@ TEST(PapStatisticsWindow, AListIsReadAsItsGridScrollsAndCountedOnceItsFirstScree
 
     // A grouped report's grid holds its groups; the records behind a row are
     // read as their grid scrolls.
-    c.code = QStringLiteral("pap_list4");
-    window.pap_list1_run(*statistics::findReport(statistics::ReportPage::Smear, c.code), c);
+    runPap(window, QStringLiteral("pap_list4"));
     EXPECT_EQ(qobject_cast<statistics::ReportRowsModel *>(window.table()->model()), nullptr);
     ASSERT_EQ(window.table()->model()->rowCount(), 4);
     window.toggleRow();
