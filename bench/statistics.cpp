@@ -3,7 +3,9 @@
 // women in the register and SMEARS/10 VIA screenings (plus smears elsewhere
 // and referrals): the time of each (median of 3, a year's fiscal range), the
 // query plans of the slowest three, and the report by reason computed one
-// query per cell (a count per reason code) for a ratio.
+// query per cell (a count per reason code) for a ratio. A list, and records
+// behind a row that are a list, are timed as the window reads them: the first
+// screen, and the count apart; the whole read (CSV, printing) beside.
 // bench_statistics [SMEARS] [WOMEN]
 
 #include "timing.h"
@@ -13,6 +15,7 @@
 #include "core/app/newdatabase.h"
 #include "core/db/database.h"
 #include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
 #include "core/statistics/reportrun.h"
 
 #include <QCoreApplication>
@@ -141,6 +144,27 @@ int traceStatement(unsigned, void *, void *statement, void *)
     return 0;
 }
 
+// The first screen of a list as a window shows it: the statement run and its
+// first 40 rows made.
+double firstScreenMs(db::Database &db, const ListQuery &list)
+{
+    return medianMs([&] {
+        ReportRowsModel rows;
+        rows.show(db, list);
+        for (int r = 0; r < 40 && r < rows.rowCount(); ++r)
+            rows.cells(r);
+    });
+}
+
+// The count apart: the statement the summary's numbers come from.
+double countMs(db::Database &db, const ListQuery &list)
+{
+    return medianMs([&] {
+        QSqlQuery q = db.exec(list.count.text, list.count.values);
+        q.next();
+    });
+}
+
 sqlite3 *handleOf(db::Database &db) { return *static_cast<sqlite3 *const *>(db.handle().driver()->handle().data()); }
 
 } // namespace
@@ -157,6 +181,8 @@ int main(int argc, char *argv[])
     filling.start();
     if (!folder.reused())
         fill(dm.main(), smears, women);
+    else
+        dm.main().exec(QStringLiteral("ANALYZE")); // the indexes a newer program added, as the filling's ANALYZE did the others
     out << "Register: " << smears << " smears, " << women << " women, " << smears / 10 << " VIA; filled in "
         << filling.elapsed() / 1000 << " s" << Qt::endl;
 
@@ -169,7 +195,11 @@ int main(int argc, char *argv[])
         bool details;
     };
     std::vector<Timed> timed;
+    // BENCH_ONLY=code,code… times those reports alone.
+    const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const ReportDefinition &d : reportCatalogue()) {
+        if (!only.isEmpty() && !only.contains(d.code))
+            continue;
         ReportConditions c;
         c.page = d.page;
         c.code = d.code;
@@ -182,19 +212,45 @@ int main(int argc, char *argv[])
         }
         ReportTable table;
         const double ms = medianMs([&] { table = d.run(dm.main(), c); });
-        timed.push_back({pageName(d.page) + u' ' + d.code, ms, &d, c, QString(), false});
-        out << qSetFieldWidth(28) << Qt::left << timed.back().what << qSetFieldWidth(0) << QString::number(ms, 'f', 1)
-            << " ms, " << table.rows.size() << " rows" << Qt::endl;
+        // A list's window shows its first screen, then its count; the whole
+        // list is read for CSV and printing (the time above).
+        const QString name = pageName(d.page) + u' ' + d.code;
+        if (d.list) {
+            const ListQuery list = d.list(c);
+            const double first = firstScreenMs(dm.main(), list), counted = countMs(dm.main(), list);
+            timed.push_back({name, first, &d, c, QString(), false});
+            timed.push_back({name + QStringLiteral(" (count)"), counted, &d, c, QString(), false});
+            out << qSetFieldWidth(28) << Qt::left << name << qSetFieldWidth(0) << "first screen " << QString::number(first, 'f', 1)
+                << " ms, count " << QString::number(counted, 'f', 1) << " ms; whole " << QString::number(ms, 'f', 1) << " ms, "
+                << table.rows.size() << " rows" << Qt::endl;
+        } else {
+            timed.push_back({name, ms, &d, c, QString(), false});
+            out << qSetFieldWidth(28) << Qt::left << name << qSetFieldWidth(0) << QString::number(ms, 'f', 1) << " ms, "
+                << table.rows.size() << " rows" << Qt::endl;
+        }
         if (d.details && !table.rows.empty()) {
             const int keyColumn = table.column(table.keyColumn);
             const QString key = table.rows[table.rows.size() / 2].value(keyColumn).toString();
             ReportTable rows;
             const double detailMs = medianMs([&] { rows = d.details(dm.main(), c, key); });
-            timed.push_back({pageName(d.page) + u' ' + d.code + QStringLiteral(" +") + key, detailMs, &d, c, key, true});
-            out << qSetFieldWidth(28) << Qt::left << timed.back().what << qSetFieldWidth(0) << QString::number(detailMs, 'f', 1)
-                << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            const QString detailName = name + QStringLiteral(" +") + key;
+            if (d.detailList) {
+                const ListQuery list = d.detailList(c, key);
+                const double first = firstScreenMs(dm.main(), list), counted = countMs(dm.main(), list);
+                timed.push_back({detailName, first, &d, c, key, true});
+                timed.push_back({detailName + QStringLiteral(" (count)"), counted, &d, c, key, true});
+                out << qSetFieldWidth(28) << Qt::left << detailName << qSetFieldWidth(0) << "first screen "
+                    << QString::number(first, 'f', 1) << " ms, count " << QString::number(counted, 'f', 1) << " ms; whole "
+                    << QString::number(detailMs, 'f', 1) << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            } else {
+                timed.push_back({detailName, detailMs, &d, c, key, true});
+                out << qSetFieldWidth(28) << Qt::left << detailName << qSetFieldWidth(0) << QString::number(detailMs, 'f', 1)
+                    << " ms, " << rows.rows.size() << " rows" << Qt::endl;
+            }
         }
     }
+    if (timed.empty())
+        return 0;
     std::sort(timed.begin(), timed.end(), [](const Timed &a, const Timed &b) { return a.ms > b.ms; });
     out << Qt::endl << "Slowest: " << timed[0].what << " " << QString::number(timed[0].ms, 'f', 1) << " ms" << Qt::endl;
 
@@ -204,10 +260,18 @@ int main(int argc, char *argv[])
         const Timed &t = timed[size_t(i)];
         traced.clear();
         sqlite3_trace_v2(handleOf(dm.main()), SQLITE_TRACE_STMT, traceStatement, nullptr);
-        if (t.details)
+        const bool counting = t.what.endsWith(QLatin1String("(count)"));
+        if (t.details && t.report->detailList) {
+            const ListQuery list = t.report->detailList(t.conditions, t.key);
+            counting ? void(countMs(dm.main(), list)) : void(firstScreenMs(dm.main(), list));
+        } else if (t.details) {
             t.report->details(dm.main(), t.conditions, t.key);
-        else
+        } else if (t.report->list) {
+            const ListQuery list = t.report->list(t.conditions);
+            counting ? void(countMs(dm.main(), list)) : void(firstScreenMs(dm.main(), list));
+        } else {
             t.report->run(dm.main(), t.conditions);
+        }
         sqlite3_trace_v2(handleOf(dm.main()), 0, nullptr, nullptr);
         out << "  " << t.what << ":" << Qt::endl;
         for (const QString &sql : traced) {

@@ -1,12 +1,18 @@
 // The eleven VIA reports on SCREENINGS (default 1,000,000) stored screenings over
-// five years, one woman in three screened twice, 2% referred: each report's
-// rows and time (median of 3) over one fiscal year and over every date, then the
-// query plan of the slowest. bench_viareports [SCREENINGS]
+// five years, one woman in three screened twice, 2% referred, over one fiscal
+// year and over every date, as the window runs them: a person list's first
+// screen and its count apart (median of 3) and the whole list read once (CSV,
+// printing); a group report (median of 3) and the women of its largest group,
+// first screen and count; the coverage table. Then the slowest statement and
+// its query plan. bench_viareports [SCREENINGS]
 
 #include "core/app/datamod.h"
 #include "core/app/firstrun.h"
 #include "core/app/newdatabase.h"
 #include "core/db/database.h"
+#include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
+#include "core/statistics/viareports.h"
 #include "core/statistics/viastatistics.h"
 
 #include <QCoreApplication>
@@ -20,6 +26,7 @@
 #include <vector>
 
 #include "registeredfolder.h"
+#include "timing.h"
 
 using namespace tavek;
 using namespace tavek::statistics;
@@ -72,42 +79,83 @@ int main(int argc, char *argv[])
     dm.main().exec(QStringLiteral("ANALYZE"));
     out << "filled " << screenings << " screenings in " << fill.elapsed() / 1000.0 << " s\n";
 
-    ViaConditions year;
-    year.from = QDate(2009, 10, 1);
-    year.to = last;
-    year.yearKind = QStringLiteral("B");
-    year.yearBE = 2553;
-    ViaConditions every = year;
-    every.allDates = true;
+    // The reports as the window runs them: a person list's first screen and its
+    // count apart (the whole list read once, as CSV and printing read it), a
+    // group report whole and the women of its largest group as their grid
+    // reads them, the coverage table whole.
+    ReportConditions year;
+    year.page = ReportPage::Via;
+    year.year = YearPeriod{2553, YearKind::Fiscal, 0};
+    year.applyYear();
+    ReportConditions every = year;
+    every.from = every.to = QDate();
     struct Slowest {
-        qint64 ms = -1;
-        QString code;
-        ViaConditions c;
+        double ms = -1;
+        QString what;
+        Sql statement;
     } slowest;
+    auto note = [&](const QString &what, double ms, const Sql &statement) {
+        if (ms > slowest.ms)
+            slowest = {ms, what, statement};
+    };
+    auto firstScreen = [&](const ListQuery &list) {
+        return bench::medianMs([&] {
+            ReportRowsModel rows;
+            rows.show(dm.main(), list);
+            for (int r = 0; r < 40 && r < rows.rowCount(); ++r)
+                rows.cells(r);
+        });
+    };
+    auto counted = [&](const ListQuery &list) {
+        return bench::medianMs([&] {
+            QSqlQuery q = dm.main().exec(list.count.text, list.count.values);
+            q.next();
+        });
+    };
     for (const auto &[label, c] : {std::pair{"fiscal 2553", year}, std::pair{"all dates", every}}) {
         out << "\n" << label << ":\n";
-        for (const ViaReportDef &r : viaReportDefs()) {
-            std::vector<qint64> times;
-            size_t rows = 0;
-            for (int run = 0; run < 3; ++run) {
-                QElapsedTimer t;
-                t.start();
-                rows = runViaReport(dm.main(), r.code, c).rows.size();
-                times.push_back(t.elapsed());
+        for (const ReportDefinition *d : reportsOfPage(ReportPage::Via)) {
+            const QString name = QString::fromLatin1(label) + u' ' + d->code;
+            if (d->list) {
+                const ListQuery list = d->list(c);
+                const double first = firstScreen(list), count = counted(list);
+                QElapsedTimer whole;
+                whole.start();
+                const size_t rows = d->run(dm.main(), c).rows.size();
+                out << "  " << d->code.leftJustified(11) << " first screen " << QString::number(first, 'f', 1) << " ms, count "
+                    << QString::number(count, 'f', 1) << " ms; whole " << whole.elapsed() << " ms " << rows << " rows\n";
+                note(name, first, list.rows);
+                note(name + QStringLiteral(" (count)"), count, list.count);
+                out.flush();
+                continue;
             }
-            std::sort(times.begin(), times.end());
-            out << "  " << r.code.leftJustified(11) << QString::number(times[1]).rightJustified(7) << " ms "
-                << QString::number(rows).rightJustified(8) << " rows\n";
+            ReportTable table;
+            const double ms = bench::medianMs([&] { table = d->run(dm.main(), c); });
+            out << "  " << d->code.leftJustified(11) << QString::number(ms, 'f', 1).rightJustified(9) << " ms "
+                << QString::number(table.rows.size()).rightJustified(8) << " rows\n";
+            const ViaStatement s = viaReportStatement(d->code, viaConditionsOf(c), c.sort);
+            note(name, ms, Sql(s.sql, s.values));
+            if (d->detailList && !table.rows.empty()) {
+                size_t largest = 0;
+                for (size_t r = 0; r < table.rows.size(); ++r)
+                    if (table.rows[r][2].toLongLong() > table.rows[largest][2].toLongLong())
+                        largest = r;
+                const QString key = table.rows[largest][0].toString();
+                const ListQuery list = d->detailList(c, key);
+                const double first = firstScreen(list), count = counted(list);
+                out << "  " << (d->code + QStringLiteral(" +") + key).leftJustified(11) << " first screen "
+                    << QString::number(first, 'f', 1) << " ms, count " << QString::number(count, 'f', 1) << " ms, "
+                    << table.rows[largest][2].toLongLong() << " rows\n";
+                note(name + QStringLiteral(" +") + key, first, list.rows);
+                note(name + QStringLiteral(" +") + key + QStringLiteral(" (count)"), count, list.count);
+            }
             out.flush();
-            if (times[1] > slowest.ms)
-                slowest = {times[1], r.code, c};
         }
     }
-    out << "\nslowest: " << slowest.code << " " << slowest.ms << " ms\n";
-    const ViaStatement s = viaReportStatement(slowest.code, slowest.c);
-    if (!s.sql.isEmpty()) {
-        out << s.sql << "\n";
-        QSqlQuery plan = dm.main().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.values);
+    out << "\nslowest: " << slowest.what << " " << QString::number(slowest.ms, 'f', 1) << " ms\n";
+    if (!slowest.statement.text.isEmpty()) {
+        out << slowest.statement.text << "\n";
+        QSqlQuery plan = dm.main().exec(QStringLiteral("EXPLAIN QUERY PLAN ") + slowest.statement.text, slowest.statement.values);
         while (plan.next())
             out << "  " << plan.value(3).toString() << "\n";
     }

@@ -379,6 +379,14 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_id_area_code", "id_area", "AREA_CODE"},
     {"idx_id_pap_code", "id_pap", "ID_TYPE, ID_CODE"},
     {"idx_id_setup_code", "id_setup", "ID_TYPE, ID_CODE"},
+    // The statistics of a year's smears read from the indexes alone: the
+    // smears of a date range with the columns the reports count by, and a
+    // smear's reading with its result flags.
+    {"idx_pap_tran_year", "pap_tran", "OBTAIN_DATE, AGE, ID_NO, TR_NO, HOSPITAL_CODE, INAREA_HOS"},
+    {"idx_pap_lab_reading", "pap_lab", "TR_NO, TRAN_NO, ADEQUACY, CATE_100, CATE_200, CATE_220, CATE_300, POS_NEG, REPORT_DATE"},
+    // The register's women by birth year (their age in a year), alive or not,
+    // and their district: the coverage tables' denominators from the index alone.
+    {"idx_pop_tran_birth", "pop_tran", "BIRTH_YEAR, DEAD_FLAG, LAW_AREA_CODE"},
 };
 
 // Columns that link records; each gets a plain index in every record table.

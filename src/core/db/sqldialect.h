@@ -22,4 +22,13 @@ inline QString daysBetween(const QString &fromColumn, const QString &toColumn)
     return QStringLiteral("CAST(julianday(SUBSTR(%2, 1, 10)) - julianday(SUBSTR(%1, 1, 10)) AS INTEGER)").arg(fromColumn, toColumn);
 }
 
+// A table (with its alias) read in the order of one of its indexes, the order
+// a long list is shown in, so that its first rows come before the last is
+// read and no sort holds it whole: INDEXED BY in SQLite; PostgreSQL's planner
+// takes the index for the ORDER BY by itself.
+inline QString readInIndexOrder(const QString &tableAndAlias, const QString &index)
+{
+    return QStringLiteral("%1 INDEXED BY %2").arg(tableAndAlias, index);
+}
+
 } // namespace tavek::db

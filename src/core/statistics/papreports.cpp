@@ -56,12 +56,12 @@ ReportTable groupedCounts(db::Database &db, const ReportConditions &c, const Gro
     return t;
 }
 
-ReportTable groupedDetails(db::Database &db, const ReportConditions &c, const Grouping &g, const QString &key)
+ListQuery groupedDetails(const ReportConditions &c, const Grouping &g, const QString &key)
 {
     // The row of an empty key lists the records whose key is empty.
     const Sql keyed = (g.extra.text.isEmpty() ? Sql() : g.extra + Sql(QStringLiteral(" AND ")))
                       + Sql(QStringLiteral("COALESCE(%1, '') = ?").arg(g.key), {key});
-    return listRecords(db, g.records, baseWhere(g.records, c, keyed));
+    return listQuery(g.records, baseWhere(g.records, c, keyed), c);
 }
 
 ReportDefinition grouped(ReportPage page, const QString &code, const QString &item,
@@ -74,7 +74,7 @@ ReportDefinition grouped(ReportPage page, const QString &code, const QString &it
     d.shape = ReportShape::Grouped;
     d.title = std::move(title);
     d.run = [g](db::Database &db, const ReportConditions &c) { return groupedCounts(db, c, g); };
-    d.details = [g](db::Database &db, const ReportConditions &c, const QString &key) { return groupedDetails(db, c, g, key); };
+    setDetailList(d, [g](const ReportConditions &c, const QString &key) { return groupedDetails(c, g, key); });
     return d;
 }
 
@@ -87,9 +87,7 @@ ReportDefinition list(ReportPage page, const QString &code, const QString &item,
     d.item = item;
     d.shape = ReportShape::List;
     d.title = std::move(title);
-    d.run = [records, extra](db::Database &db, const ReportConditions &c) {
-        return listRecords(db, records, baseWhere(records, c, extra));
-    };
+    setList(d, [records, extra](const ReportConditions &c) { return listQuery(records, baseWhere(records, c, extra), c); });
     return d;
 }
 
@@ -146,11 +144,11 @@ ReportDefinition categories(ReportPage page, const QString &item, ListOf records
     d.shape = ReportShape::Grouped;
     d.title = [](const ReportConditions &c) { return QStringLiteral("รายงานการอ่านผลเซลล์วิทยา %1 ").arg(suffix(c)); };
     d.run = [records](db::Database &db, const ReportConditions &c) { return categoryCounts(db, c, records); };
-    d.details = [records](db::Database &db, const ReportConditions &c, const QString &key) {
+    setDetailList(d, [records](const ReportConditions &c, const QString &key) {
         if (key != QLatin1String("100") && key != QLatin1String("200") && key != QLatin1String("300"))
             throw Error(QStringLiteral("the rows of pap_list10 are 100, 200 and 300, not %1").arg(shortQuote(key)));
-        return listRecords(db, records, baseWhere(records, c, categoryCondition(key)));
-    };
+        return listQuery(records, baseWhere(records, c, categoryCondition(key)), c);
+    });
     return d;
 }
 

@@ -110,9 +110,9 @@ ReportDefinition inOut(ReportPage page, const QString &code, const QString &item
     const ListOf records = page == ReportPage::District ? ListOf::DistrictSmears : ListOf::Smears;
     ReportDefinition d = define(page, code, item, ReportShape::InOut, [title](const ReportConditions &) { return title; });
     d.run = [area, kind](db::Database &db, const ReportConditions &c) { return inOutTable(db, c, area, kind); };
-    d.details = [records](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, records, baseWhere(records, c, inBandOf(QStringLiteral("t.AGE"), key)));
-    };
+    setDetailList(d, [records](const ReportConditions &c, const QString &key) {
+        return listQuery(records, baseWhere(records, c, inBandOf(QStringLiteral("t.AGE"), key)), c);
+    });
     return d;
 }
 
@@ -125,6 +125,15 @@ Sql registerAge(const ReportConditions &c)
 }
 
 const Sql kLiving(QStringLiteral("COALESCE(p.DEAD_FLAG, '') = '' AND COALESCE(p.BIRTH_YEAR, '') <> ''"));
+
+// The living women of the register counted by birth year, with their age this
+// year: a derived table (AGE, N) read in the order of the birth-year index,
+// without a sort of every woman.
+Sql livingByAge(const ReportConditions &c)
+{
+    return Sql(QStringLiteral("(SELECT ")) + registerAge(c)
+           + Sql(QStringLiteral(" AS AGE, COUNT(*) AS N FROM pop_tran p WHERE ")) + kLiving + Sql(QStringLiteral(" GROUP BY p.BIRTH_YEAR)"));
+}
 
 // Women of the register with smears here under the filter, each once at her
 // highest age: a derived table (ID_NO, AGE).
@@ -165,8 +174,7 @@ ReportTable coverageByBand(db::Database &db, const ReportConditions &c)
     Sql sql(QStringLiteral("SELECT CAST(b.FROM_AGE AS INTEGER), b.AGE_DESC, COALESCE(pp.MPOP, 0), COALESCE(w.MNUM, 0), "
                            "COALESCE(o.MOTH, 0), 0, NULL FROM "));
     sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN "));
-    sql += byBand(Sql(QStringLiteral("SELECT a.AGE AS AGE, COUNT(*) AS N FROM (SELECT ")) + registerAge(c)
-                      + Sql(QStringLiteral(" AS AGE FROM pop_tran p WHERE ")) + kLiving + Sql(QStringLiteral(") a GROUP BY a.AGE")),
+    sql += byBand(Sql(QStringLiteral("SELECT a.AGE AS AGE, SUM(a.N) AS N FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a GROUP BY a.AGE")),
                   QStringLiteral("MPOP"));
     sql += Sql(QStringLiteral(" pp ON pp.FROM_AGE = b.FROM_AGE AND pp.TO_AGE = b.TO_AGE LEFT JOIN "));
     sql += byBand(Sql(QStringLiteral("SELECT w0.AGE AS AGE, COUNT(*) AS N FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0 GROUP BY w0.AGE")),
@@ -189,7 +197,7 @@ ReportTable coverageByAge(db::Database &db, const ReportConditions &c)
     // Target-only keeps the fixed target ages in all three parts.
     const Sql targetAges = c.targetOnly ? Sql(QStringLiteral(" AND x.AGE IN (?, ?, ?, ?, ?, ?)"), kCoverageAges) : Sql();
     Sql sql(QStringLiteral("SELECT x.AGE, '', SUM(x.MPOP), SUM(x.MNUM), SUM(x.MOTH), 0, NULL FROM (SELECT "));
-    sql += registerAge(c) + Sql(QStringLiteral(" AS AGE, 1 AS MPOP, 0 AS MNUM, 0 AS MOTH FROM pop_tran p WHERE ")) + kLiving;
+    sql += Sql(QStringLiteral("a.AGE AS AGE, a.N AS MPOP, 0 AS MNUM, 0 AS MOTH FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(w0.AGE AS INTEGER), 0, 1, 0 FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(e.AGE AS INTEGER), 0, 0, 1 FROM pap2_tran e WHERE ")) + elsewhereFilter(c);
     sql += Sql(QStringLiteral(") x WHERE x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" GROUP BY x.AGE ORDER BY x.AGE"));
@@ -209,13 +217,13 @@ ReportDefinition coverage(const QString &code, const QString &item, const QStrin
     auto ageCondition = [bands](const QString &column, const QString &key) {
         return bands ? inBandOf(column, key) : Sql(column + QStringLiteral(" = ?"), {ageKey(key)});
     };
-    d.details = [ageCondition](db::Database &db, const ReportConditions &c, const QString &key) {
+    setDetailList(d, [ageCondition](const ReportConditions &c, const QString &key) {
         const Sql where = smearFilter(c, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister(QStringLiteral("t")) + QStringLiteral(" AND "))
                           + ageCondition(QStringLiteral("t.AGE"), key);
-        return listRecords(db, ListOf::Smears, where);
-    };
+        return listQuery(ListOf::Smears, where, c);
+    });
     d.secondDetails = [ageCondition](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, ListOf::Elsewhere, elsewhereFilter(c) + Sql(QStringLiteral(" AND ")) + ageCondition(QStringLiteral("e.AGE"), key));
+        return listRecords(db, ListOf::Elsewhere, elsewhereFilter(c) + Sql(QStringLiteral(" AND ")) + ageCondition(QStringLiteral("e.AGE"), key), c);
     };
     d.secondDetailsCaption = QStringLiteral("ป้ายที่อื่น");
     return d;
@@ -236,26 +244,27 @@ Sql summaryRestriction(const SummaryKind &k, const QString &alias)
 ReportTable ageSummary(db::Database &db, const ReportConditions &c, const SummaryKind &k)
 {
     const QString from = smearFrom(k.filter);
-    // Three parts, one row each: a smear here, a chosen finding of its reading,
-    // a smear elsewhere.
-    Sql parts(QStringLiteral("SELECT t.AGE AS AGE, 1 AS MNUM, CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END AS MSAT, "
-                             "CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END AS MUNSAT, CASE WHEN l.CATE_100 = ? THEN 1 ELSE 0 END AS MNEG, "
-                             "NULL AS SUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3"),
+    // Three parts, each counted by age first so that the sums below add a few
+    // rows: the smears here, the chosen findings of their readings (by code),
+    // the smears elsewhere.
+    Sql parts(QStringLiteral("SELECT t.AGE AS AGE, COUNT(*) AS MNUM, SUM(CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END) AS MSAT, "
+                             "SUM(CASE WHEN l.ADEQUACY = ? THEN 1 ELSE 0 END) AS MUNSAT, SUM(CASE WHEN l.CATE_100 = ? THEN 1 ELSE 0 END) AS MNEG, "
+                             "NULL AS SUB, 0 AS NSUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3"),
               {"010", "030", "Y"});
     parts += Sql(from + QStringLiteral(" WHERE ")) + smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
-    parts += Sql(QStringLiteral(" UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, 0, 0, 0, 0") + from
+    parts += Sql(QStringLiteral(" GROUP BY t.AGE UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, COUNT(*), 0, 0, 0, 0") + from
                  + QStringLiteral(" JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? WHERE l.TR_NO IS NOT NULL AND "),
                  {"CATE_2", "Y"});
     parts += smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
-    parts += Sql(QStringLiteral(" UNION ALL SELECT e.AGE, 1, 0, 0, 0, NULL, 1, CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END, "
-                                "CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END, CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END "
-                                "FROM pap2_tran e WHERE "),
+    parts += Sql(QStringLiteral(" GROUP BY t.AGE, s.CATE_SUB UNION ALL SELECT e.AGE, COUNT(*), 0, 0, 0, NULL, 0, COUNT(*), "
+                                "SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END), SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN e.RESULT_FLAG = ? THEN 1 ELSE 0 END) FROM pap2_tran e WHERE "),
                  {"U", "N", "A"});
-    parts += elsewhereFilter(c) + summaryRestriction(k, QStringLiteral("e"));
+    parts += elsewhereFilter(c) + summaryRestriction(k, QStringLiteral("e")) + Sql(QStringLiteral(" GROUP BY e.AGE"));
 
     Sql sums(QStringLiteral("SUM(x.MNUM), SUM(x.MSAT), SUM(x.MUNSAT), SUM(x.MNEG)"));
     for (const QString &code : kFindingCodes)
-        sums += Sql(QStringLiteral(", SUM(CASE WHEN x.SUB = ? THEN 1 ELSE 0 END)"), {code});
+        sums += Sql(QStringLiteral(", SUM(CASE WHEN x.SUB = ? THEN x.NSUB ELSE 0 END)"), {code});
     sums += Sql(QStringLiteral(", SUM(x.MOTH), SUM(x.MOTH1), SUM(x.MOTH2), SUM(x.MOTH3)"));
     // The year's target, for the text summary.
     const Sql targetSql(QStringLiteral(", (SELECT SUM(TG_NUM) FROM target_tran WHERE TG_YEAR = ? AND TG_YEAR_TYPE = ?)"),
@@ -355,12 +364,12 @@ ReportDefinition summary(ReportPage page, const QString &code, const QString &it
     d.run = [kind](db::Database &db, const ReportConditions &c) { return ageSummary(db, c, kind); };
     const ListOf records = kind.filter == SmearFilter::District ? ListOf::DistrictSmears : ListOf::Smears;
     // A row opens on the smears here of its age or band.
-    d.details = [kind, records](db::Database &db, const ReportConditions &c, const QString &key) {
+    setDetailList(d, [kind, records](const ReportConditions &c, const QString &key) {
         Sql where = smearFilter(c, kind.filter) + summaryRestriction(kind, QStringLiteral("t")) + Sql(QStringLiteral(" AND "));
         where += c.targetOnly ? inBandOf(QStringLiteral("t.AGE"), key)
                               : Sql(QStringLiteral("CAST(t.AGE AS INTEGER) = ?"), {ageKey(key)});
-        return listRecords(db, records, where);
-    };
+        return listQuery(records, where, c);
+    });
     return d;
 }
 
@@ -418,10 +427,9 @@ ReportDefinition areaCount(const QString &code, const QString &item, const QStri
     ReportDefinition d = define(ReportPage::District, code, item, ReportShape::District,
                                 [titleForm](const ReportConditions &c) { return titleForm.arg(suffix(c)); });
     d.run = [keyExpr, province](db::Database &db, const ReportConditions &c) { return byArea(db, c, keyExpr, province); };
-    d.details = [keyExpr](db::Database &db, const ReportConditions &c, const QString &key) {
-        return listRecords(db, ListOf::DistrictSmears,
-                           baseWhere(ListOf::DistrictSmears, c, Sql(keyExpr + QStringLiteral(" = ?"), {key})));
-    };
+    setDetailList(d, [keyExpr](const ReportConditions &c, const QString &key) {
+        return listQuery(ListOf::DistrictSmears, baseWhere(ListOf::DistrictSmears, c, Sql(keyExpr + QStringLiteral(" = ?"), {key})), c);
+    });
     return d;
 }
 
@@ -580,9 +588,7 @@ std::vector<ReportDefinition> papSummaryReports()
                                                + (c.cancer ? QStringLiteral("Cancer") : QString()) + QStringLiteral(" ที่ยังไม่ได้ส่งต่อ ")
                                                + suffix(c);
                                     });
-        d.run = [](db::Database &db, const ReportConditions &c) {
-            return listRecords(db, ListOf::Smears, baseWhere(ListOf::Smears, c, unreferred(c)));
-        };
+        setList(d, [](const ReportConditions &c) { return listQuery(ListOf::Smears, baseWhere(ListOf::Smears, c, unreferred(c)), c); });
         all.push_back(d);
     }
     all.push_back(areaCount("pap_pv1", "1.รายงานจำนวนผู้รับบริการ แยกตามอำเภอ/สถานพยาบาล",

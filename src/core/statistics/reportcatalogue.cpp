@@ -5,6 +5,37 @@
 
 namespace tavek::statistics {
 
+QVariantList ListQuery::cells(const QSqlRecord &record) const
+{
+    if (make)
+        return make(record);
+    QVariantList row;
+    for (int i = 0; i < columns.size(); ++i)
+        row << record.value(i);
+    return row;
+}
+
+ReportTable readList(db::Database &db, const ListQuery &list)
+{
+    ReportTable table;
+    table.columns = list.columns;
+    table.captions = list.captions;
+    QSqlQuery q = db.exec(list.rows.text, list.rows.values);
+    while (q.next())
+        table.rows.push_back(list.cells(q.record()));
+    QVariantList numbers{qint64(table.rows.size())};
+    const int counted = table.column(list.countedColumn);
+    if (counted >= 0) {
+        qint64 filled = 0;
+        for (const QVariantList &row : table.rows)
+            filled += row.value(counted).isNull() ? 0 : 1;
+        numbers << filled;
+    }
+    if (list.summary)
+        table.summary = list.summary(numbers);
+    return table;
+}
+
 const std::vector<ReportDefinition> &reportCatalogue()
 {
     static const std::vector<ReportDefinition> catalogue = [] {

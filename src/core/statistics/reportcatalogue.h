@@ -5,6 +5,7 @@
 
 #include "core/statistics/reportconditions.h"
 
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -27,6 +28,28 @@ struct ReportTable {
     int column(const QString &name) const { return columns.indexOf(name); }
 };
 
+// A list a grid reads as it scrolls: the statement of every row in the list's
+// order and the statement of its summary's numbers apart (one row: the number
+// of rows, then the number of rows whose `countedColumn` is not null), each
+// row's cells made from the statement's record.
+struct ListQuery {
+    QStringList columns;
+    QStringList captions;
+    Sql rows;
+    Sql count;
+    QString countedColumn; // a column whose filled cells the summary counts too, or empty
+    // A row's cells, in the order of `columns`; empty: the record's values as read.
+    std::function<QVariantList(const QSqlRecord &)> make;
+    // The summary's lines from the numbers of `count`.
+    std::function<QStringList(const QVariantList &numbers)> summary;
+
+    QVariantList cells(const QSqlRecord &record) const;
+};
+
+// Every row of a list at once (the table of a run: CSV, print, a test), its
+// summary made from the rows themselves.
+ReportTable readList(db::Database &db, const ListQuery &list);
+
 enum class ReportShape {
     List,       // records, one per row
     Grouped,    // counts by a key
@@ -47,6 +70,11 @@ struct ReportDefinition {
     // The records behind the row whose key is `key` ('' for an empty key);
     // empty when the report's rows do not open.
     std::function<ReportTable(db::Database &, const ReportConditions &, const QString &key)> details;
+    // For a list, and for records behind a row that are a list, the same rows
+    // as `run` and `details` give, as a statement a grid reads as it scrolls;
+    // empty otherwise.
+    std::function<ListQuery(const ReportConditions &)> list;
+    std::function<ListQuery(const ReportConditions &, const QString &key)> detailList;
     // Reports of two tables (the coverage tables: smears here and elsewhere;
     // the district coverage: its per-unit table) name the second table.
     std::function<ReportTable(db::Database &, const ReportConditions &, const QString &key)> secondDetails;

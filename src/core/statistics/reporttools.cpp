@@ -14,9 +14,12 @@ static const QString kAllAges = QStringLiteral("(ทุกอายุ)");
 QString suffix(const ReportConditions &c) { return c.targetOnly ? kTarget : kAllAges; }
 
 // Smears with their reading; District adds the unit that took the smear.
-QString smearFrom(SmearFilter kind)
+QString smearFrom(SmearFilter kind, bool inPapNoOrder)
 {
-    QString from = QStringLiteral(" FROM pap_tran t LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO");
+    const QString smears = QStringLiteral("pap_tran t");
+    QString from = QStringLiteral(" FROM ")
+                   + (inPapNoOrder ? db::readInIndexOrder(smears, QStringLiteral("idx_pap_tran_pap_no")) : smears)
+                   + QStringLiteral(" LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO");
     if (kind == SmearFilter::District)
         from += QStringLiteral(" LEFT JOIN id_hospital h ON h.CODE = t.HOSPITAL_CODE");
     return from;
@@ -66,7 +69,16 @@ qint64 sumColumn(const ReportTable &t, const QString &column)
 
 // ---- Lists of records --------------------------------------------------------
 
-ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
+// A list of smears over more than two months of smear dates (or every date)
+// is read in its order from the Pap No index: the first screen comes at once
+// and no sort holds the whole list. A shorter range is read by its dates and
+// sorted, a few rows.
+static bool readInPapNoOrder(const ReportConditions &c)
+{
+    return !c.from.isValid() || !c.to.isValid() || c.from.daysTo(c.to) > 62;
+}
+
+ListQuery listQuery(ListOf kind, const Sql &where, const ReportConditions &c)
 {
     Sql sql;
     QStringList columns, captions;
@@ -94,7 +106,7 @@ ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
                       .arg(db::textAggregate(QStringLiteral("f.ID_DESC"), QStringLiteral(" ,"))),
               {"Y", "ใน", "นอก", "S", "CheckUp Screening", "Y", "100 : Negative", "Y", "300 ", "Y", "Y", "200 ", "CATE_2", "Y",
                " ต.", " อ.", " จ."});
-        sql += Sql(smearFrom(kind == ListOf::DistrictSmears ? SmearFilter::District : SmearFilter::Standard)
+        sql += Sql(smearFrom(kind == ListOf::DistrictSmears ? SmearFilter::District : SmearFilter::Standard, readInPapNoOrder(c))
                    + QStringLiteral(" LEFT JOIN id_pap ad ON ad.ID_TYPE = ? AND ad.ID_CODE = l.ADEQUACY WHERE "),
                    {"ADEQ"});
         sql += where + Sql(QStringLiteral(" ORDER BY t.PAP_NO, t.TR_NO"));
@@ -135,16 +147,41 @@ ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where)
               + where + Sql(QStringLiteral(" ORDER BY m.TR_NO"));
         break;
     }
-    ReportTable table = readTable(db, sql, columns, captions);
-    table.summary << QStringLiteral("จำนวนทั้งหมด %1 ราย").arg(count(qint64(table.rows.size())));
-    if (kind == ListOf::Smears || kind == ListOf::DistrictSmears) {
-        const int reading = table.column(QStringLiteral("READING_NO"));
-        qint64 read = 0;
-        for (const QVariantList &row : table.rows)
-            read += row.value(reading).isNull() ? 0 : 1;
-        table.summary << QStringLiteral("มีผลแล้ว %1 ราย").arg(count(read));
-    }
-    return table;
+    ListQuery list;
+    list.columns = columns;
+    list.captions = captions;
+    list.rows = sql;
+    const bool smears = kind == ListOf::Smears || kind == ListOf::DistrictSmears;
+    // The count reads only the tables the filter names.
+    list.count = Sql(QStringLiteral("SELECT COUNT(*)") + (smears ? QStringLiteral(", COUNT(l.TRAN_NO)") : QString()) + fromOf(kind)
+                     + QStringLiteral(" WHERE "))
+                 + where;
+    if (smears)
+        list.countedColumn = QStringLiteral("READING_NO");
+    list.summary = [](const QVariantList &numbers) {
+        QStringList lines{QStringLiteral("จำนวนทั้งหมด %1 ราย").arg(count(numbers.value(0).toLongLong()))};
+        if (numbers.size() > 1)
+            lines << QStringLiteral("มีผลแล้ว %1 ราย").arg(count(numbers.value(1).toLongLong()));
+        return lines;
+    };
+    return list;
+}
+
+ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where, const ReportConditions &c)
+{
+    return readList(db, listQuery(kind, where, c));
+}
+
+void setList(ReportDefinition &d, std::function<ListQuery(const ReportConditions &)> list)
+{
+    d.run = [list](db::Database &db, const ReportConditions &c) { return readList(db, list(c)); };
+    d.list = std::move(list);
+}
+
+void setDetailList(ReportDefinition &d, std::function<ListQuery(const ReportConditions &, const QString &)> list)
+{
+    d.details = [list](db::Database &db, const ReportConditions &c, const QString &key) { return readList(db, list(c, key)); };
+    d.detailList = std::move(list);
 }
 
 Sql baseWhere(ListOf records, const ReportConditions &c, const Sql &extra)

@@ -10,7 +10,8 @@ namespace tavek::statistics::detail {
 QString suffix(const ReportConditions &c);
 
 // " FROM pap_tran t LEFT JOIN pap_lab l ..." (District: with id_hospital h of the unit).
-QString smearFrom(SmearFilter kind);
+// In Pap No order: the smears read in the order of the Pap No index.
+QString smearFrom(SmearFilter kind, bool inPapNoOrder = false);
 // The woman of the record (alias) is in the register; an empty identity
 // number matches nobody.
 QString inRegister(const QString &alias);
@@ -29,7 +30,13 @@ enum class ListOf { Smears, DistrictSmears, Elsewhere, Activities, Colposcopy };
 // condition when given).
 QString fromOf(ListOf records);
 Sql baseWhere(ListOf records, const ReportConditions &c, const Sql &extra);
-// The records matching `where` (over the aliases of fromOf), with the count as summary.
-ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where);
+// The records matching `where` (over the aliases of fromOf), with the count as
+// summary: as a list a grid reads as it scrolls, and read whole.
+ListQuery listQuery(ListOf kind, const Sql &where, const ReportConditions &c);
+ReportTable listRecords(db::Database &db, ListOf kind, const Sql &where, const ReportConditions &c);
+// A list report: `list` and the run that reads it whole. Records behind a row
+// that are a list: `detailList` and the details that read it whole.
+void setList(ReportDefinition &d, std::function<ListQuery(const ReportConditions &)> list);
+void setDetailList(ReportDefinition &d, std::function<ListQuery(const ReportConditions &, const QString &)> list);
 
 } // namespace tavek::statistics::detail

@@ -1,5 +1,6 @@
 #include "core/statistics/viareports.h"
 
+#include "core/statistics/reporttools.h"
 #include "core/statistics/viastatistics.h"
 
 namespace tavek::statistics {
@@ -15,14 +16,16 @@ QStringList personCaptions()
             QStringLiteral("สถานพยาบาลให้บริการ"), QStringLiteral("VIA_RESULT")};
 }
 
-ReportTable persons(const ViaTable &t)
+ListQuery persons(const ViaStatement &rows, const ViaStatement &count)
 {
-    ReportTable r;
-    r.columns = t.columns;
-    r.captions = personCaptions();
-    r.rows = t.rows;
-    r.summary << QStringLiteral("จำนวน %1 ราย").arg(t.rows.size());
-    return r;
+    ListQuery q;
+    q.columns = viaPersonColumns();
+    q.captions = personCaptions();
+    q.rows = Sql(rows.sql, rows.values);
+    q.count = Sql(count.sql, count.values);
+    q.make = viaPersonCells;
+    q.summary = [](const QVariantList &numbers) { return QStringList{QStringLiteral("จำนวน %1 ราย").arg(numbers.value(0).toLongLong())}; };
+    return q;
 }
 
 ReportTable groups(const ViaReportDef &def, const ViaTable &t)
@@ -94,17 +97,19 @@ std::vector<ReportDefinition> viaReports()
         const QString code = def.code;
         switch (def.shape) {
         case ViaShape::Persons:
-            d.run = [code](db::Database &db, const ReportConditions &c) {
-                return persons(runViaReport(db, code, viaConditionsOf(c), c.sort));
-            };
+            detail::setList(d, [code](const ReportConditions &c) {
+                const ViaConditions v = viaConditionsOf(c);
+                return persons(viaReportStatement(code, v, c.sort), viaPersonCount(code, v));
+            });
             break;
         case ViaShape::Groups:
             d.run = [def](db::Database &db, const ReportConditions &c) {
                 return groups(def, runViaReport(db, def.code, viaConditionsOf(c), c.sort));
             };
-            d.details = [code](db::Database &db, const ReportConditions &c, const QString &key) {
-                return persons(viaGroupWomen(db, code, viaConditionsOf(c), key, c.sort));
-            };
+            detail::setDetailList(d, [code](const ReportConditions &c, const QString &key) {
+                const ViaConditions v = viaConditionsOf(c);
+                return persons(viaGroupWomenStatement(code, v, key, c.sort), viaGroupWomenCount(code, v, key));
+            });
             break;
         case ViaShape::Coverage:
             d.run = [code](db::Database &db, const ReportConditions &c) {

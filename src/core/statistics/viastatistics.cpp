@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/persontext.h"
+#include "core/db/sqldialect.h"
 #include "core/statistics/targetages.h"
 
 #include <QSqlQuery>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace tavek::statistics {
 
@@ -87,25 +89,35 @@ ViaTable readPersons(db::Database &db, const QString &sql, const QVariantList &v
     ViaTable t;
     t.columns = viaPersonColumns();
     QSqlQuery q = db.exec(sql, values);
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < 9; ++i)
-            row << q.value(i);
-        QString det = q.value(9).toString();
-        for (int i : {10, 11})
-            if (!q.value(i).toString().isEmpty())
-                det += QStringLiteral(" , ") + q.value(i).toString();
-        row << det << q.value(12) << q.value(13) << q.value(14) << q.value(15);
-        t.rows.push_back(std::move(row));
-    }
+    while (q.next())
+        t.rows.push_back(viaPersonCells(q.record()));
     return t;
 }
 
-// The person lists' own conditions beyond the standard one.
-QString personSql(PersonFilter filter, const ViaConditions &c, const QString &sort, QVariantList &values)
+bool positiveOnly(const QString &code) { return code == QLatin1String("via_list9"); }
+
+// The screenings of a list in the given order: a long list in its default
+// order (the record number) is read in that index's order, so its first
+// screen comes at once and no sort holds it whole.
+QString screeningsFrom(const ViaConditions &c, const std::optional<QString> &sort)
+{
+    const bool longList = c.allDates || !c.from.isValid() || !c.to.isValid() || c.from.daysTo(c.to) > 62;
+    const QString screenings = QStringLiteral("via_tran v");
+    return QStringLiteral("FROM ")
+           + (sort && longList && viaPersonOrder(*sort) == QLatin1String("v.TR_NO, v.TR_NO")
+                  ? db::readInIndexOrder(screenings, QStringLiteral("ix_via_tran_tr_no"))
+                  : screenings)
+           + u' ';
+}
+
+// The person lists' own conditions beyond the standard one; with an empty
+// sort, their count.
+QString personSql(PersonFilter filter, const ViaConditions &c, const std::optional<QString> &sort, QVariantList &values)
 {
     const QString std = standardCondition(c, QStringLiteral("v"), values);
-    QString sql = personSelect() + QStringLiteral("FROM via_tran v ");
+    // The latest screenings are few, found through the women's numbers and sorted.
+    const bool latest = filter != PersonFilter::None && filter != PersonFilter::SuspectedNotReferred;
+    QString sql = (sort ? personSelect() : QStringLiteral("SELECT COUNT(*) ")) + screeningsFrom(c, latest ? std::nullopt : sort);
     QString where = QStringLiteral("WHERE ") + std;
     switch (filter) {
     case PersonFilter::None:
@@ -116,28 +128,42 @@ QString personSql(PersonFilter filter, const ViaConditions &c, const QString &so
     case PersonFilter::LatestCryoShifted:
     case PersonFilter::LatestReferredUndiagnosed:
     case PersonFilter::LatestReferralAnswered: {
-        // Her latest screening in the range; every screening of that day when
-        // two share it. Referrals are tested by EXISTS, so a woman referred
-        // twice lists each screening once.
-        QVariantList inner;
-        const QString innerStd = standardCondition(c, QStringLiteral("w"), inner);
-        sql += QStringLiteral("JOIN (SELECT w.ID_NO, MAX(w.TR_DATE) AS MAX_DATE FROM via_tran w WHERE ") + innerStd
-               + QStringLiteral(" GROUP BY w.ID_NO) d ON v.ID_NO = d.ID_NO AND v.TR_DATE = d.MAX_DATE ");
-        values = inner + values;
+        // Her latest screening in the range: no screening of hers in the range
+        // is later (every screening of that day when two share it; a screening
+        // without a number or a date is nobody's latest). Each candidate is
+        // checked through the number's index instead of grouping every
+        // screening of the range by woman. Referrals are tested by EXISTS, so
+        // a woman referred twice lists each screening once.
+        // The list's own condition first: the latest check then runs for its
+        // few rows. The referred women are read from the referrals (IN), and
+        // their screenings by their numbers, not every screening probed.
         if (filter == PersonFilter::LatestCryoShifted)
             where += QStringLiteral(" AND v.CRYO_STATE = '2'");
         else if (filter == PersonFilter::LatestReferredUndiagnosed)
-            where += QStringLiteral(" AND EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'R')"
-                                    " AND COALESCE(v.DIAG_CODE, '') = ''");
+            where += QStringLiteral(" AND COALESCE(v.DIAG_CODE, '') = '' AND v.ID_NO IN (SELECT a.ID_NO FROM pap_activity a "
+                                    "WHERE a.FOLLOW_TYPE = 'R')");
         else
-            where += QStringLiteral(" AND EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'G')");
+            where += QStringLiteral(" AND v.ID_NO IN (SELECT a.ID_NO FROM pap_activity a WHERE a.FOLLOW_TYPE = 'G')");
+        where += QStringLiteral(" AND v.ID_NO IS NOT NULL AND v.TR_DATE IS NOT NULL AND NOT EXISTS (SELECT 1 FROM via_tran w "
+                                "WHERE w.ID_NO = v.ID_NO AND w.TR_DATE > v.TR_DATE AND ")
+                 + standardCondition(c, QStringLiteral("w"), values) + u')';
         break;
     }
     }
-    return sql + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort);
+    return sql + where + (sort ? QStringLiteral(" ORDER BY ") + viaPersonOrder(*sort) : QString());
 }
 
-bool positiveOnly(const QString &code) { return code == QLatin1String("via_list9"); }
+// The standard condition and one group's code (the empty group: the rows whose
+// column is NULL or '', in every report).
+QString groupWomenWhere(const ViaReportDef &def, const ViaConditions &c, const QString &groupCode, QVariantList &values)
+{
+    QString where = standardCondition(c, QStringLiteral("v"), values);
+    where += QStringLiteral(" AND COALESCE(v.%1, '') = ?").arg(def.groupColumn);
+    values << groupCode;
+    if (positiveOnly(def.code))
+        where += QStringLiteral(" AND v.VIA_RESULT = '2'");
+    return where;
+}
 
 // The group's description: the stored name for the performer and the unit, the
 // code list's description for the coded columns.
@@ -188,6 +214,19 @@ const ViaReportDef *findViaReport(const QString &code)
         if (r.code.compare(code, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+QVariantList viaPersonCells(const QSqlRecord &record)
+{
+    QVariantList row;
+    for (int i = 0; i < 9; ++i)
+        row << record.value(i);
+    QString det = record.value(9).toString();
+    for (int i : {10, 11})
+        if (!record.value(i).toString().isEmpty())
+            det += QStringLiteral(" , ") + record.value(i).toString();
+    row << det << record.value(12) << record.value(13) << record.value(14) << record.value(15);
+    return row;
 }
 
 QStringList viaPersonColumns()
@@ -269,7 +308,7 @@ ViaStatement viaReportStatement(const QString &code, const ViaConditions &c, con
         return {};
     QVariantList values;
     if (def->shape == ViaShape::Persons) {
-        const QString sql = personSql(personFilterOf(def->code), c, sort, values);
+        const QString sql = personSql(personFilterOf(def->code), c, std::optional<QString>(sort), values);
         return {sql, values};
     }
     // Groups: NULL and '' are one group; the description comes per group from the
@@ -309,22 +348,44 @@ ViaTable runViaReport(db::Database &db, const QString &code, const ViaConditions
     return t;
 }
 
-ViaTable viaGroupWomen(db::Database &db, const QString &code, const ViaConditions &c, const QString &groupCode,
-                       const QString &sort)
+ViaStatement viaPersonCount(const QString &code, const ViaConditions &c)
+{
+    const ViaReportDef *def = findViaReport(code);
+    if (!def || def->shape != ViaShape::Persons)
+        return {};
+    QVariantList values;
+    const QString sql = personSql(personFilterOf(def->code), c, std::nullopt, values);
+    return {sql, values};
+}
+
+ViaStatement viaGroupWomenStatement(const QString &code, const ViaConditions &c, const QString &groupCode, const QString &sort)
 {
     const ViaReportDef *def = findViaReport(code);
     if (!def || def->shape != ViaShape::Groups)
         return {};
     QVariantList values;
-    QString where = standardCondition(c, QStringLiteral("v"), values);
-    // The empty group is the rows whose column is NULL or '', in every report.
-    where += QStringLiteral(" AND COALESCE(v.%1, '') = ?").arg(def->groupColumn);
-    values << groupCode;
-    if (positiveOnly(def->code))
-        where += QStringLiteral(" AND v.VIA_RESULT = '2'");
-    return readPersons(db, personSelect() + QStringLiteral("FROM via_tran v WHERE ") + where + QStringLiteral(" ORDER BY ")
-                               + viaPersonOrder(sort),
-                       values);
+    const QString where = groupWomenWhere(*def, c, groupCode, values);
+    return {personSelect() + screeningsFrom(c, sort) + QStringLiteral("WHERE ") + where + QStringLiteral(" ORDER BY ") + viaPersonOrder(sort),
+            values};
+}
+
+ViaStatement viaGroupWomenCount(const QString &code, const ViaConditions &c, const QString &groupCode)
+{
+    const ViaReportDef *def = findViaReport(code);
+    if (!def || def->shape != ViaShape::Groups)
+        return {};
+    QVariantList values;
+    const QString where = groupWomenWhere(*def, c, groupCode, values);
+    return {QStringLiteral("SELECT COUNT(*) FROM via_tran v WHERE ") + where, values};
+}
+
+ViaTable viaGroupWomen(db::Database &db, const QString &code, const ViaConditions &c, const QString &groupCode,
+                       const QString &sort)
+{
+    const ViaStatement s = viaGroupWomenStatement(code, c, groupCode, sort);
+    if (s.sql.isEmpty())
+        return {};
+    return readPersons(db, s.sql, s.values);
 }
 
 ViaTable viaCoverage(db::Database &db, const ViaConditions &c)
@@ -334,34 +395,31 @@ ViaTable viaCoverage(db::Database &db, const ViaConditions &c)
                                     : db::fiscalYearRange(c.yearBE);
     // Every screening or smear of the range counts, with or without an identity
     // number (COUNT(*)); a referred screening counts once per referral row.
-    const QString via = QStringLiteral("(SELECT COUNT(*) FROM via_tran v WHERE v.AGE >= 30 AND v.AGE <= 45 "
-                                       "AND v.TR_DATE >= ? AND v.TR_DATE < ? AND %1)");
-    const QString pap = QStringLiteral("(SELECT COUNT(*) FROM pap_tran p WHERE p.AGE >= 30 AND p.AGE <= 45 "
-                                       "AND p.OBTAIN_DATE >= ? AND p.OBTAIN_DATE < ? AND %1)");
-    const QString refer = QStringLiteral("(SELECT COUNT(*) FROM via_tran v JOIN pap_activity a ON a.ID_NO = v.ID_NO "
-                                         "WHERE a.FOLLOW_TYPE = 'R' AND v.AGE >= 30 AND v.AGE <= 45 "
-                                         "AND v.TR_DATE >= ? AND v.TR_DATE < ? AND %1)");
+    // Each table is read once for all its lines (conditional sums).
+    auto counted = [](const QString &condition) {
+        return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(condition);
+    };
     const QString target = QStringLiteral("(SELECT t.%1 FROM target_tran t WHERE t.TG_NO = (SELECT MIN(u.TG_NO) FROM "
                                           "target_tran u WHERE u.TG_YEAR_TYPE = ? AND u.TG_YEAR = ?))");
-    const QStringList parts = {
-        target.arg(QStringLiteral("TG_NUM")),
-        target.arg(QStringLiteral("TG_NUM_VIA")),
-        via.arg(QStringLiteral("v.VIA_RESULT IN ('1', '2')")),
-        pap.arg(QStringLiteral("1 = 1")),
-        pap.arg(QStringLiteral("COALESCE(p.VIA_TR_NO, '') <> ''")),
-        via.arg(QStringLiteral("v.DBT_CANCER = '2'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '2'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '1'")),
-        via.arg(QStringLiteral("v.VIA_RESULT = '2' AND v.CRYO_STATE IN ('1', '2')")),
-        refer.arg(QStringLiteral("v.VIA_RESULT = '2'")),
-        refer.arg(QStringLiteral("v.VIA_RESULT = '1'")),
-    };
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, x.VIA, y.PAP, y.PAPVIA, x.DBT, x.POS, x.NEG, x.CRYO, z.POSREF, z.NEGREF FROM "
+                       "(SELECT %3 AS VIA, %4 AS DBT, %5 AS POS, %6 AS NEG, %7 AS CRYO FROM via_tran v "
+                       "WHERE v.AGE >= 30 AND v.AGE <= 45 AND v.TR_DATE >= ? AND v.TR_DATE < ?) x CROSS JOIN "
+                       "(SELECT COUNT(*) AS PAP, %8 AS PAPVIA FROM pap_tran p "
+                       "WHERE p.AGE >= 30 AND p.AGE <= 45 AND p.OBTAIN_DATE >= ? AND p.OBTAIN_DATE < ?) y CROSS JOIN "
+                       "(SELECT %5 AS POSREF, %6 AS NEGREF FROM via_tran v JOIN pap_activity a ON a.ID_NO = v.ID_NO "
+                       "WHERE a.FOLLOW_TYPE = 'R' AND v.AGE >= 30 AND v.AGE <= 45 AND v.TR_DATE >= ? AND v.TR_DATE < ?) z")
+            .arg(target.arg(QStringLiteral("TG_NUM")), target.arg(QStringLiteral("TG_NUM_VIA")),
+                 counted(QStringLiteral("v.VIA_RESULT IN ('1', '2')")), counted(QStringLiteral("v.DBT_CANCER = '2'")),
+                 counted(QStringLiteral("v.VIA_RESULT = '2'")), counted(QStringLiteral("v.VIA_RESULT = '1'")),
+                 counted(QStringLiteral("v.VIA_RESULT = '2' AND v.CRYO_STATE IN ('1', '2')")),
+                 counted(QStringLiteral("COALESCE(p.VIA_TR_NO, '') <> ''")));
     QVariantList values;
     const QString year = QString::number(c.yearBE);
     values << c.yearKind << year << c.yearKind << year;
-    for (int i = 2; i < parts.size(); ++i)
+    for (int i = 0; i < 3; ++i)
         values << range.from << range.to;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), values);
+    QSqlQuery q = db.exec(sql, values);
     q.next();
     const double tgNum = q.value(0).toDouble(), tgVia = q.value(1).toDouble();
     const auto covera = [](double cnt, double tg) { return tg < 1 ? 0.0 : cnt * 100.0 / tg; };

@@ -15,6 +15,8 @@ namespace tavek::db {
 class Database;
 }
 
+class QSqlRecord;
+
 namespace tavek::statistics {
 
 // What the VIA page of the report query hands over.
@@ -73,6 +75,14 @@ struct ViaStatement {
     QVariantList values;
 };
 ViaStatement viaReportStatement(const QString &code, const ViaConditions &c, const QString &sort = {});
+// The count of a person list's statement (a group's women when `groupCode` is
+// given), without its order.
+ViaStatement viaPersonCount(const QString &code, const ViaConditions &c);
+// The women of one group of a group report, in the order of `sort`, and their count.
+ViaStatement viaGroupWomenStatement(const QString &code, const ViaConditions &c, const QString &groupCode, const QString &sort = {});
+ViaStatement viaGroupWomenCount(const QString &code, const ViaConditions &c, const QString &groupCode);
+// A person row's cells (in the order of viaPersonColumns) from its statement's record.
+QVariantList viaPersonCells(const QSqlRecord &record);
 
 // The report of a code (an unknown code gives an empty table). Groups carry
 // MPERCENT: MNUM × 100 / the total, empty when either is 0.

@@ -92,17 +92,10 @@ void Tfrqvia::titleClicked(int gridColumn)
 
 void Tfrqvia::shown(QTableView *view, const statistics::ReportTable &table, bool details)
 {
-    auto *model = qobject_cast<QStandardItemModel *>(view->model());
-    const int offset = model->columnCount() - int(table.columns.size());
+    const int offset = view->model()->columnCount() - int(table.columns.size());
     const Columns &visible = shownColumns(m_report->code, details, m_report->shape);
     for (int i = 0; i < table.columns.size(); ++i)
         view->setColumnHidden(i + offset, !visible.count(table.columns[i]));
-    const int result = table.column(QStringLiteral("VIA_RESULT"));
-    if (result >= 0)
-        for (int r = 0; r < int(table.rows.size()); ++r)
-            if (table.rows[size_t(r)][result].toString() == QLatin1String("2"))
-                for (int c = 0; c < model->columnCount(); ++c)
-                    model->item(r, c)->setForeground(QBrush(Qt::red));
     if (details)
         return;
     // The cryotherapy groups carry their total under the count.
@@ -115,6 +108,15 @@ void Tfrqvia::shown(QTableView *view, const statistics::ReportTable &table, bool
             total += row[count].toLongLong();
         m_footer->setText(QStringLiteral("รวม %L1").arg(total));
     }
+}
+
+QVariant Tfrqvia::rowColour(const QStringList &columns, const QVariantList &cells) const
+{
+    // VIA-positive rows in red.
+    const int result = int(columns.indexOf(QStringLiteral("VIA_RESULT")));
+    if (result >= 0 && cells.value(result).toString() == QLatin1String("2"))
+        return QColor(Qt::red);
+    return {};
 }
 
 QString Tfrqvia::detailsTitle() const

@@ -25,6 +25,7 @@ public:
 protected:
     void shown(QTableView *view, const statistics::ReportTable &table, bool details) override;
     QString detailsTitle() const override;
+    QVariant rowColour(const QStringList &columns, const QVariantList &cells) const override;
 
 private:
     QLabel *m_footer = nullptr;

@@ -8,6 +8,7 @@
 #include "core/db/dates.h"
 #include "core/statistics/printreport.h"
 #include "core/statistics/reportoutput.h"
+#include "core/statistics/reportrows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,21 +19,15 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
 
 namespace {
 
-// Dates as "dd mmm eeee"; other cells as written to CSV.
-QString shownText(const QString &column, const QVariant &value)
-{
-    if (column.endsWith(QLatin1String("_DATE")))
-        return db::thaiStoredDate(value);
-    return statistics::cellText(value);
-}
-
-void fill(QStandardItemModel &model, const statistics::ReportTable &t, bool withOpen)
+void fill(QStandardItemModel &model, const statistics::ReportTable &t, bool withOpen,
+          const std::function<QVariant(const QStringList &, const QVariantList &)> &colour)
 {
     model.clear();
     QStringList captions = t.captions.isEmpty() ? t.columns : t.captions;
@@ -47,8 +42,11 @@ void fill(QStandardItemModel &model, const statistics::ReportTable &t, bool with
             open->setTextAlignment(Qt::AlignCenter);
             items << open;
         }
+        const QVariant foreground = colour(t.columns, row);
         for (int i = 0; i < t.columns.size(); ++i) {
-            auto *item = new QStandardItem(shownText(t.columns[i], row.value(i)));
+            auto *item = new QStandardItem(statistics::shownCell(t.columns[i], row.value(i)));
+            if (foreground.isValid())
+                item->setForeground(foreground.value<QColor>());
             const int type = row.value(i).typeId();
             if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,7 +58,13 @@ void fill(QStandardItemModel &model, const statistics::ReportTable &t, bool with
     }
 }
 
-QTableView *tableView(QWidget *parent, QStandardItemModel *model)
+// A list's whole table (what a paged grid shows, every row read).
+void fillWhole(QStandardItemModel &model, db::Database &db, const statistics::ReportRowsModel &rows)
+{
+    fill(model, statistics::readList(db, rows.list()), false, [](const QStringList &, const QVariantList &) { return QVariant(); });
+}
+
+QTableView *tableView(QWidget *parent, QAbstractItemModel *model)
 {
     auto *view = new QTableView(parent);
     view->setModel(model);
@@ -94,6 +98,11 @@ StatisticsWindow::StatisticsWindow(Tdm &dm, const QString &name, const QString &
 
     m_model = new QStandardItemModel(this);
     m_detailModel = new QStandardItemModel(this);
+    m_rows = new statistics::ReportRowsModel(this);
+    m_detailRows = new statistics::ReportRowsModel(this);
+    auto colour = [this](const QStringList &columns, const QVariantList &cells) { return rowColour(columns, cells); };
+    m_rows->setForeground(colour);
+    m_detailRows->setForeground(colour);
     m_secondModel = new QStandardItemModel(this);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_table = tableView(split, m_model);
@@ -133,10 +142,13 @@ StatisticsWindow::StatisticsWindow(Tdm &dm, const QString &name, const QString &
     connect(m_printAll, &QPushButton::clicked, this, [this] { guarded(this, [this] { print(statistics::PrintState::All); }); });
     connect(m_excel, &QPushButton::clicked, this, [this] {
         guarded(this, [this] {
-            if (m_open)
-                ExportToExcel(this, detailsTitle(), *m_detailModel);
-            else
-                ExportToExcel(this, m_result.title, *m_model);
+            // A list read as it scrolls is sent whole.
+            QTableView *grid = m_open ? m_details : m_table;
+            auto *paged = qobject_cast<statistics::ReportRowsModel *>(grid->model());
+            QStandardItemModel whole;
+            if (paged)
+                fillWhole(whole, m_dm.main(), *paged);
+            ExportToExcel(this, m_open ? detailsTitle() : m_result.title, paged ? whole : *grid->model());
         });
     });
     connect(m_help, &QPushButton::clicked, this, [this, helpText] {
@@ -152,9 +164,30 @@ StatisticsWindow::StatisticsWindow(Tdm &dm, const QString &name, const QString &
         if (m_report && m_report->details)
             toggleRow();
     });
-    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    connectCurrentRow();
+}
+
+void StatisticsWindow::connectCurrentRow()
+{
+    // A grid's selection model is its model's: made again when the model changes.
+    if (m_table->selectionModel() == m_watchedSelection)
+        return;
+    m_watchedSelection = m_table->selectionModel();
+    connect(m_watchedSelection, &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_open)
             guarded(this, [this] { showDetails(); });
+    });
+}
+
+void StatisticsWindow::summariseAfterFirstScreen()
+{
+    // Each run numbers its count; a count asked by an earlier run is dropped.
+    const qint64 run = ++m_runs;
+    QTimer::singleShot(0, this, [this, run] {
+        if (run != m_runs || m_table->model() != m_rows)
+            return;
+        m_table->viewport()->repaint(); // the first screen stands before the count is read
+        guarded(this, [this] { m_summary->setPlainText(m_rows->summary().join(u'\n')); });
     });
 }
 
@@ -170,15 +203,31 @@ void StatisticsWindow::runAgain()
 {
     if (!m_report)
         return;
-    m_result = statistics::runReport(m_dm.main(), *m_report, m_conditions);
+    if (m_report->list) {
+        // A list: its first screen read, its summary counted once that screen stands.
+        const statistics::ListQuery list = m_report->list(m_conditions);
+        m_result = {m_report->title(m_conditions), statistics::conditionsLine(m_dm.main(), m_conditions), {}};
+        m_result.table.columns = list.columns;
+        m_result.table.captions = list.captions;
+        m_rows->show(m_dm.main(), list);
+        m_table->setModel(m_rows);
+        m_summary->setPlainText(QStringLiteral("กำลังนับจำนวน..."));
+        summariseAfterFirstScreen();
+    } else {
+        m_result = statistics::runReport(m_dm.main(), *m_report, m_conditions);
+        m_summary->setPlainText(m_result.table.summary.join(u'\n'));
+        fill(*m_model, m_result.table, bool(m_report->details), [this](const QStringList &columns, const QVariantList &cells) {
+            return rowColour(columns, cells);
+        });
+        m_table->setModel(m_model);
+    }
     m_title->setText(m_result.title);
     m_conditionsLine->setText(m_result.conditionsLine);
-    m_summary->setPlainText(m_result.table.summary.join(u'\n'));
-    fill(*m_model, m_result.table, bool(m_report->details));
+    connectCurrentRow();
     shown(m_table, m_result.table, false);
     m_table->resizeColumnsToContents();
-    if (m_model->rowCount() > 0)
-        m_table->setCurrentIndex(m_model->index(0, 0));
+    if (m_table->model()->rowCount() > 0)
+        m_table->setCurrentIndex(m_table->model()->index(0, 0));
     if (m_open)
         guarded(this, [this] { showDetails(); });
 }
@@ -220,13 +269,28 @@ void StatisticsWindow::showDetails()
     if (currentRow() < 0 || m_result.table.column(m_result.table.keyColumn) < 0)
         return;
     const QString key = currentKey();
-    const statistics::ReportTable details = m_report->details(m_dm.main(), m_conditions, key);
-    fill(*m_detailModel, details, false);
-    shown(m_details, details, true);
+    if (m_report->detailList) {
+        // Records behind a row: read as the grid reaches them.
+        const statistics::ListQuery list = m_report->detailList(m_conditions, key);
+        m_detailRows->show(m_dm.main(), list);
+        m_details->setModel(m_detailRows);
+        statistics::ReportTable columns;
+        columns.columns = list.columns;
+        columns.captions = list.captions;
+        shown(m_details, columns, true);
+    } else {
+        const statistics::ReportTable details = m_report->details(m_dm.main(), m_conditions, key);
+        fill(*m_detailModel, details, false, [this](const QStringList &columns, const QVariantList &cells) {
+            return rowColour(columns, cells);
+        });
+        m_details->setModel(m_detailModel);
+        shown(m_details, details, true);
+    }
     m_details->resizeColumnsToContents();
     m_detailsCaption->setText(m_report->secondDetails ? QStringLiteral("ป้ายที่หน่วยป้าย") : QStringLiteral("รายละเอียด"));
     if (m_report->secondDetails) {
-        fill(*m_secondModel, m_report->secondDetails(m_dm.main(), m_conditions, key), false);
+        fill(*m_secondModel, m_report->secondDetails(m_dm.main(), m_conditions, key), false,
+             [this](const QStringList &columns, const QVariantList &cells) { return rowColour(columns, cells); });
         m_secondDetails->resizeColumnsToContents();
     }
     m_secondDetails->setVisible(bool(m_report->secondDetails));

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QItemSelectionModel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -17,6 +18,10 @@ class QTableView;
 
 namespace tavek {
 class Tdm;
+}
+
+namespace tavek::statistics {
+class ReportRowsModel;
 }
 
 namespace tavek::ui {
@@ -51,6 +56,8 @@ protected:
     // of a row), and the title the records of an open row are exported under.
     virtual void shown(QTableView *, const statistics::ReportTable &, bool details) {}
     virtual QString detailsTitle() const { return m_result.title; }
+    // The colour of a row's text in every grid (a QColor), or nothing for the grid's own.
+    virtual QVariant rowColour(const QStringList &, const QVariantList &) const { return {}; }
     // The key of the current row, '' when none.
     QString currentKey() const;
     int currentRow() const;
@@ -67,9 +74,16 @@ protected:
 
 private:
     void showDetails();
+    void connectCurrentRow();
+    void summariseAfterFirstScreen();
     void setOpen(bool open);
 
     bool m_open = false;
+    // Lists and the records behind a row, read as their grid scrolls.
+    statistics::ReportRowsModel *m_rows = nullptr;
+    statistics::ReportRowsModel *m_detailRows = nullptr;
+    QItemSelectionModel *m_watchedSelection = nullptr;
+    qint64 m_runs = 0;
     QTableView *m_table = nullptr;
     QTableView *m_details = nullptr;
     QLabel *m_detailsCaption = nullptr;

@@ -64,6 +64,7 @@ struct Folder {
 void makeOld(Folder &f)
 {
     f.exec("DROP VIEW v_all_pt");
+    f.exec("DROP INDEX idx_pop_tran_birth"); // newer than the columns it covers
     for (const char *t : {"pap2_tran", "cpl_tran", "cpl_mas", "target_tran", "via_tr", "via_coverage"})
         f.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1StringView(t)));
     const std::pair<const char *, std::vector<const char *>> dropped[] = {

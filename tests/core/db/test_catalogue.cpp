@@ -106,9 +106,9 @@ TEST(Schema, NamedAndLinkIndexesExist)
         }
     }
     Database pop(folder.popDb(), Database::Mode::OpenExisting);
-    // Its two link columns, the four look-up indexes of the population lists, the recall list's walking order
-    // and the programme coverage's order.
-    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 8);
+    // Its two link columns, the four look-up indexes of the population lists, the recall list's walking order,
+    // the programme coverage's order and the birth years of the coverage tables.
+    EXPECT_EQ(pop.scalar(QStringLiteral("SELECT count(*) FROM pragma_index_list('pop_tran')")).toInt(), 9);
 }
 
 TEST(Schema, AllPatientsViewHasOneRowPerWoman)

@@ -2,6 +2,7 @@
 // are worked out by hand from seededregister.cpp.
 
 #include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
 #include "core/statistics/reportrun.h"
 #include "core/statistics/reporttools.h"
 
@@ -9,6 +10,7 @@
 #include "support/testdata.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -323,4 +325,189 @@ TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
     const QStringList overlapping = rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "MNUM"}).filter(QRegularExpression("^38\\|"));
     ASSERT_EQ(overlapping.size(), 1);
     EXPECT_GE(overlapping.first().section(u'|', 1).toInt(), 15); // ages 38, 40 and 41, five smears each
+}
+
+TEST_F(PapReports, ListsReadInPapNoOrderAndPageByPageGiveTheRowsOfTheSortedStatement)
+{
+    // Smears with NULL, '' and repeated Pap numbers, record numbers out of
+    // their Pap order, Thai names, readings of every kind and findings, over
+    // two years.
+    const QVariant null;
+    const QVariant papNos[] = {null, QVariant(""), QVariant("10"), QVariant("9"), QVariant("๑๒"), QVariant("A-1"), QVariant("10")};
+    const QVariant reasons[] = {null, QVariant(""), QVariant("01"), QVariant("X1")};
+    for (int i = 0; i < 210; ++i) {
+        const QString trNo = QStringLiteral("G%1").arg((i * 37) % 210, 3, 10, QChar(u'0'));
+        const QDate day = QDate(2009, 10, 1).addDays(i * 3);
+        db.exec("INSERT INTO pap_tran (TR_NO, PAP_NO, ID_NO, FIRST_NAME, LAST_NAME, AGE, OBTAIN_DATE, HOSPITAL_CODE, "
+                "CHECKUP_OTHER_CODE, INAREA_HOS) VALUES (?, ?, ?, ?, ?, ?, ?, 'S5063', ?, ?)",
+                {trNo, papNos[i % 7], i % 5 == 0 ? null : QVariant(QStringLiteral("W%1").arg(i % 40)), QStringLiteral("สมศรี%1").arg(i % 9),
+                 i % 4 == 0 ? null : QVariant(QStringLiteral("ใจดี")), 30 + i % 35, day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                 reasons[i % 4], i % 2 ? QVariant("Y") : null});
+        if (i % 3 == 0)
+            continue;
+        db.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE_100, CATE_200, CATE_300, REPORT_DATE) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {trNo, i % 11 == 0 ? null : QVariant(QStringLiteral("L%1").arg(i)), i % 7 == 1 ? QVariant("030") : QVariant("010"),
+                 i % 5 < 3 ? QVariant("Y") : null, i % 5 == 3 ? QVariant("Y") : null, i % 5 == 4 ? QVariant("Y") : null,
+                 day.addDays(9).toString(Qt::ISODate) + QStringLiteral(" 00:00:00")});
+        if (i % 5 >= 3)
+            db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, 'Y')",
+                    {QStringLiteral("F%1").arg(i), trNo, i % 2 ? QStringLiteral("231") : QStringLiteral("301")});
+    }
+
+    std::vector<ReportConditions> settings;
+    ReportConditions wide = period(ReportPage::Smear, "pap_list1");
+    wide.from = QDate(2009, 10, 1);
+    wide.to = QDate(2010, 9, 30);
+    ReportConditions narrow = wide;
+    narrow.from = QDate(2010, 2, 1);
+    narrow.to = QDate(2010, 3, 31);
+    ReportConditions every = wide;
+    every.from = every.to = QDate();
+    ReportConditions lab = every;
+    lab.page = ReportPage::Lab;
+    lab.reportFrom = QDate(2010, 1, 1);
+    lab.reportTo = QDate(2010, 12, 31);
+    ReportConditions abnormal = wide;
+    abnormal.code = QStringLiteral("pap_list14");
+    abnormal.high = abnormal.cancer = true;
+    struct Case {
+        ReportConditions c;
+        QString key; // a row's key for records behind it, or none for a list
+        bool details;
+    };
+    std::vector<Case> cases = {{wide, {}, false}, {narrow, {}, false}, {every, {}, false}, {lab, {}, false}, {abnormal, {}, false}};
+    for (const ReportConditions &base : {wide, narrow, every}) {
+        ReportConditions reasonsOf = base;
+        reasonsOf.code = QStringLiteral("pap_list4");
+        for (const QString &key : {QString(), QStringLiteral("01"), QStringLiteral("X1")})
+            cases.push_back({reasonsOf, key, true});
+        ReportConditions categories = base;
+        categories.code = QStringLiteral("pap_list10");
+        cases.push_back({categories, QStringLiteral("200"), true});
+        ReportConditions districts = base;
+        districts.page = ReportPage::District;
+        districts.code = QStringLiteral("pap_pv1");
+        cases.push_back({districts, QString(), true});
+    }
+
+    int inOrder = 0, sorted = 0;
+    for (const Case &k : cases) {
+        const ReportDefinition *d = findReport(k.c.page, k.c.code);
+        ASSERT_NE(d, nullptr);
+        const ListQuery list = k.details ? d->detailList(k.c, k.key) : d->list(k.c);
+        const std::string what = (k.c.code + u' ' + k.key + u' ' + k.c.from.toString(Qt::ISODate)).toStdString();
+        const ReportTable whole = readList(db, list);
+        (list.rows.text.contains(QLatin1String("INDEXED BY")) ? inOrder : sorted) += 1;
+
+        // The same statement sorted by its dates, as the lists were read before.
+        ListQuery previous = list;
+        previous.rows.text.remove(QStringLiteral(" INDEXED BY idx_pap_tran_pap_no"));
+        const ReportTable before = readList(db, previous);
+        ASSERT_EQ(whole.rows.size(), before.rows.size()) << what;
+        EXPECT_EQ(whole.rows, before.rows) << what;
+        EXPECT_EQ(whole.summary, before.summary) << what;
+
+        // Page by page, as a grid reads them, with the count apart.
+        ReportRowsModel paged;
+        paged.show(db, list);
+        while (paged.canFetchMore())
+            paged.fetchMore();
+        ASSERT_EQ(size_t(paged.rowCount()), whole.rows.size()) << what;
+        for (int r = 0; r < paged.rowCount(); ++r)
+            ASSERT_EQ(paged.cells(r), whole.rows[size_t(r)]) << what << " row " << r;
+        EXPECT_EQ(paged.summary(), whole.summary) << what;
+    }
+    // Both ways of reading were compared, on lists that are not empty.
+    EXPECT_GE(inOrder, 5);
+    EXPECT_GE(sorted, 5);
+    EXPECT_GT(readList(db, findReport(ReportPage::Smear, "pap_list1")->list(wide)).rows.size(), 60u);
+}
+
+TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
+{
+    // Ages stored as numbers, as text and missing, several chosen findings
+    // of one reading (and one not chosen), women in and out of the register
+    // (NULL and '' numbers), smears elsewhere with every result; the summary
+    // tables against the previous statement, which summed a row per record,
+    // kept here as it was.
+    const QVariant null;
+    const QVariant ages[] = {QVariant(35), QVariant("35"), null, QVariant(40), QVariant("41"), QVariant(60)};
+    const char *const subs[] = {"211", "231", "301", "251"};
+    for (int i = 0; i < 90; ++i) {
+        const QString trNo = QStringLiteral("Y%1").arg(i, 3, 10, QChar(u'0'));
+        const QVariant id = i % 7 == 0 ? null : i % 7 == 1 ? QVariant("") : QVariant(i % 3 ? "3500000000001" : "NOT-IN-REGISTER");
+        db.exec("INSERT INTO pap_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, HOSPITAL_CODE, INAREA_HOS, FIRST_NAME) "
+                "VALUES (?, ?, ?, '2010-02-01 00:00:00', 'S5063', ?, 'สมหญิง')",
+                {trNo, id, ages[i % 6], i % 2 ? QVariant("Y") : null});
+        if (i % 4 == 0)
+            continue;
+        db.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY, CATE_100) VALUES (?, ?, ?, ?)",
+                {trNo, QStringLiteral("R%1").arg(i), i % 5 == 0 ? "030" : "010", i % 3 == 0 ? QVariant("Y") : null});
+        for (int f = 0; f < i % 3; ++f)
+            db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, ?)",
+                    {QStringLiteral("F%1-%2").arg(i).arg(f), trNo, subs[(i + f) % 4], f == 1 && i % 5 == 2 ? "N" : "Y"});
+        db.exec("INSERT INTO pap2_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, RESULT_FLAG, INAREA_HOS) VALUES (?, ?, ?, '2010-02-02 00:00:00', ?, ?)",
+                {QStringLiteral("E") + trNo, id, ages[(i + 1) % 6], QString(QChar(u"UNAX"[i % 4])), i % 3 ? QVariant("Y") : null});
+    }
+    db.exec("INSERT INTO pop_tran (POP_NO, ID_NO, BIRTH_YEAR) VALUES ('PY1', '3500000000001', '2515')");
+
+    const QStringList codes = {"211", "212", "221", "222", "231", "232", "234", "241", "251", "261", "262", "263", "271", "272",
+                               "273", "281", "291", "292", "293", "301", "302", "303", "304", "305", "306", "307", "308"};
+    struct Kind {
+        ReportPage page;
+        const char *code;
+        SmearFilter filter;
+        QString inArea; // over the alias %1; empty: every woman
+    };
+    const Kind kinds[] = {{ReportPage::Smear, "pap_spec1", SmearFilter::Standard, inRegister("%1")},
+                          {ReportPage::Smear, "pap_spec1_2", SmearFilter::Standard, QString()},
+                          {ReportPage::District, "pap_spec2", SmearFilter::District, "%1.INAREA_HOS = 'Y'"},
+                          {ReportPage::District, "pap_spec2_2", SmearFilter::District, QString()}};
+    for (const Kind &k : kinds)
+        for (const bool target : {false, true}) {
+            ReportConditions c = period(k.page, k.code);
+            c.targetOnly = target;
+            auto in = [&k](const char *alias) { return k.inArea.isEmpty() ? Sql() : Sql(" AND " + k.inArea.arg(alias)); };
+            const QString from = smearFrom(k.filter);
+            Sql parts("SELECT t.AGE AS AGE, 1 AS MNUM, CASE WHEN l.ADEQUACY = '010' THEN 1 ELSE 0 END AS MSAT, "
+                      "CASE WHEN l.ADEQUACY = '030' THEN 1 ELSE 0 END AS MUNSAT, CASE WHEN l.CATE_100 = 'Y' THEN 1 ELSE 0 END AS MNEG, "
+                      "NULL AS SUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3");
+            parts += Sql(from + " WHERE ") + smearFilter(c, k.filter) + in("t");
+            parts += Sql(" UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, 0, 0, 0, 0" + from
+                         + " JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = 'CATE_2' AND s.SELECT_FLAG = 'Y' "
+                           "WHERE l.TR_NO IS NOT NULL AND ")
+                     + smearFilter(c, k.filter) + in("t");
+            parts += Sql(" UNION ALL SELECT e.AGE, 1, 0, 0, 0, NULL, 1, CASE WHEN e.RESULT_FLAG = 'U' THEN 1 ELSE 0 END, "
+                         "CASE WHEN e.RESULT_FLAG = 'N' THEN 1 ELSE 0 END, CASE WHEN e.RESULT_FLAG = 'A' THEN 1 ELSE 0 END "
+                         "FROM pap2_tran e WHERE ")
+                     + elsewhereFilter(c) + in("e");
+            QString sums = "SUM(x.MNUM), SUM(x.MSAT), SUM(x.MUNSAT), SUM(x.MNEG)";
+            for (const QString &code : codes)
+                sums += QStringLiteral(", SUM(CASE WHEN x.SUB = '%1' THEN 1 ELSE 0 END)").arg(code);
+            sums += ", SUM(x.MOTH), SUM(x.MOTH1), SUM(x.MOTH2), SUM(x.MOTH3)";
+            const Sql sql = target ? Sql("SELECT CAST(b.FROM_AGE AS INTEGER), " + sums + " FROM (") + parts + Sql(") x JOIN ") + papAgeBands()
+                                         + Sql(" b ON x.AGE >= b.FROM_AGE AND x.AGE <= b.TO_AGE GROUP BY b.FROM_AGE, b.TO_AGE "
+                                               "ORDER BY b.FROM_AGE, b.TO_AGE")
+                                   : Sql("SELECT CAST(x.AGE AS INTEGER), " + sums + " FROM (") + parts
+                                         + Sql(") x GROUP BY CAST(x.AGE AS INTEGER) ORDER BY CAST(x.AGE AS INTEGER)");
+            QStringList before;
+            QSqlQuery q = db.exec(sql.text, sql.values);
+            while (q.next()) {
+                QStringList cells{q.value(0).toString()};
+                for (int i = 1; i <= 4; ++i)
+                    cells << QString::number(q.value(i).toLongLong());
+                for (int i = 0; i < codes.size(); ++i)
+                    cells << QString::number(q.value(5 + i).toLongLong());
+                for (int i = 0; i < 4; ++i)
+                    cells << QString::number(q.value(5 + int(codes.size()) + i).toLongLong());
+                before << cells.join(u'|');
+            }
+            QStringList columns{"AGE", "MNUM", "MSAT", "MUNSAT", "MNEG"};
+            for (const QString &code : codes)
+                columns << "M" + code;
+            columns << QStringList{"MOTH", "MOTH1", "MOTH2", "MOTH3"};
+            const QStringList now = rowsOf(run(c), columns);
+            EXPECT_EQ(now, before) << k.code << (target ? " target" : "");
+            EXPECT_GE(now.size(), target ? 2 : 4) << k.code; // rows to compare
+        }
 }

@@ -3,7 +3,11 @@
 
 #include "support/testdata.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cmath>
 
@@ -322,4 +326,78 @@ TEST(ViaReports, CoverageTableIsRefilledWholeOrNotAtAll)
     EXPECT_THROW(runViaReport(r.dm.main(), "via_list13", c), Error);
     EXPECT_EQ(r.dm.main().scalar("SELECT COUNT(*) FROM via_coverage").toInt(), 10);
     EXPECT_DOUBLE_EQ(r.dm.main().scalar("SELECT CNT FROM via_coverage WHERE ORDER_NO = 1").toDouble(), 280);
+}
+
+TEST(ViaReports, LatestScreeningsFoundScreeningByScreeningEqualThoseOfTheGroupedStatement)
+{
+    // Women screened up to four times, with ties on a day, NULL and ''
+    // identity numbers, screenings without a date, two units, referrals and
+    // answers; over several ranges and a unit, the lists of the latest
+    // screening against the previous statement (each woman's latest day
+    // grouped in a derived table and joined back), kept here as it was.
+    test::RegisteredUnit unit;
+    db::Database &db = unit.dm.main();
+    const QVariant null;
+    for (int i = 0; i < 160; ++i) {
+        const QVariant id = i % 13 == 0 ? null : i % 17 == 0 ? QVariant("") : QVariant(QStringLiteral("3500%1").arg(i % 45));
+        const QVariant day = i % 29 == 0 ? null : QVariant(QDate(2009, 9, 1).addDays((i * 23) % 500).toString(Qt::ISODate) + " 09:00:00");
+        db.exec("INSERT INTO via_tran (TR_NO, ID_NO, FIRST_NAME, TR_DATE, AGE, VIA_RESULT, CRYO_STATE, DIAG_CODE, HOSPITAL_CODE) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {QStringLiteral("W%1").arg(i, 3, 10, QChar(u'0')), id, QStringLiteral("สมใจ%1").arg(i % 7), day, 30 + i % 20,
+                 i % 3 ? "2" : "1", i % 4 == 1 ? QVariant("2") : i % 4 == 2 ? QVariant("") : null, i % 5 == 0 ? QVariant("") : QVariant("01"),
+                 i % 2 ? "H1" : "H2"});
+    }
+    // Ties: a second screening of the same woman on the same day.
+    db.exec("INSERT INTO via_tran (TR_NO, ID_NO, TR_DATE, AGE, VIA_RESULT, CRYO_STATE, DIAG_CODE, HOSPITAL_CODE) "
+            "SELECT 'T' || TR_NO, ID_NO, TR_DATE, AGE, VIA_RESULT, '2', '', HOSPITAL_CODE FROM via_tran "
+            "WHERE CAST(SUBSTR(TR_NO, 2) AS INTEGER) % 6 = 0");
+    for (int i = 0; i < 45; i += 2)
+        db.exec("INSERT INTO pap_activity (TR_NO, ID_NO, FOLLOW_TYPE, TR_DATE) VALUES (?, ?, ?, '2010-01-01 00:00:00')",
+                {QStringLiteral("A%1").arg(i), QStringLiteral("3500%1").arg(i), i % 4 ? "R" : "G"});
+    db.exec("INSERT INTO pap_activity (TR_NO, ID_NO, FOLLOW_TYPE) VALUES ('A-empty', '', 'R')");
+
+    const std::map<QString, QString> filters = {
+        {"via_list10", "v.CRYO_STATE = '2'"},
+        {"via_list11", "EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'R') AND COALESCE(v.DIAG_CODE, '') = ''"},
+        {"via_list12", "EXISTS (SELECT 1 FROM pap_activity a WHERE a.ID_NO = v.ID_NO AND a.FOLLOW_TYPE = 'G')"}};
+    ViaConditions year;
+    year.from = QDate(2009, 10, 1);
+    year.to = QDate(2010, 9, 30);
+    ViaConditions month = year;
+    month.from = QDate(2010, 3, 1);
+    month.to = QDate(2010, 3, 31);
+    ViaConditions every;
+    every.allDates = true;
+    ViaConditions oneUnit = year;
+    oneUnit.unitCode = QStringLiteral("H1");
+    int listed = 0;
+    for (const ViaConditions &c : {year, month, every, oneUnit}) {
+        auto standard = [&c](const QString &alias, QVariantList &values) {
+            QString where = QStringLiteral("1 = 1");
+            if (!c.allDates) {
+                where += QStringLiteral(" AND %1.TR_DATE >= ? AND %1.TR_DATE < ?").arg(alias);
+                values << c.from.toString(Qt::ISODate) + " 00:00:00" << c.to.addDays(1).toString(Qt::ISODate) + " 00:00:00";
+            }
+            if (!c.unitCode.isEmpty()) {
+                where += QStringLiteral(" AND %1.HOSPITAL_CODE = ?").arg(alias);
+                values << c.unitCode;
+            }
+            return where;
+        };
+        for (const auto &[code, filter] : filters) {
+            QVariantList values;
+            const QString inner = standard("w", values);
+            const QString outer = standard("v", values);
+            QSqlQuery q = db.exec("SELECT v.TR_NO FROM via_tran v JOIN (SELECT w.ID_NO, MAX(w.TR_DATE) AS MAX_DATE FROM via_tran w WHERE "
+                                      + inner + " GROUP BY w.ID_NO) d ON v.ID_NO = d.ID_NO AND v.TR_DATE = d.MAX_DATE WHERE " + outer
+                                      + " AND " + filter + " ORDER BY v.TR_NO",
+                                  values);
+            QStringList before;
+            while (q.next())
+                before << q.value(0).toString();
+            EXPECT_EQ(column(runViaReport(db, code, c), "TR_NO"), before) << code.toStdString() << ' ' << c.from.toString(Qt::ISODate).toStdString();
+            listed += int(before.size());
+        }
+    }
+    EXPECT_GT(listed, 30); // the comparison compares lists that are not empty
 }

@@ -6,6 +6,7 @@
 
 #include "core/app/datamod.h"
 #include "core/statistics/reportcatalogue.h"
+#include "core/statistics/reportrows.h"
 #include "core/statistics/seededregister.h"
 
 #include "support/modalrecorder.h"
@@ -20,6 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -36,15 +38,29 @@ struct Register : test::RegisteredUnit {
     Register() { test::seedRegister(dm.main()); }
 };
 
-// A VIA report of the seeded register's period, shown at the smallest screen.
-void runVia(Tfrqvia &window, const QString &code)
+// The conditions of a report over the seeded register's period.
+statistics::ReportConditions periodOf(statistics::ReportPage page, const QString &code)
 {
     statistics::ReportConditions c;
-    c.page = statistics::ReportPage::Via;
+    c.page = page;
     c.code = code;
     c.from = test::kPeriodFirst;
     c.to = test::kPeriodLast;
-    window.via_list1_run(*statistics::findReport(statistics::ReportPage::Via, code), c);
+    return c;
+}
+
+// A report of the smear-taking unit's page, or of the VIA page, over the
+// seeded register's period, shown at the smallest screen.
+void runPap(Tfrqpap &window, const QString &code)
+{
+    window.pap_list1_run(*statistics::findReport(statistics::ReportPage::Smear, code), periodOf(statistics::ReportPage::Smear, code));
+    window.resize(1366, 768);
+    window.show();
+}
+
+void runVia(Tfrqvia &window, const QString &code)
+{
+    window.via_list1_run(*statistics::findReport(statistics::ReportPage::Via, code), periodOf(statistics::ReportPage::Via, code));
     window.resize(1366, 768);
     window.show();
 }
@@ -62,6 +78,13 @@ bool excelWritesAFile(QPushButton *excel)
 }
 
 QString cell(QAbstractItemModel *model, int row, int column) { return model->index(row, column).data().toString(); }
+
+// The colour of a cell's text, whichever way its grid keeps it.
+QColor colour(QAbstractItemModel *model, int row, int column)
+{
+    const QVariant v = model->index(row, column).data(Qt::ForegroundRole);
+    return v.typeId() == QMetaType::QBrush ? v.value<QBrush>().color() : v.value<QColor>();
+}
 
 } // namespace
 
@@ -137,6 +160,36 @@ TEST(PapStatisticsWindow, PlusOpensTheRecordsOfTheCurrentRowAndExcelSendsTheShow
     EXPECT_EQ(window.printButton()->text(), QStringLiteral("พิมพ์ตามหน้าจอ"));
 }
 
+TEST(PapStatisticsWindow, AListIsReadAsItsGridScrollsAndCountedOnceItsFirstScreenStands)
+{
+    Register unit;
+    Tfrqpap window(unit.dm);
+    runPap(window, QStringLiteral("pap_list1"));
+    auto *rows = qobject_cast<statistics::ReportRowsModel *>(window.table()->model());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), 6);
+    EXPECT_EQ(cell(rows, 0, 0), QStringLiteral("S1"));
+    EXPECT_EQ(rows->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Pap No"));
+    auto *summary = window.findChild<QPlainTextEdit *>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->toPlainText(), QStringLiteral("กำลังนับจำนวน..."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summary->toPlainText(), QStringLiteral("จำนวนทั้งหมด 6 ราย\nมีผลแล้ว 5 ราย"));
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
+
+    // A grouped report's grid holds its groups; the records behind a row are
+    // read as their grid scrolls.
+    runPap(window, QStringLiteral("pap_list4"));
+    EXPECT_EQ(qobject_cast<statistics::ReportRowsModel *>(window.table()->model()), nullptr);
+    ASSERT_EQ(window.table()->model()->rowCount(), 4);
+    window.toggleRow();
+    ASSERT_TRUE(window.rowOpen());
+    auto *records = qobject_cast<statistics::ReportRowsModel *>(window.detailTable()->model());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->rowCount(), 2);
+    EXPECT_TRUE(excelWritesAFile(window.excelButton()));
+}
+
 TEST(MainWindow, ReportsButtonOpensTheQueryWindow)
 {
     Register unit;
@@ -153,15 +206,15 @@ TEST(ViaStatisticsWindow, ListsShowPositiveRowsInRedAndATitleOrdersTheReport)
     Tfrqvia window(unit.dm);
     runVia(window, QStringLiteral("via_list1"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("วิเคราะห์ข้อมูล/รายงานผลการคัดกรองมะเร็งปากมดลูกด้วยวิธี VIA"));
-    auto *model = qobject_cast<QStandardItemModel *>(window.table()->model());
+    auto *model = window.table()->model();
     ASSERT_EQ(model->rowCount(), 4); // V1 … V4 of the period
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ref.VIA No"));
     EXPECT_FALSE(window.helpButton()->isVisible());
     // V1 and V2 are VIA-positive: red; V3 is not.
     EXPECT_EQ(cell(model, 0, 0), QStringLiteral("V1"));
-    EXPECT_EQ(model->item(0, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(colour(model, 0, 0), QColor(Qt::red));
     EXPECT_EQ(cell(model, 2, 0), QStringLiteral("V3"));
-    EXPECT_NE(model->item(2, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(colour(model, 2, 0), QColor(Qt::red));
     EXPECT_TRUE(window.table()->isColumnHidden(13)); // VIA_RESULT only colours
 
     // A clicked title orders by its column: "ผล VIA" by the result, so the
@@ -170,7 +223,7 @@ TEST(ViaStatisticsWindow, ListsShowPositiveRowsInRedAndATitleOrdersTheReport)
     EXPECT_EQ(window.sortColumn(), QStringLiteral("via"));
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_EQ(cell(model, 0, 0), QStringLiteral("V3"));
-    EXPECT_EQ(model->item(3, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(colour(model, 3, 0), QColor(Qt::red));
     window.titleClicked(6);
     EXPECT_EQ(window.sortColumn(), QStringLiteral("changwat"));
     EXPECT_EQ(model->rowCount(), 4);
@@ -192,13 +245,13 @@ TEST(ViaStatisticsWindow, GroupsOpenTheirWomenReReadAsTheRowChangesAndExcelSends
 
     window.toggleRow();
     ASSERT_TRUE(window.rowOpen());
-    auto *women = qobject_cast<QStandardItemModel *>(window.detailTable()->model());
+    auto *women = window.detailTable()->model();
     ASSERT_EQ(women->rowCount(), 2);
     EXPECT_EQ(cell(women, 0, 13), QStringLiteral("1"));
     window.table()->setCurrentIndex(model->index(1, 2)); // result 2: re-read, in red
     ASSERT_EQ(women->rowCount(), 2);
     EXPECT_EQ(cell(women, 0, 13), QStringLiteral("2"));
-    EXPECT_EQ(women->item(0, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(colour(women, 0, 0), QColor(Qt::red));
 
     // The count's title orders the groups; the open row is read again.
     window.titleClicked(3);
