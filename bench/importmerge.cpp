@@ -2,7 +2,8 @@
 // detail rows each into a database already holding STORED (default 1,000,000)
 // smears: the time to read and classify the file and to merge it (one
 // transaction, the local register refreshed for every woman), against a plain
-// SQLite bulk insert of the same rows in one transaction into the same database.
+// SQLite bulk insert of the same rows in one transaction into the same database,
+// bound straight into SQLite as the merge binds them, with the same page cache.
 // bench_import [SMEARS] [STORED] [outside]: "outside" makes the women live in
 // another province, so the local register is not touched.
 
@@ -10,6 +11,7 @@
 #include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/statement.h"
 #include "core/exchange/exim.h"
 #include "core/import/exchangeimport.h"
 
@@ -117,7 +119,8 @@ int main(int argc, char *argv[])
             << r.kinds.front().detailsMerged << " detail rows in " << mergeS << " s (" << dm.main().scalar("SELECT count(*) FROM pop_tran").toLongLong()
             << " women entered in the local register)" << Qt::endl;
 
-        // The plain insert: the same non-derived columns and rows, prepared, one transaction.
+        // The plain insert: the same non-derived columns and rows, prepared, one
+        // transaction, the merge's page cache and way of binding.
         db::Database plain(QDir(plainFolder).filePath("pap.db"), db::Database::Mode::OpenExisting);
         QStringList visitColumns, lineColumns;
         std::vector<int> visitFields, lineFields;
@@ -133,20 +136,23 @@ int main(int argc, char *argv[])
             }
         t.restart();
         {
+            const db::BulkWriteCache cache(plain, import::kImportCacheMiB);
             db::Transaction tx(plain);
-            QSqlQuery iv = plain.prepare(db::insertSql(QStringLiteral("pap_tran"), visitColumns));
-            QSqlQuery il = plain.prepare(db::insertSql(QStringLiteral("pap_tr"), lineColumns));
+            db::Statement iv(plain, db::insertSql(QStringLiteral("pap_tran"), visitColumns));
+            db::Statement il(plain, db::insertSql(QStringLiteral("pap_tr"), lineColumns));
             for (qsizetype r2 = 0; r2 < visits.rowCount(); ++r2) {
+                int at = 0;
                 for (int c : visitFields) {
                     const QVariant v = visits.value(r2, c);
-                    iv.addBindValue(v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")) : v);
+                    iv.bind(at++, v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")) : v);
                 }
-                db::Database::run(iv);
+                iv.run();
             }
             for (qsizetype r2 = 0; r2 < lines.rowCount(); ++r2) {
+                int at = 0;
                 for (int c : lineFields)
-                    il.addBindValue(lines.value(r2, c));
-                db::Database::run(il);
+                    il.bind(at++, lines.value(r2, c));
+                il.run();
             }
             tx.commit();
         }
