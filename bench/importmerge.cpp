@@ -11,7 +11,7 @@
 #include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
-#include "core/db/statement.h"
+#include "core/db/nativestatement.h"
 #include "core/exchange/exim.h"
 #include "core/import/exchangeimport.h"
 
@@ -138,8 +138,8 @@ int main(int argc, char *argv[])
         {
             const db::BulkWriteCache cache(plain, import::kImportCacheMiB);
             db::Transaction tx(plain);
-            db::Statement iv(plain, db::insertSql(QStringLiteral("pap_tran"), visitColumns));
-            db::Statement il(plain, db::insertSql(QStringLiteral("pap_tr"), lineColumns));
+            db::NativeStatement iv(plain, db::insertSql(QStringLiteral("pap_tran"), visitColumns));
+            db::NativeStatement il(plain, db::insertSql(QStringLiteral("pap_tr"), lineColumns));
             for (qsizetype r2 = 0; r2 < visits.rowCount(); ++r2) {
                 int at = 0;
                 for (int c : visitFields) {

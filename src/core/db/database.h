@@ -32,7 +32,7 @@ public:
 
     const QString &path() const { return m_path; }
     QSqlDatabase handle() const;
-    // The connection's own SQLite handle, for db::Statement.
+    // The connection's own SQLite handle, for db::NativeStatement.
     sqlite3 *native() const;
     // The readable text of a failure `code` of that handle's last call.
     QString nativeErrorText(int code) const;

@@ -181,7 +181,7 @@ NumberRun::NumberRun(RecordNumbers numbers, const char *counterColumn)
     : m_numbers(std::move(numbers)), m_use(RecordNumbers::counterUse(counterColumn))
 {
     for (const RecordNumbers::Probe &p : m_use.probes)
-        m_probes.push_back(m_numbers.m_db.prepare(probeSql(p)));
+        m_probes.emplace_back(m_numbers.m_db, probeSql(p));
     m_counter = m_numbers.readCounter(counterColumn);
 }
 
@@ -193,11 +193,10 @@ QString NumberRun::next()
         counter = nextCounter(counter, 8, m_use.counter);
         candidate = m_numbers.numberOf(counter);
         taken = false;
-        for (QSqlQuery &probe : m_probes) {
-            probe.bindValue(0, candidate);
-            Database::run(probe);
+        for (NativeStatement &probe : m_probes) {
+            probe.bind(0, candidate);
             taken = probe.next() && probe.value(0).toInt() > 0;
-            probe.finish();
+            probe.reset();
             if (taken)
                 break;
         }

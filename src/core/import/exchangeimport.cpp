@@ -7,7 +7,7 @@
 #include "core/db/database.h"
 #include "core/db/persontext.h"
 #include "core/db/plainname.h"
-#include "core/db/statement.h"
+#include "core/db/nativestatement.h"
 #include "core/exchange/archive.h"
 #include "core/exchange/exim.h"
 #include "core/exchange/values.h"
@@ -243,13 +243,13 @@ QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype r
     return values;
 }
 
-db::Statement localQuery(db::Database &db, const KindInfo &k)
+db::NativeStatement localQuery(db::Database &db, const KindInfo &k)
 {
-    return db::Statement(db, QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
+    return db::NativeStatement(db, QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
                                  .arg(str(k.first), str(k.last), str(k.table), str(k.key)));
 }
 
-LocalRecord localRecord(db::Statement &q, const QString &number)
+LocalRecord localRecord(db::NativeStatement &q, const QString &number)
 {
     q.bind(0, number);
     LocalRecord local;
@@ -263,7 +263,7 @@ LocalRecord localRecord(db::Statement &q, const QString &number)
     return local;
 }
 
-bool held(db::Statement &q, const QString &number)
+bool held(db::NativeStatement &q, const QString &number)
 {
     q.bind(0, number);
     return q.exists();
@@ -278,7 +278,7 @@ QString sectionNames(const exchange::DataSetInfo &set)
     return names.join(QStringLiteral(", "));
 }
 
-bool registered(db::Statement &byIdNo, const QString &idNo)
+bool registered(db::NativeStatement &byIdNo, const QString &idNo)
 {
     return !idNo.trimmed().isEmpty() && held(byIdNo, idNo.trimmed());
 }
@@ -390,15 +390,15 @@ void ExchangeImport::load(const QString &path)
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
             step.classes.reserve(std::size_t(step.rowCount()));
             qint64 alreadyRegistered = 0;
-            db::Statement local = localQuery(m_dm.main(), k);
-            std::optional<db::Statement> womanHeld;
+            db::NativeStatement local = localQuery(m_dm.main(), k);
+            std::optional<db::NativeStatement> womanHeld;
             if (kind == RecordKind::Population)
                 womanHeld.emplace(m_dm.main(), QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
             // A reading is kept with its smear: held here, or in this file (an
             // R file's smears are merged before its readings, new ones always
             // with them; a C file's are carried, not imported).
             QSet<QString> smearsInFile;
-            std::optional<db::Statement> smearHeld;
+            std::optional<db::NativeStatement> smearHeld;
             if (kind == RecordKind::Cytology) {
                 if (const KindStep *smears = this->step(RecordKind::Pap))
                     for (qsizetype r = 0; r < smears->rowCount(); ++r)
@@ -543,9 +543,9 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     QStringList insertColumns = records.names;
     if (k.importTime)
         insertColumns << str(k.importTime);
-    db::Statement insert(db, db::insertSql(str(k.table), insertColumns));
-    db::Statement remove(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
-    std::optional<db::Statement> removeDetails;
+    db::NativeStatement insert(db, db::insertSql(str(k.table), insertColumns));
+    db::NativeStatement remove(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
+    std::optional<db::NativeStatement> removeDetails;
     if (k.detailTable)
         removeDetails.emplace(db, QStringLiteral("DELETE FROM %1 WHERE TR_NO = ?").arg(str(k.detailTable)));
 
@@ -553,10 +553,12 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     // two referrals, a later export of the same minute appended) is judged by
     // its last copy: an earlier one holds what was sent before.
     QHash<QString, qsizetype> lastCopy;
+    lastCopy.reserve(step.rowCount());
     for (qsizetype r = 0; r < step.rowCount(); ++r)
         if (step.classes[std::size_t(r)])
             lastCopy.insert(textOf(step.records, r, k.key), r);
     QHash<QString, int> taken; // record number: the run of the copy taken
+    taken.reserve(lastCopy.size());
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -604,8 +606,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         return;
     const TransferTable &details = *step.details;
     ColumnMap detailMap = columnMap(details.layout(), k.detailTable);
-    db::Statement insertDetail(db, db::insertSql(str(k.detailTable), detailMap.names));
-    db::Statement exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
+    db::NativeStatement insertDetail(db, db::insertSql(str(k.detailTable), detailMap.names));
+    db::NativeStatement exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
     const int width = details.fields()[std::size_t(details.column(QStringLiteral("TRAN_NO")))].width;
     // The rows of a taken record come from the run of its taken copy and later
     // ones (rows of an earlier run were sent with an earlier copy, and may
@@ -614,13 +616,17 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         const auto owner = taken.constFind(textOf(details, r, "TR_NO"));
         return owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
     };
+    std::vector<bool> isCurrent(std::size_t(details.rowCount()));
     QHash<QString, qsizetype> lastRow;
+    lastRow.reserve(details.rowCount());
     for (qsizetype r = 0; r < details.rowCount(); ++r)
-        if (current(r))
+        if (current(r)) {
+            isCurrent[std::size_t(r)] = true;
             lastRow.insert(textOf(details, r, "TRAN_NO"), r);
+        }
     for (qsizetype r = 0; r < details.rowCount(); ++r) {
         const QString number = textOf(details, r, "TRAN_NO");
-        if (!current(r) || lastRow.value(number) != r) {
+        if (!isCurrent[std::size_t(r)] || lastRow.value(number) != r) {
             ++result.detailsSkipped;
             continue;
         }

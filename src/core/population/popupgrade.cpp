@@ -4,10 +4,14 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/mdbreader.h"
+#include "core/db/nativestatement.h"
 
 #include <QDir>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace tavek {
 
@@ -22,6 +26,37 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
 // The page cache of a walk over a province's register: the new rows land all
 // over its six indexes.
 constexpr int kBulkCacheMiB = 256;
+
+// A batch of new women, written in the order of their name key: the name
+// indexes (the key, the first name, the area's walk) then take their rows in
+// order, page after page, where rows in the file's order would touch a page
+// of each of them at random for every row, more pages than the cache holds.
+struct SortedBatch {
+    struct Row {
+        QString nameSort;
+        std::vector<QVariant> values;
+    };
+    std::vector<Row> rows;
+    QSet<QString> idNos; // the batch's numbers, not yet in the register
+
+    void write(db::NativeStatement &insert)
+    {
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.nameSort < b.nameSort; });
+        for (const Row &row : rows) {
+            int at = 0;
+            for (const QVariant &v : row.values)
+                insert.bind(at++, v);
+            insert.bind(at, row.nameSort);
+            insert.run();
+        }
+        clear();
+    }
+    void clear()
+    {
+        rows.clear();
+        idNos.clear();
+    }
+};
 
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
 QVariant stored(const db::Column &column, const QString &text)
@@ -81,11 +116,11 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     try {
         const db::NameSortInsertTriggerAside keysMadeHere(pop);
         const db::BulkWriteCache cache(pop, kBulkCacheMiB);
-        QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
+        db::NativeStatement probe(pop, QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
-        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
-        const int nameSort = int(columns.size());
+        db::NativeStatement insert(pop, db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
         std::optional<db::Transaction> transaction;
+        SortedBatch pending;
         qint64 inBatch = 0;
         while (source.next()) {
             ++report.read;
@@ -95,23 +130,26 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
             if (idNo.isEmpty()) {
                 ++report.withoutIdNo;
             } else {
-                probe.bindValue(0, idNo);
-                db::Database::run(probe);
-                if (probe.next()) {
+                probe.bind(0, idNo);
+                if (pending.idNos.contains(idNo) || probe.exists()) {
                     ++report.alreadyThere;
                 } else {
+                    SortedBatch::Row row;
+                    row.values.reserve(std::size_t(columns.size()));
                     for (int c = 0; c < columns.size(); ++c)
-                        insert.bindValue(c, c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
-                    insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(3).toString(), insert.boundValue(4).toString()));
-                    db::Database::run(insert);
-                    ++report.copied;
+                        row.values.push_back(c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
+                    row.nameSort = db::thaiSortKey(row.values[3].toString(), row.values[4].toString());
+                    pending.rows.push_back(std::move(row));
+                    pending.idNos.insert(idNo);
                 }
-                probe.finish();
             }
             const bool goOn = !progress || progress(report.read, total);
             if (++inBatch >= batch || !goOn) {
+                const qint64 written = qint64(pending.rows.size());
+                pending.write(insert);
                 transaction->commit();
                 transaction.reset();
+                report.copied += written;
                 committed = report.copied;
                 inBatch = 0;
             }
@@ -120,8 +158,12 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
                 return report;
             }
         }
-        if (transaction)
+        if (transaction) {
+            const qint64 written = qint64(pending.rows.size());
+            pending.write(insert);
             transaction->commit();
+            report.copied += written;
+        }
     } catch (const Error &e) {
         report.error = e.message();
         report.copied = committed; // the failed batch was undone

@@ -4,7 +4,7 @@
 // go to SQLite by position, converted as QSqlQuery converts them, so a row is
 // stored the same either way; QSqlQuery names every value it binds and keeps
 // it in a table of names, which costs a bulk write about a quarter of its time.
-// A Statement must end before its Database.
+// A NativeStatement must end before its Database.
 
 #include "core/db/database.h"
 
@@ -16,14 +16,14 @@ struct sqlite3_stmt;
 
 namespace tavek::db {
 
-class Statement {
+class NativeStatement {
 public:
-    Statement(Database &db, const QString &sql);
-    ~Statement();
-    Statement(Statement &&other) noexcept;
-    Statement &operator=(Statement &&other) noexcept;
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
+    NativeStatement(Database &db, const QString &sql);
+    ~NativeStatement();
+    NativeStatement(NativeStatement &&other) noexcept;
+    NativeStatement &operator=(NativeStatement &&other) noexcept;
+    NativeStatement(const NativeStatement &) = delete;
+    NativeStatement &operator=(const NativeStatement &) = delete;
 
     // The value of the index-th ? (from 0): NULL for an invalid variant, a
     // null text, an invalid date or time; whole numbers and reals as numbers;

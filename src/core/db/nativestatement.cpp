@@ -1,4 +1,4 @@
-#include "core/db/statement.h"
+#include "core/db/nativestatement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 
 namespace tavek::db {
 
-Statement::Statement(Database &db, const QString &sql) : m_db(&db)
+NativeStatement::NativeStatement(Database &db, const QString &sql) : m_db(&db)
 {
     const int code = sqlite3_prepare16_v2(db.native(), sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_statement, nullptr);
     if (code != SQLITE_OK) {
@@ -22,14 +22,14 @@ Statement::Statement(Database &db, const QString &sql) : m_db(&db)
     m_held.resize(std::size_t(sqlite3_bind_parameter_count(m_statement)));
 }
 
-Statement::~Statement() { sqlite3_finalize(m_statement); }
+NativeStatement::~NativeStatement() { sqlite3_finalize(m_statement); }
 
-Statement::Statement(Statement &&other) noexcept
+NativeStatement::NativeStatement(NativeStatement &&other) noexcept
     : m_db(other.m_db), m_statement(std::exchange(other.m_statement, nullptr)), m_held(std::move(other.m_held))
 {
 }
 
-Statement &Statement::operator=(Statement &&other) noexcept
+NativeStatement &NativeStatement::operator=(NativeStatement &&other) noexcept
 {
     if (this != &other) {
         sqlite3_finalize(m_statement);
@@ -59,7 +59,7 @@ bool isNullValue(const QVariant &v)
 
 } // namespace
 
-void Statement::bind(int index, const QVariant &value)
+void NativeStatement::bind(int index, const QVariant &value)
 {
     const int at = index + 1;
     int code = SQLITE_OK;
@@ -97,13 +97,13 @@ void Statement::bind(int index, const QVariant &value)
         throw DbError(m_db->nativeErrorText(code));
 }
 
-void Statement::bindAll(const QVariantList &values)
+void NativeStatement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
         bind(i, values.at(i));
 }
 
-void Statement::step(bool &row)
+void NativeStatement::step(bool &row)
 {
     const int code = sqlite3_step(m_statement);
     if (code == SQLITE_ROW) {
@@ -119,14 +119,14 @@ void Statement::step(bool &row)
         throw DbError(text);
 }
 
-bool Statement::next()
+bool NativeStatement::next()
 {
     bool row = false;
     step(row);
     return row;
 }
 
-void Statement::run()
+void NativeStatement::run()
 {
     bool row = false;
     step(row);
@@ -134,9 +134,9 @@ void Statement::run()
         sqlite3_reset(m_statement);
 }
 
-void Statement::reset() { sqlite3_reset(m_statement); }
+void NativeStatement::reset() { sqlite3_reset(m_statement); }
 
-bool Statement::exists()
+bool NativeStatement::exists()
 {
     const bool row = next();
     if (row)
@@ -144,7 +144,7 @@ bool Statement::exists()
     return row;
 }
 
-QVariant Statement::value(int column) const
+QVariant NativeStatement::value(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));

@@ -1,4 +1,4 @@
-#include "core/db/statement.h"
+#include "core/db/nativestatement.h"
 #include "core/db/busytimeout.h"
 
 #include <QDateTime>
@@ -29,9 +29,9 @@ struct Scratch {
 
 } // namespace
 
-// A value bound through a Statement is stored exactly as QSqlQuery stores it,
+// A value bound through a NativeStatement is stored exactly as QSqlQuery stores it,
 // in a text, a real, an integer and an untyped column.
-TEST(Statement, StoresEveryValueAsQSqlQueryStoresIt)
+TEST(NativeStatement, StoresEveryValueAsQSqlQueryStoresIt)
 {
     const QList<QVariant> values = {
         QVariant(),
@@ -54,7 +54,7 @@ TEST(Statement, StoresEveryValueAsQSqlQueryStoresIt)
     };
     Scratch s;
     QSqlQuery viaQt = s.db.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"));
-    Statement direct(s.db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"));
+    NativeStatement direct(s.db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; i < values.size(); ++i) {
         viaQt.addBindValue(2 * i);
         direct.bind(0, 2 * i + 1);
@@ -69,11 +69,11 @@ TEST(Statement, StoresEveryValueAsQSqlQueryStoresIt)
         EXPECT_EQ(s.stored(2 * i + 1), s.stored(2 * i)) << "value " << i << ": " << values[i].toString().toStdString();
 }
 
-TEST(Statement, ReadsRowsAndRunsAgainWithNewValues)
+TEST(NativeStatement, ReadsRowsAndRunsAgainWithNewValues)
 {
     Scratch s;
     s.db.exec(QStringLiteral("INSERT INTO t (k, a, b, c) VALUES (1, 'กมล', 1.5, 3), (2, NULL, NULL, NULL), (2, 'x', 2, 4)"));
-    Statement q(s.db, QStringLiteral("SELECT a, b, c FROM t WHERE k = ? ORDER BY rowid"));
+    NativeStatement q(s.db, QStringLiteral("SELECT a, b, c FROM t WHERE k = ? ORDER BY rowid"));
     q.bind(0, 1);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0), QVariant(QStringLiteral("กมล")));
@@ -89,12 +89,12 @@ TEST(Statement, ReadsRowsAndRunsAgainWithNewValues)
     EXPECT_FALSE(q.exists());
 }
 
-TEST(Statement, FailuresAreReportedAndTheStatementRunsAgain)
+TEST(NativeStatement, FailuresAreReportedAndTheStatementRunsAgain)
 {
     Scratch s;
-    EXPECT_THROW(Statement(s.db, QStringLiteral("SELECT * FROM no_such_table")), DbError);
+    EXPECT_THROW(NativeStatement(s.db, QStringLiteral("SELECT * FROM no_such_table")), DbError);
     s.db.exec(QStringLiteral("CREATE TABLE u (a TEXT NOT NULL)"));
-    Statement insert(s.db, QStringLiteral("INSERT INTO u VALUES (?)"));
+    NativeStatement insert(s.db, QStringLiteral("INSERT INTO u VALUES (?)"));
     insert.bind(0, QVariant());
     try {
         insert.run();
@@ -117,7 +117,7 @@ TEST(ReadSnapshot, HoldsOneSharedLockForItsReadsAndEndsIt)
     Database other(s.db.path(), Database::Mode::OpenExisting);
     {
         const ReadSnapshot snapshot(s.db);
-        Statement q(s.db, QStringLiteral("SELECT count(*) FROM t"));
+        NativeStatement q(s.db, QStringLiteral("SELECT count(*) FROM t"));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0), QVariant(qlonglong(1)));
         q.reset();
