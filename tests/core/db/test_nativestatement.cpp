@@ -35,7 +35,8 @@ TEST(NativeStatement, StoresEveryValueAsQSqlQueryStoresIt)
 {
     const QList<QVariant> values = {
         QVariant(),
-        QVariant(QMetaType(QMetaType::QString)), // a null text: NULL
+        QVariant(QMetaType(QMetaType::QString)), // a text of no value: NULL
+        QVariant(QString()),                     // a null text: NULL too
         QString(QLatin1String("")),              // an empty text
         QStringLiteral("สมศรี ใจดี"),
         QStringLiteral("0012"),
