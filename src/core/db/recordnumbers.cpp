@@ -39,7 +39,20 @@ StampInputs StampInputs::system()
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    return {[] { return QDateTime::currentDateTime(); }, machineValue(), folder};
+    // The local time to the second (all a stamp shows), worked out once a
+    // second: a bulk writer stamps thousands of numbers a second, and every
+    // conversion to local time reads the time zone again.
+    const auto clock = [] {
+        thread_local qint64 second = -1;
+        thread_local QDateTime local;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+        if (now != second) {
+            second = now;
+            local = QDateTime::fromSecsSinceEpoch(now);
+        }
+        return local;
+    };
+    return {clock, machineValue(), folder};
 }
 
 QString PadLeft(const QString &text, int width, QChar fill)
