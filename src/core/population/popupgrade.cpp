@@ -27,35 +27,67 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
 // over its six indexes.
 constexpr int kBulkCacheMiB = 256;
 
-// A batch of new women, written in the order of their name key: the name
-// indexes (the key, the first name, the area's walk) then take their rows in
-// order, page after page, where rows in the file's order would touch a page
-// of each of them at random for every row, more pages than the cache holds.
-struct SortedBatch {
-    struct Row {
-        QString nameSort;
-        std::vector<QVariant> values;
-    };
-    std::vector<Row> rows;
-    QSet<QString> idNos; // the batch's numbers, not yet in the register
-
-    void write(db::NativeStatement &insert)
+// The new women of a batch, gathered in a temporary table and written into the
+// register in the order of their name key: the name indexes (the key, the
+// first name, the area's walk) then take their rows page after page, where
+// rows in the file's order would touch a page of each of them at random for
+// every row, more pages than the cache holds. The rows wait on disk, not in
+// memory, so that a batch can be large: every page a batch changes is copied
+// to the journal once per batch and written once at its commit.
+class SortedBatch {
+public:
+    SortedBatch(db::Database &pop, const QStringList &columns) : m_pop(pop)
     {
-        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.nameSort < b.nameSort; });
-        for (const Row &row : rows) {
-            int at = 0;
-            for (const QVariant &v : row.values)
-                insert.bind(at++, v);
-            insert.bind(at, row.nameSort);
-            insert.run();
+        const QString names = QStringLiteral("SEQ, ") + columns.join(QStringLiteral(", "));
+        pop.exec(QStringLiteral("DROP TABLE IF EXISTS pop_upgrade_batch"));
+        pop.exec(QStringLiteral("CREATE TEMPORARY TABLE pop_upgrade_batch (%1)").arg(names)); // no types: values kept as bound
+        m_add.emplace(pop, db::insertSql(QStringLiteral("pop_upgrade_batch"), names.split(QStringLiteral(", "))));
+        m_write.emplace(pop, QStringLiteral("INSERT INTO pop_tran (%1) SELECT %1 FROM pop_upgrade_batch ORDER BY NAME_SORT, SEQ")
+                                 .arg(columns.join(QStringLiteral(", "))));
+        m_clear.emplace(pop, QStringLiteral("DELETE FROM pop_upgrade_batch"));
+    }
+    ~SortedBatch()
+    {
+        m_add.reset();
+        m_write.reset();
+        m_clear.reset();
+        try {
+            m_pop.exec(QStringLiteral("DROP TABLE IF EXISTS pop_upgrade_batch"));
+        } catch (const Error &) {
+            // The connection is failing; the table ends with it.
         }
-        clear();
     }
-    void clear()
+    SortedBatch(const SortedBatch &) = delete;
+    SortedBatch &operator=(const SortedBatch &) = delete;
+
+    bool holds(const QString &idNo) const { return m_idNos.contains(idNo); }
+    void add(const QString &idNo, const std::vector<QVariant> &values)
     {
-        rows.clear();
-        idNos.clear();
+        m_add->bind(0, m_rows);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_add->bind(int(i) + 1, values[i]);
+        m_add->run();
+        m_idNos.insert(idNo);
+        ++m_rows;
     }
+    // Writes the rows into the register (inside the caller's transaction): how many.
+    qint64 write()
+    {
+        const qint64 rows = m_rows;
+        if (rows > 0) {
+            m_write->run();
+            m_clear->run();
+        }
+        m_idNos.clear();
+        m_rows = 0;
+        return rows;
+    }
+
+private:
+    db::Database &m_pop;
+    std::optional<db::NativeStatement> m_add, m_write, m_clear;
+    QSet<QString> m_idNos; // the batch's numbers, not yet in the register
+    qint64 m_rows = 0;
 };
 
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
@@ -118,9 +150,9 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
         const db::BulkWriteCache cache(pop, kBulkCacheMiB);
         db::NativeStatement probe(pop, QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
-        db::NativeStatement insert(pop, db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
+        SortedBatch pending(pop, columns + QStringList{QStringLiteral("NAME_SORT")});
         std::optional<db::Transaction> transaction;
-        SortedBatch pending;
+        std::vector<QVariant> values(std::size_t(columns.size()) + 1);
         qint64 inBatch = 0;
         while (source.next()) {
             ++report.read;
@@ -131,22 +163,18 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
                 ++report.withoutIdNo;
             } else {
                 probe.bind(0, idNo);
-                if (pending.idNos.contains(idNo) || probe.exists()) {
+                if (pending.holds(idNo) || probe.exists()) {
                     ++report.alreadyThere;
                 } else {
-                    SortedBatch::Row row;
-                    row.values.reserve(std::size_t(columns.size()));
                     for (int c = 0; c < columns.size(); ++c)
-                        row.values.push_back(c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
-                    row.nameSort = db::thaiSortKey(row.values[3].toString(), row.values[4].toString());
-                    pending.rows.push_back(std::move(row));
-                    pending.idNos.insert(idNo);
+                        values[std::size_t(c)] = c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c]));
+                    values.back() = db::thaiSortKey(values[3].toString(), values[4].toString());
+                    pending.add(idNo, values);
                 }
             }
             const bool goOn = !progress || progress(report.read, total);
             if (++inBatch >= batch || !goOn) {
-                const qint64 written = qint64(pending.rows.size());
-                pending.write(insert);
+                const qint64 written = pending.write();
                 transaction->commit();
                 transaction.reset();
                 report.copied += written;
@@ -159,8 +187,7 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
             }
         }
         if (transaction) {
-            const qint64 written = qint64(pending.rows.size());
-            pending.write(insert);
+            const qint64 written = pending.write();
             transaction->commit();
             report.copied += written;
         }
