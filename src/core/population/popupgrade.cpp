@@ -38,10 +38,15 @@ class SortedBatch {
 public:
     SortedBatch(db::Database &pop, const QStringList &columns) : m_pop(pop)
     {
-        const QString names = QStringLiteral("SEQ, ") + columns.join(QStringLiteral(", "));
+        // The register's own column types: a value bound here and copied there
+        // is stored as bound there.
+        const db::Table *table = db::findTable(u"pop_tran");
+        QStringList definitions{QStringLiteral("SEQ INTEGER")};
+        for (const QString &c : columns)
+            definitions << c + u' ' + db::sqlType(table->column(c)->type);
         pop.exec(QStringLiteral("DROP TABLE IF EXISTS pop_upgrade_batch"));
-        pop.exec(QStringLiteral("CREATE TEMPORARY TABLE pop_upgrade_batch (%1)").arg(names)); // no types: values kept as bound
-        m_add.emplace(pop, db::insertSql(QStringLiteral("pop_upgrade_batch"), names.split(QStringLiteral(", "))));
+        pop.exec(QStringLiteral("CREATE TEMPORARY TABLE pop_upgrade_batch (%1)").arg(definitions.join(QStringLiteral(", "))));
+        m_add.emplace(pop, db::insertSql(QStringLiteral("pop_upgrade_batch"), QStringList{QStringLiteral("SEQ")} + columns));
         m_write.emplace(pop, QStringLiteral("INSERT INTO pop_tran (%1) SELECT %1 FROM pop_upgrade_batch ORDER BY NAME_SORT, SEQ")
                                  .arg(columns.join(QStringLiteral(", "))));
         m_clear.emplace(pop, QStringLiteral("DELETE FROM pop_upgrade_batch"));
