@@ -2,7 +2,9 @@
 // detail rows each into a database already holding STORED (default 1,000,000)
 // smears: the time to read and classify the file and to merge it (one
 // transaction, the local register refreshed for every woman), against a plain
-// SQLite bulk insert of the same rows in one transaction into the same database.
+// SQLite bulk insert of the same rows in one transaction into the same database,
+// bound straight into SQLite as the merge binds them, with the same page cache.
+// Wall and CPU times: on a shared machine the CPU ratio moves less.
 // bench_import [SMEARS] [STORED] [outside]: "outside" makes the women live in
 // another province, so the local register is not touched.
 
@@ -10,6 +12,7 @@
 #include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/nativestatement.h"
 #include "core/exchange/exim.h"
 #include "core/import/exchangeimport.h"
 
@@ -20,10 +23,19 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+
 using namespace tavek;
 using exchange::Section;
 
 namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 QString number(const char *unit, qint64 n) { return QStringLiteral("%1-%2-bench0001").arg(QLatin1String(unit)).arg(n, 8, 10, QLatin1Char('0')); }
 QString idNo(qint64 n) { return QStringLiteral("9%1").arg(n, 12, 10, QLatin1Char('0')); }
@@ -108,16 +120,21 @@ int main(int argc, char *argv[])
 
         import::ExchangeImport importer(dm);
         t.restart();
+        double cpu = cpuSeconds();
         importer.load(file);
         const double loadS = t.elapsed() / 1000.0;
+        const double loadCpu = cpuSeconds() - cpu;
         t.restart();
+        cpu = cpuSeconds();
         const import::ImportResult r = importer.merge(import::ImportChoice::standard());
         const double mergeS = t.elapsed() / 1000.0;
+        const double mergeCpu = cpuSeconds() - cpu;
         out << "import: read and classified in " << loadS << " s, merged " << r.kinds.front().merged << " smears and "
             << r.kinds.front().detailsMerged << " detail rows in " << mergeS << " s (" << dm.main().scalar("SELECT count(*) FROM pop_tran").toLongLong()
             << " women entered in the local register)" << Qt::endl;
 
-        // The plain insert: the same non-derived columns and rows, prepared, one transaction.
+        // The plain insert: the same non-derived columns and rows, prepared, one
+        // transaction, the merge's page cache and way of binding.
         db::Database plain(QDir(plainFolder).filePath("pap.db"), db::Database::Mode::OpenExisting);
         QStringList visitColumns, lineColumns;
         std::vector<int> visitFields, lineFields;
@@ -132,27 +149,35 @@ int main(int argc, char *argv[])
                 lineFields.push_back(c);
             }
         t.restart();
+        cpu = cpuSeconds();
         {
+            const db::BulkWriteCache cache(plain, import::kImportCacheMiB);
             db::Transaction tx(plain);
-            QSqlQuery iv = plain.prepare(db::insertSql(QStringLiteral("pap_tran"), visitColumns));
-            QSqlQuery il = plain.prepare(db::insertSql(QStringLiteral("pap_tr"), lineColumns));
+            db::NativeStatement iv(plain, db::insertSql(QStringLiteral("pap_tran"), visitColumns));
+            db::NativeStatement il(plain, db::insertSql(QStringLiteral("pap_tr"), lineColumns));
             for (qsizetype r2 = 0; r2 < visits.rowCount(); ++r2) {
+                int at = 0;
                 for (int c : visitFields) {
                     const QVariant v = visits.value(r2, c);
-                    iv.addBindValue(v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")) : v);
+                    iv.bind(at++, v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")) : v);
                 }
-                db::Database::run(iv);
+                iv.run();
             }
             for (qsizetype r2 = 0; r2 < lines.rowCount(); ++r2) {
+                int at = 0;
                 for (int c : lineFields)
-                    il.addBindValue(lines.value(r2, c));
-                db::Database::run(il);
+                    il.bind(at++, lines.value(r2, c));
+                il.run();
             }
             tx.commit();
         }
         const double plainS = t.elapsed() / 1000.0;
+        const double plainCpu = cpuSeconds() - cpu;
         out << "plain bulk insert of the same rows: " << plainS << " s; import (read, classify, merge) / plain = "
             << (loadS + mergeS) / plainS << ", merge alone / plain = " << mergeS / plainS << Qt::endl;
+        out << "CPU time: read and classify " << loadCpu << " s, merge " << mergeCpu << " s, plain insert " << plainCpu
+            << " s; import / plain = " << (loadCpu + mergeCpu) / plainCpu << ", merge alone / plain = " << mergeCpu / plainCpu
+            << Qt::endl;
     }
     return 0;
 }

@@ -163,6 +163,15 @@ Database::~Database()
 
 QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_connection, false); }
 
+sqlite3 *Database::native() const { return nativeHandle(handle()); }
+
+QString Database::nativeErrorText(int code) const
+{
+    if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+        return busyText();
+    return QString::fromUtf8(sqlite3_errmsg(native()));
+}
+
 QSqlQuery Database::prepareScrollable(const QString &sql)
 {
     QSqlQuery query(handle());
@@ -218,10 +227,10 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
-void Database::begin()
+void Database::begin(bool write)
 {
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
@@ -272,6 +281,17 @@ void Transaction::rollback()
         return;
     m_done = true;
     m_db.rollback();
+}
+
+ReadSnapshot::ReadSnapshot(Database &db) : m_db(db) { m_db.begin(false); }
+
+ReadSnapshot::~ReadSnapshot()
+{
+    try {
+        m_db.rollback();
+    } catch (const DbError &) {
+        // The connection is already in error; nothing more can be undone here.
+    }
 }
 
 QString insertSql(const QString &table, const QStringList &columns)

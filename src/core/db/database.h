@@ -9,6 +9,8 @@
 
 #include "core/error.h"
 
+struct sqlite3;
+
 namespace tavek::db {
 
 class DbError : public Error {
@@ -30,6 +32,10 @@ public:
 
     const QString &path() const { return m_path; }
     QSqlDatabase handle() const;
+    // The connection's own SQLite handle, for db::NativeStatement.
+    sqlite3 *native() const;
+    // The readable text of a failure `code` of that handle's last call.
+    QString nativeErrorText(int code) const;
 
     // Runs one statement with bound values; the query is positioned before its first row.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
@@ -49,7 +55,10 @@ public:
 
 private:
     friend class Transaction;
-    void begin();
+    friend class ReadSnapshot;
+    // A write transaction takes the file's write lock at once; a read one a
+    // shared lock at its first read.
+    void begin(bool write = true);
     void commit();
     void rollback();
 
@@ -73,6 +82,21 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// One view of the file for many reads in a row (a file's records looked up one
+// by one): one shared lock for all of them, where each statement alone takes
+// and drops its own and checks the file's journal again. For reads only: it
+// ends undoing anything written in it. Nested in a transaction, a savepoint.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database &db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // A short text that changes when the Thai name order of this machine changes (a

@@ -39,7 +39,20 @@ StampInputs StampInputs::system()
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!folder.endsWith(QDir::separator()))
         folder += QDir::separator();
-    return {[] { return QDateTime::currentDateTime(); }, machineValue(), folder};
+    // The local time to the second (all a stamp shows), worked out once a
+    // second: a bulk writer stamps thousands of numbers a second, and every
+    // conversion to local time reads the time zone again.
+    const auto clock = [] {
+        thread_local qint64 second = -1;
+        thread_local QDateTime local;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+        if (now != second) {
+            second = now;
+            local = QDateTime::fromSecsSinceEpoch(now);
+        }
+        return local;
+    };
+    return {clock, machineValue(), folder};
 }
 
 QString PadLeft(const QString &text, int width, QChar fill)
@@ -181,7 +194,7 @@ NumberRun::NumberRun(RecordNumbers numbers, const char *counterColumn)
     : m_numbers(std::move(numbers)), m_use(RecordNumbers::counterUse(counterColumn))
 {
     for (const RecordNumbers::Probe &p : m_use.probes)
-        m_probes.push_back(m_numbers.m_db.prepare(probeSql(p)));
+        m_probes.emplace_back(m_numbers.m_db, probeSql(p));
     m_counter = m_numbers.readCounter(counterColumn);
 }
 
@@ -193,11 +206,10 @@ QString NumberRun::next()
         counter = nextCounter(counter, 8, m_use.counter);
         candidate = m_numbers.numberOf(counter);
         taken = false;
-        for (QSqlQuery &probe : m_probes) {
-            probe.bindValue(0, candidate);
-            Database::run(probe);
+        for (NativeStatement &probe : m_probes) {
+            probe.bind(0, candidate);
             taken = probe.next() && probe.value(0).toInt() > 0;
-            probe.finish();
+            probe.reset();
             if (taken)
                 break;
         }

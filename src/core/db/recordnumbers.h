@@ -3,10 +3,10 @@
 // unit code + "-" + eight-digit counter + "-" + nine-character stamp. Counters live
 // in the settings row; every generator probes the tables that will hold its numbers.
 
+#include "core/db/nativestatement.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <QSqlQuery>
 
 #include <functional>
 #include <vector>
@@ -98,7 +98,7 @@ public:
 private:
     RecordNumbers m_numbers;
     const RecordNumbers::CounterUse &m_use;
-    std::vector<QSqlQuery> m_probes;
+    std::vector<NativeStatement> m_probes;
     QString m_counter; // the last counter value taken
     QString m_pending; // the counter of the last next()
     bool m_moved = false;

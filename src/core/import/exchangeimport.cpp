@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "core/db/persontext.h"
 #include "core/db/plainname.h"
+#include "core/db/nativestatement.h"
 #include "core/exchange/archive.h"
 #include "core/exchange/exim.h"
 #include "core/exchange/values.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -35,10 +37,6 @@ namespace {
 constexpr qint64 kMaxPictureSize = qint64(32) << 20;
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The page cache while a file is classified and merged: its records are looked
-// up and written all over the tables' indexes.
-constexpr int kImportCacheMiB = 128;
 
 QString str(const char *s) { return QString::fromLatin1(s); }
 
@@ -245,34 +243,30 @@ QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype r
     return values;
 }
 
-QSqlQuery localQuery(db::Database &db, const KindInfo &k)
+db::NativeStatement localQuery(db::Database &db, const KindInfo &k)
 {
-    return db.prepare(QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
-                          .arg(str(k.first), str(k.last), str(k.table), str(k.key)));
+    return db::NativeStatement(db, QStringLiteral("SELECT %1, %2, LAST_UPDATE FROM %3 WHERE %4 = ? LIMIT 1")
+                                 .arg(str(k.first), str(k.last), str(k.table), str(k.key)));
 }
 
-LocalRecord localRecord(QSqlQuery &q, const QString &number)
+LocalRecord localRecord(db::NativeStatement &q, const QString &number)
 {
-    q.addBindValue(number);
-    db::Database::run(q);
+    q.bind(0, number);
     LocalRecord local;
     if (q.next()) {
         local.exists = true;
         local.first = q.value(0).toString();
         local.last = q.value(1).toString();
         local.lastUpdate = timeOf(q.value(2));
+        q.reset();
     }
-    q.finish();
     return local;
 }
 
-bool held(QSqlQuery &q, const QString &number)
+bool held(db::NativeStatement &q, const QString &number)
 {
-    q.addBindValue(number);
-    db::Database::run(q);
-    const bool found = q.next();
-    q.finish();
-    return found;
+    q.bind(0, number);
+    return q.exists();
 }
 
 // "PAP_TRAN, PAP_TR, ..." of a data set.
@@ -284,10 +278,9 @@ QString sectionNames(const exchange::DataSetInfo &set)
     return names.join(QStringLiteral(", "));
 }
 
-bool registered(db::Database &db, const QString &idNo)
+bool registered(db::NativeStatement &byIdNo, const QString &idNo)
 {
-    return !idNo.trimmed().isEmpty()
-           && db.scalar(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"), {idNo.trimmed()}).isValid();
+    return !idNo.trimmed().isEmpty() && held(byIdNo, idNo.trimmed());
 }
 
 std::vector<RecordKind> kindsOf(DataSet set)
@@ -377,6 +370,7 @@ void ExchangeImport::load(const QString &path)
         m_notes << QStringLiteral("ไฟล์ F (ติดตามผู้ป่วย) Import เหมือนไฟล์ T: เฉพาะรายการส่งต่อ-ติดตามและการรักษา");
     QSet<Section> read;
     const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB); // every record's number looked up
+    const db::ReadSnapshot snapshot(m_dm.main());                     // one lock for all those look-ups
     try {
         for (RecordKind kind : kinds) {
             KindStep step(kind);
@@ -396,18 +390,21 @@ void ExchangeImport::load(const QString &path)
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;
             step.classes.reserve(std::size_t(step.rowCount()));
             qint64 alreadyRegistered = 0;
-            QSqlQuery local = localQuery(m_dm.main(), k);
+            db::NativeStatement local = localQuery(m_dm.main(), k);
+            std::optional<db::NativeStatement> womanHeld;
+            if (kind == RecordKind::Population)
+                womanHeld.emplace(m_dm.main(), QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
             // A reading is kept with its smear: held here, or in this file (an
             // R file's smears are merged before its readings, new ones always
             // with them; a C file's are carried, not imported).
             QSet<QString> smearsInFile;
-            std::optional<QSqlQuery> smearHeld;
+            std::optional<db::NativeStatement> smearHeld;
             if (kind == RecordKind::Cytology) {
                 if (const KindStep *smears = this->step(RecordKind::Pap))
                     for (qsizetype r = 0; r < smears->rowCount(); ++r)
                         if (smears->classes[std::size_t(r)])
                             smearsInFile.insert(textOf(smears->records, r, "TR_NO"));
-                smearHeld = m_dm.main().prepare(QStringLiteral("SELECT 1 FROM pap_tran WHERE TR_NO = ? LIMIT 1"));
+                smearHeld.emplace(m_dm.main(), QStringLiteral("SELECT 1 FROM pap_tran WHERE TR_NO = ? LIMIT 1"));
             }
             for (qsizetype r = 0; r < step.rowCount(); ++r) {
                 const QString number = textOf(step.records, r, k.key);
@@ -425,7 +422,7 @@ void ExchangeImport::load(const QString &path)
                 ImportClass c = classify(localRecord(local, number), textOf(step.records, r, k.first),
                                          textOf(step.records, r, k.last), timeOf(valueOf(step.records, r, "LAST_UPDATE")));
                 // A woman the register holds under another number is not entered twice.
-                if (kind == RecordKind::Population && c == ImportClass::New && registered(m_dm.main(), textOf(step.records, r, "ID_NO"))) {
+                if (kind == RecordKind::Population && c == ImportClass::New && registered(*womanHeld, textOf(step.records, r, "ID_NO"))) {
                     c = ImportClass::Repeat;
                     ++alreadyRegistered;
                 }
@@ -487,6 +484,13 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_popNumbers.reset();
     m_ownCounters.clear();
     m_localPictures.reset();
+    // The statements of this merge end with it, before the connection can.
+    const auto endStatements = qScopeGuard([this] {
+        m_findWoman.reset();
+        m_updateWoman.reset();
+        m_insertWoman.reset();
+        m_popNumbers.reset();
+    });
     // The women entered in the local register get their name order key from
     // refreshRegister; the rows of a local register file (O) from the trigger.
     std::optional<db::NameSortInsertTriggerAside> keysMadeHere;
@@ -539,20 +543,22 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     QStringList insertColumns = records.names;
     if (k.importTime)
         insertColumns << str(k.importTime);
-    QSqlQuery insert = db.prepare(db::insertSql(str(k.table), insertColumns));
-    QSqlQuery remove = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
-    std::optional<QSqlQuery> removeDetails;
+    db::NativeStatement insert(db, db::insertSql(str(k.table), insertColumns));
+    db::NativeStatement remove(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
+    std::optional<db::NativeStatement> removeDetails;
     if (k.detailTable)
-        removeDetails = db.prepare(QStringLiteral("DELETE FROM %1 WHERE TR_NO = ?").arg(str(k.detailTable)));
+        removeDetails.emplace(db, QStringLiteral("DELETE FROM %1 WHERE TR_NO = ?").arg(str(k.detailTable)));
 
     // A record the file carries more than once (a woman's history gathered for
     // two referrals, a later export of the same minute appended) is judged by
     // its last copy: an earlier one holds what was sent before.
     QHash<QString, qsizetype> lastCopy;
+    lastCopy.reserve(step.rowCount());
     for (qsizetype r = 0; r < step.rowCount(); ++r)
         if (step.classes[std::size_t(r)])
             lastCopy.insert(textOf(step.records, r, k.key), r);
     QHash<QString, int> taken; // record number: the run of the copy taken
+    taken.reserve(lastCopy.size());
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -569,18 +575,17 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
                 missingPictures(step, r, pictures);
             continue;
         }
-        remove.addBindValue(number);
-        db::Database::run(remove);
+        remove.bind(0, number);
+        remove.run();
         if (removeDetails) {
-            removeDetails->addBindValue(number);
-            db::Database::run(*removeDetails);
+            removeDetails->bind(0, number);
+            removeDetails->run();
         }
         QVariantList values = rowValues(records, step.records, r);
         if (k.importTime)
             values << importTime;
-        for (const QVariant &v : values)
-            insert.addBindValue(v);
-        db::Database::run(insert);
+        insert.bindAll(values);
+        insert.run();
         taken.insert(number, runOf(step.recordRuns, r));
         noteOwnNumbers(step.records, r, k.table);
         ++result.merged;
@@ -601,8 +606,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         return;
     const TransferTable &details = *step.details;
     ColumnMap detailMap = columnMap(details.layout(), k.detailTable);
-    QSqlQuery insertDetail = db.prepare(db::insertSql(str(k.detailTable), detailMap.names));
-    QSqlQuery exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
+    db::NativeStatement insertDetail(db, db::insertSql(str(k.detailTable), detailMap.names));
+    db::NativeStatement exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE TRAN_NO = ? LIMIT 1").arg(str(k.detailTable)));
     const int width = details.fields()[std::size_t(details.column(QStringLiteral("TRAN_NO")))].width;
     // The rows of a taken record come from the run of its taken copy and later
     // ones (rows of an earlier run were sent with an earlier copy, and may
@@ -611,13 +616,17 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         const auto owner = taken.constFind(textOf(details, r, "TR_NO"));
         return owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
     };
+    std::vector<bool> isCurrent(std::size_t(details.rowCount()));
     QHash<QString, qsizetype> lastRow;
+    lastRow.reserve(details.rowCount());
     for (qsizetype r = 0; r < details.rowCount(); ++r)
-        if (current(r))
+        if (current(r)) {
+            isCurrent[std::size_t(r)] = true;
             lastRow.insert(textOf(details, r, "TRAN_NO"), r);
+        }
     for (qsizetype r = 0; r < details.rowCount(); ++r) {
         const QString number = textOf(details, r, "TRAN_NO");
-        if (!current(r) || lastRow.value(number) != r) {
+        if (!isCurrent[std::size_t(r)] || lastRow.value(number) != r) {
             ++result.detailsSkipped;
             continue;
         }
@@ -629,9 +638,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.detailsSkipped;
             continue;
         }
-        for (const QVariant &v : rowValues(detailMap, details, r))
-            insertDetail.addBindValue(v);
-        db::Database::run(insertDetail);
+        insertDetail.bindAll(rowValues(detailMap, details, r));
+        insertDetail.run();
         noteOwnNumbers(details, r, k.detailTable);
         ++result.detailsMerged;
     }
@@ -666,11 +674,11 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
         QStringList columns;
         for (const char *c : kColumns)
             columns << str(c);
-        m_findWoman = db.prepare(QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
-        m_updateWoman = db.prepare(db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
-        m_insertWoman = db.prepare(db::insertSql(QStringLiteral("pop_tran"),
-                                                 columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
-                                                                       QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
+        m_findWoman.emplace(db, QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
+        m_updateWoman.emplace(db, db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
+        m_insertWoman.emplace(db, db::insertSql(QStringLiteral("pop_tran"),
+                                                columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
+                                                                      QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
     }
     if (!m_popNumbers)
         m_popNumbers.emplace(m_dm.numbers(), "POP_NO");
@@ -678,21 +686,21 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
     // itself. Each change is one statement (its name key included), which
     // SQLite undoes whole when it fails; a number is used up only by a stored row.
     try {
-        m_findWoman->addBindValue(idNo);
-        db::Database::run(*m_findWoman);
-        const QVariant rowId = m_findWoman->next() ? m_findWoman->value(0) : QVariant();
-        m_findWoman->finish();
+        m_findWoman->bind(0, idNo);
+        QVariant rowId;
+        if (m_findWoman->next()) {
+            rowId = m_findWoman->value(0);
+            m_findWoman->reset();
+        }
         if (rowId.isValid()) {
             values << rowId;
-            for (const QVariant &v : values)
-                m_updateWoman->addBindValue(v);
-            db::Database::run(*m_updateWoman);
+            m_updateWoman->bindAll(values);
+            m_updateWoman->run();
         } else {
             const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
             values << m_popNumbers->next() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo << sortKey;
-            for (const QVariant &v : values)
-                m_insertWoman->addBindValue(v);
-            db::Database::run(*m_insertWoman);
+            m_insertWoman->bindAll(values);
+            m_insertWoman->run();
             m_popNumbers->taken();
         }
     } catch (const Error &) {

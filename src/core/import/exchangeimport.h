@@ -11,6 +11,7 @@
 // the databases as they were, and pictures are put in place only after the commit.
 
 #include "core/db/recordnumbers.h"
+#include "core/db/nativestatement.h"
 #include "core/exchange/sections.h"
 #include "core/import/importclass.h"
 #include "core/reports/layout.h"
@@ -31,6 +32,10 @@ class Tdm;
 }
 
 namespace tavek::import {
+
+// The page cache while a file is classified and merged: its records are looked
+// up and written all over the tables' indexes.
+inline constexpr int kImportCacheMiB = 128;
 
 // One record kind of a file: its records and their detail rows as read.
 struct KindStep {
@@ -137,7 +142,7 @@ private:
     const exchange::DataSetInfo *m_set = nullptr;
     std::vector<KindStep> m_steps;
     QStringList m_notes;
-    std::optional<QSqlQuery> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
+    std::optional<db::NativeStatement> m_findWoman, m_updateWoman, m_insertWoman; // the local register, prepared once per merge
     std::optional<db::NumberRun> m_popNumbers;                         // POP_NO of the women entered, counter written at the end
     QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
     std::map<QByteArray, qlonglong> m_ownCounters; // per counter column: the highest counter of this unit's numbers merged

@@ -4,10 +4,14 @@
 #include "core/db/database.h"
 #include "core/db/dates.h"
 #include "core/db/mdbreader.h"
+#include "core/db/nativestatement.h"
 
 #include <QDir>
+#include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace tavek {
 
@@ -22,6 +26,74 @@ const char *const kUpgradeColumns[] = {"POP_NO", "HOSPITAL_CODE", "ID_NO", "FIRS
 // The page cache of a walk over a province's register: the new rows land all
 // over its six indexes.
 constexpr int kBulkCacheMiB = 256;
+
+// The new women of a batch, gathered in a temporary table and written into the
+// register in the order of their name key: the name indexes (the key, the
+// first name, the area's walk) then take their rows page after page, where
+// rows in the file's order would touch a page of each of them at random for
+// every row, more pages than the cache holds. The rows wait on disk, not in
+// memory, so that a batch can be large: every page a batch changes is copied
+// to the journal once per batch and written once at its commit.
+class SortedBatch {
+public:
+    SortedBatch(db::Database &pop, const QStringList &columns) : m_pop(pop)
+    {
+        // The register's own column types: a value bound here and copied there
+        // is stored as bound there.
+        const db::Table *table = db::findTable(u"pop_tran");
+        QStringList definitions{QStringLiteral("SEQ INTEGER")};
+        for (const QString &c : columns)
+            definitions << c + u' ' + db::sqlType(table->column(c)->type);
+        pop.exec(QStringLiteral("DROP TABLE IF EXISTS pop_upgrade_batch"));
+        pop.exec(QStringLiteral("CREATE TEMPORARY TABLE pop_upgrade_batch (%1)").arg(definitions.join(QStringLiteral(", "))));
+        m_add.emplace(pop, db::insertSql(QStringLiteral("pop_upgrade_batch"), QStringList{QStringLiteral("SEQ")} + columns));
+        m_write.emplace(pop, QStringLiteral("INSERT INTO pop_tran (%1) SELECT %1 FROM pop_upgrade_batch ORDER BY NAME_SORT, SEQ")
+                                 .arg(columns.join(QStringLiteral(", "))));
+        m_clear.emplace(pop, QStringLiteral("DELETE FROM pop_upgrade_batch"));
+    }
+    ~SortedBatch()
+    {
+        m_add.reset();
+        m_write.reset();
+        m_clear.reset();
+        try {
+            m_pop.exec(QStringLiteral("DROP TABLE IF EXISTS pop_upgrade_batch"));
+        } catch (const Error &) {
+            // The connection is failing; the table ends with it.
+        }
+    }
+    SortedBatch(const SortedBatch &) = delete;
+    SortedBatch &operator=(const SortedBatch &) = delete;
+
+    bool holds(const QString &idNo) const { return m_idNos.contains(idNo); }
+    void add(const QString &idNo, const std::vector<QVariant> &values)
+    {
+        m_add->bind(0, m_rows);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_add->bind(int(i) + 1, values[i]);
+        m_add->run();
+        m_idNos.insert(idNo);
+        ++m_rows;
+    }
+    // Writes the rows into the register (inside the caller's transaction): how many.
+    qint64 write()
+    {
+        const qint64 rows = m_rows;
+        if (rows > 0) {
+            m_write->run();
+            m_clear->run();
+        }
+        m_idNos.clear();
+        m_rows = 0;
+        return rows;
+    }
+
+private:
+    db::Database &m_pop;
+    std::optional<db::NativeStatement> m_add, m_write, m_clear;
+    QSet<QString> m_idNos; // the batch's numbers, not yet in the register
+    qint64 m_rows = 0;
+};
 
 // A source value as stored: empty text as NULL; dates checked, numbers as numbers.
 QVariant stored(const db::Column &column, const QString &text)
@@ -81,11 +153,11 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
     try {
         const db::NameSortInsertTriggerAside keysMadeHere(pop);
         const db::BulkWriteCache cache(pop, kBulkCacheMiB);
-        QSqlQuery probe = pop.prepare(QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
+        db::NativeStatement probe(pop, QStringLiteral("SELECT 1 FROM pop_tran WHERE ID_NO = ? LIMIT 1"));
         // The name order key is made here, not by the connection's trigger: one write per row.
-        QSqlQuery insert = pop.prepare(db::insertSql(QStringLiteral("pop_tran"), columns + QStringList{QStringLiteral("NAME_SORT")}));
-        const int nameSort = int(columns.size());
+        SortedBatch pending(pop, columns + QStringList{QStringLiteral("NAME_SORT")});
         std::optional<db::Transaction> transaction;
+        std::vector<QVariant> values(std::size_t(columns.size()) + 1);
         qint64 inBatch = 0;
         while (source.next()) {
             ++report.read;
@@ -95,23 +167,22 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
             if (idNo.isEmpty()) {
                 ++report.withoutIdNo;
             } else {
-                probe.bindValue(0, idNo);
-                db::Database::run(probe);
-                if (probe.next()) {
+                probe.bind(0, idNo);
+                if (pending.holds(idNo) || probe.exists()) {
                     ++report.alreadyThere;
                 } else {
                     for (int c = 0; c < columns.size(); ++c)
-                        insert.bindValue(c, c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c])));
-                    insert.bindValue(nameSort, db::thaiSortKey(insert.boundValue(3).toString(), insert.boundValue(4).toString()));
-                    db::Database::run(insert);
-                    ++report.copied;
+                        values[std::size_t(c)] = c == 2 ? QVariant(idNo) : stored(*catalogue[size_t(c)], source.value(columns[c]));
+                    values.back() = db::thaiSortKey(values[3].toString(), values[4].toString());
+                    pending.add(idNo, values);
                 }
-                probe.finish();
             }
             const bool goOn = !progress || progress(report.read, total);
             if (++inBatch >= batch || !goOn) {
+                const qint64 written = pending.write();
                 transaction->commit();
                 transaction.reset();
+                report.copied += written;
                 committed = report.copied;
                 inBatch = 0;
             }
@@ -120,8 +191,11 @@ PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Da
                 return report;
             }
         }
-        if (transaction)
+        if (transaction) {
+            const qint64 written = pending.write();
             transaction->commit();
+            report.copied += written;
+        }
     } catch (const Error &e) {
         report.error = e.message();
         report.copied = committed; // the failed batch was undone

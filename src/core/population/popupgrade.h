@@ -38,9 +38,11 @@ QString findPopUpgradeSource(const QString &dataFolder);
 // Adds every source woman whose ID_NO the register lacks (rows without a number
 // are skipped), in batches of `batch` rows, each batch one transaction. Only a
 // complete walk stamps pap_init.UPGRADE_POP with "Upgrade POP เมื่อ " + the date;
-// a stop keeps the finished rows, a failure the finished batches.
+// a stop keeps the finished rows, a failure the finished batches. A batch waits
+// on disk, so its size costs no memory; each one rewrites the pages of the
+// register's indexes it touches, nearly all of them on a province's register.
 PopCopyReport upgradePopulation(db::RowSource &source, db::Database &pop, db::Database &main, const QDate &today,
-                                const PopProgress &progress = {}, int batch = 50000);
+                                const PopProgress &progress = {}, int batch = 200000);
 
 // Replaces every row of the register by the source's rows, in one transaction:
 // a stop or a failure leaves the register as it was.

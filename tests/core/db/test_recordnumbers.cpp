@@ -3,6 +3,8 @@
 
 #include "support/coredata.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using namespace tavek;
@@ -144,4 +146,21 @@ TEST(RecordNumbers, ARunHandsOutWhatTheGeneratorWould)
     EXPECT_EQ(byRun.value(1).section(u'-', 1, 1), QStringLiteral("00000044")); // 43 is in use
     EXPECT_EQ(run.counter("POP_NO"), each.counter("POP_NO"));
     EXPECT_EQ(run.counter("POP_NO"), QStringLiteral("00000045"));
+}
+
+// The system's stamp clock: the local time of the current second, as the
+// stamp shows it (its conversion to local time is made once a second).
+TEST(RecordNumbers, TheSystemClockIsTheLocalTimeToTheSecond)
+{
+    const auto clock = StampInputs::system().clock;
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime stamp = clock();
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_EQ(stamp.timeSpec(), Qt::LocalTime);
+        const QString shown = stamp.toString(QStringLiteral("MMddHHmmss"));
+        EXPECT_TRUE(shown == before.toString(QStringLiteral("MMddHHmmss")) || shown == after.toString(QStringLiteral("MMddHHmmss")))
+            << shown.toStdString();
+        QThread::msleep(400);
+    }
 }
