@@ -6,6 +6,7 @@
 // their LIKE prefixes —; and the floor: the same statement's first 30 rows
 // read bare (LIMIT 30), in the same run. Median of 3 (a "before" of more than
 // two seconds once); then each statement's query plan. bench_lookups [SMEARS]
+// With BENCH_FOLDER the register is filled once and kept (registeredfolder.h).
 
 #include "registeredfolder.h"
 #include "core/app/datamod.h"
@@ -18,10 +19,11 @@
 #include "core/via/vialookup.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -172,13 +174,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int smears = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    const auto unit = bench::registeredUnit(dir.path());
-    Tdm &dm = *unit;
-    const QDate today = QDate::currentDate();
-    out << "filling " << smears << " smears ...\n";
-    out.flush();
-    out << "filled in " << ms([&] { fill(dm, smears, today); }) / 1000 << " s\n";
+    bench::BenchFolder folder;
+    Tdm &dm = folder.dm();
+    // The searches' dates follow the day of the filling, kept with a kept folder.
+    QFile filledOn(QDir(folder.path()).filePath(QStringLiteral("lookups-filled-on")));
+    QDate today = QDate::currentDate();
+    if (folder.reused() && filledOn.open(QIODevice::ReadOnly)) {
+        today = QDate::fromString(QString::fromLatin1(filledOn.readAll().trimmed()), Qt::ISODate);
+        out << "register of " << today.toString(Qt::ISODate) << " reused from " << folder.path() << "\n";
+    } else {
+        out << "filling " << smears << " smears ...\n";
+        out.flush();
+        out << "filled in " << ms([&] { fill(dm, smears, today); }) / 1000 << " s\n";
+        if (filledOn.open(QIODevice::WriteOnly))
+            filledOn.write(today.toString(Qt::ISODate).toLatin1());
+    }
 
     PapLookup pap(dm);
     CytologyLookup cytology(dm);
