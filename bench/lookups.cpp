@@ -266,8 +266,8 @@ int main(int argc, char *argv[])
         };
         cases.push_back({QStringLiteral("VIA: every date"), {via.statement(all), via.countStatement(all), make}, via.statement(all)});
         ViaLookupConditions byName = all;
-        byName.firstName = QStringLiteral("มาลี1");
-        cases.push_back({QStringLiteral("VIA: first name prefix มาลี1"), {via.statement(byName), via.countStatement(byName), make},
+        byName.firstName = QStringLiteral("สุดา1");
+        cases.push_back({QStringLiteral("VIA: first name prefix สุดา1"), {via.statement(byName), via.countStatement(byName), make},
                          withLike(via.statement(all), "v.FIRST_NAME", byName.firstName)});
     }
     {

@@ -131,7 +131,7 @@ db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Colum
                                         "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                                         "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
                              + papFindingsColumn(),
-                         from, orderBy(order));
+                         from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.cytoNo, c.firstName, c.lastName}));
     return s;
 }
 

@@ -215,7 +215,7 @@ db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) c
                        "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
             + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO"),
-        from, orderBy(order));
+        from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName}));
     return s;
 }
 

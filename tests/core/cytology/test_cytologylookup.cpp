@@ -296,13 +296,23 @@ TEST(RecordLookups, PrefixesFindWhatTheyFoundBeforeInTheSameOrder)
             found << row.trNo;
         EXPECT_EQ(found, r.before("pap_lab.CYTO_NO", prefix, "pap_tran.TR_NO, pap_tran.MANUAL_NO")) << prefix.toStdString();
     }
-    // The number prefixes read their own indexes (numbers of digits: one range).
-    for (const auto &[statement, index] :
-         {std::pair{[&] { PapLookupConditions c; c.allDates = true; c.papNo = "12"; return pap.statement(c); }(), "idx_pap_tran_pap_no"},
-          std::pair{[&] { CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
-                          c.setReading(CytologyLookupConditions::Reading::All);
-                          c.cytoNo = "12";
-                          return cytology.statement(c); }(), "idx_pap_lab_cyto_no"}}) {
+    // The number prefixes read their own indexes: numbers of digits as one
+    // range, and those with a Latin letter as two, rather than a whole table
+    // in the index of the order (the smear's or the reading's number).
+    const auto papNo = [&](const char *prefix) {
+        PapLookupConditions c;
+        c.allDates = true;
+        c.papNo = prefix;
+        return pap.statement(c);
+    };
+    const auto cytoNo = [&](const char *prefix) {
+        CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
+        c.setReading(CytologyLookupConditions::Reading::All);
+        c.cytoNo = prefix;
+        return cytology.statement(c);
+    };
+    for (const auto &[statement, index] : {std::pair{papNo("12"), "idx_pap_tran_pap_no"}, std::pair{papNo("P-0"), "idx_pap_tran_pap_no"},
+                                           std::pair{cytoNo("12"), "idx_pap_lab_cyto_no"}, std::pair{cytoNo("C12"), "idx_pap_lab_cyto_no"}}) {
         QSqlQuery plan = r.dm.main().exec("EXPLAIN QUERY PLAN " + statement.sql, statement.values);
         QString detail;
         while (plan.next())
