@@ -6,7 +6,8 @@
 // their LIKE prefixes —; and the floor: the same statement's first 30 rows
 // read bare (LIMIT 30), in the same run. Median of 3 (a "before" of more than
 // two seconds once); then each statement's query plan. bench_lookups [SMEARS]
-// With BENCH_FOLDER the register is filled once and kept (registeredfolder.h).
+// With BENCH_FOLDER the register is filled once and kept (registeredfolder.h);
+// BENCH_ONLY=<text> measures only the searches whose name holds the text.
 
 #include "registeredfolder.h"
 #include "core/app/datamod.h"
@@ -294,6 +295,10 @@ int main(int argc, char *argv[])
         cases.push_back({QStringLiteral("Elsewhere: last name prefix ทอง"), {elsewhere.statement(byLast), elsewhere.countStatement(byLast), make},
                          withLike(elsewhere.statement(all), "t.LAST_NAME", byLast.lastName)});
     }
+
+    // BENCH_ONLY=<text>: only the searches whose name holds it.
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
+    std::erase_if(cases, [&](const Case &c) { return !c.name.contains(only); });
 
     out << "\n| search | rows | before: every row read (ms) | first screen (ms) | count apart (ms) | floor: LIMIT 30 (ms) | first screen / floor |\n";
     out << "|---|---:|---:|---:|---:|---:|---:|\n";

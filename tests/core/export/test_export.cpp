@@ -473,6 +473,17 @@ TEST(ExportSummary, ListsTheLoggedRowsOfTheFile)
     const std::vector<ExportedRow> rows = exportedRows(f.dm.main(), result.fileName);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].detail, "วันที่ป้าย : 01 มี.ค. 2553 ส่งหน่วยอ่านเซลล์ : รพ.ลำพูน");
+    // The enquiry's grid reads the same rows as it scrolls, and counts them apart.
+    db::LookupRowsModel model({});
+    model.search(f.dm.main(), exportedRowsQuery(result.fileName));
+    EXPECT_EQ(model.count(), 2);
+    ASSERT_EQ(model.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const ExportedRow &row = rows[size_t(r)];
+        EXPECT_EQ(model.row(r).cells, (QStringList{row.fullName, row.age, row.unit, row.detail})) << r;
+    }
+    model.search(f.dm.main(), exportedRowsQuery("PNONE-1003080930.Tavek10"));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 namespace {

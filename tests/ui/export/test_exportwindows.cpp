@@ -142,8 +142,8 @@ TEST(ExportWindow, ExportsTheTickedRowsAndCopiesTheFile)
     ASSERT_EQ(enquiry.files()->rowCount(), 1);
     EXPECT_EQ(enquiry.files()->item(0, 0)->text(), file);
     enquiry.files()->setCurrentCell(0, 0);
-    EXPECT_EQ(enquiry.records()->rowCount(), 1);
-    EXPECT_EQ(enquiry.records()->item(0, 0)->text(), "นางสมศรี ใจดี");
+    EXPECT_EQ(enquiry.records()->model()->rowCount(), 1);
+    EXPECT_EQ(enquiry.records()->model()->index(0, 0).data().toString(), "นางสมศรี ใจดี");
     test::ModalRecorder preview(QDialog::Rejected);
     enquiry.button(Tfrinqexport::Print)->click();
     EXPECT_EQ(preview.titles.size(), 1); // the summary's preview
