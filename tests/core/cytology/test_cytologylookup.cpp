@@ -398,6 +398,17 @@ db::Statement flatStatement(const db::Statement &statement, const db::Statement 
     return {flat + QStringLiteral(" ORDER BY ") + order, count.values};
 }
 
+// The rows of a look-up's statement, whole and page by page, against the flat
+// statement in `order`; `found`: the search finds some.
+void expectTheFlatRows(SortRegister &r, const db::Statement &statement, const db::Statement &count, const char *order, bool found)
+{
+    const std::vector<QStringList> expected = r.rows(flatStatement(statement, count, QString::fromLatin1(order)));
+    if (found)
+        EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(r.rows(statement), expected);
+    EXPECT_EQ(r.paged(statement, count), expected);
+}
+
 } // namespace
 
 // The smear look-ups sort only their rows' keys and make the columns of the
@@ -442,10 +453,7 @@ TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
             PC c;
             c.allDates = true;
             set(c);
-            const db::Statement statement = pap.statement(c, order), count = pap.countStatement(c);
-            const std::vector<QStringList> expected = r.rows(flatStatement(statement, count, QString::fromLatin1(orderSql)));
-            EXPECT_EQ(r.rows(statement), expected);
-            EXPECT_EQ(r.paged(statement, count), expected);
+            expectTheFlatRows(r, pap.statement(c, order), pap.countStatement(c), orderSql, false);
         }
     ASSERT_GT(r.rows(pap.statement([] { PC c; c.allDates = true; return c; }())).size(), 256u); // more than a page
 
@@ -476,10 +484,6 @@ TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
             SCOPED_TRACE(std::string("Cytology: ") + what + ", " + orderSql);
             CC c = CytologyLookup::opening(QDate(2010, 3, 5));
             set(c);
-            const db::Statement statement = cytology.statement(c, order), count = cytology.countStatement(c);
-            const std::vector<QStringList> expected = r.rows(flatStatement(statement, count, QString::fromLatin1(orderSql)));
-            EXPECT_FALSE(expected.empty());
-            EXPECT_EQ(r.rows(statement), expected);
-            EXPECT_EQ(r.paged(statement, count), expected);
+            expectTheFlatRows(r, cytology.statement(c, order), cytology.countStatement(c), orderSql, true);
         }
 }
