@@ -76,6 +76,10 @@ protected:
     // A row's stored columns (record(row) reads through data(), which a
     // subclass shows differently).
     QSqlRecord storedRecord(int row) const;
+    // The number of rows, known otherwise (the same rows read again).
+    void rememberCount(qint64 count) { m_counted = count; }
+    // No statement, no rows.
+    void forgetStatements();
 
 private:
     Database *m_db = nullptr;
