@@ -119,6 +119,14 @@ struct Fixture : test::RegisteredUnit {
 
 Candidate row(const QString &unit) { return {QStringLiteral("k"), true, unit, {}}; }
 
+QStringList keysOf(const std::vector<Candidate> &rows)
+{
+    QStringList k;
+    for (const Candidate &c : rows)
+        k << c.key;
+    return k;
+}
+
 } // namespace
 
 TEST(ExportFileName, FollowsTheDataSetAndTheUnitsOfTheRows)
@@ -400,12 +408,7 @@ TEST(ExportList, ListsByTheConditionsAndTicks)
 {
     Fixture f;
     db::Database &db = f.dm.main();
-    const auto keys = [](const std::vector<Candidate> &rows) {
-        QStringList k;
-        for (const Candidate &c : rows)
-            k << c.key;
-        return k;
-    };
+    const auto keys = keysOf;
     ExportConditions c;
     EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000001-A", "S5063-00000002-A"}));
     c.unit = "X0001";
@@ -486,14 +489,6 @@ struct Paged : test::RegisteredUnit {
         tx.commit();
     }
 };
-
-QStringList keysOf(const std::vector<Candidate> &rows)
-{
-    QStringList k;
-    for (const Candidate &c : rows)
-        k << c.key;
-    return k;
-}
 
 } // namespace
 
