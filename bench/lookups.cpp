@@ -5,7 +5,12 @@
 // count apart; before — every row read and made, as the look-ups did, with
 // their LIKE prefixes —; and the floor: the same statement's first 30 rows
 // read bare (LIMIT 30), in the same run. Median of 3 (a "before" of more than
-// two seconds once); then each statement's query plan. bench_lookups [SMEARS]
+// two seconds once); then each statement's query plan. The export page's
+// candidate list the same way (before: listCandidates, every row with its
+// columns), also with 99% of the smears sent, and its ticking of the whole
+// list, inside a transaction rolled back at the end. bench_lookups [SMEARS]
+// With BENCH_FOLDER the register is filled once and kept (registeredfolder.h);
+// BENCH_ONLY=<text> measures only the searches whose name holds the text.
 
 #include "registeredfolder.h"
 #include "core/app/datamod.h"
@@ -13,15 +18,17 @@
 #include "core/cytology/cytologylookup.h"
 #include "core/db/database.h"
 #include "core/db/pagedquery.h"
+#include "core/export/candidatelist.h"
 #include "core/pap/paplookup.h"
 #include "core/pap/smearelsewhere.h"
 #include "core/via/vialookup.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -154,6 +161,47 @@ Measured measure(db::Database &db, const Case &c)
     return m;
 }
 
+// An export page's list: the first screen (listed, its first 30 rows made
+// with every cell), the counts apart (rows and ticked rows), before (every row
+// read with its columns at once) and the floor (LIMIT 30 on the statement).
+struct ExportCase {
+    QString name;
+    exchange::DataSet set;
+    exporting::ExportConditions conditions;
+};
+
+Measured measureExport(db::Database &db, const ExportCase &c)
+{
+    std::vector<double> first, count, before, floor;
+    Measured m;
+    const db::Statement rows = exporting::candidatesStatement(c.set, c.conditions);
+    for (int run = 0; run < 3; ++run) {
+        exporting::CandidateListModel model(c.set);
+        first.push_back(ms([&] {
+            model.list(db, c.conditions);
+            for (int r = 0; r < std::min(kScreen, model.rowCount()); ++r)
+                for (int col = 0; col < model.columnCount(); ++col)
+                    model.index(r, col).data(col == 0 ? Qt::CheckStateRole : Qt::DisplayRole);
+        }));
+        count.push_back(ms([&] {
+            m.rows = model.count();
+            model.tickedCount();
+        }));
+        floor.push_back(ms([&] {
+            QSqlQuery q = db.exec(rows.sql + QStringLiteral(" LIMIT %1").arg(kScreen), rows.values);
+            while (q.next())
+                ;
+        }));
+        if (before.empty() || before.front() < 2000)
+            before.push_back(ms([&] { exporting::listCandidates(db, c.set, c.conditions); }));
+    }
+    m.first = median(first);
+    m.count = median(count);
+    m.before = median(before);
+    m.floor = median(floor);
+    return m;
+}
+
 QString plan(db::Database &db, const db::Statement &s)
 {
     QString detail;
@@ -172,13 +220,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int smears = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    const auto unit = bench::registeredUnit(dir.path());
-    Tdm &dm = *unit;
-    const QDate today = QDate::currentDate();
-    out << "filling " << smears << " smears ...\n";
-    out.flush();
-    out << "filled in " << ms([&] { fill(dm, smears, today); }) / 1000 << " s\n";
+    bench::BenchFolder folder;
+    Tdm &dm = folder.dm();
+    // The searches' dates follow the day of the filling, kept with a kept folder.
+    QFile filledOn(QDir(folder.path()).filePath(QStringLiteral("lookups-filled-on")));
+    QDate today = QDate::currentDate();
+    if (folder.reused() && filledOn.open(QIODevice::ReadOnly)) {
+        today = QDate::fromString(QString::fromLatin1(filledOn.readAll().trimmed()), Qt::ISODate);
+        out << "register of " << today.toString(Qt::ISODate) << " reused from " << folder.path() << "\n";
+    } else {
+        out << "filling " << smears << " smears ...\n";
+        out.flush();
+        out << "filled in " << ms([&] { fill(dm, smears, today); }) / 1000 << " s\n";
+        if (filledOn.open(QIODevice::WriteOnly))
+            filledOn.write(today.toString(Qt::ISODate).toLatin1());
+    }
 
     PapLookup pap(dm);
     CytologyLookup cytology(dm);
@@ -256,8 +312,8 @@ int main(int argc, char *argv[])
         };
         cases.push_back({QStringLiteral("VIA: every date"), {via.statement(all), via.countStatement(all), make}, via.statement(all)});
         ViaLookupConditions byName = all;
-        byName.firstName = QStringLiteral("มาลี1");
-        cases.push_back({QStringLiteral("VIA: first name prefix มาลี1"), {via.statement(byName), via.countStatement(byName), make},
+        byName.firstName = QStringLiteral("สุดา1");
+        cases.push_back({QStringLiteral("VIA: first name prefix สุดา1"), {via.statement(byName), via.countStatement(byName), make},
                          withLike(via.statement(all), "v.FIRST_NAME", byName.firstName)});
     }
     {
@@ -285,6 +341,10 @@ int main(int argc, char *argv[])
                          withLike(elsewhere.statement(all), "t.LAST_NAME", byLast.lastName)});
     }
 
+    // BENCH_ONLY=<text>: only the searches whose name holds it.
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
+    std::erase_if(cases, [&](const Case &c) { return !c.name.contains(only); });
+
     out << "\n| search | rows | before: every row read (ms) | first screen (ms) | count apart (ms) | floor: LIMIT 30 (ms) | first screen / floor |\n";
     out << "|---|---:|---:|---:|---:|---:|---:|\n";
     out.flush();
@@ -295,6 +355,64 @@ int main(int argc, char *argv[])
             << QString::number(m.first / std::max(m.floor, 0.001), 'f', 1) << " |\n";
         out.flush();
     }
+    // The export page's candidate list, inside a transaction rolled back at the
+    // end: the kept register stays as filled.
+    if (QStringLiteral("Export list").contains(only) || only.startsWith(QStringLiteral("Export"))) {
+        db::Database &db = dm.main();
+        db::Transaction scratch(db);
+        using exchange::DataSet;
+        using exporting::ExportConditions;
+        ExportConditions unsent, unit, monthRange;
+        unit.unit = QStringLiteral("S5065");
+        monthRange.period = ExportConditions::Period::Range;
+        monthRange.from = today.addMonths(-1);
+        monthRange.to = today;
+        std::vector<ExportCase> exports = {
+            {QStringLiteral("Export list: Pap, every smear unsent"), DataSet::Pap, unsent},
+            {QStringLiteral("Export list: Pap, unsent of unit S5065"), DataSet::Pap, unit},
+            {QStringLiteral("Export list: Pap, one month"), DataSet::Pap, monthRange},
+            {QStringLiteral("Export list: cytology, every reading unsent"), DataSet::Cytology, unsent},
+            {QStringLiteral("Export list: colposcopy, every visit unsent"), DataSet::Colposcopy, unsent},
+        };
+        const auto table = [&](const std::vector<ExportCase> &list) {
+            for (const ExportCase &c : list) {
+                const Measured m = measureExport(db, c);
+                out << "| " << c.name << " | " << m.rows << " | " << QString::number(m.before, 'f', 1) << " | "
+                    << QString::number(m.first, 'f', 2) << " | " << QString::number(m.count, 'f', 1) << " | "
+                    << QString::number(m.floor, 'f', 2) << " | " << QString::number(m.first / std::max(m.floor, 0.001), 'f', 1) << " |\n";
+                out.flush();
+            }
+        };
+        out << "\n| export list | rows | before: every row read (ms) | first screen (ms) | counts apart (ms) | floor: LIMIT 30 (ms) | first screen / floor |\n";
+        out << "|---|---:|---:|---:|---:|---:|---:|\n";
+        table(exports);
+        // A register mostly sent: the newest 1% of the smears and readings left
+        // unsent, the last in the list's order.
+        db.exec(QStringLiteral("UPDATE pap_tran SET EXPORT_DATE = '2020-01-01 00:00:00' WHERE TR_NO < "
+                               "(SELECT TR_NO FROM pap_tran ORDER BY TR_NO DESC LIMIT 1 OFFSET (SELECT COUNT(*) / 100 FROM pap_tran))"));
+        db.exec(QStringLiteral("UPDATE pap_lab SET EXPORT_DATE = '2020-01-01 00:00:00' WHERE TR_NO IN "
+                               "(SELECT TR_NO FROM pap_tran WHERE EXPORT_DATE IS NOT NULL)"));
+        const std::vector<ExportCase> mostlySent = {
+            {QStringLiteral("Export list: Pap, 1% unsent"), DataSet::Pap, unsent},
+            {QStringLiteral("Export list: cytology, 1% unsent"), DataSet::Cytology, unsent},
+        };
+        table(mostlySent);
+        for (const ExportCase &c : mostlySent)
+            out << c.name << ":\n" << plan(db, exporting::candidatesStatement(c.set, c.conditions));
+        db.exec(QStringLiteral("UPDATE pap_tran SET EXPORT_DATE = NULL"));
+        // Ticking the whole list of every smear, then what its export sends read.
+        exporting::CandidateListModel model(DataSet::Pap);
+        model.list(db, unsent);
+        const double tickAll = ms([&] { model.tickListed(true); });
+        std::size_t ticked = 0;
+        const double keys = ms([&] { ticked = model.ticked().size(); });
+        out << "\ntick every smear of the list (one statement, the first screen read again): " << QString::number(tickAll, 'f', 0)
+            << " ms; the " << ticked << " ticked keys read for the export: " << QString::number(keys, 'f', 0) << " ms\n";
+        for (const ExportCase &c : exports)
+            out << c.name << ":\n" << plan(db, exporting::candidatesStatement(c.set, c.conditions));
+        out.flush();
+    }
+
     out << "\nQuery plans (the rows' statements; before: the LIKE statements)\n";
     for (const Case &c : cases) {
         out << c.name << ":\n" << plan(dm.main(), c.query.rows);

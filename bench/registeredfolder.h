@@ -46,6 +46,7 @@ public:
         }
     }
     tavek::Tdm &dm() { return *m_dm; }
+    const QString &path() const { return m_path; }
     // True when the register was filled by an earlier run.
     bool reused() const { return m_reused; }
 

@@ -85,7 +85,8 @@ db::Statement ColposcopyLookup::statement(const ColposcopyLookupConditions &c) c
                            "m.DOCTOR_NAME, m.ICD_NAME, m.HIS_FIND, "
                            "(SELECT group_concat(TR_NAME, ', ') FROM (SELECT TR_NAME FROM cpl_tran t WHERE t.TR_NO = m.TR_NO "
                            "AND t.TR_TYPE = 'PROC' AND t.SELECT_FLAG = 'Y' ORDER BY t.TR_CODE)) ")
-            + colposcopyFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + order + QStringLiteral(", m.TR_NO");
+            + colposcopyFromWhere(c, s.values) + QStringLiteral(" ORDER BY ")
+            + db::orderBesidePrefixes(order + QStringLiteral(", m.TR_NO"), {c.firstName, c.lastName});
     return s;
 }
 

@@ -125,13 +125,13 @@ QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &value
 db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Column order) const
 {
     db::Statement s;
-    s.sql = QStringLiteral(
-                "SELECT pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
-                "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
-                "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, pap_lab.CATE_200, "
-                "pap_lab.CATE_220, pap_lab.CATE_300, ")
-            + papFindingsColumn() + QStringLiteral(" ")
-            + cytologyFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderBy(order);
+    const QString from = cytologyFromWhere(c, s.values);
+    s.sql = sortedSmears(QStringLiteral("pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
+                                        "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
+                                        "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
+                                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
+                             + papFindingsColumn(),
+                         from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.cytoNo, c.firstName, c.lastName}));
     return s;
 }
 

@@ -340,6 +340,10 @@ const std::vector<Index> kNamedIndexes = {
     {"idx_pap_lab_sub_select", "pap_lab_sub", "SELECT_FLAG"},
     // A woman's readings by her number (the history an export gathers).
     {"idx_pap_lab_id", "pap_lab", "PAP_ID_NO"},
+    // The export page's list of what is not yet sent, in its order: a range of
+    // the index however few rows of a large register are left.
+    {"idx_pap_tran_unsent", "pap_tran", "EXPORT_DATE, TR_NO"},
+    {"idx_pap_lab_unsent", "pap_lab", "EXPORT_DATE, CREATE_DATE, TR_NO"},
     // The export log: each new number is probed, each file's rows are listed.
     {"idx_export_tran_no", "export_tran", "EXPORT_NO"},
     {"idx_export_tran_file", "export_tran", "FILE_EXPORT"},

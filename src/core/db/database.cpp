@@ -22,18 +22,52 @@ namespace {
 
 std::atomic<int> g_connectionCounter{0};
 
-// Names sort in Thai dictionary order; the collator is shared by all connections
-// of the one user-interface thread.
+// Names sort in Thai dictionary order (QCollator's, numbers by their value). A
+// sort of a province's register compares some twenty million times: the ICU
+// collator QCollator is made of, set as QCollator sets it, reads the stored
+// UTF-8 as it is, with no copy to UTF-16 per comparison. Shared by every
+// connection (ICU compares through one collator from any thread).
+UCollator *qcollatorLikeThai()
+{
+    static UCollator *const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *c = ucol_open("th_TH", &status);
+        if (U_FAILURE(status))
+            return static_cast<UCollator *>(nullptr);
+        ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(c, UCOL_STRENGTH, UCOL_DEFAULT_STRENGTH, &status);
+        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(c);
+            return static_cast<UCollator *>(nullptr);
+        }
+        return c;
+    }();
+    return collator;
+}
+
 int compareThai(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
+    // As QCollator: an empty text before any other.
+    if (lengthA == 0)
+        return lengthB == 0 ? 0 : -1;
+    if (lengthB == 0)
+        return 1;
+    if (UCollator *const collator = qcollatorLikeThai()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result =
+            ucol_strcollUTF8(collator, static_cast<const char *>(a), lengthA, static_cast<const char *>(b), lengthB, &status);
+        if (U_SUCCESS(status))
+            return result;
+    }
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::Thai, QLocale::Thailand)};
         c.setNumericMode(true);
         return c;
     }();
-    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
-    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
-    return collator.compare(left, right);
+    return collator.compare(QString::fromUtf8(static_cast<const char *>(a), lengthA),
+                            QString::fromUtf8(static_cast<const char *>(b), lengthB));
 }
 
 // The ICU collator behind QCollator's Thai order (numbers by their value).

@@ -45,6 +45,14 @@ QSqlRecord PagedQueryModel::storedRecord(int row) const
     return stored;
 }
 
+void PagedQueryModel::forgetStatements()
+{
+    clear();
+    m_db = nullptr;
+    m_counted.reset();
+    forgetRows();
+}
+
 void PagedQueryModel::queryChange()
 {
     m_counted.reset();

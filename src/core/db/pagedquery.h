@@ -3,7 +3,7 @@
 // view reaches them (QSqlQueryModel reads a page when the view asks for more),
 // and its count by a statement of its own, run only when asked, so that a
 // window shows its first screen before counting. The receiving list, the
-// population look-ups and the record look-ups share it.
+// population look-ups, the record look-ups and the export page's list share it.
 
 #include "core/db/database.h"
 
@@ -76,6 +76,10 @@ protected:
     // A row's stored columns (record(row) reads through data(), which a
     // subclass shows differently).
     QSqlRecord storedRecord(int row) const;
+    // The number of rows, known otherwise (the same rows read again).
+    void rememberCount(qint64 count) { m_counted = count; }
+    // No statement, no rows.
+    void forgetStatements();
 
 private:
     Database *m_db = nullptr;

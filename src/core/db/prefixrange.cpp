@@ -59,4 +59,12 @@ void prefixCondition(QString &where, QVariantList &values, QLatin1StringView col
     }
 }
 
+QString orderBesidePrefixes(const QString &order, std::initializer_list<QString> prefixes)
+{
+    for (const QString &prefix : prefixes)
+        if (prefixSpellings(prefix, nullptr).size() > 1)
+            return u'+' + order;
+    return order;
+}
+
 } // namespace tavek::db

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <initializer_list>
+
 namespace tavek::db {
 
 // The upper bound of a prefix range: every text that begins with prefix sorts
@@ -24,5 +26,12 @@ QStringList prefixSpellings(const QString &prefix, bool *exact, int letters = 3)
 // range per spelling, and the LIKE that keeps the true matches when the
 // ranges are wider than the prefix. The column is a fixed name.
 void prefixCondition(QString &where, QVariantList &values, QLatin1StringView column, const QString &prefix);
+
+// The ORDER BY of a search whose conditions hold these prefixes: as given,
+// unless a prefix is read as several ranges (Latin letters in either case);
+// then no index serves its first term (a unary plus), so that the search
+// reads the ranges and sorts what they hold: without statistics SQLite would
+// rather read a whole table in an index's order than several ranges.
+QString orderBesidePrefixes(const QString &order, std::initializer_list<QString> prefixes);
 
 } // namespace tavek::db

@@ -31,4 +31,20 @@ inline QString readInIndexOrder(const QString &tableAndAlias, const QString &ind
     return QStringLiteral("%1 INDEXED BY %2").arg(tableAndAlias, index);
 }
 
+// A row's own key within its table, for reading the same row again: rowid in
+// SQLite (ctid in PostgreSQL).
+inline QString rowKey(const QString &table) { return table + QStringLiteral(".rowid"); }
+
+// A sorted list whose computed columns are made only for the rows read: the
+// keys of its rows sorted in a FROM sub-query (`sortedKeys`, a whole SELECT
+// with its ORDER BY), read back by `rows` (the statement around it, from
+// " AS <name>" on, the sub-query joined first with CROSS JOIN). SQLite keeps
+// a sub-query with a LIMIT apart (no limit: -1) and reads it in its order, one
+// row at a time, when nothing may be joined before it; in PostgreSQL the
+// statement around it would repeat the ORDER BY.
+inline QString fromSortedKeys(const QString &sortedKeys, const QString &rows)
+{
+    return QStringLiteral("FROM (") + sortedKeys + QStringLiteral(" LIMIT -1) AS ") + rows;
+}
+
 } // namespace tavek::db

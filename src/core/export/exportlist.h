@@ -3,12 +3,15 @@
 // conditions (all bound values), and their ticks (SELECT_FLAG "Y" or empty),
 // stored in the rows themselves so that they outlive the window.
 
+#include "core/db/pagedquery.h"
 #include "core/exchange/sections.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+class QSqlRecord;
 
 #include <vector>
 
@@ -69,12 +72,25 @@ std::vector<ListColumn> listColumns(DataSet set);
 // the keys alone.
 std::vector<Candidate> listCandidates(db::Database &db, DataSet set, const ExportConditions &conditions, bool shown = true);
 
+// The statement of listCandidates (its columns: key, tick, unit, then with
+// `shown` the listed columns), for a list read as its grid scrolls; the
+// number of its rows (with `tickedOnly`, of its ticked rows); and a row of it.
+// Throw as listCandidates.
+db::Statement candidatesStatement(DataSet set, const ExportConditions &conditions, bool shown = true);
+db::Statement candidatesCountStatement(DataSet set, const ExportConditions &conditions, bool tickedOnly = false);
+Candidate candidateOf(const QSqlRecord &record);
+// The ticked rows of the list, in its order, without their listed columns:
+// what an export of the list sends.
+std::vector<Candidate> tickedCandidates(db::Database &db, DataSet set, const ExportConditions &conditions);
+
 // Writes "Y" (ticked) or an empty value into SELECT_FLAG of the rows, in one
 // transaction.
 void setTicks(db::Database &db, DataSet set, const QStringList &keys, bool ticked);
-// The listed rows whose age is a target age (PAP bands for Pap smears, readings
-// and colposcopy visits, VIA bands for VIA).
-QStringList targetGroupKeys(db::Database &db, DataSet set, const std::vector<Candidate> &candidates);
+// The same for every row of the list, or with `targetOnly` for those whose age
+// is a target age (PAP bands for Pap smears, readings and colposcopy visits,
+// VIA bands for VIA; a list without ages has none), with one statement: rows
+// not yet read included.
+void setListedTicks(db::Database &db, DataSet set, const ExportConditions &conditions, bool ticked, bool targetOnly = false);
 QStringList tickedKeys(const std::vector<Candidate> &candidates);
 
 // Every ticked row of the data set, in the page's order; for VIA and

@@ -4,6 +4,7 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/pagedquery.h"
 #include "core/error.h"
 #include "core/export/exporter.h"
 
@@ -162,34 +163,58 @@ std::vector<ExportFile> exportFiles(db::Database &db, const EnquiryConditions &c
     return files;
 }
 
+namespace {
+
+// The enquiry's row of a log record of a file of the data set `letter`.
+ExportedRow exportedRowOf(const QSqlRecord &r, QChar letter)
+{
+    auto t = [&r](const char *c) { return r.value(QLatin1String(c)).toString(); };
+    const QString date = db::thaiStoredDate(t("TR_DATE"));
+    QString detail;
+    if (letter == u'P')
+        detail = QStringLiteral("วันที่ป้าย : ") + date + QStringLiteral(" ส่งหน่วยอ่านเซลล์ : ") + t("OTHER_HOSPITAL_NAME");
+    else if (letter == u'C')
+        detail = QStringLiteral("วันที่รายงานผล : ") + date + QStringLiteral("  Bethesda '2001 : ") + t("TR_DETAIL") + t("TR_DETAIL2");
+    else if (letter == u'R' || letter == u'T' || letter == u'F')
+        detail = t("TR_DETAIL")
+                 + (t("OTHER_HOSPITAL_NAME") != QLatin1String("-") && !t("OTHER_HOSPITAL_NAME").isEmpty()
+                        ? QStringLiteral("  รักษาที่ ") + t("OTHER_HOSPITAL_NAME")
+                        : QString());
+    else if (letter == u'O')
+        detail = QStringLiteral("ที่อยู่ : ") + t("FULL_LAW_ADDR");
+    else if (letter == u'V')
+        detail = QStringLiteral("วันที่ทำ VIA : ") + date + QStringLiteral("  ") + t("TR_DETAIL") + t("TR_DETAIL2");
+    else if (letter == u'L')
+        detail = QStringLiteral("Visit Date : ") + date + QStringLiteral("  ") + t("TR_DETAIL");
+    return {t("FULL_NAME"), t("AGE_DESC"), t("HOSPITAL_NAME"), detail};
+}
+
+db::Statement exportedRowsStatement(const QString &fileName)
+{
+    return {QStringLiteral("SELECT FULL_NAME, AGE_DESC, HOSPITAL_NAME, TR_DATE, OTHER_HOSPITAL_NAME, TR_DETAIL, TR_DETAIL2, FULL_LAW_ADDR "
+                           "FROM export_tran WHERE FILE_EXPORT = ? ORDER BY rowid"),
+            {fileName}};
+}
+
+QChar dataSetLetter(const QString &fileName) { return fileName.isEmpty() ? QChar() : fileName.front().toUpper(); }
+
+} // namespace
+
 std::vector<ExportedRow> exportedRows(db::Database &db, const QString &fileName)
 {
-    const QChar letter = fileName.isEmpty() ? QChar() : fileName.front().toUpper();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM export_tran WHERE FILE_EXPORT = ? ORDER BY rowid"), {fileName});
-    std::vector<ExportedRow> rows;
-    while (q.next()) {
-        const QVariantMap r = rowOf(q);
-        auto t = [&r](const char *c) { return r.value(QLatin1String(c)).toString(); };
-        const QString date = db::thaiStoredDate(t("TR_DATE"));
-        QString detail;
-        if (letter == u'P')
-            detail = QStringLiteral("วันที่ป้าย : ") + date + QStringLiteral(" ส่งหน่วยอ่านเซลล์ : ") + t("OTHER_HOSPITAL_NAME");
-        else if (letter == u'C')
-            detail = QStringLiteral("วันที่รายงานผล : ") + date + QStringLiteral("  Bethesda '2001 : ") + t("TR_DETAIL") + t("TR_DETAIL2");
-        else if (letter == u'R' || letter == u'T' || letter == u'F')
-            detail = t("TR_DETAIL")
-                     + (t("OTHER_HOSPITAL_NAME") != QLatin1String("-") && !t("OTHER_HOSPITAL_NAME").isEmpty()
-                            ? QStringLiteral("  รักษาที่ ") + t("OTHER_HOSPITAL_NAME")
-                            : QString());
-        else if (letter == u'O')
-            detail = QStringLiteral("ที่อยู่ : ") + t("FULL_LAW_ADDR");
-        else if (letter == u'V')
-            detail = QStringLiteral("วันที่ทำ VIA : ") + date + QStringLiteral("  ") + t("TR_DETAIL") + t("TR_DETAIL2");
-        else if (letter == u'L')
-            detail = QStringLiteral("Visit Date : ") + date + QStringLiteral("  ") + t("TR_DETAIL");
-        rows.push_back({t("FULL_NAME"), t("AGE_DESC"), t("HOSPITAL_NAME"), detail});
-    }
-    return rows;
+    const QChar letter = dataSetLetter(fileName);
+    return db::readAll(db, exportedRowsStatement(fileName), [letter](const QSqlRecord &r) { return exportedRowOf(r, letter); });
+}
+
+db::LookupQuery exportedRowsQuery(const QString &fileName)
+{
+    const QChar letter = dataSetLetter(fileName);
+    return {exportedRowsStatement(fileName),
+            {QStringLiteral("SELECT COUNT(*) FROM export_tran WHERE FILE_EXPORT = ?"), {fileName}},
+            [letter](const QSqlRecord &r) {
+                const ExportedRow row = exportedRowOf(r, letter);
+                return db::LookupRow{{row.fullName, row.age, row.unit, row.detail}, {}, {}, {}};
+            }};
 }
 
 } // namespace tavek::exporting

@@ -2,6 +2,7 @@
 // The printed summary of one export file (its export_tran rows) and the
 // enquiry of past exports.
 
+#include "core/db/pagedquery.h"
 #include "core/exchange/sections.h"
 #include "core/reports/layout.h"
 
@@ -14,9 +15,6 @@
 
 namespace tavek {
 class Tdm;
-}
-namespace tavek::db {
-class Database;
 }
 
 namespace tavek::exporting {
@@ -54,7 +52,10 @@ std::vector<ExportFile> exportFiles(db::Database &db, const EnquiryConditions &c
 struct ExportedRow {
     QString fullName, age, unit, detail;
 };
-// The log rows of one file with the enquiry's detail column.
+// The log rows of one file with the enquiry's detail column, in the order they
+// were logged: every row at once, or as a grid reads them (a file may hold a
+// whole register), with its cells in the order of ExportedRow.
 std::vector<ExportedRow> exportedRows(db::Database &db, const QString &fileName);
+db::LookupQuery exportedRowsQuery(const QString &fileName);
 
 } // namespace tavek::exporting

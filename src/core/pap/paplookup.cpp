@@ -7,6 +7,7 @@
 #include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
 #include "core/db/prefixrange.h"
+#include "core/db/sqldialect.h"
 #include "core/pap/paptexts.h"
 
 #include <QSqlRecord>
@@ -14,6 +15,13 @@
 namespace tavek {
 
 namespace {
+
+// The woman's number in the local register, when she is in it.
+const QString &popIdNo()
+{
+    static const QString sql = QStringLiteral("(SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO)");
+    return sql;
+}
 
 // What each column sorts by: fixed texts, never from data.
 QString orderBy(PapLookup::Column column)
@@ -23,7 +31,7 @@ QString orderBy(PapLookup::Column column)
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
     case C::PapNo: return QStringLiteral("pap_tran.PAP_NO, pap_tran.TR_NO");
     case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
-    case C::Pop: return QStringLiteral("POP_ID_NO DESC, pap_tran.TR_NO");
+    case C::Pop: return popIdNo() + QStringLiteral(" DESC, pap_tran.TR_NO");
     case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
     case C::ObtainDate: return QStringLiteral("pap_tran.OBTAIN_DATE, pap_tran.TR_NO");
     case C::Address: return QStringLiteral("pap_tran.AREA_CODE, pap_tran.TR_NO");
@@ -151,6 +159,16 @@ QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, 
            + where;
 }
 
+QString sortedSmears(const QString &columns, const QString &fromWhere, const QString &order)
+{
+    const QString smear = db::rowKey(QStringLiteral("pap_tran")), reading = db::rowKey(QStringLiteral("pap_lab"));
+    return QStringLiteral("SELECT ") + columns + u' '
+           + db::fromSortedKeys(QStringLiteral("SELECT %1 AS SMEAR_ROW, %2 AS READING_ROW ").arg(smear, reading) + fromWhere
+                                    + QStringLiteral(" ORDER BY ") + order,
+                                QStringLiteral("sorted CROSS JOIN pap_tran LEFT JOIN pap_lab ON %2 = sorted.READING_ROW WHERE %1 = sorted.SMEAR_ROW")
+                                    .arg(smear, reading));
+}
+
 namespace {
 
 // The FROM and WHERE of the look-up, every value bound.
@@ -190,14 +208,14 @@ QString papFindingsColumn()
 db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) const
 {
     db::Statement s;
-    s.sql = QStringLiteral(
-                "SELECT pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
-                "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
-                "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
-                "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
-            + papFindingsColumn()
-            + QStringLiteral(", (SELECT MAX(pop_tran.ID_NO) FROM pop_tran WHERE pop_tran.ID_NO = pap_tran.ID_NO) AS POP_ID_NO ")
-            + fromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderBy(order);
+    const QString from = fromWhere(c, s.values);
+    s.sql = sortedSmears(
+        QStringLiteral("pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
+                       "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
+                       "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
+                       "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
+            + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO"),
+        from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName}));
     return s;
 }
 

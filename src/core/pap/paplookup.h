@@ -72,6 +72,12 @@ struct PapLookupRow {
 QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
                            bool readingNeeded);
 
+// The statement of a smear look-up: `columns` (of pap_tran and pap_lab, the
+// computed ones among them) of the smears of `fromWhere` (smearsWithReadings)
+// in `order`. Only the smears' keys are sorted; the columns are made for the
+// rows read, as the grid reaches them.
+QString sortedSmears(const QString &columns, const QString &fromWhere, const QString &order);
+
 class PapLookup {
 public:
     // The grid's columns, in order; a title click sorts by its column.

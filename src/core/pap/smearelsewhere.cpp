@@ -217,8 +217,10 @@ db::Statement ElsewhereLookup::statement(const ElsewhereConditions &c, Column or
     s.sql = QStringLiteral("SELECT t.TR_NO, t.ID_NO, ") + db::fullNameSql(QStringLiteral("t"))
             + QStringLiteral(", t.INAREA_HOS, t.AGE, t.OBTAIN_DATE, t.HOSPITAL_NAME, t.RESULT_FLAG, t.RESULT_TEXT, "
                              "EXISTS (SELECT 1 FROM pop_tran p WHERE p.ID_NO = t.ID_NO) AS IN_POP ")
-            + elsewhereFromWhere(c, s.values) + QStringLiteral(" ORDER BY ") + QLatin1StringView(orders[int(order)])
-            + QStringLiteral(", t.TR_NO");
+            + elsewhereFromWhere(c, s.values) + QStringLiteral(" ORDER BY ");
+    const QString byTitle = QLatin1StringView(orders[int(order)]) + QStringLiteral(", t.TR_NO");
+    // The register's mark is a column of the result: no index serves it.
+    s.sql += order == Column::Pop ? byTitle : db::orderBesidePrefixes(byTitle, {c.firstName, c.lastName});
     return s;
 }
 

@@ -62,7 +62,8 @@ db::Statement ViaLookup::statement(const ViaLookupConditions &c) const
     db::Statement s;
     s.sql = QStringLiteral("SELECT v.TR_NO, v.ID_NO, v.VIA_NO, v.TITLE_NAME, v.FIRST_NAME, v.LAST_NAME, v.AGE, v.TR_DATE, v.AREA_CODE, "
                            "v.VIA_STATUS_NAME, r.ID_DESC, v.VIA_SUM_NAME, v.VIA_SUM_2_NAME, v.VIA_SUM_3_NAME ")
-            + viaFromWhere(c, s.values) + QStringLiteral(" ORDER BY v.TR_DATE, v.TR_NO");
+            + viaFromWhere(c, s.values) + QStringLiteral(" ORDER BY ")
+            + db::orderBesidePrefixes(QStringLiteral("v.TR_DATE, v.TR_NO"), {c.firstName, c.lastName});
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/app/datamod.h"
 #include "core/db/dates.h"
+#include "core/db/pagedquery.h"
 #include "core/error.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,8 +45,17 @@ Tfrinqexport::Tfrinqexport(Tdm &dm, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_set(new QComboBox), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
       m_allDates(new QCheckBox(QStringLiteral("ทุกวันที่"))), m_name(new QLineEdit),
       m_files(grid({QStringLiteral("ชื่อแฟ้ม"), QStringLiteral("วันที่ Export")})),
-      m_records(grid({QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("อายุ"), QStringLiteral("หน่วยบริการ"), QStringLiteral("รายละเอียด")}))
+      m_recordRows(new db::LookupRowsModel(
+          {QStringLiteral("ชื่อ-นามสกุล"), QStringLiteral("อายุ"), QStringLiteral("หน่วยบริการ"), QStringLiteral("รายละเอียด")}, this)),
+      m_records(new QTableView)
 {
+    m_records->setModel(m_recordRows);
+    keepKeyColumnsInSight(m_records, {0});
+    m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_records->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_records->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_records->verticalHeader()->hide();
+    m_records->horizontalHeader()->setStretchLastSection(true);
     setWindowTitle(QStringLiteral("สอบถามรายการ Export"));
     m_set->addItem(QStringLiteral("ทุกชุดข้อมูล"), QString());
     for (const char *letter : {"P", "C", "R", "T", "V", "O"})
@@ -154,14 +165,11 @@ QString Tfrinqexport::chosenFile() const
 
 void Tfrinqexport::showFile()
 {
-    std::vector<LookupGridRow> rows;
     const QString file = chosenFile();
-    if (!file.isEmpty())
-        guarded(this, [&] {
-            for (const exporting::ExportedRow &r : exporting::exportedRows(m_dm.main(), file))
-                rows.push_back({{r.fullName, r.age, r.unit, r.detail}, {}});
-        });
-    fillLookupGrid(m_records, rows);
+    guarded(this, [&] { m_recordRows->search(m_dm.main(), exporting::exportedRowsQuery(file)); });
+    fitLookupColumns(m_records);
+    if (m_recordRows->rowCount() > 0)
+        m_records->selectRow(0);
 }
 
 void Tfrinqexport::print()

@@ -13,10 +13,14 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace tavek {
 class Tdm;
+}
+namespace tavek::db {
+class LookupRowsModel;
 }
 
 namespace tavek::ui {
@@ -35,7 +39,8 @@ public:
     QCheckBox *allDates() const { return m_allDates; }
     QLineEdit *namePart() const { return m_name; }
     QTableWidget *files() const { return m_files; }
-    QTableWidget *records() const { return m_records; }
+    // The chosen file's records, read as the grid scrolls (a file may hold a whole register).
+    QTableView *records() const { return m_records; }
 
     exporting::EnquiryConditions conditions() const;
     void search();
@@ -50,7 +55,9 @@ private:
     ThaiDateEdit *m_from, *m_to;
     QCheckBox *m_allDates;
     QLineEdit *m_name;
-    QTableWidget *m_files, *m_records;
+    QTableWidget *m_files;
+    db::LookupRowsModel *m_recordRows;
+    QTableView *m_records;
     QPushButton *m_buttons[ButtonCount] = {};
     FunctionKeys m_keys;
     std::vector<exporting::ExportFile> m_fileRows;

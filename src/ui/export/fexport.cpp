@@ -1,5 +1,6 @@
 #include "ui/export/fexport.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/db/thaidateedit.h"
 #include "ui/export/exportlogwindow.h"
 #include "ui/reports/printpreview.h"
@@ -23,7 +24,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -34,17 +36,6 @@ using exporting::ExportConditions;
 namespace {
 
 const QString kCaption = QStringLiteral("Export ข้อมูล");
-
-QString cellText(const QVariant &value, bool date)
-{
-    if (value.isNull())
-        return {};
-    if (date)
-        return db::thaiStoredDate(value.toString());
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble());
-    return value.toString();
-}
 
 bool hasAges(DataSet set) { return set == DataSet::Pap || set == DataSet::Cytology; }
 bool hasTarget(DataSet set)
@@ -79,7 +70,7 @@ QString dateCaption(DataSet set)
 
 ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
     : QWidget(parent), m_dm(dm), m_set(set), m_period(new QComboBox), m_from(new ThaiDateEdit), m_to(new ThaiDateEdit),
-      m_grid(new QTableWidget), m_footer(new QLabel)
+      m_grid(new QTableView), m_model(new exporting::CandidateListModel(set, this)), m_footer(new QLabel)
 {
     const exchange::DataSetInfo &info = exchange::dataSetInfo(set);
     auto *title = new QLabel(QStringLiteral("%1. %2").arg(info.number).arg(info.caption));
@@ -183,12 +174,9 @@ ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
     m_buttons[TickTarget]->setVisible(hasTarget(set));
     m_buttons[Facilities]->setVisible(!population);
 
-    const std::vector<exporting::ListColumn> columns = exporting::listColumns(set);
-    m_grid->setColumnCount(int(columns.size()) + 1);
-    QStringList headers{QStringLiteral("เลือก")};
-    for (const exporting::ListColumn &c : columns)
-        headers << c.caption;
-    m_grid->setHorizontalHeaderLabels(headers);
+    m_footer->setObjectName(QStringLiteral("footer"));
+    m_model->setListedBackground(palette().brush(QPalette::Button));
+    m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -198,16 +186,13 @@ ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
     auto *space = new QShortcut(QKeySequence(Qt::Key_Space), m_grid);
     space->setContext(Qt::WidgetShortcut);
     connect(space, &QShortcut::activated, this, [this] {
-        if (QTableWidgetItem *tickItem = m_grid->item(m_grid->currentRow(), 0))
-            tickItem->setCheckState(tickItem->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        const int row = m_grid->currentIndex().row();
+        if (row >= 0)
+            guarded(this, [&] { m_model->tick(row, !m_model->candidate(row).ticked); });
     });
-    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_filling || item->column() != 0 || item->row() >= int(m_rows.size()))
-            return;
-        const bool ticked = item->checkState() == Qt::Checked;
-        if (ticked != m_rows[size_t(item->row())].ticked)
-            tick({m_rows[size_t(item->row())].key}, ticked);
-    });
+    connect(m_model, &exporting::CandidateListModel::ticksChanged, this, [this] { showCounts(); });
+    connect(m_model, &exporting::CandidateListModel::tickFailed, this,
+            [this](const QString &message) { ShowDlg1Button(kCaption, message, QStringLiteral("Red"), this); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,21 +203,9 @@ ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
     layout->addWidget(m_footer);
 
     connect(m_buttons[List], &QPushButton::clicked, this, [this] { list(); });
-    connect(m_buttons[TickAll], &QPushButton::clicked, this, [this] {
-        QStringList keys;
-        for (const exporting::Candidate &c : m_rows)
-            keys << c.key;
-        tick(keys, true);
-    });
-    connect(m_buttons[UntickAll], &QPushButton::clicked, this, [this] {
-        QStringList keys;
-        for (const exporting::Candidate &c : m_rows)
-            keys << c.key;
-        tick(keys, false);
-    });
-    connect(m_buttons[TickTarget], &QPushButton::clicked, this, [this] {
-        guarded(this, [this] { tick(exporting::targetGroupKeys(m_dm.main(), m_set, m_rows), true); });
-    });
+    connect(m_buttons[TickAll], &QPushButton::clicked, this, [this] { tickListed(true, false); });
+    connect(m_buttons[UntickAll], &QPushButton::clicked, this, [this] { tickListed(false, false); });
+    connect(m_buttons[TickTarget], &QPushButton::clicked, this, [this] { tickListed(true, true); });
     connect(m_buttons[Export], &QPushButton::clicked, this, [this] { exportTicked(); });
     connect(m_buttons[Facilities], &QPushButton::clicked, this, [this] {
         ShowFacilityList(m_dm, this);
@@ -242,7 +215,7 @@ ExportPage::ExportPage(Tdm &dm, DataSet set, QWidget *parent)
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("เลือก Folder ที่จะเก็บสำเนาข้อมูล Export"));
     };
     presetUnit();
-    showRows();
+    showCounts();
 }
 
 void ExportPage::reloadUnits()
@@ -313,69 +286,59 @@ void ExportPage::list()
         ShowDlg1Button(kCaption, QStringLiteral("วันที่ไม่ถูกต้อง  โปรดตรวจสอบ"), QStringLiteral("Red"), this);
         return;
     }
-    m_rows.clear();
-    m_listed = false;
-    if (guarded(this, [&] { m_rows = exporting::listCandidates(m_dm.main(), m_set, c); }))
-        m_listed = true;
-    showRows();
-    if (m_listed && m_rows.empty())
+    m_model->close();
+    const bool listed = guarded(this, [&] { m_model->list(m_dm.main(), c); });
+    m_grid->scrollToTop();
+    fitLookupColumns(m_grid);
+    m_footer->clear();
+    if (!listed)
+        return;
+    if (m_model->rowCount() == 0) {
+        showCounts();
         ShowDlg1Button(kCaption, exporting::kNothingListed, QStringLiteral("Red"), this);
+        return;
+    }
+    showCountAfterFirstScreen(m_grid, m_model, [this](qint64) { showCounts(); });
 }
 
 void ExportPage::closeList()
 {
-    m_rows.clear();
-    m_listed = false;
-    showRows();
+    m_model->close();
+    showCounts();
 }
 
-void ExportPage::tick(const QStringList &keys, bool ticked)
+void ExportPage::tickListed(bool ticked, bool targetOnly)
 {
-    if (keys.isEmpty())
+    if (!m_model->listed())
         return;
-    if (!guarded(this, [&] { exporting::setTicks(m_dm.main(), m_set, keys, ticked); }))
+    const int top = m_grid->verticalScrollBar()->value();
+    const QModelIndex current = m_grid->currentIndex();
+    if (!guarded(this, [&] { m_model->tickListed(ticked, targetOnly); }))
         return;
-    const QSet<QString> changed(keys.begin(), keys.end());
-    for (exporting::Candidate &c : m_rows)
-        if (changed.contains(c.key))
-            c.ticked = ticked;
-    showRows();
+    // The rows read again: the grid stays where it was.
+    if (current.isValid())
+        m_grid->setCurrentIndex(m_model->index(current.row(), current.column()));
+    m_grid->verticalScrollBar()->setValue(top);
 }
 
-void ExportPage::showRows()
+// The counts under the grid: once its first screen shows, read apart.
+void ExportPage::showCounts()
 {
-    m_filling = true;
-    const std::vector<exporting::ListColumn> columns = exporting::listColumns(m_set);
-    const QColor title = palette().color(QPalette::Button);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r) {
-        const exporting::Candidate &c = m_rows[size_t(r)];
-        auto *tickItem = new QTableWidgetItem;
-        tickItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        tickItem->setCheckState(c.ticked ? Qt::Checked : Qt::Unchecked);
-        m_grid->setItem(r, 0, tickItem);
-        for (int col = 0; col < int(columns.size()); ++col) {
-            auto *item = new QTableWidgetItem(cellText(c.row.value(columns[size_t(col)].column), columns[size_t(col)].date));
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            item->setBackground(title);
-            m_grid->setItem(r, col + 1, item);
-        }
+    if (!m_model->listed()) {
+        m_footer->setText(QStringLiteral("จำนวน 0 รายการ  เลือก 0 รายการ"));
+        return;
     }
-    m_grid->resizeColumnsToContents();
-    int ticked = 0;
-    for (const exporting::Candidate &c : m_rows)
-        ticked += c.ticked;
-    m_footer->setText(QStringLiteral("จำนวน %1 รายการ  เลือก %2 รายการ").arg(m_rows.size()).arg(ticked));
-    m_filling = false;
+    guarded(this, [&] {
+        m_footer->setText(QStringLiteral("จำนวน %1 รายการ  เลือก %2 รายการ").arg(m_model->count()).arg(m_model->tickedCount()));
+    });
 }
 
 void ExportPage::exportTicked()
 {
     std::vector<exporting::Candidate> ticked;
-    for (const exporting::Candidate &c : m_rows)
-        if (c.ticked)
-            ticked.push_back(c);
-    if (!m_listed || ticked.empty()) {
+    if (m_model->listed() && !guarded(this, [&] { ticked = m_model->ticked(); }))
+        return;
+    if (ticked.empty()) {
         ShowDlg1Button(kCaption, exporting::kNothingTicked, QStringLiteral("Red"), this);
         return;
     }

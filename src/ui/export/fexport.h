@@ -4,6 +4,7 @@
 // right. The rules are the core's (core/export); the window asks, shows and
 // forwards.
 
+#include "core/export/candidatelist.h"
 #include "core/export/exporter.h"
 #include "core/export/exportlist.h"
 
@@ -19,7 +20,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 
 namespace tavek {
 class Tdm;
@@ -39,15 +40,16 @@ public:
 
     exchange::DataSet set() const { return m_set; }
     QPushButton *button(Button b) const { return m_buttons[b]; }
-    QTableWidget *grid() const { return m_grid; }
+    QTableView *grid() const { return m_grid; }
+    exporting::CandidateListModel *model() const { return m_model; }
     QComboBox *period() const { return m_period; }
     QComboBox *unit() const { return m_unit; }
     ThaiDateEdit *from() const { return m_from; }
     QCheckBox *pictures() const { return m_pictures; }
-    const std::vector<exporting::Candidate> &rows() const { return m_rows; }
 
     exporting::ExportConditions conditions() const;
-    // "แสดงข้อมูลตามเงื่อนไข": lists the rows ("ไม่มีข้อมูล" when none).
+    // "แสดงข้อมูลตามเงื่อนไข": lists the rows ("ไม่มีข้อมูล" when none), read
+    // as the grid scrolls, the counts under it once the first screen shows.
     void list();
     // Empties the list (a page shown again starts without one).
     void closeList();
@@ -61,8 +63,8 @@ public:
     std::function<QString(QWidget *)> chooseFolder;
 
 private:
-    void showRows();
-    void tick(const QStringList &keys, bool ticked);
+    void showCounts();
+    void tickListed(bool ticked, bool targetOnly);
     QString conditionsText() const;
 
     Tdm &m_dm;
@@ -74,12 +76,10 @@ private:
     QComboBox *m_rights = nullptr, *m_right = nullptr;
     QComboBox *m_unit = nullptr;
     QCheckBox *m_viaTarget = nullptr, *m_pictures = nullptr;
-    QTableWidget *m_grid;
+    QTableView *m_grid;
+    exporting::CandidateListModel *m_model;
     QLabel *m_footer;
     QPushButton *m_buttons[ButtonCount] = {};
-    std::vector<exporting::Candidate> m_rows;
-    bool m_listed = false;
-    bool m_filling = false;
 };
 
 class Tfrexport final : public QDialog {

@@ -296,17 +296,194 @@ TEST(RecordLookups, PrefixesFindWhatTheyFoundBeforeInTheSameOrder)
             found << row.trNo;
         EXPECT_EQ(found, r.before("pap_lab.CYTO_NO", prefix, "pap_tran.TR_NO, pap_tran.MANUAL_NO")) << prefix.toStdString();
     }
-    // The number prefixes read their own indexes (numbers of digits: one range).
-    for (const auto &[statement, index] :
-         {std::pair{[&] { PapLookupConditions c; c.allDates = true; c.papNo = "12"; return pap.statement(c); }(), "idx_pap_tran_pap_no"},
-          std::pair{[&] { CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
-                          c.setReading(CytologyLookupConditions::Reading::All);
-                          c.cytoNo = "12";
-                          return cytology.statement(c); }(), "idx_pap_lab_cyto_no"}}) {
+    // The number prefixes read their own indexes: numbers of digits as one
+    // range, and those with a Latin letter as two, rather than a whole table
+    // in the index of the order (the smear's or the reading's number).
+    const auto papNo = [&](const char *prefix) {
+        PapLookupConditions c;
+        c.allDates = true;
+        c.papNo = prefix;
+        return pap.statement(c);
+    };
+    const auto cytoNo = [&](const char *prefix) {
+        CytologyLookupConditions c = CytologyLookup::opening(QDate(2010, 3, 5));
+        c.setReading(CytologyLookupConditions::Reading::All);
+        c.cytoNo = prefix;
+        return cytology.statement(c);
+    };
+    for (const auto &[statement, index] : {std::pair{papNo("12"), "idx_pap_tran_pap_no"}, std::pair{papNo("P-0"), "idx_pap_tran_pap_no"},
+                                           std::pair{cytoNo("12"), "idx_pap_lab_cyto_no"}, std::pair{cytoNo("C12"), "idx_pap_lab_cyto_no"}}) {
         QSqlQuery plan = r.dm.main().exec("EXPLAIN QUERY PLAN " + statement.sql, statement.values);
         QString detail;
         while (plan.next())
             detail += plan.value(3).toString() + '\n';
         EXPECT_TRUE(detail.contains(QString::fromLatin1(index))) << detail.toStdString();
     }
+}
+
+namespace {
+
+// The prefixes' register with everything a sort or a computed column reads:
+// ages, units, laboratories, report dates, results and findings, women of the
+// local register, each with NULL and '' among its values.
+struct SortRegister : PrefixRegister {
+    SortRegister()
+    {
+        const QVariant texts[] = {QVariant(), QString(""), "หน่วยบริการ", "คลินิก ก", "Lab 1", "ห้องแล็บ"};
+        db::Transaction tx(dm.main());
+        QSqlQuery smears = dm.main().exec("SELECT TR_NO FROM pap_tran ORDER BY TR_NO");
+        QStringList trNos;
+        while (smears.next())
+            trNos << smears.value(0).toString();
+        for (int i = 0; i < trNos.size(); ++i) {
+            dm.main().exec("UPDATE pap_tran SET ID_NO = ?, AGE = ?, HOSPITAL_NAME = ?, UNIT_NAME = ?, AREA_CODE = ?, TITLE_NAME = ?, "
+                           "MANUAL_NO = ? WHERE TR_NO = ?",
+                           {i % 9 ? QVariant(QStringLiteral("31000%1").arg(i % 40)) : QVariant(), i % 11 ? QVariant(30 + i % 7) : QVariant(),
+                            texts[i % 6], texts[(i + 2) % 6], i % 4 ? QVariant("500101") : QVariant(), "นาง", texts[(i + 1) % 3], trNos[i]});
+            dm.main().exec("UPDATE pap_lab SET REPORT_DATE = ?, HOSPITAL_LAB_NAME = ?, ADEQUACY = ?, CATE_100 = ?, CATE_200 = ?, "
+                           "CATE_220 = ?, CATE_300 = ?, TRAN_NO = CASE WHEN ? THEN NULL ELSE TRAN_NO END WHERE TR_NO = ?",
+                           {i % 5 ? QVariant(QStringLiteral("2010-04-%1 00:00:00").arg(1 + i % 20, 2, 10, QChar(u'0'))) : QVariant(),
+                            texts[(i + 4) % 6], i % 13 ? "010" : "030", i % 3 ? QVariant("Y") : QVariant(), i % 3 == 0 ? "Y" : "",
+                            i % 7 == 0 ? QVariant("Y") : QVariant(), i % 17 == 0 ? "Y" : "N", i % 50 == 7, trNos[i]});
+            if (i % 4 == 1)
+                dm.main().exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, ?)",
+                               {trNos[i] + "a", trNos[i], i % 8 == 1 ? "211" : "221", i % 12 == 1 ? QVariant() : QVariant("Y")});
+        }
+        for (int i = 0; i < 40; i += 3)
+            dm.main().exec("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME) VALUES (?, ?, 'สมศรี', 'ใจดี')",
+                           {QStringLiteral("P%1").arg(i), QStringLiteral("31000%1").arg(i)});
+        dm.main().exec("DELETE FROM pap_age");
+        dm.main().exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 31, 31), ('PAP', 35, 35)");
+        tx.commit();
+    }
+
+    // The rows of `statement`, every column of every row (NULL apart from '').
+    std::vector<QStringList> rows(const db::Statement &statement)
+    {
+        std::vector<QStringList> out;
+        QSqlQuery q = dm.main().exec(statement.sql, statement.values);
+        while (q.next())
+            out.push_back(cells(q.record()));
+        return out;
+    }
+    static QStringList cells(const QSqlRecord &record)
+    {
+        QStringList out;
+        for (int i = 0; i < record.count(); ++i)
+            out << (record.isNull(i) ? QStringLiteral("<NULL>") : record.value(i).toString());
+        return out;
+    }
+    // The same rows page by page, as the grid reads them.
+    std::vector<QStringList> paged(const db::Statement &statement, const db::Statement &count)
+    {
+        db::LookupRowsModel model({});
+        model.search(dm.main(), {statement, count, [](const QSqlRecord &r) { return db::LookupRow{cells(r), {}, {}, {}}; }});
+        while (model.canFetchMore())
+            model.fetchMore();
+        std::vector<QStringList> out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out.push_back(model.row(r).cells);
+        return out;
+    }
+};
+
+// The look-ups' statements as they were, one flat SELECT sorted whole: the
+// columns of `statement`, the FROM and WHERE of `count` and `order`.
+db::Statement flatStatement(const db::Statement &statement, const db::Statement &count, const QString &order)
+{
+    const qsizetype columnsEnd = statement.sql.indexOf(QStringLiteral(" FROM ("));
+    EXPECT_GT(columnsEnd, 0) << statement.sql.toStdString();
+    QString flat = count.sql;
+    flat.replace(QStringLiteral("SELECT COUNT(*) "), statement.sql.left(columnsEnd) + u' ');
+    return {flat + QStringLiteral(" ORDER BY ") + order, count.values};
+}
+
+// The rows of a look-up's statement, whole and page by page, against the flat
+// statement in `order`; `found`: the search finds some.
+void expectTheFlatRows(SortRegister &r, const db::Statement &statement, const db::Statement &count, const char *order, bool found)
+{
+    const std::vector<QStringList> expected = r.rows(flatStatement(statement, count, QString::fromLatin1(order)));
+    if (found)
+        EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(r.rows(statement), expected);
+    EXPECT_EQ(r.paged(statement, count), expected);
+}
+
+} // namespace
+
+// The smear look-ups sort only their rows' keys and make the columns of the
+// rows read: every column of every row is what the flat statement sorted
+// whole found, in the same order, for every title's order and the searches
+// that lead by an index or by a sort; whole and page by page.
+TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
+{
+    SortRegister r;
+    PapLookup pap(r.dm);
+    CytologyLookup cytology(r.dm);
+    using P = PapLookup::Column;
+    const std::pair<P, const char *> papOrders[] = {
+        {P::RefPapNo, "pap_tran.TR_NO, pap_tran.MANUAL_NO"},
+        {P::PapNo, "pap_tran.PAP_NO, pap_tran.TR_NO"},
+        {P::Name, "pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {P::Pop, "POP_ID_NO DESC, pap_tran.TR_NO"},
+        {P::Age, "pap_tran.AGE, pap_tran.TR_NO"},
+        {P::ObtainDate, "pap_tran.OBTAIN_DATE, pap_tran.TR_NO"},
+        {P::Address, "pap_tran.AREA_CODE, pap_tran.TR_NO"},
+        {P::SubUnit, "pap_tran.UNIT_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {P::Unit, "pap_tran.HOSPITAL_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {P::ReportDate, "pap_lab.REPORT_DATE, pap_tran.TR_NO"},
+        {P::LabUnit, "pap_lab.HOSPITAL_LAB_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {P::Result, "pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO"},
+    };
+    ASSERT_EQ(std::size(papOrders), size_t(P::Count));
+    using PC = PapLookupConditions;
+    const std::vector<std::pair<const char *, std::function<void(PC &)>>> papSearches = {
+        {"every date", [](PC &) {}},
+        {"a week", [](PC &c) { c.allDates = false; c.from = QDate(2010, 3, 3); c.to = QDate(2010, 3, 9); }},
+        {"read", [](PC &c) { c.setReading(PC::Reading::Reported); }},
+        {"unread", [](PC &c) { c.setReading(PC::Reading::NotReported); }},
+        {"abnormal", [](PC &c) { c.result = PC::Result::Abnormal; }},
+        {"target ages", [](PC &c) { c.target = PC::Target::TargetOnly; }},
+        {"last name prefix", [](PC &c) { c.lastName = "s"; }},
+        {"first name prefix", [](PC &c) { c.firstName = "สม"; }},
+    };
+    for (const auto &[what, set] : papSearches)
+        for (const auto &[order, orderSql] : papOrders) {
+            SCOPED_TRACE(std::string("Pap: ") + what + ", " + orderSql);
+            PC c;
+            c.allDates = true;
+            set(c);
+            expectTheFlatRows(r, pap.statement(c, order), pap.countStatement(c), orderSql, false);
+        }
+    ASSERT_GT(r.rows(pap.statement([] { PC c; c.allDates = true; return c; }())).size(), 256u); // more than a page
+
+    using C = CytologyLookup::Column;
+    const std::pair<C, const char *> cytologyOrders[] = {
+        {C::RefCytoNo, "pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO"},
+        {C::RefPapNo, "pap_tran.TR_NO, pap_tran.MANUAL_NO"},
+        {C::Name, "pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {C::Age, "pap_tran.AGE, pap_tran.TR_NO"},
+        {C::ReportDate, "pap_lab.REPORT_DATE, pap_tran.TR_NO"},
+        {C::Result, "pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO"},
+        {C::ObtainDate, "pap_tran.OBTAIN_DATE, pap_tran.TR_NO"},
+        {C::Unit, "pap_tran.HOSPITAL_NAME COLLATE THAI, pap_tran.TR_NO"},
+        {C::LabUnit, "pap_lab.HOSPITAL_LAB_NAME COLLATE THAI, pap_tran.TR_NO"},
+    };
+    ASSERT_EQ(std::size(cytologyOrders), size_t(C::Count));
+    using CC = CytologyLookupConditions;
+    const std::vector<std::pair<const char *, std::function<void(CC &)>>> cytologySearches = {
+        {"opening: unread", [](CC &) {}},
+        {"every smear", [](CC &c) { c.setReading(CC::Reading::All); }},
+        {"report dates", [](CC &c) { c.setReading(CC::Reading::All); c.allReportDates = false;
+                                     c.reportFrom = QDate(2010, 4, 3); c.reportTo = QDate(2010, 4, 12); }},
+        {"normal", [](CC &c) { c.setReading(CC::Reading::All); c.result = CC::Result::Normal; }},
+        {"cyto no prefix", [](CC &c) { c.setReading(CC::Reading::All); c.cytoNo = "a"; }},
+    };
+    for (const auto &[what, set] : cytologySearches)
+        for (const auto &[order, orderSql] : cytologyOrders) {
+            SCOPED_TRACE(std::string("Cytology: ") + what + ", " + orderSql);
+            CC c = CytologyLookup::opening(QDate(2010, 3, 5));
+            set(c);
+            expectTheFlatRows(r, cytology.statement(c, order), cytology.countStatement(c), orderSql, true);
+        }
 }

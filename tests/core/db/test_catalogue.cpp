@@ -91,6 +91,14 @@ TEST(Schema, NamedAndLinkIndexesExist)
     EXPECT_EQ(indexedColumn(QStringLiteral("idx_pap_lab_perform")), QStringLiteral("HOSPITAL_PERFORM_CODE"));
     EXPECT_EQ(indexedColumn(QStringLiteral("idx_pap_lab_sub_select")), QStringLiteral("SELECT_FLAG"));
     EXPECT_EQ(indexedColumn(QStringLiteral("idx_pap_tr")), QStringLiteral("TR_NO"));
+    // The export list's unsent rows in its order.
+    const auto indexedColumns = [&db](const QString &index) {
+        return db.scalar(QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info(?) ORDER BY seqno)"),
+                         {index})
+            .toString();
+    };
+    EXPECT_EQ(indexedColumns(QStringLiteral("idx_pap_tran_unsent")), QStringLiteral("EXPORT_DATE,TR_NO"));
+    EXPECT_EQ(indexedColumns(QStringLiteral("idx_pap_lab_unsent")), QStringLiteral("EXPORT_DATE,CREATE_DATE,TR_NO"));
     // every link column of a record table is indexed, by a named or a plain index
     // of its own (once; indexes of several columns that hold it are not counted)
     for (const char *link : {"TR_NO", "TRAN_NO", "POP_NO", "ID_NO"}) {

@@ -1,7 +1,9 @@
 #include "core/db/database.h"
 #include "core/db/busytimeout.h"
 
+#include <QCollator>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -64,6 +66,35 @@ TEST(Database, ThaiCollationSortsByThaiDictionaryOrder)
     while (q.next())
         order << q.value(0).toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("กมล"), QStringLiteral("เกศ"), QStringLiteral("ขวัญ")}));
+}
+
+// The collation reads the stored UTF-8 through ICU itself; every pair of
+// texts compares as QCollator's Thai order (numbers by value) compares them:
+// leading vowels, tone marks, digits, Latin case, punctuation, spaces, the
+// empty text, canonically equal spellings and bytes that are no UTF-8.
+TEST(Database, ThaiCollationComparesEveryPairAsQCollatorDoes)
+{
+    Scratch s;
+    const char *const texts[] = {"", " ", "ก", "กมล", "เกศ", "ไก่", "ก้อย", "ก๋วย", "แก้ว", "โกวิท", "ใจ", "ฤดี", "ฦ", "น้ำ", "นำ", "ศรี",
+                                 "สมศรี", "สมศรี1", "สมศรี2", "สมศรี10", "สม ศรี", "สม-ศรี", "สมศรี ", "ขวัญ", "ๆ", "ก์", "กั้น", "กั่น",
+                                 "บ้าน 9", "บ้าน 10", "บ้าน 010", "Anna", "anna", "ANNA", "Ánna", "A\u0301nna", "Mary-Ann", "Mary Ann",
+                                 "MaryAnn", "o'neil", "ONeil", "9", "10", "010", "1.5", "-", "_", "%", "นางสาว", "น.ส.", "ด.ญ.", "๑๒", "12",
+                                 "ปิ่น", "ปิน", "ปิ้น", "เ", "แ", "ะ", "ั"};
+    for (const char *text : texts)
+        s.db.exec(QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(text)});
+    s.db.exec(QStringLiteral("INSERT INTO t VALUES (CAST(X'61C328' AS TEXT)), (CAST(X'E0B8FF' AS TEXT))")); // no UTF-8
+    QCollator collator{QLocale(QLocale::Thai, QLocale::Thailand)};
+    collator.setNumericMode(true);
+    QSqlQuery q = s.db.exec(QStringLiteral("SELECT x.a, y.a, CASE WHEN x.a < y.a COLLATE THAI THEN -1 WHEN x.a = y.a COLLATE THAI THEN 0 "
+                                           "ELSE 1 END FROM t x, t y"));
+    int pairs = 0;
+    while (q.next()) {
+        const QString a = q.value(0).toString(), b = q.value(1).toString();
+        const int expected = collator.compare(a, b);
+        EXPECT_EQ(q.value(2).toInt(), (expected > 0) - (expected < 0)) << a.toStdString() << " | " << b.toStdString();
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, int((std::size(texts) + 2) * (std::size(texts) + 2)));
 }
 
 TEST(Database, ValuesAreBoundNeverSpliced)

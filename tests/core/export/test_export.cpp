@@ -2,6 +2,7 @@
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
 #include "core/exchange/exim.h"
+#include "core/export/candidatelist.h"
 #include "core/export/exporter.h"
 #include "core/export/exportlist.h"
 #include "core/export/exportsummary.h"
@@ -117,6 +118,14 @@ struct Fixture : test::RegisteredUnit {
 };
 
 Candidate row(const QString &unit) { return {QStringLiteral("k"), true, unit, {}}; }
+
+QStringList keysOf(const std::vector<Candidate> &rows)
+{
+    QStringList k;
+    for (const Candidate &c : rows)
+        k << c.key;
+    return k;
+}
 
 } // namespace
 
@@ -399,12 +408,7 @@ TEST(ExportList, ListsByTheConditionsAndTicks)
 {
     Fixture f;
     db::Database &db = f.dm.main();
-    const auto keys = [](const std::vector<Candidate> &rows) {
-        QStringList k;
-        for (const Candidate &c : rows)
-            k << c.key;
-        return k;
-    };
+    const auto keys = keysOf;
     ExportConditions c;
     EXPECT_EQ(keys(listCandidates(db, DataSet::Pap, c)), QStringList({"S5063-00000001-A", "S5063-00000002-A"}));
     c.unit = "X0001";
@@ -441,9 +445,179 @@ TEST(ExportList, ListsByTheConditionsAndTicks)
     EXPECT_TRUE(tickedRows(db, DataSet::Pap).empty());
     f.exec("DELETE FROM pap_age WHERE TR_TYPE = 'PAP'");
     f.exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 35, 35), ('VIA', 41, 41)");
-    setTicks(db, DataSet::Pap, targetGroupKeys(db, DataSet::Pap, smears), true);
+    setListedTicks(db, DataSet::Pap, {}, true, true);
     EXPECT_EQ(keys(tickedRows(db, DataSet::Pap)), QStringList({"S5063-00000001-A"}));
     EXPECT_EQ(tickedKeys(listCandidates(db, DataSet::Pap, {})), QStringList({"S5063-00000001-A"}));
+}
+
+namespace {
+
+// A register of more rows than the list reads at once: smears of two units,
+// some sent already, ticked or not, with Thai, empty and missing names, ages
+// 30 to 60; readings of two smears in three, some without a creation date; and
+// women with Thai, empty and missing names.
+struct Paged : test::RegisteredUnit {
+    static constexpr int kSmears = 700;
+    static constexpr int kWomen = 600;
+    Paged()
+    {
+        const QVariantList firsts{QVariant(), QString(), QStringLiteral("สมศรี"), QStringLiteral("มาลี"), QStringLiteral("กมล"),
+                                  QStringLiteral("ไก่"), QStringLiteral("เก๋"), QStringLiteral("ข้าว")};
+        const QVariantList lasts{QStringLiteral("ใจดี"), QVariant(), QStringLiteral("แก้วมา"), QString(), QStringLiteral("กิ่งทอง")};
+        db::Transaction tx(dm.main());
+        for (int i = 0; i < kSmears; ++i) {
+            // Numbers out of their order of entry, so that the order is the list's own.
+            const QString trNo = QStringLiteral("S5063-%1-A").arg((i * 389) % kSmears, 8, 10, QChar(u'0'));
+            const QString day = QDate(2010, 1, 1).addDays(i % 90).toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+            dm.ExecSql(QStringLiteral("INSERT INTO pap_tran (TR_NO, PAP_NO, HOSPITAL_CODE, HOSPITAL_NAME, OBTAIN_DATE, TITLE_NAME, "
+                                      "FIRST_NAME, LAST_NAME, AGE, EXPORT_DATE, SELECT_FLAG) VALUES (?, ?, ?, 'รพ.', ?, 'นาง', ?, ?, ?, ?, ?)"),
+                       {trNo, QString::number(i), i % 4 == 3 ? QStringLiteral("X0001") : QStringLiteral("S5063"), day,
+                        firsts[i % firsts.size()], lasts[i % lasts.size()], 30 + i % 31,
+                        i % 9 == 0 ? QVariant(QStringLiteral("2010-04-01 00:00:00")) : QVariant(),
+                        i % 5 == 0 ? QVariant(QStringLiteral("Y")) : QVariant()});
+            if (i % 3 < 2)
+                dm.ExecSql(QStringLiteral("INSERT INTO pap_lab (TR_NO, TRAN_NO, CYTO_NO, PAP_FIRST_NAME, REPORT_DATE, CREATE_DATE) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)"),
+                           {trNo, trNo + QStringLiteral("-C"), QString::number(i), firsts[i % firsts.size()], day,
+                            i % 7 == 0 ? QVariant() : i % 7 == 1 ? QVariant(QString()) : QVariant(QDate(2010, 2, 1).addDays(i % 13).toString(Qt::ISODate))});
+        }
+        for (int i = 0; i < kWomen; ++i)
+            dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, HOSPITAL_CODE, ID_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, AGE) "
+                                      "VALUES (?, 'S5063', ?, 'นาง', ?, ?, ?)"),
+                       {QStringLiteral("S5063-P%1").arg((i * 211) % kWomen), QString::number(3500100000000LL + i),
+                        firsts[i % firsts.size()], lasts[(i / 3) % lasts.size()], 30 + i % 31});
+        tx.commit();
+    }
+};
+
+} // namespace
+
+// The list read as the grid scrolls shows the rows of the list read at once,
+// in the same order, with the same ticks, units and cells, a page at a time;
+// its counts are the list's.
+TEST(CandidateList, ReadsTheSameRowsInTheSameOrderPageByPage)
+{
+    Paged f;
+    db::Database &db = f.dm.main();
+    ExportConditions unsent, range, unit;
+    range.period = ExportConditions::Period::Range;
+    range.from = QDate(2010, 1, 10);
+    range.to = QDate(2010, 3, 1);
+    unit.unit = QStringLiteral("S5063");
+    const struct {
+        DataSet set;
+        ExportConditions conditions;
+    } cases[] = {{DataSet::Pap, unsent}, {DataSet::Pap, range}, {DataSet::Pap, unit}, {DataSet::Cytology, unsent},
+                 {DataSet::Cytology, range}, {DataSet::Population, unsent}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(int(c.set)).toStdString() + " " + QString::number(int(c.conditions.period)).toStdString());
+        const std::vector<Candidate> all = listCandidates(db, c.set, c.conditions);
+        ASSERT_GT(all.size(), 256u); // more than a page
+        CandidateListModel model(c.set);
+        model.list(db, c.conditions);
+        EXPECT_LT(size_t(model.rowCount()), all.size()); // the first page only
+        const std::vector<ListColumn> columns = listColumns(c.set);
+        int pages = 1;
+        for (int r = 0;; ++pages) {
+            for (; r < model.rowCount(); ++r) {
+                const Candidate row = model.candidate(r);
+                ASSERT_LT(size_t(r), all.size());
+                const Candidate &expected = all[size_t(r)];
+                ASSERT_EQ(row.key, expected.key) << "row " << r;
+                EXPECT_EQ(row.ticked, expected.ticked);
+                EXPECT_EQ(row.hospitalCode, expected.hospitalCode);
+                EXPECT_EQ(row.row, expected.row);
+                EXPECT_EQ(model.index(r, 0).data(Qt::CheckStateRole).toInt(), expected.ticked ? Qt::Checked : Qt::Unchecked);
+                for (size_t col = 0; col < columns.size(); ++col)
+                    EXPECT_EQ(model.index(r, int(col) + 1).data().toString(),
+                              listedText(expected.row.value(columns[col].column), columns[col].date));
+            }
+            if (!model.canFetchMore())
+                break;
+            model.fetchMore();
+        }
+        EXPECT_GT(pages, 1);
+        EXPECT_EQ(size_t(model.rowCount()), all.size());
+        EXPECT_EQ(model.count(), qint64(all.size()));
+        EXPECT_EQ(model.tickedCount(), qint64(tickedKeys(all).size()));
+        EXPECT_EQ(keysOf(model.ticked()), tickedKeys(all));
+    }
+}
+
+// Ticks set through the list, one by one, on the whole list before its rows
+// are read and on its target group, are the rows' own and the ones exported;
+// rows outside the list keep theirs.
+TEST(CandidateList, TicksSetThroughTheListAreTheRowsExported)
+{
+    Paged f;
+    db::Database &db = f.dm.main();
+    const auto flagged = [&](const QString &where) {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pap_tran WHERE SELECT_FLAG = 'Y' AND ") + where).toInt();
+    };
+    const int outsideTicked = flagged(QStringLiteral("(EXPORT_DATE IS NOT NULL OR HOSPITAL_CODE <> 'S5063')"));
+    ASSERT_GT(outsideTicked, 0);
+    ExportConditions c;
+    c.unit = QStringLiteral("S5063");
+    CandidateListModel model(DataSet::Pap);
+    QObject::connect(&model, &CandidateListModel::tickFailed, [](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    model.list(db, c);
+    const std::vector<Candidate> listed = listCandidates(db, DataSet::Pap, c);
+    const int read = model.rowCount();
+    ASSERT_LT(size_t(read), listed.size());
+
+    model.tickListed(true);
+    EXPECT_EQ(model.rowCount(), read); // read again as far as before
+    EXPECT_EQ(model.tickedCount(), qint64(listed.size()));
+    while (model.canFetchMore())
+        model.fetchMore();
+    for (int r = 0; r < model.rowCount(); ++r)
+        ASSERT_TRUE(model.candidate(r).ticked) << r; // rows read after the tick hold it
+    EXPECT_EQ(flagged(QStringLiteral("EXPORT_DATE IS NULL AND HOSPITAL_CODE = 'S5063'")), int(listed.size()));
+
+    model.tickListed(false);
+    EXPECT_EQ(model.tickedCount(), 0);
+    EXPECT_TRUE(model.ticked().empty());
+    EXPECT_EQ(flagged(QStringLiteral("(EXPORT_DATE IS NOT NULL OR HOSPITAL_CODE <> 'S5063')")), outsideTicked);
+
+    // The target group: the rows whose age is one of the PAP bands' ages.
+    f.dm.ExecSql(QStringLiteral("DELETE FROM pap_age WHERE TR_TYPE = 'PAP'"));
+    f.dm.ExecSql(QStringLiteral("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE) VALUES ('PAP', 35, 39), ('PAP', 40, 44), "
+                                "('PAP', NULL, NULL), ('VIA', 31, 31)"));
+    model.tickListed(true, true);
+    QStringList target;
+    for (const Candidate &row : listed)
+        if (const int age = row.row.value("AGE").toInt(); age == 35 || age == 40)
+            target << row.key;
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_EQ(keysOf(model.ticked()), target);
+    EXPECT_EQ(model.tickedCount(), target.size());
+
+    // One by one: a row read at the end and one at the start.
+    while (model.canFetchMore())
+        model.fetchMore();
+    const int last = model.rowCount() - 1;
+    const bool lastWas = model.candidate(last).ticked;
+    EXPECT_TRUE(model.setData(model.index(last, 0), lastWas ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(model.index(last, 0).data(Qt::CheckStateRole).toInt(), lastWas ? Qt::Unchecked : Qt::Checked);
+    model.tick(0, !model.candidate(0).ticked);
+    QStringList expected;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.candidate(r).ticked)
+            expected << model.candidate(r).key;
+    EXPECT_EQ(keysOf(model.ticked()), expected);
+    EXPECT_EQ(model.tickedCount(), expected.size());
+    EXPECT_EQ(tickedKeys(listCandidates(db, DataSet::Pap, c)), expected);
+
+    // The export sends exactly those, stamped and logged.
+    ExportOptions options;
+    options.now = kExportTime;
+    const ExportResult result = exportRecords(f.dm, DataSet::Pap, model.ticked(), options);
+    QStringList stamped;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TR_NO FROM pap_tran WHERE FILE_EXPORT = ? ORDER BY TR_NO"), {result.fileName});
+    while (q.next())
+        stamped << q.value(0).toString();
+    EXPECT_EQ(stamped, expected);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM export_tran").toInt(), expected.size());
 }
 
 TEST(ExportSummary, ListsTheLoggedRowsOfTheFile)
@@ -473,6 +647,17 @@ TEST(ExportSummary, ListsTheLoggedRowsOfTheFile)
     const std::vector<ExportedRow> rows = exportedRows(f.dm.main(), result.fileName);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].detail, "วันที่ป้าย : 01 มี.ค. 2553 ส่งหน่วยอ่านเซลล์ : รพ.ลำพูน");
+    // The enquiry's grid reads the same rows as it scrolls, and counts them apart.
+    db::LookupRowsModel model({});
+    model.search(f.dm.main(), exportedRowsQuery(result.fileName));
+    EXPECT_EQ(model.count(), 2);
+    ASSERT_EQ(model.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const ExportedRow &row = rows[size_t(r)];
+        EXPECT_EQ(model.row(r).cells, (QStringList{row.fullName, row.age, row.unit, row.detail})) << r;
+    }
+    model.search(f.dm.main(), exportedRowsQuery("PNONE-1003080930.Tavek10"));
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 namespace {

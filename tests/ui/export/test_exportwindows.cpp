@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +88,7 @@ TEST(ExportWindow, ADayThatDoesNotExistInThePeriodIsSaid)
     page->period()->setCurrentIndex(0);
     page->button(ExportPage::List)->click();
     EXPECT_EQ(modal.texts, QStringList());
-    EXPECT_EQ(page->findChild<QTableWidget *>()->rowCount(), 2);
+    EXPECT_EQ(page->grid()->model()->rowCount(), 2);
 
     page->period()->setCurrentIndex(1);
     page->button(ExportPage::List)->click();
@@ -105,20 +107,27 @@ TEST(ExportWindow, ExportsTheTickedRowsAndCopiesTheFile)
     ExportPage *page = window.currentPage();
     page->chooseFolder = [&](QWidget *) { return drive.path(); };
     page->list();
-    ASSERT_EQ(page->grid()->rowCount(), 2);
+    QAbstractItemModel *rows = page->grid()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const auto tickOf = [&](int row) { return rows->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(); };
+    const auto footer = [&] { return page->findChild<QLabel *>(QStringLiteral("footer")); };
     page->button(ExportPage::TickAll)->click();
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(), 2);
-    page->grid()->item(1, 0)->setCheckState(Qt::Unchecked); // one by one in the grid
+    EXPECT_EQ(tickOf(0), Qt::Checked);
+    EXPECT_TRUE(rows->setData(rows->index(1, 0), Qt::Unchecked, Qt::CheckStateRole)); // one by one in the grid
     EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(), 1);
+    EXPECT_EQ(tickOf(1), Qt::Unchecked);
+    ASSERT_NE(footer(), nullptr);
+    EXPECT_EQ(footer()->text(), "จำนวน 2 รายการ  เลือก 1 รายการ");
     // Space ticks and unticks the current row, the cursor on any of its cells.
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     page->grid()->setFocus();
-    page->grid()->setCurrentCell(1, 2);
+    page->grid()->setCurrentIndex(rows->index(1, 2));
     for (Qt::CheckState expected : {Qt::Checked, Qt::Unchecked}) {
         QTest::keyClick(page->grid(), Qt::Key_Space);
-        EXPECT_EQ(page->grid()->item(1, 0)->checkState(), expected);
+        EXPECT_EQ(tickOf(1), expected);
         EXPECT_EQ(unit.dm.main().scalar("SELECT count(*) FROM pap_tran WHERE SELECT_FLAG = 'Y'").toInt(),
                   expected == Qt::Checked ? 2 : 1);
     }
@@ -136,14 +145,14 @@ TEST(ExportWindow, ExportsTheTickedRowsAndCopiesTheFile)
     const QString file = unit.dm.main().scalar("SELECT FILE_EXPORT FROM pap_tran WHERE TR_NO = 'S5063-00000001-A'").toString();
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(QFileInfo(QDir(drive.path()).filePath(file)).isFile());
-    EXPECT_EQ(page->grid()->rowCount(), 1); // listed again: the exported row is gone
+    EXPECT_EQ(page->grid()->model()->rowCount(), 1); // listed again: the exported row is gone
 
     Tfrinqexport enquiry(unit.dm);
     ASSERT_EQ(enquiry.files()->rowCount(), 1);
     EXPECT_EQ(enquiry.files()->item(0, 0)->text(), file);
     enquiry.files()->setCurrentCell(0, 0);
-    EXPECT_EQ(enquiry.records()->rowCount(), 1);
-    EXPECT_EQ(enquiry.records()->item(0, 0)->text(), "นางสมศรี ใจดี");
+    EXPECT_EQ(enquiry.records()->model()->rowCount(), 1);
+    EXPECT_EQ(enquiry.records()->model()->index(0, 0).data().toString(), "นางสมศรี ใจดี");
     test::ModalRecorder preview(QDialog::Rejected);
     enquiry.button(Tfrinqexport::Print)->click();
     EXPECT_EQ(preview.titles.size(), 1); // the summary's preview
