@@ -5,6 +5,7 @@
 #include "core/db/areanames.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/dates.h"
 #include "core/db/persontext.h"
 #include "core/db/plainname.h"
 #include "core/db/nativestatement.h"
@@ -35,8 +36,6 @@ namespace {
 
 // The largest picture copied from a picture folder.
 constexpr qint64 kMaxPictureSize = qint64(32) << 20;
-
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString str(const char *s) { return QString::fromLatin1(s); }
 
@@ -164,7 +163,7 @@ QVariant databaseValue(const db::Column &column, const QVariant &value)
     switch (column.type) {
     case db::ColumnType::DateTime: {
         const QDateTime t = timeOf(value);
-        return t.isValid() ? QVariant(t.toString(kTimeFormat)) : db::textOrNull(value.toString());
+        return t.isValid() ? QVariant(db::isoDateTime(t)) : db::textOrNull(value.toString());
     }
     case db::ColumnType::Number:
     case db::ColumnType::Integer: {
@@ -186,7 +185,7 @@ QVariant databaseValue(const db::Column &column, const QVariant &value)
     case db::ColumnType::Text:
     case db::ColumnType::Memo:
         if (type == QMetaType::QDateTime)
-            return value.toDateTime().toString(kTimeFormat);
+            return db::isoDateTime(value.toDateTime());
         if (type == QMetaType::QDate)
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (type == QMetaType::Double)
@@ -529,7 +528,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     db::Database &db = m_dm.main();
     const KindInfo &k = kindInfo(step.kind);
     const QString key = str(k.key);
-    const QString importTime = m_clock().toString(kTimeFormat);
+    const QString importTime = db::isoDateTime(m_clock());
     result.inFile = step.rowCount();
     result.classes = step.counts;
     result.refused = step.refused;
