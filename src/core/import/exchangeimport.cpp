@@ -233,13 +233,31 @@ void dropColumn(ColumnMap &map, const char *name)
     map.columns.erase(map.columns.begin() + i);
 }
 
-QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype row)
+// Binds a row's values to the first ?s of a statement in the map's order;
+// gives the number bound.
+int bindRow(db::NativeStatement &statement, const ColumnMap &map, const TransferTable &t, qsizetype row)
 {
-    QVariantList values;
-    values.reserve(map.names.size() + 1);
+    int at = 0;
     for (std::size_t i = 0; i < map.fields.size(); ++i)
-        values << databaseValue(*map.columns[i], t.value(row, map.fields[i]));
-    return values;
+        statement.bind(at++, databaseValue(*map.columns[i], t.value(row, map.fields[i])));
+    return at;
+}
+
+// For each row whether it is the last of the rows taken into account (`counts`)
+// with its value in `column` (rows not counted are never the last).
+std::vector<bool> lastOfTheirNumber(const TransferTable &t, int column, const std::function<bool(qsizetype)> &counts)
+{
+    std::vector<bool> last(std::size_t(t.rowCount()), false);
+    QSet<QString> later;
+    later.reserve(t.rowCount());
+    for (qsizetype r = t.rowCount() - 1; r >= 0; --r) {
+        if (!counts(r))
+            continue;
+        const qsizetype before = later.size();
+        later.insert(t.value(r, column).toString());
+        last[std::size_t(r)] = later.size() != before;
+    }
+    return last;
 }
 
 db::NativeStatement localQuery(db::Database &db, const KindInfo &k)
@@ -551,13 +569,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     // A record the file carries more than once (a woman's history gathered for
     // two referrals, a later export of the same minute appended) is judged by
     // its last copy: an earlier one holds what was sent before.
-    QHash<QString, qsizetype> lastCopy;
-    lastCopy.reserve(step.rowCount());
-    for (qsizetype r = 0; r < step.rowCount(); ++r)
-        if (step.classes[std::size_t(r)])
-            lastCopy.insert(textOf(step.records, r, k.key), r);
+    const int keyColumn = columnOf(step.records, k.key);
+    const std::vector<bool> lastCopy = lastOfTheirNumber(step.records, keyColumn, [&](qsizetype r) { return step.classes[std::size_t(r)].has_value(); });
     QHash<QString, int> taken; // record number: the run of the copy taken
-    taken.reserve(lastCopy.size());
+    taken.reserve(step.rowCount());
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -567,8 +582,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         const std::optional<ImportClass> c = step.classes[std::size_t(r)];
         if (!c)
             continue; // refused, counted at reading
-        const QString number = textOf(step.records, r, k.key);
-        if (!choice.takes(*c) || lastCopy.value(number) != r) {
+        const QString number = step.records.value(r, keyColumn).toString();
+        if (!choice.takes(*c) || !lastCopy[std::size_t(r)]) {
             ++result.skipped;
             if (step.kind == RecordKind::Via && *c != ImportClass::Wrong)
                 missingPictures(step, r, pictures);
@@ -580,10 +595,9 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             removeDetails->bind(0, number);
             removeDetails->run();
         }
-        QVariantList values = rowValues(records, step.records, r);
+        const int bound = bindRow(insert, records, step.records, r);
         if (k.importTime)
-            values << importTime;
-        insert.bindAll(values);
+            insert.bind(bound, importTime);
         insert.run();
         taken.insert(number, runOf(step.recordRuns, r));
         noteOwnNumbers(step.records, r, k.table);
@@ -611,24 +625,20 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     // The rows of a taken record come from the run of its taken copy and later
     // ones (rows of an earlier run were sent with an earlier copy, and may
     // have been deleted since); of one row sent twice, the later one.
-    const auto current = [&](qsizetype r) {
-        const auto owner = taken.constFind(textOf(details, r, "TR_NO"));
-        return owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
-    };
+    const int ownerColumn = columnOf(details, "TR_NO");
+    const int numberColumn = columnOf(details, "TRAN_NO");
     std::vector<bool> isCurrent(std::size_t(details.rowCount()));
-    QHash<QString, qsizetype> lastRow;
-    lastRow.reserve(details.rowCount());
-    for (qsizetype r = 0; r < details.rowCount(); ++r)
-        if (current(r)) {
-            isCurrent[std::size_t(r)] = true;
-            lastRow.insert(textOf(details, r, "TRAN_NO"), r);
-        }
     for (qsizetype r = 0; r < details.rowCount(); ++r) {
-        const QString number = textOf(details, r, "TRAN_NO");
-        if (!isCurrent[std::size_t(r)] || lastRow.value(number) != r) {
+        const auto owner = taken.constFind(details.value(r, ownerColumn).toString());
+        isCurrent[std::size_t(r)] = owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
+    }
+    const std::vector<bool> lastRow = lastOfTheirNumber(details, numberColumn, [&](qsizetype r) { return bool(isCurrent[std::size_t(r)]); });
+    for (qsizetype r = 0; r < details.rowCount(); ++r) {
+        if (!lastRow[std::size_t(r)]) { // not current, or sent again later
             ++result.detailsSkipped;
             continue;
         }
+        const QString number = details.value(r, numberColumn).toString();
         if (!isRecordNumber(number, width)) {
             ++result.detailsRefused;
             continue;
@@ -637,7 +647,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.detailsSkipped;
             continue;
         }
-        insertDetail.bindAll(rowValues(detailMap, details, r));
+        bindRow(insertDetail, detailMap, details, r);
         insertDetail.run();
         noteOwnNumbers(details, r, k.detailTable);
         ++result.detailsMerged;
