@@ -721,22 +721,28 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
 // restored: the counters must not hand out numbers behind them.
 void ExchangeImport::noteOwnNumbers(const TransferTable &t, qsizetype row, const char *table)
 {
+    // Per table: the advanced counters whose numbers it holds, and in which column.
+    thread_local std::unordered_map<const char *, std::vector<std::pair<const char *, const char *>>> usesOf;
+    auto uses = usesOf.find(table);
+    if (uses == usesOf.end()) {
+        std::vector<std::pair<const char *, const char *>> list;
+        for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses())
+            if (use.advanced)
+                for (const db::RecordNumbers::Probe &p : use.probes)
+                    if (qstricmp(p.table, table) == 0)
+                        list.emplace_back(use.counter, p.column);
+        uses = usesOf.emplace(table, std::move(list)).first;
+    }
     const QString &orgCode = m_dm.values().org_code;
-    for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses()) {
-        if (!use.advanced)
+    for (const auto &[counterColumn, column] : uses->second) {
+        const int c = columnOf(t, column);
+        if (c < 0)
             continue;
-        for (const db::RecordNumbers::Probe &p : use.probes) {
-            if (qstricmp(p.table, table) != 0)
-                continue;
-            const int c = columnOf(t, p.column);
-            if (c < 0)
-                continue;
-            const std::optional<qlonglong> counter = ownCounter(t.value(row, c).toString(), orgCode);
-            if (!counter)
-                continue;
-            qlonglong &highest = m_ownCounters[QByteArray(use.counter)];
-            highest = std::max(highest, *counter);
-        }
+        const std::optional<qlonglong> counter = ownCounter(t.value(row, c).toString(), orgCode);
+        if (!counter)
+            continue;
+        qlonglong &highest = m_ownCounters[QByteArray(counterColumn)];
+        highest = std::max(highest, *counter);
     }
 }
 
@@ -862,11 +868,13 @@ reports::Row ExchangeImport::reportRow(const TransferTable &t, qsizetype row)
             if (!f.derived && importListColumns().contains(QString::fromLatin1(f.name)))
                 columns.emplace_back(QString::fromLatin1(f.name), c);
         }
+        // In the map's order, so that each goes in at its end.
+        std::sort(columns.begin(), columns.end());
         known = listed.emplace(&t.layout(), std::move(columns)).first;
     }
     reports::Row r;
     for (const auto &[name, c] : known->second)
-        r.insert(name, t.value(row, c));
+        r.insert(r.cend(), name, t.value(row, c));
     const bool cytology = t.layout().section == Section::PapLab;
     r.insert(QStringLiteral("full_name"),
              cytology ? db::fullName(textOf(t, row, "PAP_TITLE_NAME"), textOf(t, row, "PAP_FIRST_NAME"), textOf(t, row, "PAP_LAST_NAME"))
