@@ -172,7 +172,25 @@ std::optional<QString> exactStoredDateTime(QStringView text)
 
 QString isoDateTime(const QDateTime &dateTime)
 {
-    return dateTime.isNull() ? QString() : dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dateTime.isNull())
+        return {};
+    const QDate d = dateTime.date();
+    if (!dateTime.isValid() || d.year() < 1 || d.year() > 9999) // the rare forms as Qt writes them
+        return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written digit by digit: a bulk writer formats a value for every row.
+    const QTime t = dateTime.time();
+    char16_t text[19] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0, u' ', 0, 0, u':', 0, 0, u':', 0, 0};
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 QString isoDate(const QDate &date) { return isoDateTime(QDateTime(date, QTime(0, 0))); }

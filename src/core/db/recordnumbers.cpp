@@ -92,10 +92,14 @@ RecordNumbers::RecordNumbers(Database &db, QString orgCode, StampInputs stamp)
 QString RecordNumbers::GetTrNo() const
 {
     const QDateTime now = m_stamp.clock();
-    bool ok = false;
-    quint32 time = now.toString(QStringLiteral("MMddHHmmss")).toUInt(&ok);
-    if (!ok)
-        time = 12345678;
+    // MMddHHmmss read as a number (worked out for every number of a bulk run).
+    quint32 time = 12345678;
+    if (now.isValid()) {
+        const QDate d = now.date();
+        const QTime t = now.time();
+        time = quint32(d.month()) * 100000000u + quint32(d.day()) * 1000000u + quint32(t.hour()) * 10000u
+               + quint32(t.minute()) * 100u + quint32(t.second());
+    }
     quint32 folderSum = 0;
     for (QChar c : m_stamp.programFolder)
         folderSum += quint32(c.unicode()) * 10;

@@ -329,9 +329,12 @@ bool LineReader::next(QByteArrayView &line)
     if (m_pos >= n)
         return false;
     const char *data = m_text.data();
-    qsizetype i = m_pos;
-    while (i < n && data[i] != '\r' && data[i] != '\n')
-        ++i;
+    // The first line break: a line feed, or a carriage return before it
+    // (memchr looks at many bytes at once; files are tens of megabytes).
+    const void *feed = std::memchr(data + m_pos, '\n', std::size_t(n - m_pos));
+    qsizetype i = feed ? static_cast<const char *>(feed) - data : n;
+    if (const void *cr = std::memchr(data + m_pos, '\r', std::size_t(i - m_pos)))
+        i = static_cast<const char *>(cr) - data;
     line = m_text.sliced(m_pos, i - m_pos);
     if (i < n && data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
         ++i;

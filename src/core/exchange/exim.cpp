@@ -5,6 +5,7 @@
 #include "core/exchange/values.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace tavek::exchange {
 
@@ -231,6 +232,15 @@ qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, 
         bytes += lines[k].size() + 2;
     refuseShortLines(target.layout(), std::max<qint64>(0, lines.size() - 1), bytes);
     target.reserveRows(lines.size() - 1);
+    // A date-time column's values read before, by their bytes: making a local
+    // date-time asks the C library for the time zone (a file look-up) every
+    // time, and a file repeats its dates (those without a time, all of one day).
+    struct ReadTime {
+        QVariant value;
+        int replaced = 0;
+    };
+    std::vector<QHash<QByteArrayView, ReadTime>> timesRead(static_cast<std::size_t>(columns));
+    constexpr qsizetype kTimesKept = 4096; // per column; then it starts again
     qsizetype added = 0;
     for (qsizetype k = 1; k < lines.size(); ++k) {
         const QList<QByteArrayView> values = csvFields(lines[k], columns);
@@ -241,7 +251,22 @@ qsizetype ExStrSToDs(const QList<QByteArrayView> &lines, TransferTable &target, 
                 continue;
             const Field &field = fields[std::size_t(c)];
             try {
-                target.setValue(row, c, parseValue(field, fromCp874(values[c], replaced)));
+                if (field.type != FieldType::DateTime) {
+                    target.setValue(row, c, parseValue(field, fromCp874(values[c], replaced)));
+                    continue;
+                }
+                QHash<QByteArrayView, ReadTime> &known = timesRead[std::size_t(c)];
+                auto it = known.constFind(values[c]);
+                if (it == known.constEnd()) {
+                    if (known.size() >= kTimesKept)
+                        known.clear();
+                    int bad = 0;
+                    QVariant value = parseValue(field, fromCp874(values[c], &bad));
+                    it = known.insert(values[c], ReadTime{std::move(value), bad});
+                }
+                if (replaced)
+                    *replaced += it->replaced;
+                target.setValue(row, c, it->value);
             } catch (const Error &e) {
                 throw ValueError(QStringLiteral("Section %1, record %2, column %3: %4")
                                      .arg(QLatin1StringView(target.layout().name))

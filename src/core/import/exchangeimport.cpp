@@ -5,6 +5,7 @@
 #include "core/db/areanames.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/dates.h"
 #include "core/db/persontext.h"
 #include "core/db/plainname.h"
 #include "core/db/nativestatement.h"
@@ -35,8 +36,6 @@ namespace {
 
 // The largest picture copied from a picture folder.
 constexpr qint64 kMaxPictureSize = qint64(32) << 20;
-
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString str(const char *s) { return QString::fromLatin1(s); }
 
@@ -164,7 +163,7 @@ QVariant databaseValue(const db::Column &column, const QVariant &value)
     switch (column.type) {
     case db::ColumnType::DateTime: {
         const QDateTime t = timeOf(value);
-        return t.isValid() ? QVariant(t.toString(kTimeFormat)) : db::textOrNull(value.toString());
+        return t.isValid() ? QVariant(db::isoDateTime(t)) : db::textOrNull(value.toString());
     }
     case db::ColumnType::Number:
     case db::ColumnType::Integer: {
@@ -186,7 +185,7 @@ QVariant databaseValue(const db::Column &column, const QVariant &value)
     case db::ColumnType::Text:
     case db::ColumnType::Memo:
         if (type == QMetaType::QDateTime)
-            return value.toDateTime().toString(kTimeFormat);
+            return db::isoDateTime(value.toDateTime());
         if (type == QMetaType::QDate)
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         if (type == QMetaType::Double)
@@ -234,13 +233,31 @@ void dropColumn(ColumnMap &map, const char *name)
     map.columns.erase(map.columns.begin() + i);
 }
 
-QVariantList rowValues(const ColumnMap &map, const TransferTable &t, qsizetype row)
+// Binds a row's values to the first ?s of a statement in the map's order;
+// gives the number bound.
+int bindRow(db::NativeStatement &statement, const ColumnMap &map, const TransferTable &t, qsizetype row)
 {
-    QVariantList values;
-    values.reserve(map.names.size() + 1);
+    int at = 0;
     for (std::size_t i = 0; i < map.fields.size(); ++i)
-        values << databaseValue(*map.columns[i], t.value(row, map.fields[i]));
-    return values;
+        statement.bind(at++, databaseValue(*map.columns[i], t.value(row, map.fields[i])));
+    return at;
+}
+
+// For each row whether it is the last of the rows taken into account (`counts`)
+// with its value in `column` (rows not counted are never the last).
+std::vector<bool> lastOfTheirNumber(const TransferTable &t, int column, const std::function<bool(qsizetype)> &counts)
+{
+    std::vector<bool> last(std::size_t(t.rowCount()), false);
+    QSet<QString> later;
+    later.reserve(t.rowCount());
+    for (qsizetype r = t.rowCount() - 1; r >= 0; --r) {
+        if (!counts(r))
+            continue;
+        const qsizetype before = later.size();
+        later.insert(t.value(r, column).toString());
+        last[std::size_t(r)] = later.size() != before;
+    }
+    return last;
 }
 
 db::NativeStatement localQuery(db::Database &db, const KindInfo &k)
@@ -529,7 +546,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     db::Database &db = m_dm.main();
     const KindInfo &k = kindInfo(step.kind);
     const QString key = str(k.key);
-    const QString importTime = m_clock().toString(kTimeFormat);
+    const QString importTime = db::isoDateTime(m_clock());
     result.inFile = step.rowCount();
     result.classes = step.counts;
     result.refused = step.refused;
@@ -552,13 +569,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     // A record the file carries more than once (a woman's history gathered for
     // two referrals, a later export of the same minute appended) is judged by
     // its last copy: an earlier one holds what was sent before.
-    QHash<QString, qsizetype> lastCopy;
-    lastCopy.reserve(step.rowCount());
-    for (qsizetype r = 0; r < step.rowCount(); ++r)
-        if (step.classes[std::size_t(r)])
-            lastCopy.insert(textOf(step.records, r, k.key), r);
+    const int keyColumn = columnOf(step.records, k.key);
+    const std::vector<bool> lastCopy = lastOfTheirNumber(step.records, keyColumn, [&](qsizetype r) { return step.classes[std::size_t(r)].has_value(); });
     QHash<QString, int> taken; // record number: the run of the copy taken
-    taken.reserve(lastCopy.size());
+    taken.reserve(step.rowCount());
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -568,8 +582,8 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         const std::optional<ImportClass> c = step.classes[std::size_t(r)];
         if (!c)
             continue; // refused, counted at reading
-        const QString number = textOf(step.records, r, k.key);
-        if (!choice.takes(*c) || lastCopy.value(number) != r) {
+        const QString number = step.records.value(r, keyColumn).toString();
+        if (!choice.takes(*c) || !lastCopy[std::size_t(r)]) {
             ++result.skipped;
             if (step.kind == RecordKind::Via && *c != ImportClass::Wrong)
                 missingPictures(step, r, pictures);
@@ -581,10 +595,9 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             removeDetails->bind(0, number);
             removeDetails->run();
         }
-        QVariantList values = rowValues(records, step.records, r);
+        const int bound = bindRow(insert, records, step.records, r);
         if (k.importTime)
-            values << importTime;
-        insert.bindAll(values);
+            insert.bind(bound, importTime);
         insert.run();
         taken.insert(number, runOf(step.recordRuns, r));
         noteOwnNumbers(step.records, r, k.table);
@@ -612,24 +625,20 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     // The rows of a taken record come from the run of its taken copy and later
     // ones (rows of an earlier run were sent with an earlier copy, and may
     // have been deleted since); of one row sent twice, the later one.
-    const auto current = [&](qsizetype r) {
-        const auto owner = taken.constFind(textOf(details, r, "TR_NO"));
-        return owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
-    };
+    const int ownerColumn = columnOf(details, "TR_NO");
+    const int numberColumn = columnOf(details, "TRAN_NO");
     std::vector<bool> isCurrent(std::size_t(details.rowCount()));
-    QHash<QString, qsizetype> lastRow;
-    lastRow.reserve(details.rowCount());
-    for (qsizetype r = 0; r < details.rowCount(); ++r)
-        if (current(r)) {
-            isCurrent[std::size_t(r)] = true;
-            lastRow.insert(textOf(details, r, "TRAN_NO"), r);
-        }
     for (qsizetype r = 0; r < details.rowCount(); ++r) {
-        const QString number = textOf(details, r, "TRAN_NO");
-        if (!isCurrent[std::size_t(r)] || lastRow.value(number) != r) {
+        const auto owner = taken.constFind(details.value(r, ownerColumn).toString());
+        isCurrent[std::size_t(r)] = owner != taken.constEnd() && runOf(step.detailRuns, r) >= *owner;
+    }
+    const std::vector<bool> lastRow = lastOfTheirNumber(details, numberColumn, [&](qsizetype r) { return bool(isCurrent[std::size_t(r)]); });
+    for (qsizetype r = 0; r < details.rowCount(); ++r) {
+        if (!lastRow[std::size_t(r)]) { // not current, or sent again later
             ++result.detailsSkipped;
             continue;
         }
+        const QString number = details.value(r, numberColumn).toString();
         if (!isRecordNumber(number, width)) {
             ++result.detailsRefused;
             continue;
@@ -638,7 +647,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             ++result.detailsSkipped;
             continue;
         }
-        insertDetail.bindAll(rowValues(detailMap, details, r));
+        bindRow(insertDetail, detailMap, details, r);
         insertDetail.run();
         noteOwnNumbers(details, r, k.detailTable);
         ++result.detailsMerged;
@@ -712,22 +721,28 @@ void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
 // restored: the counters must not hand out numbers behind them.
 void ExchangeImport::noteOwnNumbers(const TransferTable &t, qsizetype row, const char *table)
 {
+    // Per table: the advanced counters whose numbers it holds, and in which column.
+    thread_local std::unordered_map<const char *, std::vector<std::pair<const char *, const char *>>> usesOf;
+    auto uses = usesOf.find(table);
+    if (uses == usesOf.end()) {
+        std::vector<std::pair<const char *, const char *>> list;
+        for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses())
+            if (use.advanced)
+                for (const db::RecordNumbers::Probe &p : use.probes)
+                    if (qstricmp(p.table, table) == 0)
+                        list.emplace_back(use.counter, p.column);
+        uses = usesOf.emplace(table, std::move(list)).first;
+    }
     const QString &orgCode = m_dm.values().org_code;
-    for (const db::RecordNumbers::CounterUse &use : db::RecordNumbers::counterUses()) {
-        if (!use.advanced)
+    for (const auto &[counterColumn, column] : uses->second) {
+        const int c = columnOf(t, column);
+        if (c < 0)
             continue;
-        for (const db::RecordNumbers::Probe &p : use.probes) {
-            if (qstricmp(p.table, table) != 0)
-                continue;
-            const int c = columnOf(t, p.column);
-            if (c < 0)
-                continue;
-            const std::optional<qlonglong> counter = ownCounter(t.value(row, c).toString(), orgCode);
-            if (!counter)
-                continue;
-            qlonglong &highest = m_ownCounters[QByteArray(use.counter)];
-            highest = std::max(highest, *counter);
-        }
+        const std::optional<qlonglong> counter = ownCounter(t.value(row, c).toString(), orgCode);
+        if (!counter)
+            continue;
+        qlonglong &highest = m_ownCounters[QByteArray(counterColumn)];
+        highest = std::max(highest, *counter);
     }
 }
 
@@ -853,11 +868,13 @@ reports::Row ExchangeImport::reportRow(const TransferTable &t, qsizetype row)
             if (!f.derived && importListColumns().contains(QString::fromLatin1(f.name)))
                 columns.emplace_back(QString::fromLatin1(f.name), c);
         }
+        // In the map's order, so that each goes in at its end.
+        std::sort(columns.begin(), columns.end());
         known = listed.emplace(&t.layout(), std::move(columns)).first;
     }
     reports::Row r;
     for (const auto &[name, c] : known->second)
-        r.insert(name, t.value(row, c));
+        r.insert(r.cend(), name, t.value(row, c));
     const bool cytology = t.layout().section == Section::PapLab;
     r.insert(QStringLiteral("full_name"),
              cytology ? db::fullName(textOf(t, row, "PAP_TITLE_NAME"), textOf(t, row, "PAP_FIRST_NAME"), textOf(t, row, "PAP_LAST_NAME"))

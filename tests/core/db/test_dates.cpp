@@ -110,6 +110,22 @@ TEST(Dates, BoundDateValuesAreGregorianIso)
     EXPECT_EQ(dayRange(d).to, QStringLiteral("2010-03-06 00:00:00"));
 }
 
+// The stored form of a date-time, written digit by digit, is the text Qt's
+// "yyyy-MM-dd HH:mm:ss" gives, for every year and time; null and invalid give
+// the empty text.
+TEST(Dates, StoredDateTimeTextIsTheFormattedText)
+{
+    const QDateTime values[] = {QDateTime(QDate(2010, 3, 5), QTime(0, 0)),        QDateTime(QDate(2553, 12, 31), QTime(23, 59, 59)),
+                                QDateTime(QDate(2012, 2, 29), QTime(9, 5, 7)),    QDateTime(QDate(1, 1, 1), QTime(1, 2, 3)),
+                                QDateTime(QDate(999, 7, 4), QTime(12, 0)),         QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+                                QDateTime(QDate(10000, 1, 1), QTime(0, 0)),        QDateTime(QDate(-44, 3, 15), QTime(12, 0)),
+                                QDateTime(QDate(2010, 3, 5), QTime(8, 0), Qt::UTC), QDateTime(),
+                                QDateTime(QDate(2010, 2, 30), QTime(1, 0))};
+    for (const QDateTime &v : values)
+        EXPECT_EQ(isoDateTime(v), v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) << v.toString().toStdString();
+    EXPECT_EQ(isoDateTime(QDateTime(QDate(2012, 2, 29), QTime(9, 5, 7))), QStringLiteral("2012-02-29 09:05:07"));
+}
+
 // A look-up opens on today's dates; a name or a number typed searches every
 // date unless the user set the dates, and the tick always searches every date.
 TEST(Dates, LookupDateRangeGivesWayToANameOrNumber)

@@ -164,3 +164,22 @@ TEST(RecordNumbers, TheSystemClockIsTheLocalTimeToTheSecond)
         QThread::msleep(400);
     }
 }
+
+// The stamp's time part is the clock's MMddHHmmss read as a number (worked out
+// digit by digit); a clock without a valid time gives the fixed 12345678.
+TEST(RecordNumbers, StampTimeIsTheClocksMonthToSecondAsANumber)
+{
+    test::CoreUnit u;
+    const QDateTime clocks[] = {QDateTime(QDate(2010, 1, 1), QTime(0, 0)),      QDateTime(QDate(2553, 12, 31), QTime(23, 59, 59)),
+                                QDateTime(QDate(2012, 2, 29), QTime(9, 5, 7)),  QDateTime(QDate(2010, 10, 9), QTime(10, 0, 1)),
+                                QDateTime(),                                     QDateTime(QDate(2010, 2, 30), QTime(1, 2))};
+    for (const QDateTime &clock : clocks) {
+        Database &db = u.dm.main();
+        const RecordNumbers numbers(db, QStringLiteral("S5063"), StampInputs{[clock] { return clock; }, 7, QStringLiteral("/x/")});
+        bool ok = false;
+        quint32 time = clock.toString(QStringLiteral("MMddHHmmss")).toUInt(&ok);
+        if (!ok)
+            time = 12345678;
+        EXPECT_EQ(numbers.GetTrNo().right(3), EncodeLongInt(time)) << clock.toString().toStdString();
+    }
+}

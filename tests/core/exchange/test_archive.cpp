@@ -334,6 +334,8 @@ TEST(Archive, LinesBreakAtCrLfOrAloneCrOrLfAndAreWrittenWithCrLf)
         {"a\r\n\r\nb\r\n", {"a", "", "b"}},
         {"\n\n", {"", ""}},
         {"\r\r\n", {"", ""}},
+        {"a\rb\nc\r", {"a", "b", "c"}},
+        {"x\n\ry\r\n\nz", {"x", "", "y", "", "z"}},
         {"", {}},
     };
     for (const auto &[text, lines] : cases) {

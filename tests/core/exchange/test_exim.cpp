@@ -151,6 +151,64 @@ TEST(Exim, ValuesAreReadBackByTheirColumnsType)
     }
 }
 
+// A section's date-times read in bulk (repeated texts read once) are the very
+// values each text gives read alone: odd texts, repeats among other values,
+// more distinct texts than are kept at once.
+TEST(Exim, DateTimesReadInBulkAreEachTextReadAlone)
+{
+    TransferTable probe(Section::PapTran);
+    const int at = probe.column(QStringLiteral("LAST_UPDATE"));
+    ASSERT_GE(at, 0);
+    const Field &field = probe.fields()[std::size_t(at)];
+    ASSERT_EQ(field.type, FieldType::DateTime);
+    const auto line = [&](const QByteArray &value) {
+        QList<QByteArray> cells(probe.columnCount());
+        for (int c = 0; c < probe.columnCount(); ++c) // a record line as long as a real one
+            if (probe.fields()[std::size_t(c)].type != FieldType::Date && probe.fields()[std::size_t(c)].type != FieldType::DateTime)
+                cells[c] = "1";
+        cells[at] = value;
+        return cells.join(',');
+    };
+    QList<QByteArray> texts = {
+        "01/03/2553 09:30:00", // a Buddhist-era year is read as it is written
+        "29/02/2012",          "29/02/2012 23:59:59", "29/02/2012", "1/2/2010 9:05", "01/02/2010",
+        "01/02/2010 00:00:00", "1/2/2010",            "",           "01/02/2010",    "29/02/2012 23:59:59",
+        " 01/02/2010 ",        "31/12/9999 23:59:59", "01/01/0001",
+    };
+    for (int i = 0; i < 5000; ++i) // more than a column keeps, then the first ones again
+        texts << QByteArray::number(i % 28 + 1) + "/" + QByteArray::number(i % 12 + 1) + "/2010 " + QByteArray::number(i % 24) + ":"
+                     + QByteArray::number(10 + i % 50) + ":" + QByteArray::number(10 + (i / 50) % 50);
+    texts << "01/03/2553 09:30:00" << "29/02/2012";
+    QList<QByteArray> lines{"column line"};
+    for (const QByteArray &t : texts)
+        lines << line(t);
+    TransferTable read(Section::PapTran);
+    int replaced = 0;
+    ASSERT_EQ(ExStrSToDs(lines, read, &replaced), texts.size());
+    EXPECT_EQ(replaced, 0);
+    for (qsizetype r = 0; r < texts.size(); ++r) {
+        const QVariant alone = parseValue(field, QString::fromLatin1(texts[r]));
+        const QVariant bulk = read.value(r, at);
+        EXPECT_EQ(bulk, alone) << texts[r].constData();
+        EXPECT_EQ(bulk.typeId(), alone.typeId()) << texts[r].constData();
+        if (alone.isValid()) {
+            EXPECT_EQ(bulk.toDateTime().timeSpec(), Qt::LocalTime);
+            EXPECT_EQ(bulk.toDateTime().toString(Qt::ISODate), alone.toDateTime().toString(Qt::ISODate));
+        }
+    }
+    EXPECT_EQ(read.value(0, at), QDateTime(QDate(2553, 3, 1), QTime(9, 30)));
+    EXPECT_FALSE(read.value(8, at).isValid()); // empty
+
+    // An impossible date refuses the section, after a valid text of the same
+    // column and on its own; so does the 29th of February of a common year.
+    for (const QByteArray &impossible : {QByteArray("30/02/2010"), QByteArray("29/02/2555 10:00:00"), QByteArray("29/02/2013")}) {
+        TransferTable refused(Section::PapTran);
+        EXPECT_THROW(ExStrSToDs(QList<QByteArray>{"column line", line("01/02/2010"), line(impossible)}, refused), ValueError)
+            << impossible.constData();
+        EXPECT_THROW(parseValue(field, QString::fromLatin1(impossible)), ValueError) << impossible.constData();
+    }
+}
+
 TEST(Exim, SectionsAreFoundByExactNameAndMergedWithoutLaterColumnLines)
 {
     QTemporaryDir dir;
