@@ -65,6 +65,20 @@ QStringList rowsOf(const ReportTable &t, const QStringList &columns)
     return lines;
 }
 
+// The rows of a statement as "key|n|n|...": its first column, then `numbers` counts.
+QStringList countsOf(db::Database &db, const Sql &sql, int numbers)
+{
+    QStringList rows;
+    QSqlQuery q = db.exec(sql.text, sql.values);
+    while (q.next()) {
+        QStringList cells{q.value(0).toString()};
+        for (int i = 1; i <= numbers; ++i)
+            cells << QString::number(q.value(i).toLongLong());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 QStringList column(const ReportTable &t, const QString &name)
 {
     QStringList values;
@@ -502,18 +516,7 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
                                                "ORDER BY b.FROM_AGE, b.TO_AGE")
                                    : Sql("SELECT CAST(x.AGE AS INTEGER), " + sums + " FROM (") + parts
                                          + Sql(") x GROUP BY CAST(x.AGE AS INTEGER) ORDER BY CAST(x.AGE AS INTEGER)");
-            QStringList before;
-            QSqlQuery q = db.exec(sql.text, sql.values);
-            while (q.next()) {
-                QStringList cells{q.value(0).toString()};
-                for (int i = 1; i <= 4; ++i)
-                    cells << QString::number(q.value(i).toLongLong());
-                for (int i = 0; i < codes.size(); ++i)
-                    cells << QString::number(q.value(5 + i).toLongLong());
-                for (int i = 0; i < 4; ++i)
-                    cells << QString::number(q.value(5 + int(codes.size()) + i).toLongLong());
-                before << cells.join(u'|');
-            }
+            const QStringList before = countsOf(db, sql, 4 + int(codes.size()) + 4);
             QStringList columns{"AGE", "MNUM", "MSAT", "MUNSAT", "MNEG"};
             for (const QString &code : codes)
                 columns << "M" + code;
@@ -601,15 +604,7 @@ TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
         const Sql sql = Sql("SELECT x.CODE, SUM(x.CANUM), SUM(x.NONCANUM), SUM(x.VIANUM), SUM(x.PAPNUM), SUM(x.WAITNUM), SUM(x.BCANUM), "
                             "SUM(x.REFERNUM), SUM(x.TARGET) FROM (")
                         + parts + Sql(") x GROUP BY x.CODE ORDER BY x.CODE");
-        QStringList rows;
-        QSqlQuery q = db.exec(sql.text, sql.values);
-        while (q.next()) {
-            QStringList cells{q.value(0).toString()};
-            for (int i = 1; i <= 8; ++i)
-                cells << QString::number(q.value(i).toLongLong());
-            rows << cells.join(u'|');
-        }
-        return rows;
+        return countsOf(db, sql, 8);
     };
     const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM", "TARGET"};
     const ReportConditions c = period(ReportPage::District, "papvia_amp9");
