@@ -5,6 +5,8 @@
 #include "core/statistics/papreports.h"
 #include "core/statistics/reporttools.h"
 
+#include <QRegularExpression>
+
 
 namespace tavek::statistics {
 
@@ -28,6 +30,18 @@ struct Grouping {
     QString nameCaption = QStringLiteral("รายการ");
 };
 
+// The smears' tables of a grouping: the reading joined only when the key, its
+// name, the report's condition or the filter names a column of it.
+QString groupedFrom(const ReportConditions &c, const Grouping &g)
+{
+    if (g.records != ListOf::Smears && g.records != ListOf::DistrictSmears)
+        return fromOf(g.records);
+    static const QRegularExpression readingColumn(QStringLiteral("\\bl\\."));
+    const bool reading = filtersReading(c) || g.key.contains(readingColumn) || g.name.contains(readingColumn)
+                         || g.extra.text.contains(readingColumn);
+    return smearFrom(g.records == ListOf::DistrictSmears ? SmearFilter::District : SmearFilter::Standard, false, reading);
+}
+
 ReportTable groupedCounts(db::Database &db, const ReportConditions &c, const Grouping &g)
 {
     // The description: the empty key's own, else the code list's (the list
@@ -38,7 +52,7 @@ ReportTable groupedCounts(db::Database &db, const ReportConditions &c, const Gro
                 .arg(g.codeTable.isEmpty() ? QString() : QStringLiteral("s.ID_DESC, "), g.key,
                      g.name.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("MIN(%1)").arg(g.name)),
             {g.emptyName, g.emptyName});
-    sql += Sql(fromOf(g.records) + QStringLiteral(" WHERE ")) + baseWhere(g.records, c, g.extra);
+    sql += Sql(groupedFrom(c, g) + QStringLiteral(" WHERE ")) + baseWhere(g.records, c, g.extra);
     sql += Sql(QStringLiteral(" GROUP BY COALESCE(%1, '')) g").arg(g.key));
     if (!g.codeTable.isEmpty())
         sql += Sql(QStringLiteral(" LEFT JOIN %1 s ON s.ID_TYPE = ? AND s.ID_CODE = g.CODE").arg(g.codeTable), {g.codeType});

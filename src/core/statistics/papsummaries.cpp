@@ -92,7 +92,7 @@ ReportTable inOutTable(db::Database &db, const ReportConditions &c, Area area, S
     sql += papAgeBands() + Sql(QStringLiteral(" b LEFT JOIN (SELECT bb.FROM_AGE AS FROM_AGE, bb.TO_AGE AS TO_AGE, SUM(g.INGRP) AS INGRP, "
                                               "SUM(g.MNUM) AS MNUM FROM (SELECT t.AGE AS AGE, SUM(CASE WHEN "));
     sql += inArea(area, QStringLiteral("t")) + Sql(QStringLiteral(" THEN 1 ELSE 0 END) AS INGRP, COUNT(*) AS MNUM"));
-    sql += Sql(smearFrom(kind) + QStringLiteral(" WHERE ")) + smearFilter(c, kind);
+    sql += Sql(smearFrom(kind, false, filtersReading(c)) + QStringLiteral(" WHERE ")) + smearFilter(c, kind);
     sql += Sql(QStringLiteral(" GROUP BY t.AGE) g JOIN ")) + papAgeBands()
            + Sql(QStringLiteral(" bb ON g.AGE >= bb.FROM_AGE AND g.AGE <= bb.TO_AGE GROUP BY bb.FROM_AGE, bb.TO_AGE) x "
                                 "ON x.FROM_AGE = b.FROM_AGE AND x.TO_AGE = b.TO_AGE ORDER BY b.FROM_AGE, b.TO_AGE"));
@@ -136,13 +136,15 @@ Sql livingByAge(const ReportConditions &c)
 }
 
 // Women of the register with smears here under the filter, each once at her
-// highest age: a derived table (ID_NO, AGE).
+// highest age: a derived table (ID_NO, AGE). The smears are grouped by woman
+// first and each woman then looked up in the register, in the order of her
+// number (the look-ups walk the register's index instead of jumping about).
 Sql womenHere(const ReportConditions &c)
 {
-    return Sql(QStringLiteral("(SELECT t.ID_NO AS ID_NO, MAX(t.AGE) AS AGE") + smearFrom(SmearFilter::Coverage)
-               + QStringLiteral(" WHERE "))
-           + smearFilter(c, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister(QStringLiteral("t")))
-           + Sql(QStringLiteral(" GROUP BY t.ID_NO)"));
+    return Sql(QStringLiteral("(SELECT w1.ID_NO AS ID_NO, w1.AGE AS AGE FROM (SELECT t.ID_NO AS ID_NO, MAX(t.AGE) AS AGE")
+               + smearFrom(SmearFilter::Coverage, false, filtersReading(c)) + QStringLiteral(" WHERE "))
+           + smearFilter(c, SmearFilter::Coverage)
+           + Sql(QStringLiteral(" GROUP BY t.ID_NO) w1 WHERE ") + inRegister(QStringLiteral("w1")) + QStringLiteral(")"));
 }
 
 const QVariantList kCoverageAges = {35, 40, 45, 50, 55, 60};
@@ -252,8 +254,14 @@ ReportTable ageSummary(db::Database &db, const ReportConditions &c, const Summar
                              "NULL AS SUB, 0 AS NSUB, 0 AS MOTH, 0 AS MOTH1, 0 AS MOTH2, 0 AS MOTH3"),
               {"010", "030", "Y"});
     parts += Sql(from + QStringLiteral(" WHERE ")) + smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
-    parts += Sql(QStringLiteral(" GROUP BY t.AGE UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, COUNT(*), 0, 0, 0, 0") + from
-                 + QStringLiteral(" JOIN pap_lab_sub s ON s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? WHERE l.TR_NO IS NOT NULL AND "),
+    // The chosen findings are few against the smears of a range: they are
+    // read first (CROSS JOIN keeps that order in SQLite) and each one's smear
+    // then checked against the filter (and the register), rather than every
+    // smear of the range looking up its findings and its woman.
+    parts += Sql(QStringLiteral(" GROUP BY t.AGE UNION ALL SELECT t.AGE, 0, 0, 0, 0, s.CATE_SUB, COUNT(*), 0, 0, 0, 0 "
+                                "FROM pap_lab_sub s CROSS JOIN ")
+                     + smearTables(k.filter)
+                     + QStringLiteral(" WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ? AND l.TR_NO IS NOT NULL AND "),
                  {"CATE_2", "Y"});
     parts += smearFilter(c, k.filter) + summaryRestriction(k, QStringLiteral("t"));
     parts += Sql(QStringLiteral(" GROUP BY t.AGE, s.CATE_SUB UNION ALL SELECT e.AGE, COUNT(*), 0, 0, 0, NULL, 0, COUNT(*), "
@@ -480,22 +488,27 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     parts += viaDistrictFilter(c) + within(QStringLiteral("vh"));
     parts += Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("v"), QStringLiteral("vh"))));
 
-    // Pap smears of ages 30 to 60, each with the highest finding of its reading.
-    Sql smears(QStringLiteral("SELECT %1 AS CODE, t.HOSPITAL_NAME AS NAME, %2 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
-                              "(SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ?) AS TOP_SUB")
-                   .arg(key(QStringLiteral("t"), QStringLiteral("h")), woman(QStringLiteral("t"))),
-               {"CATE_2", "Y"});
+    // Pap smears of ages 30 to 60; an abnormal one (2) is cancer (C) when the
+    // highest finding of its reading is, else before cancer (B). Only abnormal
+    // smears look up their findings; the unit's name is read from the smears
+    // only for the table by unit (the districts are named from the areas), so
+    // the smears of a range come from the index alone.
+    Sql smears(QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
+                              "CASE WHEN l.POS_NEG = ? THEN CASE WHEN (SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s "
+                              "WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ?) ")
+                   .arg(key(QStringLiteral("t"), QStringLiteral("h")),
+                        byUnit ? QStringLiteral("t.HOSPITAL_NAME") : QStringLiteral("NULL"), woman(QStringLiteral("t"))),
+               {"2", "CATE_2", "Y"});
+    smears += inList(QString(), kCoverageCancer) + Sql(QStringLiteral(" THEN ? ELSE ? END END AS ABNORMAL"), {"C", "B"});
     smears += Sql(smearFrom(SmearFilter::District) + QStringLiteral(" WHERE t.AGE >= ? AND t.AGE <= ? AND "), {30, 60});
     smears += smearFilter(c, SmearFilter::District) + within(QStringLiteral("h"));
-    parts += Sql(QStringLiteral(" UNION ALL SELECT ps.CODE, MIN(ps.NAME), SUM(CASE WHEN ps.POS_NEG = ? AND "), {"2"})
-             + inList(QStringLiteral("ps.TOP_SUB"), kCoverageCancer)
-             + Sql(QStringLiteral(" THEN 1 ELSE 0 END), SUM(CASE WHEN ps.POS_NEG = ? THEN 1 ELSE 0 END), 0, "
-                                  "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN (?, ?) THEN ps.WOMAN END), "
-                                  "SUM(CASE WHEN ps.READ_NO IS NULL THEN 1 ELSE 0 END), "
-                                  "SUM(CASE WHEN ps.POS_NEG = ? AND (ps.TOP_SUB IS NULL OR NOT "),
-                   {"1", "1", "2", "2"})
-             + inList(QStringLiteral("ps.TOP_SUB"), kCoverageCancer)
-             + Sql(QStringLiteral(") THEN 1 ELSE 0 END), 0, 0 FROM (")) + smears + Sql(QStringLiteral(") ps GROUP BY ps.CODE"));
+    parts += Sql(QStringLiteral(" UNION ALL SELECT ps.CODE, MIN(ps.NAME), SUM(CASE WHEN ps.ABNORMAL = ? THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN ps.POS_NEG = ? THEN 1 ELSE 0 END), 0, "
+                                "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN (?, ?) THEN ps.WOMAN END), "
+                                "SUM(CASE WHEN ps.READ_NO IS NULL THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN ps.ABNORMAL = ? THEN 1 ELSE 0 END), 0, 0 FROM ("),
+                 {"C", "1", "1", "2", "B"})
+             + smears + Sql(QStringLiteral(") ps GROUP BY ps.CODE"));
 
     // Women referred in the period, once each, ages 30 to 60, by the referring unit.
     parts += Sql(QStringLiteral(" UNION ALL SELECT %1, MIN(a.HOSPITAL_NAME), 0, 0, 0, 0, 0, 0, COUNT(DISTINCT %2), 0 "
@@ -511,16 +524,19 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     parts += Sql(QStringLiteral(" AND ")) + referred.sql() + within(QStringLiteral("ah"))
              + Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("a"), QStringLiteral("ah"))));
 
-    // The target: women of the register living in the district, 30 to 60 in the report year.
+    // The target: women of the register living in the district, 30 to 60 in
+    // the report year. They are counted in the order of the birth-year index
+    // first (no sort of the women), and the few groups then summed by district.
     if (!byUnit) {
         const int reportYear = c.year ? c.year->yearBE : c.asOf.year() + 543;
-        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, COUNT(*) "
+        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, SUM(pg.N) "
+                                    "FROM (SELECT p.LAW_AREA_CODE AS LAW_AREA_CODE, COUNT(*) AS N "
                                     "FROM pop_tran p WHERE COALESCE(p.BIRTH_YEAR, '') <> '' "
                                     "AND ? - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) >= ? AND ? - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) <= ?"),
                      {reportYear, 30, reportYear, 60});
         if (!c.district.isEmpty())
             parts += Sql(QStringLiteral(" AND SUBSTR(p.LAW_AREA_CODE, 1, 4) = ?"), {c.district});
-        parts += Sql(QStringLiteral(" GROUP BY COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), '')"));
+        parts += Sql(QStringLiteral(" GROUP BY p.BIRTH_YEAR, p.DEAD_FLAG, p.LAW_AREA_CODE) pg GROUP BY COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), '')"));
     }
 
     Sql sql(QStringLiteral("SELECT y.CODE, %1, y.CANUM, y.NONCANUM, y.VIANUM, y.PAPNUM, y.WAITNUM, y.BCANUM, y.REFERNUM, y.TARGET "

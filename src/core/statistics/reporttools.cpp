@@ -14,15 +14,26 @@ static const QString kAllAges = QStringLiteral("(ทุกอายุ)");
 QString suffix(const ReportConditions &c) { return c.targetOnly ? kTarget : kAllAges; }
 
 // Smears with their reading; District adds the unit that took the smear.
-QString smearFrom(SmearFilter kind, bool inPapNoOrder)
+QString smearTables(SmearFilter kind, bool inPapNoOrder, bool withReading)
 {
     const QString smears = QStringLiteral("pap_tran t");
-    QString from = QStringLiteral(" FROM ")
-                   + (inPapNoOrder ? db::readInIndexOrder(smears, QStringLiteral("idx_pap_tran_pap_no")) : smears)
-                   + QStringLiteral(" LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO");
+    QString from = inPapNoOrder ? db::readInIndexOrder(smears, QStringLiteral("idx_pap_tran_pap_no")) : smears;
+    if (withReading)
+        from += QStringLiteral(" LEFT JOIN pap_lab l ON l.TR_NO = t.TR_NO");
     if (kind == SmearFilter::District)
         from += QStringLiteral(" LEFT JOIN id_hospital h ON h.CODE = t.HOSPITAL_CODE");
     return from;
+}
+
+QString smearFrom(SmearFilter kind, bool inPapNoOrder, bool withReading)
+{
+    return QStringLiteral(" FROM ") + smearTables(kind, inPapNoOrder, withReading);
+}
+
+bool filtersReading(const ReportConditions &c)
+{
+    return c.reportFrom.isValid() || c.reportTo.isValid() || !c.lab.isEmpty() || !c.screener.isEmpty() || !c.cyto.isEmpty()
+           || !c.patho.isEmpty();
 }
 
 // The woman of a record is in the register; an empty identity number matches nobody.

@@ -10,8 +10,14 @@ namespace tavek::statistics::detail {
 QString suffix(const ReportConditions &c);
 
 // " FROM pap_tran t LEFT JOIN pap_lab l ..." (District: with id_hospital h of the unit).
-// In Pap No order: the smears read in the order of the Pap No index.
-QString smearFrom(SmearFilter kind, bool inPapNoOrder = false);
+// In Pap No order: the smears read in the order of the Pap No index. Without
+// the reading: no pap_lab l (a statement that names none of its columns reads
+// no reading; the join is no unique key, so SQLite would look each one up).
+QString smearFrom(SmearFilter kind, bool inPapNoOrder = false, bool withReading = true);
+// The same tables without the leading " FROM ".
+QString smearTables(SmearFilter kind, bool inPapNoOrder = false, bool withReading = true);
+// The conditions name a column of the reading (its date, laboratory or readers).
+bool filtersReading(const ReportConditions &c);
 // The woman of the record (alias) is in the register; an empty identity
 // number matches nobody.
 QString inRegister(const QString &alias);

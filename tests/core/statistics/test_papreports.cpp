@@ -65,6 +65,20 @@ QStringList rowsOf(const ReportTable &t, const QStringList &columns)
     return lines;
 }
 
+// The rows of a statement as "key|n|n|...": its first column, then `numbers` counts.
+QStringList countsOf(db::Database &db, const Sql &sql, int numbers)
+{
+    QStringList rows;
+    QSqlQuery q = db.exec(sql.text, sql.values);
+    while (q.next()) {
+        QStringList cells{q.value(0).toString()};
+        for (int i = 1; i <= numbers; ++i)
+            cells << QString::number(q.value(i).toLongLong());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 QStringList column(const ReportTable &t, const QString &name)
 {
     QStringList values;
@@ -450,6 +464,18 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
                 {QStringLiteral("E") + trNo, id, ages[(i + 1) % 6], QString(QChar(u"UNAX"[i % 4])), i % 3 ? QVariant("Y") : null});
     }
     db.exec("INSERT INTO pop_tran (POP_NO, ID_NO, BIRTH_YEAR) VALUES ('PY1', '3500000000001', '2515')");
+    // The findings are read first and their smears checked afterwards: chosen
+    // findings of read smears outside the period, and findings of another kind
+    // on smears inside it, count nowhere.
+    for (const char *date : {"2009-12-31 23:59:59", "2010-04-01 00:00:00"}) {
+        const QString trNo = QStringLiteral("Z") + QString::fromLatin1(date).left(10);
+        db.exec("INSERT INTO pap_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, HOSPITAL_CODE, INAREA_HOS) VALUES (?, '3500000000001', 40, ?, 'S5063', 'Y')",
+                {trNo, date});
+        db.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, ADEQUACY) VALUES (?, ?, '010')", {trNo, QStringLiteral("R") + trNo});
+        db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', '231', 'Y')",
+                {QStringLiteral("F") + trNo, trNo});
+    }
+    db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES ('FX', 'Y001', 'CATE_1', '231', 'Y')");
 
     const QStringList codes = {"211", "212", "221", "222", "231", "232", "234", "241", "251", "261", "262", "263", "271", "272",
                                "273", "281", "291", "292", "293", "301", "302", "303", "304", "305", "306", "307", "308"};
@@ -490,18 +516,7 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
                                                "ORDER BY b.FROM_AGE, b.TO_AGE")
                                    : Sql("SELECT CAST(x.AGE AS INTEGER), " + sums + " FROM (") + parts
                                          + Sql(") x GROUP BY CAST(x.AGE AS INTEGER) ORDER BY CAST(x.AGE AS INTEGER)");
-            QStringList before;
-            QSqlQuery q = db.exec(sql.text, sql.values);
-            while (q.next()) {
-                QStringList cells{q.value(0).toString()};
-                for (int i = 1; i <= 4; ++i)
-                    cells << QString::number(q.value(i).toLongLong());
-                for (int i = 0; i < codes.size(); ++i)
-                    cells << QString::number(q.value(5 + i).toLongLong());
-                for (int i = 0; i < 4; ++i)
-                    cells << QString::number(q.value(5 + int(codes.size()) + i).toLongLong());
-                before << cells.join(u'|');
-            }
+            const QStringList before = countsOf(db, sql, 4 + int(codes.size()) + 4);
             QStringList columns{"AGE", "MNUM", "MSAT", "MUNSAT", "MNEG"};
             for (const QString &code : codes)
                 columns << "M" + code;
@@ -510,4 +525,101 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
             EXPECT_EQ(now, before) << k.code << (target ? " target" : "");
             EXPECT_GE(now.size(), target ? 2 : 4) << k.code; // rows to compare
         }
+}
+
+// The district coverage reads the smears' findings only for abnormal smears,
+// the units' names only for the table by unit and the register's women by
+// birth year first: its numbers against the former statement, kept here as it
+// was (over the seeded period, without further conditions), on a register with
+// women twice, NULL and '' identity numbers, unread and abnormal smears whose
+// highest finding is and is not cancer, ages at the edges, a unit missing from
+// the facility list and register rows without a birth year or an area.
+TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
+{
+    const QVariant null;
+    const QVariant ids[] = {null, QVariant(""), QVariant("W1"), QVariant("W2"), QVariant("W9")};
+    const QVariant units[] = {QVariant("T1"), QVariant("T2"), QVariant("T3"), QVariant("GONE"), null};
+    const QVariant ages[] = {QVariant(29), QVariant(30), QVariant("45"), QVariant(60), QVariant(61), null};
+    const char *const tops[][2] = {{"231", "301"}, {"211", "222"}, {"310", nullptr}, {"309", "231"}};
+    for (int i = 0; i < 120; ++i) {
+        const QString trNo = QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+        db.exec("INSERT INTO pap_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, HOSPITAL_CODE, HOSPITAL_NAME) VALUES (?, ?, ?, ?, ?, ?)",
+                {trNo, ids[i % 5], ages[i % 6], i % 11 == 0 ? "2010-04-01 00:00:00" : "2010-02-01 00:00:00", units[(i / 5) % 5],
+                 QStringLiteral("ชื่อ %1").arg(i % 3)});
+        if (i % 4 == 0)
+            continue; // unread
+        db.exec("INSERT INTO pap_lab (TR_NO, TRAN_NO, POS_NEG) VALUES (?, ?, ?)",
+                {trNo, QStringLiteral("R") + trNo, i % 4 == 1 ? QVariant("1") : i % 4 == 2 ? QVariant("2") : (i % 8 == 3 ? null : QVariant("3"))});
+        for (int f = 0; f < 2; ++f)
+            if (const char *sub = tops[i % 4][f])
+                db.exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, ?)",
+                        {QStringLiteral("F%1-%2").arg(trNo).arg(f), trNo, sub, i % 7 == 2 && f == 1 ? "N" : "Y"});
+    }
+    for (int i = 0; i < 12; ++i)
+        db.exec("INSERT INTO pop_tran (POP_NO, ID_NO, BIRTH_YEAR, DEAD_FLAG, LAW_AREA_CODE) VALUES (?, ?, ?, ?, ?)",
+                {QStringLiteral("PD%1").arg(i), QStringLiteral("D-W%1").arg(i),
+                 i % 6 == 0 ? null : i % 6 == 1 ? QVariant("") : QVariant(QString::number(2553 - 28 - 4 * i)),
+                 i % 3 == 0 ? QVariant("Y") : null, i % 4 == 0 ? null : i % 4 == 1 ? QVariant("990105") : QVariant("99020")});
+
+    const QString cancer = "('251', '291', '292', '293', '301', '302', '303', '304', '305', '306', '307', '308', '309', '310')";
+    auto former = [&](const ReportConditions &c, const QString &district) {
+        const bool byUnit = !district.isEmpty();
+        auto woman = [](const QString &a) { return QStringLiteral("CASE WHEN COALESCE(%1.ID_NO, '') <> '' THEN %1.ID_NO ELSE %1.TR_NO END").arg(a); };
+        auto key = [byUnit](const QString &r, const QString &h) {
+            return byUnit ? QStringLiteral("COALESCE(%1.HOSPITAL_CODE, '')").arg(r) : QStringLiteral("COALESCE(SUBSTR(%1.AREA, 1, 4), '')").arg(h);
+        };
+        auto within = [&](const QString &h) {
+            return byUnit ? Sql(QStringLiteral(" AND COALESCE(SUBSTR(%1.AREA, 1, 4), '') = ?").arg(h), {district}) : Sql();
+        };
+        Sql parts(QStringLiteral("SELECT %1 AS CODE, COUNT(DISTINCT CASE WHEN v.VIA_RESULT = '2' THEN %2 END) AS CANUM, "
+                                 "COUNT(DISTINCT CASE WHEN v.VIA_RESULT = '1' THEN %2 END) AS NONCANUM, "
+                                 "SUM(CASE WHEN v.VIA_RESULT IN ('1', '2') THEN 1 ELSE 0 END) AS VIANUM, 0 AS PAPNUM, 0 AS WAITNUM, "
+                                 "0 AS BCANUM, 0 AS REFERNUM, 0 AS TARGET FROM via_tran v LEFT JOIN id_hospital vh ON vh.CODE = v.HOSPITAL_CODE "
+                                 "WHERE v.AGE >= 30 AND v.AGE <= 45 AND ")
+                      .arg(key("v", "vh"), woman("v")));
+        parts += viaDistrictFilter(c) + within("vh") + Sql(QStringLiteral(" GROUP BY %1").arg(key("v", "vh")));
+        Sql smears(QStringLiteral("SELECT %1 AS CODE, %2 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
+                                  "(SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = 'CATE_2' "
+                                  "AND s.SELECT_FLAG = 'Y') AS TOP_SUB")
+                       .arg(key("t", "h"), woman("t")));
+        smears += Sql(smearFrom(SmearFilter::District) + " WHERE t.AGE >= 30 AND t.AGE <= 60 AND ") + smearFilter(c, SmearFilter::District)
+                  + within("h");
+        parts += Sql(" UNION ALL SELECT ps.CODE, SUM(CASE WHEN ps.POS_NEG = '2' AND ps.TOP_SUB IN " + cancer
+                     + " THEN 1 ELSE 0 END), SUM(CASE WHEN ps.POS_NEG = '1' THEN 1 ELSE 0 END), 0, "
+                       "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN ('1', '2') THEN ps.WOMAN END), "
+                       "SUM(CASE WHEN ps.READ_NO IS NULL THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN ps.POS_NEG = '2' AND (ps.TOP_SUB IS NULL OR NOT ps.TOP_SUB IN " + cancer
+                     + ") THEN 1 ELSE 0 END), 0, 0 FROM (")
+                 + smears + Sql(") ps GROUP BY ps.CODE");
+        parts += Sql(QStringLiteral(" UNION ALL SELECT %1, 0, 0, 0, 0, 0, 0, COUNT(DISTINCT %2), 0 FROM pap_activity a "
+                                    "LEFT JOIN id_hospital ah ON ah.CODE = a.HOSPITAL_CODE WHERE a.FOLLOW_TYPE = 'R' AND a.AGE >= 30 "
+                                    "AND a.AGE <= 60 AND a.REFER_DATE >= ? AND a.REFER_DATE < ?")
+                         .arg(key("a", "ah"), woman("a")),
+                     {"2010-01-01 00:00:00", "2010-04-01 00:00:00"})
+                 + within("ah") + Sql(QStringLiteral(" GROUP BY %1").arg(key("a", "ah")));
+        if (!byUnit)
+            parts += Sql(" UNION ALL SELECT COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), ''), 0, 0, 0, 0, 0, 0, 0, COUNT(*) FROM pop_tran p "
+                         "WHERE COALESCE(p.BIRTH_YEAR, '') <> '' AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) >= 30 "
+                         "AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) <= 60 GROUP BY COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), '')");
+        const Sql sql = Sql("SELECT x.CODE, SUM(x.CANUM), SUM(x.NONCANUM), SUM(x.VIANUM), SUM(x.PAPNUM), SUM(x.WAITNUM), SUM(x.BCANUM), "
+                            "SUM(x.REFERNUM), SUM(x.TARGET) FROM (")
+                        + parts + Sql(") x GROUP BY x.CODE ORDER BY x.CODE");
+        return countsOf(db, sql, 8);
+    };
+    const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM", "TARGET"};
+    const ReportConditions c = period(ReportPage::District, "papvia_amp9");
+    QStringList now = rowsOf(run(c), columns);
+    EXPECT_EQ(now, former(c, QString()));
+    EXPECT_GE(now.size(), 3);
+    QStringList cancerAndBefore = now.filter(QRegularExpression("^9901\\|"));
+    ASSERT_EQ(cancerAndBefore.size(), 1);
+    EXPECT_GT(cancerAndBefore.first().section(u'|', 1, 1).toInt(), 0); // CANUM
+    EXPECT_GT(cancerAndBefore.first().section(u'|', 6, 6).toInt(), 0); // BCANUM
+    for (const QString &district : {QStringLiteral("9901"), QStringLiteral("9902")}) {
+        QStringList units;
+        for (QString row : rowsOf(details(c, district), columns))
+            units << row.section(u'|', 0, 7) + QStringLiteral("|0"); // no target by unit
+        EXPECT_EQ(units, former(c, district)) << district.toStdString();
+        EXPECT_FALSE(units.isEmpty());
+    }
 }
