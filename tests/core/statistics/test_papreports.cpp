@@ -596,18 +596,26 @@ TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
                                     "AND a.AGE <= 60 AND a.REFER_DATE >= ? AND a.REFER_DATE < ?")
                          .arg(key("a", "ah"), woman("a")),
                      {"2010-01-01 00:00:00", "2010-04-01 00:00:00"})
+                 + (c.district.isEmpty() ? Sql() : Sql(" AND COALESCE(SUBSTR(ah.AREA, 1, 4), '') = ?", {c.district}))
                  + within("ah") + Sql(QStringLiteral(" GROUP BY %1").arg(key("a", "ah")));
         if (!byUnit)
             parts += Sql(" UNION ALL SELECT COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), ''), 0, 0, 0, 0, 0, 0, 0, COUNT(*) FROM pop_tran p "
                          "WHERE COALESCE(p.BIRTH_YEAR, '') <> '' AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) >= 30 "
-                         "AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) <= 60 GROUP BY COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), '')");
+                         "AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) <= 60")
+                     + (c.district.isEmpty() ? Sql() : Sql(" AND SUBSTR(p.LAW_AREA_CODE, 1, 4) = ?", {c.district}))
+                     + Sql(" GROUP BY COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), '')");
         const Sql sql = Sql("SELECT x.CODE, SUM(x.CANUM), SUM(x.NONCANUM), SUM(x.VIANUM), SUM(x.PAPNUM), SUM(x.WAITNUM), SUM(x.BCANUM), "
                             "SUM(x.REFERNUM), SUM(x.TARGET) FROM (")
                         + parts + Sql(") x GROUP BY x.CODE ORDER BY x.CODE");
         return countsOf(db, sql, 8);
     };
     const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM", "TARGET"};
-    const ReportConditions c = period(ReportPage::District, "papvia_amp9");
+    ReportConditions c = period(ReportPage::District, "papvia_amp9");
+    c.district = QStringLiteral("9902");
+    const QStringList oneDistrict = rowsOf(run(c), columns);
+    EXPECT_EQ(oneDistrict, former(c, QString()));
+    EXPECT_EQ(oneDistrict.size(), 1);
+    c.district.clear();
     QStringList now = rowsOf(run(c), columns);
     EXPECT_EQ(now, former(c, QString()));
     EXPECT_GE(now.size(), 3);
