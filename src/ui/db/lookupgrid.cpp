@@ -133,21 +133,29 @@ QVariant foreground(const QColor &colour) { return colour.isValid() ? QVariant(c
 
 void fitLookupColumns(QTableView *grid) { columnFitter(grid)->sizeToContents(); }
 
+void afterFirstScreen(QTableView *grid, std::function<void()> work)
+{
+    // Each call numbers its work; work asked by an earlier call is dropped.
+    const qint64 call = grid->property("tavekFirstScreenWork").toLongLong() + 1;
+    grid->setProperty("tavekFirstScreenWork", call);
+    if (!work)
+        return;
+    QTimer::singleShot(0, grid, [grid, call, work = std::move(work)] {
+        if (grid->property("tavekFirstScreenWork").toLongLong() != call)
+            return;
+        grid->viewport()->repaint(); // the first screen stands before the work runs
+        guarded(grid, work);
+    });
+}
+
 void showCountAfterFirstScreen(QTableView *grid, db::PagedQueryModel *model, std::function<void(qint64)> show)
 {
-    // Each search numbers its count; a count asked by an earlier one is dropped.
-    const qint64 search = grid->property("tavekCountedSearch").toLongLong() + 1;
-    grid->setProperty("tavekCountedSearch", search);
     if (const std::optional<qint64> known = model->knownCount()) {
+        afterFirstScreen(grid, {}); // a count still waiting from an earlier search is dropped
         show(*known);
         return;
     }
-    QTimer::singleShot(0, grid, [grid, model, search, show = std::move(show)] {
-        if (grid->property("tavekCountedSearch").toLongLong() != search)
-            return;
-        grid->viewport()->repaint(); // the first screen stands before the count is read
-        guarded(grid, [&] { show(model->count()); });
-    });
+    afterFirstScreen(grid, [model, show = std::move(show)] { show(model->count()); });
 }
 
 void fillLookupGrid(QTableWidget *grid, const std::vector<LookupGridRow> &rows)

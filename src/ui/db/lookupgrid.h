@@ -48,6 +48,11 @@ void keepKeyColumnsInSight(QTableView *grid, std::initializer_list<int> keyColum
 // scrolls: the first screen), within its key columns' rule.
 void fitLookupColumns(QTableView *grid);
 
+// Runs `work` once the grid's first screen is drawn (after the grid is
+// painted); a later call on the same grid drops work not yet run. An error of
+// the work is said as any other.
+void afterFirstScreen(QTableView *grid, std::function<void()> work);
+
 // Shows the number of rows of a list read as it scrolls once its first screen
 // is drawn: at once when every row is read, else by its count statement, run
 // after the grid is painted. A search made before the count ran drops it; an

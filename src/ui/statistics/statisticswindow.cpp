@@ -1,5 +1,6 @@
 #include "ui/statistics/statisticswindow.h"
 
+#include "ui/db/lookupgrid.h"
 #include "ui/reports/exporttoexcel.h"
 #include "ui/reports/printpreview.h"
 #include "ui/shared/messages.h"
@@ -19,7 +20,6 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavek::ui {
@@ -181,13 +181,9 @@ void StatisticsWindow::connectCurrentRow()
 
 void StatisticsWindow::summariseAfterFirstScreen()
 {
-    // Each run numbers its count; a count asked by an earlier run is dropped.
-    const qint64 run = ++m_runs;
-    QTimer::singleShot(0, this, [this, run] {
-        if (run != m_runs || m_table->model() != m_rows)
-            return;
-        m_table->viewport()->repaint(); // the first screen stands before the count is read
-        guarded(this, [this] { m_summary->setPlainText(m_rows->summary().join(u'\n')); });
+    afterFirstScreen(m_table, [this] {
+        if (m_table->model() == m_rows)
+            m_summary->setPlainText(m_rows->summary().join(u'\n'));
     });
 }
 

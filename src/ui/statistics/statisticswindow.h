@@ -83,7 +83,6 @@ private:
     statistics::ReportRowsModel *m_rows = nullptr;
     statistics::ReportRowsModel *m_detailRows = nullptr;
     QItemSelectionModel *m_watchedSelection = nullptr;
-    qint64 m_runs = 0;
     QTableView *m_table = nullptr;
     QTableView *m_details = nullptr;
     QLabel *m_detailsCaption = nullptr;
