@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,19 @@ RegisteredUnit::RegisteredUnit()
 {
     FirstRun(dm).registerUnit(QStringLiteral("S5063"));
     dm.setStampInputs({[] { return kNow; }, kMachine, QStringLiteral("/opt/tavek/")});
+}
+
+QStringList rowsAsText(db::Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << cells.join(u'|');
+    }
+    return out;
 }
 
 } // namespace tavek::test

@@ -46,4 +46,7 @@ struct RegisteredUnit {
 // Empties the code lists and age bands, for tests that lay out their own rows.
 void emptyCodeLists(Tdm &dm);
 
+// Every row of a statement as one text, its cells joined by '|', NULL as "NULL".
+QStringList rowsAsText(db::Database &db, const QString &sql);
+
 } // namespace tavek::test

@@ -510,17 +510,7 @@ TEST(Import, StoresEveryValueOfTheFileAsSent)
     ASSERT_EQ(r.merged(), 3);
     EXPECT_EQ(r.kinds.front().detailsMerged, 2);
     EXPECT_EQ(r.kinds.front().detailsSkipped, 1);
-    const auto rows = [&](const QString &sql) {
-        QStringList out;
-        QSqlQuery q = u.dm.main().exec(sql);
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cells.join('|');
-        }
-        return out;
-    };
+    const auto rows = [&](const QString &sql) { return test::rowsAsText(u.dm.main(), sql); };
     EXPECT_EQ(rows("SELECT TR_NO, TITLE_NAME, FIRST_NAME, LAST_NAME, ID_NO, AGE, OBTAIN_DATE, LAST_UPDATE, BIRTH_YEAR, "
                    "BIRTH_STRING, ADDRESS, HOSPITAL_NAME, PAP_IMPORT_DATE FROM pap_tran ORDER BY TR_NO"),
               (QStringList{"H0001-00000001-a|นาง|ณัฐฐ์ชญาน์|ใจดี|1101700203476|43|2012-02-29 00:00:00|2012-02-29 23:59:59|2510|"

@@ -226,15 +226,7 @@ TEST(ProvincialRegister, StoresEveryValueAsReadWithTheNameKey)
     const QString columns = "ID_NO, FIRST_NAME, LAST_NAME, BIRTH_DAY, BIRTH_MONTH, BIRTH_YEAR, BIRTH_STRING, ADDRESS, "
                             "LAW_AREA_CODE, POP_NO, PATENT_CODE";
     const auto rows = [&](db::Database &db, const QString &more) {
-        QStringList out;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1%2 FROM pop_tran ORDER BY ID_NO").arg(columns, more));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-            out << cells.join('|');
-        }
-        return out;
+        return test::rowsAsText(db, QStringLiteral("SELECT %1%2 FROM pop_tran ORDER BY ID_NO").arg(columns, more));
     };
     const QStringList upgraded = {"3500100012345|สมศรี|ใจดี|29|02|2555|29 ก.พ. 2555|NULL|500101|P-3500100012345|01",
                                   "3500100012346|NULL|นามสกุลยาวมาก|NULL|NULL|NULL|NULL|NULL|500101|P-3500100012346|01"};
