@@ -123,6 +123,16 @@ db::Statement withLike(db::Statement withoutPrefix, const char *column, const QS
     return withoutPrefix;
 }
 
+// The cytology look-up's statement as it ran before its default order was
+// read in parts: one SELECT of the same columns over the FROM and WHERE of
+// its count, sorted whole in that order.
+db::Statement formerCytology(const db::Statement &statement, const db::Statement &count)
+{
+    QString sql = count.sql;
+    sql.replace(QStringLiteral("SELECT COUNT(*) "), statement.sql.left(statement.sql.indexOf(QStringLiteral(" FROM ("))) + u' ');
+    return {sql + QStringLiteral(" ORDER BY pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO"), count.values};
+}
+
 struct Measured {
     double first = 0, count = 0, before = 0, floor = 0;
     qint64 rows = 0;
@@ -290,8 +300,11 @@ int main(int argc, char *argv[])
     };
     {
         CytologyLookupConditions opening = CytologyLookup::opening(today);
+        const auto former = [&](const CytologyLookupConditions &c) {
+            return formerCytology(cytology.statement(c), cytology.countStatement(c));
+        };
         cases.push_back({QStringLiteral("Cytology: opening (every unread smear)"),
-                         {cytology.statement(opening), cytology.countStatement(opening), cytologyMake}, cytology.statement(opening)});
+                         {cytology.statement(opening), cytology.countStatement(opening), cytologyMake}, former(opening)});
         CytologyLookupConditions all = opening;
         all.setReading(CytologyLookupConditions::Reading::All);
         const QString cytoPrefix = QStringLiteral("C12345");
@@ -299,9 +312,18 @@ int main(int argc, char *argv[])
         byCyto.cytoNo = cytoPrefix;
         cases.push_back({QStringLiteral("Cytology: Cyto No prefix C12345"),
                          {cytology.statement(byCyto), cytology.countStatement(byCyto), cytologyMake},
-                         withLike(cytology.statement(all), "pap_lab.CYTO_NO", cytoPrefix)});
+                         withLike(former(all), "pap_lab.CYTO_NO", cytoPrefix)});
         cases.push_back({QStringLiteral("Cytology: every smear"), {cytology.statement(all), cytology.countStatement(all), cytologyMake},
-                         cytology.statement(all)});
+                         former(all)});
+        CytologyLookupConditions read = all, monthOfSmears = all;
+        read.setReading(CytologyLookupConditions::Reading::Reported);
+        cases.push_back({QStringLiteral("Cytology: every read smear"), {cytology.statement(read), cytology.countStatement(read), cytologyMake},
+                         former(read)});
+        monthOfSmears.allDates = false;
+        monthOfSmears.datesChosen = true;
+        monthOfSmears.from = today.addMonths(-1);
+        cases.push_back({QStringLiteral("Cytology: one month of smears"),
+                         {cytology.statement(monthOfSmears), cytology.countStatement(monthOfSmears), cytologyMake}, former(monthOfSmears)});
     }
     {
         ViaLookupConditions all = ViaLookup::opening(today);

@@ -7,6 +7,7 @@
 #include "core/db/dates.h"
 #include "core/db/lookupdates.h"
 #include "core/db/persontext.h"
+#include "core/db/sqldialect.h"
 #include "core/pap/paptexts.h"
 
 #include <QSqlRecord>
@@ -21,6 +22,7 @@ QString orderBy(CytologyLookup::Column column)
 {
     using C = CytologyLookup::Column;
     switch (column) {
+    // The statement reads this order in parts (keysInReadingOrder).
     case C::RefCytoNo: return QStringLiteral("pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO");
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
     case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
@@ -91,7 +93,10 @@ CytologyLookupConditions CytologyLookup::forFirstName(const QString &firstName)
 
 namespace {
 
-QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &values)
+// The look-up's conditions on the smear and its reading, every value bound;
+// `inner`: they leave no smear without a reading (report dates and a Cyto No
+// among them).
+QString cytologyWhere(const CytologyLookupConditions &c, QVariantList &values, bool &inner)
 {
     QString where = QStringLiteral("1 = 1");
     if (c.datesApply()) {
@@ -116,22 +121,66 @@ QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &value
     }
     if (c.target == CytologyLookupConditions::Target::TargetOnly)
         where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
-    // Report dates and a Cyto No leave no smear without a reading.
-    return smearsWithReadings(where, c.reading, c.result, c.reportDatesApply() || !c.cytoNo.isEmpty());
+    inner = addReadingConditions(where, c.reading, c.result) || c.reportDatesApply() || !c.cytoNo.isEmpty();
+    return where;
+}
+
+QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &values)
+{
+    bool inner = false;
+    const QString where = cytologyWhere(c, values, inner);
+    return smearsJoinedToReadings(where, inner);
+}
+
+// The keys of the rows in the readings' order (Ref.Cyto No: TRAN_NO, CATE_100,
+// then the smear's number), each part read from an index in that order rather
+// than every key sorted: the readings from idx_pap_lab_order, their TR_NO
+// being the smear's. A smear without a reading sorts as one whose reading has
+// neither TRAN_NO nor CATE_100 (NULLs first), so those smears come first, in
+// the order of their numbers, and every other reading after them.
+// `readingOrder` and `smearOrder` are the two orders as the prefixes leave them.
+QString keysInReadingOrder(const QString &where, bool inner, const QString &readingOrder, const QString &smearOrder,
+                           QVariantList &values)
+{
+    const QString keys = QStringLiteral("SELECT %1 AS SMEAR_ROW, %2 AS READING_ROW ")
+                             .arg(db::rowKey(QStringLiteral("pap_tran")), db::rowKey(QStringLiteral("pap_lab")));
+    const QString readings = keys + QStringLiteral("FROM pap_lab JOIN pap_tran ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ") + where;
+    if (inner)
+        return readings + QStringLiteral(" ORDER BY ") + readingOrder;
+    const QVariantList once = values;
+    values += once; // the conditions stand in both parts
+    return db::partsInTurn(
+        {keys + smearsJoinedToReadings(where + QStringLiteral(" AND pap_lab.TRAN_NO IS NULL AND pap_lab.CATE_100 IS NULL"), false)
+             + QStringLiteral(" ORDER BY ") + smearOrder,
+         readings + QStringLiteral(" AND (pap_lab.TRAN_NO IS NOT NULL OR pap_lab.CATE_100 IS NOT NULL) ORDER BY ") + readingOrder});
 }
 
 } // namespace
 
 db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Column order) const
 {
+    const QString columns = QStringLiteral("pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
+                                           "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
+                                           "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
+                                           "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
+                            + papFindingsColumn();
+    const auto besidePrefixes = [&](const QString &orderText) {
+        return db::orderBesidePrefixes(orderText, {c.papNo, c.cytoNo, c.firstName, c.lastName});
+    };
     db::Statement s;
-    const QString from = cytologyFromWhere(c, s.values);
-    s.sql = sortedSmears(QStringLiteral("pap_tran.TR_NO, pap_lab.TRAN_NO, pap_lab.LAB_MANUAL_NO, pap_tran.MANUAL_NO, pap_tran.TITLE_NAME, "
-                                        "pap_tran.FIRST_NAME, pap_tran.LAST_NAME, pap_tran.AGE, pap_lab.REPORT_DATE, pap_tran.OBTAIN_DATE, "
-                                        "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
-                                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
-                             + papFindingsColumn(),
-                         from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.cytoNo, c.firstName, c.lastName}));
+    if (order == Column::RefCytoNo) {
+        // Dates, numbers and names narrow the rows through their own indexes
+        // and sort the few they find: the order's index would read them all.
+        const bool narrowed = c.datesApply() || c.reportDatesApply() || !c.trNo.isEmpty() || !c.papNo.isEmpty() || !c.cytoNo.isEmpty()
+                              || !c.firstName.isEmpty() || !c.lastName.isEmpty();
+        const QString sortApart = narrowed ? QStringLiteral("+") : QString();
+        bool inner = false;
+        const QString where = cytologyWhere(c, s.values, inner);
+        s.sql = sortedSmearsOf(columns, keysInReadingOrder(where, inner, sortApart + QStringLiteral("pap_lab.TRAN_NO, pap_lab.CATE_100, pap_lab.TR_NO"),
+                                                           sortApart + QStringLiteral("pap_tran.TR_NO"), s.values));
+        return s;
+    }
+    s.sql = sortedSmears(columns, cytologyFromWhere(c, s.values), besidePrefixes(orderBy(order)));
     return s;
 }
 

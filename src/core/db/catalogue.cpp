@@ -329,7 +329,9 @@ const std::vector<Index> kNamedIndexes = {
     // of ours in the schema, so any SQLite tool can check and write the file.
     {"idx_pop_tran_name", "pop_tran", "NAME_SORT"},
     {"idx_pop_tran_law_area", "pop_tran", "LAW_AREA_CODE"},
-    {"idx_pap_tran_last", "pap_tran", "LAST_NAME"},
+    // A last-name prefix's smears read from the index alone in the Pap
+    // look-up's order of numbers (their keys sorted without the table).
+    {"idx_pap_tran_last_order", "pap_tran", "LAST_NAME, TR_NO, MANUAL_NO"},
     {"idx_pap_tr", "pap_tr", "TR_NO"},
     {"idx_pap_tr_type", "pap_tr", "TR_TYPE"},
     {"idx_pap_lab_perform", "pap_lab", "HOSPITAL_PERFORM_CODE"},
@@ -356,6 +358,7 @@ const std::vector<Index> kNamedIndexes = {
     // the default orders read from an index (the first screen at once).
     {"idx_pap_tran_pap_no", "pap_tran", "PAP_NO"},
     {"idx_pap_lab_cyto_no", "pap_lab", "CYTO_NO"},
+    {"idx_pap_lab_order", "pap_lab", "TRAN_NO, CATE_100, TR_NO"},
     {"idx_pap2_tran_first", "pap2_tran", "FIRST_NAME"},
     {"idx_pap2_tran_last", "pap2_tran", "LAST_NAME"},
     {"idx_pap2_tran_obtain", "pap2_tran", "OBTAIN_DATE"},

@@ -4,6 +4,7 @@
 // statements outside this layer ask for them here.
 
 #include <QString>
+#include <QStringList>
 
 namespace tavek::db {
 
@@ -45,6 +46,20 @@ inline QString rowKey(const QString &table) { return table + QStringLiteral(".ro
 inline QString fromSortedKeys(const QString &sortedKeys, const QString &rows)
 {
     return QStringLiteral("FROM (") + sortedKeys + QStringLiteral(" LIMIT -1) AS ") + rows;
+}
+
+// Sorted parts of one list read one after another, each whole before the
+// next (each a whole SELECT with its ORDER BY, the same columns), for a list
+// whose order no single index holds but each part's own index does. SQLite
+// reads the arms of a UNION ALL in turn, each a sub-query kept apart by its
+// LIMIT and read in its order; in PostgreSQL each part would carry its number
+// and the union be ordered by it and then the keys.
+inline QString partsInTurn(const QStringList &sortedParts)
+{
+    QStringList arms;
+    for (const QString &part : sortedParts)
+        arms << QStringLiteral("SELECT * FROM (") + part + QStringLiteral(" LIMIT -1)");
+    return arms.join(QStringLiteral(" UNION ALL "));
 }
 
 } // namespace tavek::db

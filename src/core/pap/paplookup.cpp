@@ -138,8 +138,7 @@ QString PapLookup::resultText(bool cate100, bool cate200, bool cate220, bool cat
     return text;
 }
 
-QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
-                           bool readingNeeded)
+bool addReadingConditions(QString &where, PapLookupConditions::Reading reading, PapLookupConditions::Result result)
 {
     using Reading = PapLookupConditions::Reading;
     using Result = PapLookupConditions::Result;
@@ -153,26 +152,44 @@ QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, 
         else if (result == Result::Abnormal)
             where += QStringLiteral(" AND (pap_lab.CATE_200 = 'Y' OR pap_lab.CATE_220 = 'Y' OR pap_lab.CATE_300 = 'Y')");
     }
-    readingNeeded = readingNeeded || reading == Reading::Reported || (reading != Reading::NotReported && result != Result::All);
+    return reading == Reading::Reported || (reading != Reading::NotReported && result != Result::All);
+}
+
+QString smearsJoinedToReadings(const QString &where, bool innerJoin)
+{
     return QStringLiteral("FROM pap_tran %1 pap_lab ON pap_tran.TR_NO = pap_lab.TR_NO WHERE ")
-               .arg(readingNeeded ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
+               .arg(innerJoin ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"))
            + where;
+}
+
+QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
+                           bool readingNeeded)
+{
+    const bool needed = addReadingConditions(where, reading, result) || readingNeeded;
+    return smearsJoinedToReadings(where, needed);
 }
 
 QString sortedSmears(const QString &columns, const QString &fromWhere, const QString &order)
 {
-    const QString smear = db::rowKey(QStringLiteral("pap_tran")), reading = db::rowKey(QStringLiteral("pap_lab"));
+    return sortedSmearsOf(columns, QStringLiteral("SELECT %1 AS SMEAR_ROW, %2 AS READING_ROW ")
+                                       .arg(db::rowKey(QStringLiteral("pap_tran")), db::rowKey(QStringLiteral("pap_lab")))
+                                       + fromWhere + QStringLiteral(" ORDER BY ") + order);
+}
+
+QString sortedSmearsOf(const QString &columns, const QString &sortedKeys, bool keysHoldReading)
+{
+    const QString smear = db::rowKey(QStringLiteral("pap_tran"));
+    const QString reading = keysHoldReading ? db::rowKey(QStringLiteral("pap_lab")) + QStringLiteral(" = sorted.READING_ROW")
+                                            : QStringLiteral("pap_tran.TR_NO = pap_lab.TR_NO");
     return QStringLiteral("SELECT ") + columns + u' '
-           + db::fromSortedKeys(QStringLiteral("SELECT %1 AS SMEAR_ROW, %2 AS READING_ROW ").arg(smear, reading) + fromWhere
-                                    + QStringLiteral(" ORDER BY ") + order,
-                                QStringLiteral("sorted CROSS JOIN pap_tran LEFT JOIN pap_lab ON %2 = sorted.READING_ROW WHERE %1 = sorted.SMEAR_ROW")
-                                    .arg(smear, reading));
+           + db::fromSortedKeys(sortedKeys, QStringLiteral("sorted CROSS JOIN pap_tran LEFT JOIN pap_lab ON %2 WHERE %1 = sorted.SMEAR_ROW")
+                                                .arg(smear, reading));
 }
 
 namespace {
 
-// The FROM and WHERE of the look-up, every value bound.
-QString fromWhere(const PapLookupConditions &c, QVariantList &values)
+// The look-up's conditions on the smear, every value bound.
+QString smearWhere(const PapLookupConditions &c, QVariantList &values)
 {
     QString where = QStringLiteral("1 = 1");
     if (c.datesApply()) {
@@ -192,7 +209,20 @@ QString fromWhere(const PapLookupConditions &c, QVariantList &values)
     }
     if (c.target == PapLookupConditions::Target::TargetOnly)
         where += QStringLiteral(" AND pap_tran.AGE IN (SELECT FROM_AGE FROM pap_age WHERE TR_TYPE = 'PAP')");
-    return smearsWithReadings(where, c.reading, c.result, false);
+    return where;
+}
+
+// The FROM and WHERE of the look-up, every value bound.
+QString fromWhere(const PapLookupConditions &c, QVariantList &values)
+{
+    return smearsWithReadings(smearWhere(c, values), c.reading, c.result, false);
+}
+
+// Whether the column sorts by the reading's columns.
+bool sortsByReading(PapLookup::Column column)
+{
+    using C = PapLookup::Column;
+    return column == C::ReportDate || column == C::LabUnit || column == C::Result;
 }
 
 } // namespace
@@ -208,14 +238,25 @@ QString papFindingsColumn()
 db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) const
 {
     db::Statement s;
-    const QString from = fromWhere(c, s.values);
-    s.sql = sortedSmears(
+    const QString columns =
         QStringLiteral("pap_tran.TR_NO, pap_tran.ID_NO, pap_tran.MANUAL_NO, pap_tran.PAP_NO, pap_tran.TITLE_NAME, pap_tran.FIRST_NAME, "
                        "pap_tran.LAST_NAME, pap_tran.INAREA_HOS, pap_tran.AGE, pap_tran.OBTAIN_DATE, pap_tran.AREA_CODE, pap_tran.UNIT_NAME, "
                        "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
-            + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO"),
-        from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName}));
+        + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO");
+    const QString orderText = db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName});
+    // Neither a condition nor the order on the reading: the smears' keys are
+    // sorted alone and each row's reading is joined as it is read, so that a
+    // search of many smears (a name prefix) reads no reading before its first
+    // screen. The rows are the same: the reading is joined as the count joins it.
+    if (c.reading == PapLookupConditions::Reading::All && c.result == PapLookupConditions::Result::All && !sortsByReading(order)) {
+        s.sql = sortedSmearsOf(columns,
+                               QStringLiteral("SELECT %1 AS SMEAR_ROW FROM pap_tran WHERE ").arg(db::rowKey(QStringLiteral("pap_tran")))
+                                   + smearWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderText,
+                               false);
+        return s;
+    }
+    s.sql = sortedSmears(columns, fromWhere(c, s.values), orderText);
     return s;
 }
 

@@ -71,12 +71,21 @@ struct PapLookupRow {
 // rows —, so that the reading's indexes may lead.
 QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, PapLookupConditions::Result result,
                            bool readingNeeded);
+// Its two halves: the reading's state and result added to `where`, true when
+// they leave no smear without a reading; and "FROM ... WHERE " joined so.
+bool addReadingConditions(QString &where, PapLookupConditions::Reading reading, PapLookupConditions::Result result);
+QString smearsJoinedToReadings(const QString &where, bool innerJoin);
 
 // The statement of a smear look-up: `columns` (of pap_tran and pap_lab, the
 // computed ones among them) of the smears of `fromWhere` (smearsWithReadings)
 // in `order`. Only the smears' keys are sorted; the columns are made for the
 // rows read, as the grid reaches them.
 QString sortedSmears(const QString &columns, const QString &fromWhere, const QString &order);
+// The same from the smears' sorted keys: a whole SELECT of SMEAR_ROW and
+// READING_ROW (db::rowKey of pap_tran and pap_lab) in the list's order; or,
+// without `keysHoldReading`, of SMEAR_ROW alone, each smear's reading joined
+// by its number.
+QString sortedSmearsOf(const QString &columns, const QString &sortedKeys, bool keysHoldReading = true);
 
 class PapLookup {
 public:
