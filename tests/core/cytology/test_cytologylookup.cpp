@@ -325,7 +325,9 @@ namespace {
 
 // The prefixes' register with everything a sort or a computed column reads:
 // ages, units, laboratories, report dates, results and findings, women of the
-// local register, each with NULL and '' among its values.
+// local register, each with NULL and '' among its values; readings without a
+// number or with '' (with and without CATE_100), and readings sharing a
+// number, so that the readings' order has NULLs, '' and ties to break.
 struct SortRegister : PrefixRegister {
     SortRegister()
     {
@@ -341,10 +343,13 @@ struct SortRegister : PrefixRegister {
                            {i % 9 ? QVariant(QStringLiteral("31000%1").arg(i % 40)) : QVariant(), i % 11 ? QVariant(30 + i % 7) : QVariant(),
                             texts[i % 6], texts[(i + 2) % 6], i % 4 ? QVariant("500101") : QVariant(), "นาง", texts[(i + 1) % 3], trNos[i]});
             dm.main().exec("UPDATE pap_lab SET REPORT_DATE = ?, HOSPITAL_LAB_NAME = ?, ADEQUACY = ?, CATE_100 = ?, CATE_200 = ?, "
-                           "CATE_220 = ?, CATE_300 = ?, TRAN_NO = CASE WHEN ? THEN NULL ELSE TRAN_NO END WHERE TR_NO = ?",
+                           "CATE_220 = ?, CATE_300 = ?, TRAN_NO = ? WHERE TR_NO = ?",
                            {i % 5 ? QVariant(QStringLiteral("2010-04-%1 00:00:00").arg(1 + i % 20, 2, 10, QChar(u'0'))) : QVariant(),
-                            texts[(i + 4) % 6], i % 13 ? "010" : "030", i % 3 ? QVariant("Y") : QVariant(), i % 3 == 0 ? "Y" : "",
-                            i % 7 == 0 ? QVariant("Y") : QVariant(), i % 17 == 0 ? "Y" : "N", i % 50 == 7, trNos[i]});
+                            texts[(i + 4) % 6], i % 13 ? "010" : "030",
+                            i % 3 ? QVariant("Y") : i % 6 ? QVariant() : QVariant(QString("")), i % 3 == 0 ? "Y" : "",
+                            i % 7 == 0 ? QVariant("Y") : QVariant(), i % 17 == 0 ? "Y" : "N",
+                            i % 25 == 7 ? QVariant() : i % 25 == 9 ? QVariant(QString("")) : i % 10 == 3 ? QVariant("L-same") : QVariant(QStringLiteral("L%1").arg(i)),
+                            trNos[i]});
             if (i % 4 == 1)
                 dm.main().exec("INSERT INTO pap_lab_sub (TRAN_NO, TR_NO, CATE_TYPE, CATE_SUB, SELECT_FLAG) VALUES (?, ?, 'CATE_2', ?, ?)",
                                {trNos[i] + "a", trNos[i], i % 8 == 1 ? "211" : "221", i % 12 == 1 ? QVariant() : QVariant("Y")});
@@ -445,6 +450,8 @@ TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
         {"abnormal", [](PC &c) { c.result = PC::Result::Abnormal; }},
         {"target ages", [](PC &c) { c.target = PC::Target::TargetOnly; }},
         {"last name prefix", [](PC &c) { c.lastName = "s"; }},
+        {"Thai last name prefix", [](PC &c) { c.lastName = "แก้ว"; }},
+        {"Thai last name prefix, a unit's", [](PC &c) { c.lastName = "ใจ"; c.unitCode = "S5063"; }},
         {"first name prefix", [](PC &c) { c.firstName = "สม"; }},
     };
     for (const auto &[what, set] : papSearches)
@@ -478,6 +485,16 @@ TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
                                      c.reportFrom = QDate(2010, 4, 3); c.reportTo = QDate(2010, 4, 12); }},
         {"normal", [](CC &c) { c.setReading(CC::Reading::All); c.result = CC::Result::Normal; }},
         {"cyto no prefix", [](CC &c) { c.setReading(CC::Reading::All); c.cytoNo = "a"; }},
+        {"cyto no prefix of digits", [](CC &c) { c.setReading(CC::Reading::All); c.cytoNo = "1"; }},
+        {"read", [](CC &c) { c.setReading(CC::Reading::Reported); }},
+        {"abnormal", [](CC &c) { c.setReading(CC::Reading::All); c.result = CC::Result::Abnormal; }},
+        {"a week of smears", [](CC &c) { c.setReading(CC::Reading::All); c.allDates = false; c.datesChosen = true;
+                                         c.from = QDate(2010, 3, 3); c.to = QDate(2010, 3, 9); }},
+        {"unread of a week", [](CC &c) { c.allDates = false; c.datesChosen = true; c.from = QDate(2010, 3, 3); c.to = QDate(2010, 3, 9); }},
+        {"a unit's, target ages", [](CC &c) { c.setReading(CC::Reading::All); c.unitCode = "S5063"; c.target = CC::Target::TargetOnly; }},
+        {"Thai first name prefix", [](CC &c) { c.setReading(CC::Reading::All); c.firstName = "สม"; }},
+        {"last name prefix, unread", [](CC &c) { c.lastName = "Smi"; }},
+        {"one smear", [](CC &c) { c.setReading(CC::Reading::All); c.trNo = "T0007"; }},
     };
     for (const auto &[what, set] : cytologySearches)
         for (const auto &[order, orderSql] : cytologyOrders) {
@@ -486,4 +503,37 @@ TEST(RecordLookups, SortingTheKeysAloneKeepsEveryRowAndItsOrder)
             set(c);
             expectTheFlatRows(r, cytology.statement(c, order), cytology.countStatement(c), orderSql, true);
         }
+}
+
+// The cytology look-up's default order is read from indexes in that order,
+// no key sorted before the first row, whether the smears without a reading
+// are in the list or not; and a last-name prefix of the Pap look-up sorts its
+// keys from the name index alone, reading no reading before the first row.
+TEST(RecordLookups, TheirFirstScreensReadIndexesInTheListsOrder)
+{
+    test::RegisteredUnit unit;
+    const auto plan = [&](const db::Statement &statement) {
+        QSqlQuery q = unit.dm.main().exec("EXPLAIN QUERY PLAN " + statement.sql, statement.values);
+        QString detail;
+        while (q.next())
+            detail += q.value(3).toString() + '\n';
+        return detail;
+    };
+    using CC = CytologyLookupConditions;
+    CC opening = CytologyLookup::opening(QDate(2010, 3, 5)), every = opening, read = opening;
+    every.setReading(CC::Reading::All);
+    read.setReading(CC::Reading::Reported);
+    CytologyLookup cytology(unit.dm);
+    for (const CC &c : {opening, every, read}) {
+        const QString detail = plan(cytology.statement(c));
+        EXPECT_TRUE(detail.contains("idx_pap_lab_order")) << detail.toStdString();
+        EXPECT_FALSE(detail.contains("TEMP B-TREE")) << detail.toStdString();
+    }
+    PapLookupConditions byLastName;
+    byLastName.allDates = true;
+    byLastName.lastName = "แก้ว";
+    const QString detail = plan(PapLookup(unit.dm).statement(byLastName));
+    const QString keys = detail.left(detail.indexOf("SCAN sorted"));
+    EXPECT_TRUE(keys.contains("COVERING INDEX idx_pap_tran_last_order")) << detail.toStdString();
+    EXPECT_FALSE(keys.contains("pap_lab")) << detail.toStdString();
 }
