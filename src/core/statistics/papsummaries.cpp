@@ -526,19 +526,25 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
 
     // The target: women of the register living in the district, 30 to 60 in
     // the report year. They are counted in the order of the birth-year index
-    // first (no sort of the women), the age and the district then tested on
-    // those few groups instead of on every woman, and the groups summed by district.
+    // first (no sort of the women), and the groups summed by district. The age
+    // and the district are tested inside the sums, on those few groups: as a
+    // WHERE on the groups SQLite moves them into the scan, onto every woman
+    // (two thirds of this report's time); a district without a woman of those
+    // ages has no row.
     if (!byUnit) {
         const int reportYear = c.year ? c.year->yearBE : c.asOf.year() + 543;
-        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, SUM(pg.N) "
-                                    "FROM (SELECT p.BIRTH_YEAR AS BIRTH_YEAR, p.LAW_AREA_CODE AS LAW_AREA_CODE, COUNT(*) AS N "
-                                    "FROM pop_tran p GROUP BY p.BIRTH_YEAR, p.DEAD_FLAG, p.LAW_AREA_CODE) pg "
-                                    "WHERE COALESCE(pg.BIRTH_YEAR, '') <> '' AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) >= ? "
-                                    "AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) <= ?"),
-                     {reportYear, 30, reportYear, 60});
+        Sql counted(QStringLiteral("SUM(CASE WHEN COALESCE(pg.BIRTH_YEAR, '') <> '' AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) >= ? "
+                                   "AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) <= ?"),
+                    {reportYear, 30, reportYear, 60});
         if (!c.district.isEmpty())
-            parts += Sql(QStringLiteral(" AND SUBSTR(pg.LAW_AREA_CODE, 1, 4) = ?"), {c.district});
-        parts += Sql(QStringLiteral(" GROUP BY COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), '')"));
+            counted += Sql(QStringLiteral(" AND SUBSTR(pg.LAW_AREA_CODE, 1, 4) = ?"), {c.district});
+        counted += Sql(QStringLiteral(" THEN pg.N ELSE 0 END)"));
+        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, "))
+                 + counted
+                 + Sql(QStringLiteral(" FROM (SELECT p.BIRTH_YEAR AS BIRTH_YEAR, p.LAW_AREA_CODE AS LAW_AREA_CODE, COUNT(*) AS N "
+                                      "FROM pop_tran p GROUP BY p.BIRTH_YEAR, p.DEAD_FLAG, p.LAW_AREA_CODE) pg "
+                                      "GROUP BY COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), '') HAVING "))
+                 + counted + Sql(QStringLiteral(" > 0"));
     }
 
     Sql sql(QStringLiteral("SELECT y.CODE, %1, y.CANUM, y.NONCANUM, y.VIANUM, y.PAPNUM, y.WAITNUM, y.BCANUM, y.REFERNUM, y.TARGET "

@@ -533,7 +533,8 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
 // was (over the seeded period, without further conditions), on a register with
 // women twice, NULL and '' identity numbers, unread and abnormal smears whose
 // highest finding is and is not cancer, ages at the edges, a unit missing from
-// the facility list and register rows without a birth year or an area.
+// the facility list, register rows without a birth year or an area and a
+// district whose women are all just outside the ages.
 TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
 {
     const QVariant null;
@@ -560,6 +561,9 @@ TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
                 {QStringLiteral("PD%1").arg(i), QStringLiteral("D-W%1").arg(i),
                  i % 6 == 0 ? null : i % 6 == 1 ? QVariant("") : QVariant(QString::number(2553 - 28 - 4 * i)),
                  i % 3 == 0 ? QVariant("Y") : null, i % 4 == 0 ? null : i % 4 == 1 ? QVariant("990105") : QVariant("99020")});
+    for (const int age : {29, 61})
+        db.exec("INSERT INTO pop_tran (POP_NO, ID_NO, BIRTH_YEAR, LAW_AREA_CODE) VALUES (?, ?, ?, '990301')",
+                {QStringLiteral("PO%1").arg(age), QStringLiteral("D-O%1").arg(age), QString::number(2553 - age)});
 
     const QString cancer = "('251', '291', '292', '293', '301', '302', '303', '304', '305', '306', '307', '308', '309', '310')";
     auto former = [&](const ReportConditions &c, const QString &district) {
@@ -611,14 +615,17 @@ TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
     };
     const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM", "TARGET"};
     ReportConditions c = period(ReportPage::District, "papvia_amp9");
-    c.district = QStringLiteral("9902");
-    const QStringList oneDistrict = rowsOf(run(c), columns);
-    EXPECT_EQ(oneDistrict, former(c, QString()));
-    EXPECT_EQ(oneDistrict.size(), 1);
+    for (const char *district : {"9902", "9903"}) {
+        c.district = QString::fromLatin1(district);
+        const QStringList oneDistrict = rowsOf(run(c), columns);
+        EXPECT_EQ(oneDistrict, former(c, QString())) << district;
+        EXPECT_EQ(oneDistrict.size(), c.district == QLatin1String("9902") ? 1 : 0) << district;
+    }
     c.district.clear();
     QStringList now = rowsOf(run(c), columns);
     EXPECT_EQ(now, former(c, QString()));
     EXPECT_GE(now.size(), 3);
+    EXPECT_TRUE(now.filter(QRegularExpression("^9903\\|")).isEmpty());
     QStringList cancerAndBefore = now.filter(QRegularExpression("^9901\\|"));
     ASSERT_EQ(cancerAndBefore.size(), 1);
     EXPECT_GT(cancerAndBefore.first().section(u'|', 1, 1).toInt(), 0); // CANUM
