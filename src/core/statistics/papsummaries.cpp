@@ -414,6 +414,20 @@ QString districtOf(const QString &hospitalAlias)
     return QStringLiteral("COALESCE(SUBSTR(%1.AREA, 1, 4), '')").arg(hospitalAlias);
 }
 
+// The records (alias) whose unit lies in `district`, told by the unit's code
+// alone (a code is listed once): a unit listed with an area of that district;
+// for the empty district, a record without a unit or of a unit listed without
+// an area or not listed.
+Sql unitInDistrict(const QString &record, const QString &district)
+{
+    if (!district.isEmpty())
+        return Sql(QStringLiteral("%1.HOSPITAL_CODE IN (SELECT hd.CODE FROM id_hospital hd WHERE SUBSTR(hd.AREA, 1, 4) = ?)").arg(record),
+                   {district});
+    return Sql(QStringLiteral("(%1.HOSPITAL_CODE IS NULL OR %1.HOSPITAL_CODE NOT IN (SELECT hd.CODE FROM id_hospital hd "
+                              "WHERE hd.CODE IS NOT NULL AND %2 <> ''))")
+                   .arg(record, districtOf(QStringLiteral("hd"))));
+}
+
 ReportTable byArea(db::Database &db, const ReportConditions &c, const QString &keyExpr, bool province)
 {
     Sql sql(QStringLiteral("SELECT g.CODE, CASE WHEN g.CODE = '' THEN ? ELSE a.%1 END, g.MNUM FROM (SELECT %2 AS CODE, COUNT(*) AS MNUM")
@@ -461,8 +475,11 @@ ReportTable viaPapByDistrict(db::Database &db, const ReportConditions &c)
 }
 
 // The district coverage, by district, or by unit within one district.
-ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, const std::optional<QString> &district)
+ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, const std::optional<QString> &unitsOf)
 {
+    // A null key is the row of the empty district, as '' is.
+    const std::optional<QString> district =
+        unitsOf ? std::optional<QString>(unitsOf->isNull() ? QStringLiteral("") : *unitsOf) : std::nullopt;
     const bool byUnit = district.has_value();
     // A woman is her identity number; a record without one is a woman of its own.
     auto woman = [](const QString &alias) {
@@ -471,8 +488,14 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     auto key = [byUnit](const QString &record, const QString &hospital) {
         return byUnit ? QStringLiteral("COALESCE(%1.HOSPITAL_CODE, '')").arg(record) : districtOf(hospital);
     };
-    auto within = [&district](const QString &hospital) {
-        return district ? Sql(QStringLiteral(" AND %1 = ?").arg(districtOf(hospital)), {*district}) : Sql();
+    // Within one district the records are first narrowed by their unit alone,
+    // so that the other districts' records are passed over before their
+    // reading, unit or name is looked up; the test on the joined unit then
+    // keeps the rows exactly as before.
+    auto within = [&district](const QString &record, const QString &hospital) {
+        return district ? Sql(QStringLiteral(" AND ")) + unitInDistrict(record, *district)
+                              + Sql(QStringLiteral(" AND %1 = ?").arg(districtOf(hospital)), {*district})
+                        : Sql();
     };
     const QString cols = QStringLiteral("CANUM, NONCANUM, VIANUM, PAPNUM, WAITNUM, BCANUM, REFERNUM, TARGET");
 
@@ -485,23 +508,27 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
                              "WHERE v.AGE >= ? AND v.AGE <= ? AND ")
                   .arg(key(QStringLiteral("v"), QStringLiteral("vh")), woman(QStringLiteral("v"))),
               {"2", "1", "1", "2", 30, 45});
-    parts += viaDistrictFilter(c) + within(QStringLiteral("vh"));
+    parts += viaDistrictFilter(c) + within(QStringLiteral("v"), QStringLiteral("vh"));
     parts += Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("v"), QStringLiteral("vh"))));
 
     // Pap smears of ages 30 to 60; an abnormal one (2) is cancer (C) when the
     // highest finding of its reading is, else before cancer (B). Only abnormal
-    // smears look up their findings; the unit's name is read from the smears
-    // only for the table by unit (the districts are named from the areas), so
-    // the smears of a range come from the index alone.
+    // smears look up their findings, and the smears of a range come from the
+    // index alone: the districts are named from the areas, the units from the
+    // facility list, and only a unit that has no name there is named from its
+    // smears (the row of each such smear read by its number).
     Sql smears(QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
                               "CASE WHEN l.POS_NEG = ? THEN CASE WHEN (SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s "
                               "WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ?) ")
                    .arg(key(QStringLiteral("t"), QStringLiteral("h")),
-                        byUnit ? QStringLiteral("t.HOSPITAL_NAME") : QStringLiteral("NULL"), woman(QStringLiteral("t"))),
+                        byUnit ? QStringLiteral("CASE WHEN h.NAME IS NULL THEN (SELECT MIN(tn.HOSPITAL_NAME) FROM pap_tran tn "
+                                                "WHERE tn.TR_NO = t.TR_NO) END")
+                               : QStringLiteral("NULL"),
+                        woman(QStringLiteral("t"))),
                {"2", "CATE_2", "Y"});
     smears += inList(QString(), kCoverageCancer) + Sql(QStringLiteral(" THEN ? ELSE ? END END AS ABNORMAL"), {"C", "B"});
     smears += Sql(smearFrom(SmearFilter::District) + QStringLiteral(" WHERE t.AGE >= ? AND t.AGE <= ? AND "), {30, 60});
-    smears += smearFilter(c, SmearFilter::District) + within(QStringLiteral("h"));
+    smears += smearFilter(c, SmearFilter::District) + within(QStringLiteral("t"), QStringLiteral("h"));
     parts += Sql(QStringLiteral(" UNION ALL SELECT ps.CODE, MIN(ps.NAME), SUM(CASE WHEN ps.ABNORMAL = ? THEN 1 ELSE 0 END), "
                                 "SUM(CASE WHEN ps.POS_NEG = ? THEN 1 ELSE 0 END), 0, "
                                 "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN (?, ?) THEN ps.WOMAN END), "
@@ -521,7 +548,7 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     addText(referred, QStringLiteral("a.HOSPITAL_CODE"), c.unit);
     if (!c.district.isEmpty())
         referred.add(Sql(districtOf(QStringLiteral("ah")) + QStringLiteral(" = ?"), {c.district}));
-    parts += Sql(QStringLiteral(" AND ")) + referred.sql() + within(QStringLiteral("ah"))
+    parts += Sql(QStringLiteral(" AND ")) + referred.sql() + within(QStringLiteral("a"), QStringLiteral("ah"))
              + Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("a"), QStringLiteral("ah"))));
 
     // The target: women of the register living in the district, 30 to 60 in
