@@ -196,13 +196,15 @@ ReportTable coverageByBand(db::Database &db, const ReportConditions &c)
 
 ReportTable coverageByAge(db::Database &db, const ReportConditions &c)
 {
-    // Target-only keeps the fixed target ages in all three parts.
+    // Target-only keeps the fixed target ages in all three parts. The ages are
+    // tested on the groups (HAVING): as a WHERE SQLite moves the test into the
+    // register's part, onto every woman.
     const Sql targetAges = c.targetOnly ? Sql(QStringLiteral(" AND x.AGE IN (?, ?, ?, ?, ?, ?)"), kCoverageAges) : Sql();
     Sql sql(QStringLiteral("SELECT x.AGE, '', SUM(x.MPOP), SUM(x.MNUM), SUM(x.MOTH), 0, NULL FROM (SELECT "));
     sql += Sql(QStringLiteral("a.AGE AS AGE, a.N AS MPOP, 0 AS MNUM, 0 AS MOTH FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(w0.AGE AS INTEGER), 0, 1, 0 FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(e.AGE AS INTEGER), 0, 0, 1 FROM pap2_tran e WHERE ")) + elsewhereFilter(c);
-    sql += Sql(QStringLiteral(") x WHERE x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" GROUP BY x.AGE ORDER BY x.AGE"));
+    sql += Sql(QStringLiteral(") x GROUP BY x.AGE HAVING x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" ORDER BY x.AGE"));
     ReportTable t = readTable(db, sql, {"AGE", "AGE_DESC", "MPOP", "MNUM", "MOTH", "MTOTAL", "MPERCENT"},
                               {"อายุ", "กลุ่มอายุ", "ประชากร", "ป้ายที่หน่วยป้าย", "ป้ายที่อื่น", "รวม", "ร้อยละ"});
     for (QVariantList &row : t.rows)

@@ -286,7 +286,7 @@ TEST_F(PapReports, DistrictCoverageCountsWomenOnceAndScreeningsEachTime)
 // The by-age reports sum each age's count into its bands: on the seeded register
 // with more smears (no age, no or a blank identity number, ages in two
 // overlapping bands) each band's numbers equal those counted one query per cell.
-TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
+TEST_F(PapReports, BandsAndAgesCountedByAgeEqualOneQueryPerBandOrAge)
 {
     db.exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE, AGE_DESC) VALUES ('PAP', 38, 42, '38-42 ปี')");
     const QVariant null;
@@ -337,6 +337,31 @@ TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
         expected << QStringLiteral("%1|%2|%3|%4").arg(from).arg(pop).arg(women).arg(elsewhere);
     }
     EXPECT_EQ(rowsOf(run(c), {"FROM_AGE", "MPOP", "MNUM", "MOTH"}), expected);
+    // The table by age the same way, one query per age, every age and the
+    // target ages alone; smears without an age have no row.
+    for (const bool target : {false, true}) {
+        ReportConditions byAge = period(ReportPage::Smear, "pap_list2_3");
+        byAge.targetOnly = target;
+        const int year = byAge.asOf.year() + 543;
+        QStringList ages;
+        for (int age = -10; age <= 150; ++age) {
+            if (target && (age < 35 || age > 60 || age % 5 != 0))
+                continue;
+            const qint64 pop = count(Sql("SELECT COUNT(*) FROM pop_tran p WHERE COALESCE(p.DEAD_FLAG, '') = '' "
+                                         "AND COALESCE(p.BIRTH_YEAR, '') <> '' AND ? - CAST(p.BIRTH_YEAR AS INTEGER) = ?",
+                                         {year, age}));
+            const qint64 women = count(Sql(QStringLiteral("SELECT COUNT(*) FROM (SELECT t.ID_NO, MAX(t.AGE) AS AGE") + smearFrom(SmearFilter::Coverage)
+                                           + " WHERE ")
+                                       + smearFilter(byAge, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister("t"))
+                                       + Sql(" GROUP BY t.ID_NO) w WHERE CAST(w.AGE AS INTEGER) = ?", {age}));
+            const qint64 elsewhere = count(Sql("SELECT COUNT(*) FROM pap2_tran e WHERE ") + elsewhereFilter(byAge)
+                                           + Sql(" AND CAST(e.AGE AS INTEGER) = ?", {age}));
+            if (pop + women + elsewhere > 0)
+                ages << QStringLiteral("%1|%2|%3|%4").arg(age).arg(pop).arg(women).arg(elsewhere);
+        }
+        EXPECT_EQ(rowsOf(run(byAge), {"AGE", "MPOP", "MNUM", "MOTH"}), ages) << target;
+        EXPECT_GE(ages.size(), target ? 2 : 5) << target; // rows to compare
+    }
     // The overlapping band holds smears of two bands, so the comparison compares something.
     const QStringList overlapping = rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "MNUM"}).filter(QRegularExpression("^38\\|"));
     ASSERT_EQ(overlapping.size(), 1);
