@@ -196,13 +196,15 @@ ReportTable coverageByBand(db::Database &db, const ReportConditions &c)
 
 ReportTable coverageByAge(db::Database &db, const ReportConditions &c)
 {
-    // Target-only keeps the fixed target ages in all three parts.
+    // Target-only keeps the fixed target ages in all three parts. The ages are
+    // tested on the groups (HAVING): as a WHERE SQLite moves the test into the
+    // register's part, onto every woman.
     const Sql targetAges = c.targetOnly ? Sql(QStringLiteral(" AND x.AGE IN (?, ?, ?, ?, ?, ?)"), kCoverageAges) : Sql();
     Sql sql(QStringLiteral("SELECT x.AGE, '', SUM(x.MPOP), SUM(x.MNUM), SUM(x.MOTH), 0, NULL FROM (SELECT "));
     sql += Sql(QStringLiteral("a.AGE AS AGE, a.N AS MPOP, 0 AS MNUM, 0 AS MOTH FROM ")) + livingByAge(c) + Sql(QStringLiteral(" a"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(w0.AGE AS INTEGER), 0, 1, 0 FROM ")) + womenHere(c) + Sql(QStringLiteral(" w0"));
     sql += Sql(QStringLiteral(" UNION ALL SELECT CAST(e.AGE AS INTEGER), 0, 0, 1 FROM pap2_tran e WHERE ")) + elsewhereFilter(c);
-    sql += Sql(QStringLiteral(") x WHERE x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" GROUP BY x.AGE ORDER BY x.AGE"));
+    sql += Sql(QStringLiteral(") x GROUP BY x.AGE HAVING x.AGE IS NOT NULL")) + targetAges + Sql(QStringLiteral(" ORDER BY x.AGE"));
     ReportTable t = readTable(db, sql, {"AGE", "AGE_DESC", "MPOP", "MNUM", "MOTH", "MTOTAL", "MPERCENT"},
                               {"อายุ", "กลุ่มอายุ", "ประชากร", "ป้ายที่หน่วยป้าย", "ป้ายที่อื่น", "รวม", "ร้อยละ"});
     for (QVariantList &row : t.rows)
@@ -414,6 +416,20 @@ QString districtOf(const QString &hospitalAlias)
     return QStringLiteral("COALESCE(SUBSTR(%1.AREA, 1, 4), '')").arg(hospitalAlias);
 }
 
+// The records (alias) whose unit lies in `district`, told by the unit's code
+// alone (a code is listed once): a unit listed with an area of that district;
+// for the empty district, a record without a unit or of a unit listed without
+// an area or not listed.
+Sql unitInDistrict(const QString &record, const QString &district)
+{
+    if (!district.isEmpty())
+        return Sql(QStringLiteral("%1.HOSPITAL_CODE IN (SELECT hd.CODE FROM id_hospital hd WHERE SUBSTR(hd.AREA, 1, 4) = ?)").arg(record),
+                   {district});
+    return Sql(QStringLiteral("(%1.HOSPITAL_CODE IS NULL OR %1.HOSPITAL_CODE NOT IN (SELECT hd.CODE FROM id_hospital hd "
+                              "WHERE hd.CODE IS NOT NULL AND %2 <> ''))")
+                   .arg(record, districtOf(QStringLiteral("hd"))));
+}
+
 ReportTable byArea(db::Database &db, const ReportConditions &c, const QString &keyExpr, bool province)
 {
     Sql sql(QStringLiteral("SELECT g.CODE, CASE WHEN g.CODE = '' THEN ? ELSE a.%1 END, g.MNUM FROM (SELECT %2 AS CODE, COUNT(*) AS MNUM")
@@ -461,8 +477,11 @@ ReportTable viaPapByDistrict(db::Database &db, const ReportConditions &c)
 }
 
 // The district coverage, by district, or by unit within one district.
-ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, const std::optional<QString> &district)
+ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, const std::optional<QString> &unitsOf)
 {
+    // A null key is the row of the empty district, as '' is.
+    const std::optional<QString> district =
+        unitsOf ? std::optional<QString>(unitsOf->isNull() ? QStringLiteral("") : *unitsOf) : std::nullopt;
     const bool byUnit = district.has_value();
     // A woman is her identity number; a record without one is a woman of its own.
     auto woman = [](const QString &alias) {
@@ -471,8 +490,14 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     auto key = [byUnit](const QString &record, const QString &hospital) {
         return byUnit ? QStringLiteral("COALESCE(%1.HOSPITAL_CODE, '')").arg(record) : districtOf(hospital);
     };
-    auto within = [&district](const QString &hospital) {
-        return district ? Sql(QStringLiteral(" AND %1 = ?").arg(districtOf(hospital)), {*district}) : Sql();
+    // Within one district the records are first narrowed by their unit alone,
+    // so that the other districts' records are passed over before their
+    // reading, unit or name is looked up; the test on the joined unit then
+    // keeps the rows exactly as before.
+    auto within = [&district](const QString &record, const QString &hospital) {
+        return district ? Sql(QStringLiteral(" AND ")) + unitInDistrict(record, *district)
+                              + Sql(QStringLiteral(" AND %1 = ?").arg(districtOf(hospital)), {*district})
+                        : Sql();
     };
     const QString cols = QStringLiteral("CANUM, NONCANUM, VIANUM, PAPNUM, WAITNUM, BCANUM, REFERNUM, TARGET");
 
@@ -485,23 +510,27 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
                              "WHERE v.AGE >= ? AND v.AGE <= ? AND ")
                   .arg(key(QStringLiteral("v"), QStringLiteral("vh")), woman(QStringLiteral("v"))),
               {"2", "1", "1", "2", 30, 45});
-    parts += viaDistrictFilter(c) + within(QStringLiteral("vh"));
+    parts += viaDistrictFilter(c) + within(QStringLiteral("v"), QStringLiteral("vh"));
     parts += Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("v"), QStringLiteral("vh"))));
 
     // Pap smears of ages 30 to 60; an abnormal one (2) is cancer (C) when the
     // highest finding of its reading is, else before cancer (B). Only abnormal
-    // smears look up their findings; the unit's name is read from the smears
-    // only for the table by unit (the districts are named from the areas), so
-    // the smears of a range come from the index alone.
+    // smears look up their findings, and the smears of a range come from the
+    // index alone: the districts are named from the areas, the units from the
+    // facility list, and only a unit that has no name there is named from its
+    // smears (the row of each such smear read by its number).
     Sql smears(QStringLiteral("SELECT %1 AS CODE, %2 AS NAME, %3 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
                               "CASE WHEN l.POS_NEG = ? THEN CASE WHEN (SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s "
                               "WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = ? AND s.SELECT_FLAG = ?) ")
                    .arg(key(QStringLiteral("t"), QStringLiteral("h")),
-                        byUnit ? QStringLiteral("t.HOSPITAL_NAME") : QStringLiteral("NULL"), woman(QStringLiteral("t"))),
+                        byUnit ? QStringLiteral("CASE WHEN h.NAME IS NULL THEN (SELECT MIN(tn.HOSPITAL_NAME) FROM pap_tran tn "
+                                                "WHERE tn.TR_NO = t.TR_NO) END")
+                               : QStringLiteral("NULL"),
+                        woman(QStringLiteral("t"))),
                {"2", "CATE_2", "Y"});
     smears += inList(QString(), kCoverageCancer) + Sql(QStringLiteral(" THEN ? ELSE ? END END AS ABNORMAL"), {"C", "B"});
     smears += Sql(smearFrom(SmearFilter::District) + QStringLiteral(" WHERE t.AGE >= ? AND t.AGE <= ? AND "), {30, 60});
-    smears += smearFilter(c, SmearFilter::District) + within(QStringLiteral("h"));
+    smears += smearFilter(c, SmearFilter::District) + within(QStringLiteral("t"), QStringLiteral("h"));
     parts += Sql(QStringLiteral(" UNION ALL SELECT ps.CODE, MIN(ps.NAME), SUM(CASE WHEN ps.ABNORMAL = ? THEN 1 ELSE 0 END), "
                                 "SUM(CASE WHEN ps.POS_NEG = ? THEN 1 ELSE 0 END), 0, "
                                 "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN (?, ?) THEN ps.WOMAN END), "
@@ -521,24 +550,30 @@ ReportTable coverageByDistrict(db::Database &db, const ReportConditions &c, cons
     addText(referred, QStringLiteral("a.HOSPITAL_CODE"), c.unit);
     if (!c.district.isEmpty())
         referred.add(Sql(districtOf(QStringLiteral("ah")) + QStringLiteral(" = ?"), {c.district}));
-    parts += Sql(QStringLiteral(" AND ")) + referred.sql() + within(QStringLiteral("ah"))
+    parts += Sql(QStringLiteral(" AND ")) + referred.sql() + within(QStringLiteral("a"), QStringLiteral("ah"))
              + Sql(QStringLiteral(" GROUP BY %1").arg(key(QStringLiteral("a"), QStringLiteral("ah"))));
 
     // The target: women of the register living in the district, 30 to 60 in
     // the report year. They are counted in the order of the birth-year index
-    // first (no sort of the women), the age and the district then tested on
-    // those few groups instead of on every woman, and the groups summed by district.
+    // first (no sort of the women), and the groups summed by district. The age
+    // and the district are tested inside the sums, on those few groups: as a
+    // WHERE on the groups SQLite moves them into the scan, onto every woman
+    // (two thirds of this report's time); a district without a woman of those
+    // ages has no row.
     if (!byUnit) {
         const int reportYear = c.year ? c.year->yearBE : c.asOf.year() + 543;
-        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, SUM(pg.N) "
-                                    "FROM (SELECT p.BIRTH_YEAR AS BIRTH_YEAR, p.LAW_AREA_CODE AS LAW_AREA_CODE, COUNT(*) AS N "
-                                    "FROM pop_tran p GROUP BY p.BIRTH_YEAR, p.DEAD_FLAG, p.LAW_AREA_CODE) pg "
-                                    "WHERE COALESCE(pg.BIRTH_YEAR, '') <> '' AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) >= ? "
-                                    "AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) <= ?"),
-                     {reportYear, 30, reportYear, 60});
+        Sql counted(QStringLiteral("SUM(CASE WHEN COALESCE(pg.BIRTH_YEAR, '') <> '' AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) >= ? "
+                                   "AND ? - CAST(NULLIF(pg.BIRTH_YEAR, '') AS INTEGER) <= ?"),
+                    {reportYear, 30, reportYear, 60});
         if (!c.district.isEmpty())
-            parts += Sql(QStringLiteral(" AND SUBSTR(pg.LAW_AREA_CODE, 1, 4) = ?"), {c.district});
-        parts += Sql(QStringLiteral(" GROUP BY COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), '')"));
+            counted += Sql(QStringLiteral(" AND SUBSTR(pg.LAW_AREA_CODE, 1, 4) = ?"), {c.district});
+        counted += Sql(QStringLiteral(" THEN pg.N ELSE 0 END)"));
+        parts += Sql(QStringLiteral(" UNION ALL SELECT COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, "))
+                 + counted
+                 + Sql(QStringLiteral(" FROM (SELECT p.BIRTH_YEAR AS BIRTH_YEAR, p.LAW_AREA_CODE AS LAW_AREA_CODE, COUNT(*) AS N "
+                                      "FROM pop_tran p GROUP BY p.BIRTH_YEAR, p.DEAD_FLAG, p.LAW_AREA_CODE) pg "
+                                      "GROUP BY COALESCE(SUBSTR(pg.LAW_AREA_CODE, 1, 4), '') HAVING "))
+                 + counted + Sql(QStringLiteral(" > 0"));
     }
 
     Sql sql(QStringLiteral("SELECT y.CODE, %1, y.CANUM, y.NONCANUM, y.VIANUM, y.PAPNUM, y.WAITNUM, y.BCANUM, y.REFERNUM, y.TARGET "

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace tavek;
@@ -284,7 +286,7 @@ TEST_F(PapReports, DistrictCoverageCountsWomenOnceAndScreeningsEachTime)
 // The by-age reports sum each age's count into its bands: on the seeded register
 // with more smears (no age, no or a blank identity number, ages in two
 // overlapping bands) each band's numbers equal those counted one query per cell.
-TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
+TEST_F(PapReports, BandsAndAgesCountedByAgeEqualOneQueryPerBandOrAge)
 {
     db.exec("INSERT INTO pap_age (TR_TYPE, FROM_AGE, TO_AGE, AGE_DESC) VALUES ('PAP', 38, 42, '38-42 ปี')");
     const QVariant null;
@@ -335,6 +337,31 @@ TEST_F(PapReports, BandsCountedByAgeEqualOneQueryPerBand)
         expected << QStringLiteral("%1|%2|%3|%4").arg(from).arg(pop).arg(women).arg(elsewhere);
     }
     EXPECT_EQ(rowsOf(run(c), {"FROM_AGE", "MPOP", "MNUM", "MOTH"}), expected);
+    // The table by age the same way, one query per age, every age and the
+    // target ages alone; smears without an age have no row.
+    for (const bool target : {false, true}) {
+        ReportConditions byAge = period(ReportPage::Smear, "pap_list2_3");
+        byAge.targetOnly = target;
+        const int year = byAge.asOf.year() + 543;
+        QStringList ages;
+        for (int age = -10; age <= 150; ++age) {
+            if (target && (age < 35 || age > 60 || age % 5 != 0))
+                continue;
+            const qint64 pop = count(Sql("SELECT COUNT(*) FROM pop_tran p WHERE COALESCE(p.DEAD_FLAG, '') = '' "
+                                         "AND COALESCE(p.BIRTH_YEAR, '') <> '' AND ? - CAST(p.BIRTH_YEAR AS INTEGER) = ?",
+                                         {year, age}));
+            const qint64 women = count(Sql(QStringLiteral("SELECT COUNT(*) FROM (SELECT t.ID_NO, MAX(t.AGE) AS AGE") + smearFrom(SmearFilter::Coverage)
+                                           + " WHERE ")
+                                       + smearFilter(byAge, SmearFilter::Coverage) + Sql(QStringLiteral(" AND ") + inRegister("t"))
+                                       + Sql(" GROUP BY t.ID_NO) w WHERE CAST(w.AGE AS INTEGER) = ?", {age}));
+            const qint64 elsewhere = count(Sql("SELECT COUNT(*) FROM pap2_tran e WHERE ") + elsewhereFilter(byAge)
+                                           + Sql(" AND CAST(e.AGE AS INTEGER) = ?", {age}));
+            if (pop + women + elsewhere > 0)
+                ages << QStringLiteral("%1|%2|%3|%4").arg(age).arg(pop).arg(women).arg(elsewhere);
+        }
+        EXPECT_EQ(rowsOf(run(byAge), {"AGE", "MPOP", "MNUM", "MOTH"}), ages) << target;
+        EXPECT_GE(ages.size(), target ? 2 : 5) << target; // rows to compare
+    }
     // The overlapping band holds smears of two bands, so the comparison compares something.
     const QStringList overlapping = rowsOf(run(period(ReportPage::Smear, "pap_list2")), {"FROM_AGE", "MNUM"}).filter(QRegularExpression("^38\\|"));
     ASSERT_EQ(overlapping.size(), 1);
@@ -533,18 +560,22 @@ TEST_F(PapReports, SummariesCountedByAgeFirstEqualTheSumsOverEveryRecord)
 // was (over the seeded period, without further conditions), on a register with
 // women twice, NULL and '' identity numbers, unread and abnormal smears whose
 // highest finding is and is not cancer, ages at the edges, a unit missing from
-// the facility list and register rows without a birth year or an area.
+// the facility list, units listed with a NULL and an empty area, register rows
+// without a birth year or an area and a district whose women are all just
+// outside the ages; the table by unit of every district, the empty one too
+// (its key given as '' and as a null text).
 TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
 {
     const QVariant null;
     const QVariant ids[] = {null, QVariant(""), QVariant("W1"), QVariant("W2"), QVariant("W9")};
-    const QVariant units[] = {QVariant("T1"), QVariant("T2"), QVariant("T3"), QVariant("GONE"), null};
+    const QVariant units[] = {QVariant("T1"), QVariant("T2"), QVariant("T3"), QVariant("GONE"), null, QVariant("T4")};
+    db.exec("INSERT INTO id_hospital (CODE, NAME, AREA) VALUES ('T4', 'หน่วยสี่', '')");
     const QVariant ages[] = {QVariant(29), QVariant(30), QVariant("45"), QVariant(60), QVariant(61), null};
     const char *const tops[][2] = {{"231", "301"}, {"211", "222"}, {"310", nullptr}, {"309", "231"}};
     for (int i = 0; i < 120; ++i) {
         const QString trNo = QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
         db.exec("INSERT INTO pap_tran (TR_NO, ID_NO, AGE, OBTAIN_DATE, HOSPITAL_CODE, HOSPITAL_NAME) VALUES (?, ?, ?, ?, ?, ?)",
-                {trNo, ids[i % 5], ages[i % 6], i % 11 == 0 ? "2010-04-01 00:00:00" : "2010-02-01 00:00:00", units[(i / 5) % 5],
+                {trNo, ids[i % 5], ages[i % 6], i % 11 == 0 ? "2010-04-01 00:00:00" : "2010-02-01 00:00:00", units[(i / 5) % 6],
                  QStringLiteral("ชื่อ %1").arg(i % 3)});
         if (i % 4 == 0)
             continue; // unread
@@ -560,74 +591,90 @@ TEST_F(PapReports, DistrictCoverageEqualsTheFormerStatement)
                 {QStringLiteral("PD%1").arg(i), QStringLiteral("D-W%1").arg(i),
                  i % 6 == 0 ? null : i % 6 == 1 ? QVariant("") : QVariant(QString::number(2553 - 28 - 4 * i)),
                  i % 3 == 0 ? QVariant("Y") : null, i % 4 == 0 ? null : i % 4 == 1 ? QVariant("990105") : QVariant("99020")});
+    for (const int age : {29, 61})
+        db.exec("INSERT INTO pop_tran (POP_NO, ID_NO, BIRTH_YEAR, LAW_AREA_CODE) VALUES (?, ?, ?, '990301')",
+                {QStringLiteral("PO%1").arg(age), QStringLiteral("D-O%1").arg(age), QString::number(2553 - age)});
 
     const QString cancer = "('251', '291', '292', '293', '301', '302', '303', '304', '305', '306', '307', '308', '309', '310')";
-    auto former = [&](const ReportConditions &c, const QString &district) {
-        const bool byUnit = !district.isEmpty();
+    auto former = [&](const ReportConditions &c, const std::optional<QString> &district) {
+        const bool byUnit = district.has_value();
         auto woman = [](const QString &a) { return QStringLiteral("CASE WHEN COALESCE(%1.ID_NO, '') <> '' THEN %1.ID_NO ELSE %1.TR_NO END").arg(a); };
         auto key = [byUnit](const QString &r, const QString &h) {
             return byUnit ? QStringLiteral("COALESCE(%1.HOSPITAL_CODE, '')").arg(r) : QStringLiteral("COALESCE(SUBSTR(%1.AREA, 1, 4), '')").arg(h);
         };
         auto within = [&](const QString &h) {
-            return byUnit ? Sql(QStringLiteral(" AND COALESCE(SUBSTR(%1.AREA, 1, 4), '') = ?").arg(h), {district}) : Sql();
+            return byUnit ? Sql(QStringLiteral(" AND COALESCE(SUBSTR(%1.AREA, 1, 4), '') = ?").arg(h), {*district}) : Sql();
         };
-        Sql parts(QStringLiteral("SELECT %1 AS CODE, COUNT(DISTINCT CASE WHEN v.VIA_RESULT = '2' THEN %2 END) AS CANUM, "
+        // The units are named from the facility list, else from their records.
+        auto name = [byUnit](const QString &r) { return byUnit ? QStringLiteral("MIN(%1.HOSPITAL_NAME)").arg(r) : QStringLiteral("NULL"); };
+        Sql parts(QStringLiteral("SELECT %1 AS CODE, %3 AS NAME, COUNT(DISTINCT CASE WHEN v.VIA_RESULT = '2' THEN %2 END) AS CANUM, "
                                  "COUNT(DISTINCT CASE WHEN v.VIA_RESULT = '1' THEN %2 END) AS NONCANUM, "
                                  "SUM(CASE WHEN v.VIA_RESULT IN ('1', '2') THEN 1 ELSE 0 END) AS VIANUM, 0 AS PAPNUM, 0 AS WAITNUM, "
                                  "0 AS BCANUM, 0 AS REFERNUM, 0 AS TARGET FROM via_tran v LEFT JOIN id_hospital vh ON vh.CODE = v.HOSPITAL_CODE "
                                  "WHERE v.AGE >= 30 AND v.AGE <= 45 AND ")
-                      .arg(key("v", "vh"), woman("v")));
+                      .arg(key("v", "vh"), woman("v"), name("v")));
         parts += viaDistrictFilter(c) + within("vh") + Sql(QStringLiteral(" GROUP BY %1").arg(key("v", "vh")));
-        Sql smears(QStringLiteral("SELECT %1 AS CODE, %2 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
+        Sql smears(QStringLiteral("SELECT %1 AS CODE, t.HOSPITAL_NAME AS NAME, %2 AS WOMAN, l.TR_NO AS READ_NO, l.POS_NEG AS POS_NEG, "
                                   "(SELECT MAX(s.CATE_SUB) FROM pap_lab_sub s WHERE s.TR_NO = t.TR_NO AND s.CATE_TYPE = 'CATE_2' "
                                   "AND s.SELECT_FLAG = 'Y') AS TOP_SUB")
                        .arg(key("t", "h"), woman("t")));
         smears += Sql(smearFrom(SmearFilter::District) + " WHERE t.AGE >= 30 AND t.AGE <= 60 AND ") + smearFilter(c, SmearFilter::District)
                   + within("h");
-        parts += Sql(" UNION ALL SELECT ps.CODE, SUM(CASE WHEN ps.POS_NEG = '2' AND ps.TOP_SUB IN " + cancer
+        parts += Sql(" UNION ALL SELECT ps.CODE, " + QString(byUnit ? "MIN(ps.NAME)" : "NULL") + ", SUM(CASE WHEN ps.POS_NEG = '2' AND ps.TOP_SUB IN " + cancer
                      + " THEN 1 ELSE 0 END), SUM(CASE WHEN ps.POS_NEG = '1' THEN 1 ELSE 0 END), 0, "
                        "COUNT(DISTINCT CASE WHEN ps.READ_NO IS NULL OR ps.POS_NEG IN ('1', '2') THEN ps.WOMAN END), "
                        "SUM(CASE WHEN ps.READ_NO IS NULL THEN 1 ELSE 0 END), "
                        "SUM(CASE WHEN ps.POS_NEG = '2' AND (ps.TOP_SUB IS NULL OR NOT ps.TOP_SUB IN " + cancer
                      + ") THEN 1 ELSE 0 END), 0, 0 FROM (")
                  + smears + Sql(") ps GROUP BY ps.CODE");
-        parts += Sql(QStringLiteral(" UNION ALL SELECT %1, 0, 0, 0, 0, 0, 0, COUNT(DISTINCT %2), 0 FROM pap_activity a "
+        parts += Sql(QStringLiteral(" UNION ALL SELECT %1, %3, 0, 0, 0, 0, 0, 0, COUNT(DISTINCT %2), 0 FROM pap_activity a "
                                     "LEFT JOIN id_hospital ah ON ah.CODE = a.HOSPITAL_CODE WHERE a.FOLLOW_TYPE = 'R' AND a.AGE >= 30 "
                                     "AND a.AGE <= 60 AND a.REFER_DATE >= ? AND a.REFER_DATE < ?")
-                         .arg(key("a", "ah"), woman("a")),
+                         .arg(key("a", "ah"), woman("a"), name("a")),
                      {"2010-01-01 00:00:00", "2010-04-01 00:00:00"})
                  + (c.district.isEmpty() ? Sql() : Sql(" AND COALESCE(SUBSTR(ah.AREA, 1, 4), '') = ?", {c.district}))
                  + within("ah") + Sql(QStringLiteral(" GROUP BY %1").arg(key("a", "ah")));
         if (!byUnit)
-            parts += Sql(" UNION ALL SELECT COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), ''), 0, 0, 0, 0, 0, 0, 0, COUNT(*) FROM pop_tran p "
+            parts += Sql(" UNION ALL SELECT COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), ''), NULL, 0, 0, 0, 0, 0, 0, 0, COUNT(*) FROM pop_tran p "
                          "WHERE COALESCE(p.BIRTH_YEAR, '') <> '' AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) >= 30 "
                          "AND 2553 - CAST(NULLIF(p.BIRTH_YEAR, '') AS INTEGER) <= 60")
                      + (c.district.isEmpty() ? Sql() : Sql(" AND SUBSTR(p.LAW_AREA_CODE, 1, 4) = ?", {c.district}))
                      + Sql(" GROUP BY COALESCE(SUBSTR(p.LAW_AREA_CODE, 1, 4), '')");
-        const Sql sql = Sql("SELECT x.CODE, SUM(x.CANUM), SUM(x.NONCANUM), SUM(x.VIANUM), SUM(x.PAPNUM), SUM(x.WAITNUM), SUM(x.BCANUM), "
-                            "SUM(x.REFERNUM), SUM(x.TARGET) FROM (")
-                        + parts + Sql(") x GROUP BY x.CODE ORDER BY x.CODE");
+        // By unit the key cell holds "CODE|NAME".
+        const Sql sql = Sql("SELECT y.CODE" + QString(byUnit ? " || '|' || COALESCE(hu.NAME, y.NAME, '')" : "")
+                            + ", y.CANUM, y.NONCANUM, y.VIANUM, y.PAPNUM, y.WAITNUM, y.BCANUM, y.REFERNUM, y.TARGET FROM ("
+                              "SELECT x.CODE AS CODE, MIN(x.NAME) AS NAME, SUM(x.CANUM) AS CANUM, SUM(x.NONCANUM) AS NONCANUM, "
+                              "SUM(x.VIANUM) AS VIANUM, SUM(x.PAPNUM) AS PAPNUM, SUM(x.WAITNUM) AS WAITNUM, SUM(x.BCANUM) AS BCANUM, "
+                              "SUM(x.REFERNUM) AS REFERNUM, SUM(x.TARGET) AS TARGET FROM (")
+                        + parts
+                        + Sql(") x GROUP BY x.CODE) y" + QString(byUnit ? " LEFT JOIN id_hospital hu ON hu.CODE = y.CODE" : "")
+                              + " ORDER BY y.CODE");
         return countsOf(db, sql, 8);
     };
     const QStringList columns{"CODE", "CANUM", "NONCANUM", "VIANUM", "PAPNUM", "WAITNUM", "BCANUM", "REFERNUM", "TARGET"};
     ReportConditions c = period(ReportPage::District, "papvia_amp9");
-    c.district = QStringLiteral("9902");
-    const QStringList oneDistrict = rowsOf(run(c), columns);
-    EXPECT_EQ(oneDistrict, former(c, QString()));
-    EXPECT_EQ(oneDistrict.size(), 1);
+    for (const char *district : {"9902", "9903"}) {
+        c.district = QString::fromLatin1(district);
+        const QStringList oneDistrict = rowsOf(run(c), columns);
+        EXPECT_EQ(oneDistrict, former(c, std::nullopt)) << district;
+        EXPECT_EQ(oneDistrict.size(), c.district == QLatin1String("9902") ? 1 : 0) << district;
+    }
     c.district.clear();
     QStringList now = rowsOf(run(c), columns);
-    EXPECT_EQ(now, former(c, QString()));
+    EXPECT_EQ(now, former(c, std::nullopt));
     EXPECT_GE(now.size(), 3);
+    EXPECT_TRUE(now.filter(QRegularExpression("^9903\\|")).isEmpty());
     QStringList cancerAndBefore = now.filter(QRegularExpression("^9901\\|"));
     ASSERT_EQ(cancerAndBefore.size(), 1);
     EXPECT_GT(cancerAndBefore.first().section(u'|', 1, 1).toInt(), 0); // CANUM
     EXPECT_GT(cancerAndBefore.first().section(u'|', 6, 6).toInt(), 0); // BCANUM
-    for (const QString &district : {QStringLiteral("9901"), QStringLiteral("9902")}) {
+    QStringList named = columns;
+    named.insert(1, QStringLiteral("NAME"));
+    for (const QString &district : {QStringLiteral("9901"), QStringLiteral("9902"), QStringLiteral(""), QString()}) {
         QStringList units;
-        for (QString row : rowsOf(details(c, district), columns))
-            units << row.section(u'|', 0, 7) + QStringLiteral("|0"); // no target by unit
-        EXPECT_EQ(units, former(c, district)) << district.toStdString();
+        for (QString row : rowsOf(details(c, district), named))
+            units << row.section(u'|', 0, 8) + QStringLiteral("|0"); // no target by unit
+        EXPECT_EQ(units, former(c, district.isNull() ? QStringLiteral("") : district)) << district.toStdString();
         EXPECT_FALSE(units.isEmpty());
     }
 }
