@@ -8,8 +8,9 @@
 // (5% positive, three fifths of those given cryotherapy, half of them at once)
 // and SMEARS/20 smears elsewhere, generated in SQL. Prints the time of all
 // indicators of the last whole fiscal year for the province, a district and a
-// unit (median of 3), every statement's time in the province's run, and the
-// slowest statement's query plan.
+// unit (median of 3), as the program reads them (on parallel connections) and
+// on one connection, every statement's time in the province's run on one
+// connection, and the slowest statement's query plan.
 
 #include "registeredfolder.h"
 
@@ -17,6 +18,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/parallelreads.h"
 #include "core/indicators/indicators.h"
 
 #include <QCoreApplication>
@@ -31,11 +33,52 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace tavek;
-using bench::medianMs;
 
 namespace {
+
+// The time of one run in milliseconds: on the clock, of the processors in
+// all (every thread of the process) and of the calling thread. On a machine
+// whose processors are all busy with other work, the processor times tell
+// what the clock would show on a quiet one: the longer of the caller's time
+// and that of the other threads.
+struct Times {
+    double wall = 0, cpu = 0, caller = 0;
+};
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Times elapsed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID), caller = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu, cpuMs(CLOCK_THREAD_CPUTIME_ID) - caller};
+}
+
+// The median of each time over the runs.
+Times median(std::vector<Times> runs)
+{
+    Times m;
+    for (double Times::*field : {&Times::wall, &Times::cpu, &Times::caller}) {
+        std::vector<double> values;
+        for (const Times &t : runs)
+            values.push_back(t.*field);
+        std::sort(values.begin(), values.end());
+        m.*field = values[values.size() / 2];
+    }
+    return m;
+}
+
+QString ms(double value) { return QString::number(value, 'f', 0); }
 
 // Each statement with its values in place and its time (SQLite's profile).
 struct Profiled {
@@ -141,18 +184,48 @@ int main(int argc, char *argv[])
         {"district 5001", {year, statistics::YearKind::Fiscal, {}, QStringLiteral("5001"), today}},
         {"unit B0001", {year, statistics::YearKind::Fiscal, QStringLiteral("B0001"), {}, today}},
     };
+    // Each run on the one connection (inside a read snapshot every statement
+    // runs on it, one after another) and as the program runs it (the
+    // statements shared out over parallelReadConnections connections), one
+    // after the other, so that both meet the same load of the machine.
+    out << "Connections for the parallel runs: " << db::parallelReadConnections(db) << Qt::endl;
     for (const Run &r : runs) {
-        indicators::IndicatorSheet sheet;
-        const double ms = medianMs([&] { sheet = indicators::computeIndicators(db, r.request); });
-        const indicators::Indicator *cov = sheet.find(QStringLiteral("coverage_5y"));
-        out << "All indicators of fiscal " << year << ", " << r.what << ": " << QString::number(ms, 'f', 0) << " ms (five-year coverage "
-            << indicators::valueText(cov->measure, cov->total) << " of " << cov->total.den << " women)" << Qt::endl;
+        indicators::IndicatorSheet serial, parallel;
+        std::vector<Times> one, shared;
+        for (int i = 0; i < 3; ++i) {
+            one.push_back(elapsed([&] {
+                db::ReadSnapshot snapshot(db);
+                serial = indicators::computeIndicators(db, r.request);
+            }));
+            shared.push_back(elapsed([&] { parallel = indicators::computeIndicators(db, r.request); }));
+        }
+        const Times a = median(one), b = median(shared);
+        const indicators::Indicator *cov = parallel.find(QStringLiteral("coverage_5y"));
+        bool same = serial.indicators.size() == parallel.indicators.size();
+        for (size_t i = 0; same && i < serial.indicators.size(); ++i) {
+            const indicators::Indicator &a = serial.indicators[i], &b = parallel.indicators[i];
+            auto sameValues = [](const std::vector<indicators::Value> &x, const std::vector<indicators::Value> &y) {
+                return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const indicators::Value &u, const indicators::Value &v) {
+                    return u.num == v.num && u.den == v.den && u.value == v.value;
+                });
+            };
+            same = a.total.num == b.total.num && a.total.den == b.total.den && sameValues(a.months, b.months) && sameValues(a.areas, b.areas)
+                   && sameValues(a.ages, b.ages);
+        }
+        out << "All indicators of fiscal " << year << ", " << r.what << ": " << ms(b.wall) << " ms (processors " << ms(b.cpu)
+            << " ms, of which the calling thread " << ms(b.caller) << " ms, the others " << ms(b.cpu - b.caller) << " ms); on one connection "
+            << ms(a.wall) << " ms (processor " << ms(a.cpu) << " ms); five-year coverage " << indicators::valueText(cov->measure, cov->total)
+            << " of " << cov->total.den << " women; " << (same ? "the same figures both ways" : "FIGURES DIFFER") << Qt::endl;
     }
 
-    // Every statement of the province's run, slowest first, and the slowest's plan.
+    // Every statement of the province's run on the one connection, slowest
+    // first, and the slowest's plan.
     profiled.clear();
     sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_PROFILE, profile, nullptr);
-    indicators::computeIndicators(db, runs[0].request);
+    {
+        db::ReadSnapshot snapshot(db);
+        indicators::computeIndicators(db, runs[0].request);
+    }
     sqlite3_trace_v2(handleOf(db), 0, nullptr, nullptr);
     std::sort(profiled.begin(), profiled.end(), [](const Profiled &a, const Profiled &b) { return a.ms > b.ms; });
     out << Qt::endl << "Statements of the province's run (" << profiled.size() << "), slowest first:" << Qt::endl;

@@ -139,12 +139,13 @@ Database::Database(const QString &path, Mode mode)
     : m_path(path), m_connection(QStringLiteral("tavek-%1").arg(++g_connectionCounter))
 {
     const QFileInfo info(path);
-    if (mode == Mode::OpenExisting && !info.isFile())
+    if (mode != Mode::Create && !info.isFile())
         throw DbError(QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1").arg(path));
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load()));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load())
+                         + (mode == Mode::ReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
         db = QSqlDatabase();

@@ -22,7 +22,8 @@ class Database {
 public:
     enum class Mode {
         OpenExisting, // the file must exist and be a readable SQLite database
-        Create        // a new file is created when absent
+        Create,       // a new file is created when absent
+        ReadOnly      // an existing file, read only (a second reader of a file already open)
     };
 
     Database(const QString &path, Mode mode);

@@ -161,4 +161,10 @@ QVariant NativeStatement::value(int column) const
     }
 }
 
+QByteArrayView NativeStatement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+}
+
 } // namespace tavek::db

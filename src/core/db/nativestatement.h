@@ -8,6 +8,7 @@
 
 #include "core/db/database.h"
 
+#include <QByteArrayView>
 #include <QVariant>
 
 #include <vector>
@@ -45,6 +46,10 @@ public:
     // A column of the current row: a whole number, a real, a text, bytes, or
     // an invalid variant for NULL.
     QVariant value(int column) const;
+    // A column of the current row as the UTF-8 bytes SQLite holds (empty for
+    // NULL), valid until the next step: for rows read by the hundred thousand
+    // and compared, with no text made of each.
+    QByteArrayView utf8(int column) const;
 
 private:
     void step(bool &row);

@@ -2,15 +2,21 @@
 
 #include "core/db/database.h"
 #include "core/db/dates.h"
+#include "core/db/nativestatement.h"
+#include "core/db/parallelreads.h"
 #include "core/db/sqldialect.h"
 #include "core/statistics/reporttools.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace tavek::indicators {
 
@@ -73,8 +79,13 @@ struct Sums {
 // One grouped statement over the records `from` (FROM ... WHERE ...) giving
 // every ratio's sums at once, instead of one scan of the records per share.
 // A numerator is only worked out for the rows of its denominator.
-std::vector<Sums> readSums(db::Database &db, const QString &month, const QString &area, const QString &key, const Sql &from,
-                           const std::vector<Ratio> &ratios)
+struct SumsStatement {
+    Sql sql;
+    size_t ratios = 0;
+    bool keyed = false;
+};
+
+SumsStatement sumsStatement(const QString &month, const QString &area, const QString &key, const Sql &from, const std::vector<Ratio> &ratios)
 {
     QString inner = QStringLiteral("SELECT %1 AS M, %2 AS A, %3 AS K").arg(month, area, key.isEmpty() ? QStringLiteral("0") : key);
     QString outer = QStringLiteral("SELECT x.M, x.A, x.K, COUNT(*)");
@@ -84,12 +95,17 @@ std::vector<Sums> readSums(db::Database &db, const QString &month, const QString
                      .arg(i);
         outer += QStringLiteral(", SUM(x.N%1), SUM(x.D%1)").arg(i);
     }
-    const Sql sql = Sql(outer + QStringLiteral(" FROM (") + inner) + from + Sql(QStringLiteral(") x GROUP BY x.M, x.A, x.K"));
+    return {Sql(outer + QStringLiteral(" FROM (") + inner) + from + Sql(QStringLiteral(") x GROUP BY x.M, x.A, x.K")), ratios.size(),
+            !key.isEmpty()};
+}
+
+std::vector<Sums> readSums(db::Database &db, const SumsStatement &statement)
+{
     std::vector<Sums> sums;
-    QSqlQuery q = db.exec(sql.text, sql.values);
+    QSqlQuery q = db.exec(statement.sql.text, statement.sql.values);
     while (q.next()) {
-        Sums row{q.value(0).toString(), q.value(1).toString(), key.isEmpty() ? QVariant() : q.value(2), q.value(3).toLongLong(), {}};
-        for (int i = 0; i < int(ratios.size()); ++i)
+        Sums row{q.value(0).toString(), q.value(1).toString(), statement.keyed ? q.value(2) : QVariant(), q.value(3).toLongLong(), {}};
+        for (int i = 0; i < int(statement.ratios); ++i)
             row.ratios.emplace_back(q.value(4 + 2 * i).toLongLong(), q.value(5 + 2 * i).toLongLong());
         sums.push_back(std::move(row));
     }
@@ -107,28 +123,28 @@ std::vector<Cell> cellsOf(const std::vector<Sums> &sums, size_t ratio)
 }
 
 // Smears of the period with their reading, summed per month, unit and `key`.
-std::vector<Sums> smearSums(db::Database &db, const Scope &s, const QString &key, const std::vector<Ratio> &ratios)
+SumsStatement smearSums(const Scope &s, const QString &key, const std::vector<Ratio> &ratios)
 {
     const Sql from = Sql(statistics::detail::smearFrom(statistics::SmearFilter::Standard) + QStringLiteral(" WHERE "))
                      + statistics::smearFilter(withoutDistrict(s)) + inDistrict(s, QStringLiteral("t.HOSPITAL_CODE"));
-    return readSums(db, QStringLiteral("SUBSTR(t.OBTAIN_DATE, 1, 7)"), QStringLiteral("COALESCE(t.HOSPITAL_CODE, '')"), key, from, ratios);
+    return sumsStatement(QStringLiteral("SUBSTR(t.OBTAIN_DATE, 1, 7)"), QStringLiteral("COALESCE(t.HOSPITAL_CODE, '')"), key, from, ratios);
 }
 
 // VIA screenings of the period, summed per month and unit.
-std::vector<Sums> viaSums(db::Database &db, const Scope &s, const std::vector<Ratio> &ratios)
+SumsStatement viaSums(const Scope &s, const std::vector<Ratio> &ratios)
 {
     const Sql from = Sql(QStringLiteral(" FROM via_tran v WHERE ")) + statistics::viaDistrictFilter(withoutDistrict(s))
                      + inDistrict(s, QStringLiteral("v.HOSPITAL_CODE"));
-    return readSums(db, QStringLiteral("SUBSTR(v.TR_DATE, 1, 7)"), QStringLiteral("COALESCE(v.HOSPITAL_CODE, '')"), {}, from, ratios);
+    return sumsStatement(QStringLiteral("SUBSTR(v.TR_DATE, 1, 7)"), QStringLiteral("COALESCE(v.HOSPITAL_CODE, '')"), {}, from, ratios);
 }
 
 // Referrals sent in the period (by the day of the referral, else of the record).
-std::vector<Sums> referralSums(db::Database &db, const Scope &s, const std::vector<Ratio> &ratios)
+SumsStatement referralSums(const Scope &s, const std::vector<Ratio> &ratios)
 {
     const QString day = QStringLiteral("COALESCE(NULLIF(a.REFER_DATE, ''), a.TR_DATE)");
     const Sql from = Sql(QStringLiteral(" FROM pap_activity a WHERE a.FOLLOW_TYPE = 'R' AND ")) + statistics::activityFilter(withoutDistrict(s), day)
                      + inDistrict(s, QStringLiteral("a.HOSPITAL_CODE"));
-    return readSums(db, QStringLiteral("SUBSTR(%1, 1, 7)").arg(day), QStringLiteral("COALESCE(a.HOSPITAL_CODE, '')"), {}, from, ratios);
+    return sumsStatement(QStringLiteral("SUBSTR(%1, 1, 7)").arg(day), QStringLiteral("COALESCE(a.HOSPITAL_CODE, '')"), {}, from, ratios);
 }
 
 // ---- The conditions of the records -------------------------------------------------
@@ -259,27 +275,50 @@ Sql targetAges(db::Database &db, const Sql &age)
     return age + Sql(QStringLiteral(" IN (%1)").arg(marks.join(QStringLiteral(", "))), values);
 }
 
-// Separators of the women's first screenings as the coverage statement lists
-// them: control characters, which no stored date holds.
-const QString kFieldSeparator = QStringLiteral("\x1f");
-const QString kWomanSeparator = QStringLiteral("\x1e");
-
-// A woman's first screening of one kind in the five years and in the year:
-// 'yyyy-MM' of each, the second empty when the first came before the year, and
-// both empty without one (also for a woman without a number). One range of
-// the kind's (ID_NO, date) index.
-Sql firstScreenings(const QString &table, const QString &day, const QString &windowFirst, const QString &yearFirst, const QString &end)
+// The screenings of one kind in the five years, in the order of the woman's
+// number: the number, the month ('yyyy-MM') and whether it falls in the year.
+// The kind's (ID_NO, date) index read in its order, with neither a probe per
+// woman nor a sort; the first of each woman is kept as they are read (as a
+// grouped statement, the same scan took three times as long).
+Sql screeningsByNumber(const QString &table, const QString &index, const QString &day, const QString &windowFirst, const QString &yearFirst,
+                       const QString &end)
 {
-    return Sql(QStringLiteral("COALESCE((SELECT SUBSTR(MIN(x.%2), 1, 7) || '%3' || COALESCE(SUBSTR(MIN(CASE WHEN x.%2 >= ? THEN x.%2 END), 1, 7), '') "
-                              "FROM %1 x WHERE p.ID_NO <> '' AND x.ID_NO = p.ID_NO AND x.%2 >= ? AND x.%2 < ?), '%3')")
-                   .arg(table, day, kFieldSeparator),
+    return Sql(QStringLiteral("SELECT x.ID_NO, SUBSTR(x.%2, 1, 7), CASE WHEN x.%2 >= ? THEN 1 ELSE 0 END FROM %1 "
+                              "WHERE x.ID_NO <> '' AND x.%2 >= ? AND x.%2 < ? ORDER BY x.ID_NO")
+                   .arg(db::readInIndexOrder(table + QStringLiteral(" x"), index), day),
                {yearFirst, windowFirst, end});
 }
 
-// Women of the register in the target ages (per five-year group) and the month
-// of their first screening in the year and in the five years up to it.
-void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Places &places, int monthsKnown,
-              std::vector<Indicator> &out)
+// Screened women and all women, in total, per month of the first screening,
+// per area and per five-year group.
+struct Tally {
+    qint64 screened = 0, women = 0;
+};
+struct Counts {
+    Tally total;
+    std::vector<qint64> byMonth;
+    std::vector<Tally> areas;
+    std::map<int, Tally> groups;
+};
+// Once for the year, once for the five years up to it.
+struct CoverageCounts {
+    Counts year, five;
+};
+
+// A register woman's age in the year.
+Sql ageOf(const IndicatorRequest &request) { return Sql(QStringLiteral("? - CAST(p.BIRTH_YEAR AS INTEGER)"), {request.yearBE}); }
+
+// The statements of coverage: the living women of the register in the target
+// ages (their area, age and number), and the screenings by Pap here,
+// elsewhere and VIA in the order of the numbers. The women, sorted by number,
+// are matched with the screenings as these are read: an index scan per kind,
+// where a probe of each kind's index per woman took three seeks per woman.
+struct CoverageStatements {
+    Sql women;
+    std::vector<Sql> screenings; // Pap here, elsewhere, VIA
+};
+
+CoverageStatements coverageStatements(const Scope &s, const IndicatorSheet &sheet, const Sql &inTargetAges)
 {
     const QDate fiveYearsFirst = sheet.first.addYears(-4);
     const QString end = db::SqlDate(s.c.to.addDays(1));
@@ -291,54 +330,114 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     statistics::addText(women, QStringLiteral("p.HOSPITAL_CODE"), s.c.unit);
     if (!s.c.district.isEmpty())
         women.add(Sql(QStringLiteral("SUBSTR(COALESCE(p.LAW_AREA_CODE, ''), 1, 4) = ?"), {s.c.district}));
-    const Sql age(QStringLiteral("? - CAST(p.BIRTH_YEAR AS INTEGER)"), {sheet.request.yearBE});
-    women.add(targetAges(db, age));
+    women.add(inTargetAges);
     const QString area = s.byUnit ? QStringLiteral("COALESCE(p.HOSPITAL_CODE, '')") : QStringLiteral("SUBSTR(COALESCE(p.LAW_AREA_CODE, ''), 1, 4)");
 
-    // The women in the order of the coverage index (area, unit, birth year), so
-    // that they are counted without a sort; for each group of them every
-    // woman's first screenings by Pap here, elsewhere and VIA, listed. Each
-    // kind is one probe of its (ID_NO, date) index per woman.
-    const Sql firsts = firstScreenings(QStringLiteral("pap_tran"), QStringLiteral("OBTAIN_DATE"), windowFirst, yearFirst, end)
-                       + Sql(QStringLiteral(" || '%1' || ").arg(kFieldSeparator))
-                       + firstScreenings(QStringLiteral("pap2_tran"), QStringLiteral("OBTAIN_DATE"), windowFirst, yearFirst, end)
-                       + Sql(QStringLiteral(" || '%1' || ").arg(kFieldSeparator))
-                       + firstScreenings(QStringLiteral("via_tran"), QStringLiteral("TR_DATE"), windowFirst, yearFirst, end);
-    const QStringList aggregate = db::textAggregate(QStringLiteral("%1"), kWomanSeparator).split(QStringLiteral("%1"));
-    Sql sql = Sql(QStringLiteral("SELECT %1, ").arg(area)) + age + Sql(QStringLiteral(", ") + aggregate.value(0)) + firsts
-              + Sql(aggregate.value(1) + QStringLiteral(" FROM pop_tran p WHERE "));
-    sql += women.sql() + Sql(QStringLiteral(" GROUP BY p.LAW_AREA_CODE, p.HOSPITAL_CODE, p.BIRTH_YEAR"));
+    CoverageStatements statements;
+    statements.women = Sql(QStringLiteral("SELECT %1, ").arg(area)) + ageOf(sheet.request) + Sql(QStringLiteral(", p.ID_NO FROM pop_tran p WHERE "))
+                       + women.sql();
+    statements.screenings = {
+        screeningsByNumber(QStringLiteral("pap_tran"), QStringLiteral("idx_pap_tran_id_obtain"), QStringLiteral("OBTAIN_DATE"), windowFirst,
+                           yearFirst, end),
+        screeningsByNumber(QStringLiteral("pap2_tran"), QStringLiteral("idx_pap2_tran_id_obtain"), QStringLiteral("OBTAIN_DATE"), windowFirst,
+                           yearFirst, end),
+        screeningsByNumber(QStringLiteral("via_tran"), QStringLiteral("idx_via_tran_id_date"), QStringLiteral("TR_DATE"), windowFirst, yearFirst,
+                           end),
+    };
+    return statements;
+}
 
-    // Screened women and all women, in total, per month of the first
-    // screening, per area and per five-year group; once for the year, once
-    // for the five years.
-    struct Tally {
-        qint64 screened = 0, women = 0;
-    };
-    struct Counts {
-        Tally total;
-        std::vector<qint64> byMonth;
-        std::vector<Tally> areas;
-        std::map<int, Tally> groups;
-    };
-    const size_t nMonths = size_t(places.months), nAreas = size_t(places.areas);
-    Counts year{{}, std::vector<qint64>(nMonths), std::vector<Tally>(nAreas), {}};
-    Counts five = year;
+// A woman of the register: her area (-1: none of the sheet's), five-year
+// group and number, and the month of her first screening of any kind in the
+// five years and in the year (empty without one).
+struct Woman {
+    std::string id;
+    int area = -1;
+    int group = 0;
+    std::string five, year;
+};
+
+// Whether the month text `a` comes before `b`, in the order of their texts
+// (UTF-16, as the program compares texts; the same as the bytes' order for
+// ASCII).
+bool earlierText(QByteArrayView a, std::string_view b)
+{
+    const auto ascii = [](auto text) { return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }); };
+    if (ascii(a) && ascii(b))
+        return std::string_view(a.data(), size_t(a.size())) < b;
+    return QString::fromUtf8(a) < QString::fromUtf8(b.data(), qsizetype(b.size()));
+}
+
+void keepEarliest(std::string &held, QByteArrayView month)
+{
+    if (!month.isEmpty() && (held.empty() || earlierText(month, held)))
+        held.assign(month.data(), size_t(month.size()));
+}
+
+// The women of coverage counted: each matched by number with the first
+// screenings of every kind, as they are read in the order of the numbers.
+CoverageCounts countCoverage(db::Database &db, const CoverageStatements &statements, const Places &places, const std::vector<QString> &monthKeys)
+{
+    std::map<std::string, int, std::less<>> areaIndex;
+    for (auto a = places.register_.cbegin(); a != places.register_.cend(); ++a)
+        areaIndex.emplace(a.key().toStdString(), a.value());
+    std::vector<Woman> women;
+    {
+        db::NativeStatement q(db, statements.women.text);
+        q.bindAll(statements.women.values);
+        while (q.next()) {
+            const QByteArrayView area = q.utf8(0), id = q.utf8(2);
+            const auto found = areaIndex.find(std::string_view(area.data(), size_t(area.size())));
+            women.push_back({std::string(id.data(), size_t(id.size())), found == areaIndex.end() ? -1 : found->second,
+                             (q.value(1).toInt() / 5) * 5, {}, {}});
+        }
+    }
+    std::sort(women.begin(), women.end(), [](const Woman &a, const Woman &b) { return a.id < b.id; });
+    auto numberOf = [](const Woman &w, std::string_view id) { return std::string_view(w.id) < id; };
+    for (const Sql &screenings : statements.screenings) {
+        db::NativeStatement q(db, screenings.text);
+        q.bindAll(screenings.values);
+        // The numbers come in their order: the women of each are found by
+        // moving on from those of the number before (searched for, should a
+        // number come out of order).
+        auto at = women.begin();
+        std::string previous;
+        while (q.next()) {
+            const QByteArrayView bytes = q.utf8(0);
+            const std::string_view id(bytes.data(), size_t(bytes.size()));
+            if (id < previous)
+                at = std::lower_bound(women.begin(), women.end(), id, numberOf);
+            previous.assign(id);
+            while (at != women.end() && numberOf(*at, id))
+                ++at;
+            if (at == women.end() || at->id != id)
+                continue;
+            const QByteArrayView month = q.utf8(1);
+            const bool inYear = q.value(2).toInt() == 1;
+            for (auto w = at; w != women.end() && w->id == id; ++w) {
+                keepEarliest(w->five, month);
+                if (inYear)
+                    keepEarliest(w->year, month);
+            }
+        }
+    }
+
+    const size_t nMonths = monthKeys.size(), nAreas = size_t(places.areas);
+    CoverageCounts counts{{{}, std::vector<qint64>(nMonths), std::vector<Tally>(nAreas), {}}, {}};
+    counts.five = counts.year;
+    std::vector<std::string> keys;
+    for (const QString &key : monthKeys)
+        keys.push_back(key.toStdString());
     // The month index a first screening counts from (before the year, or
     // outside it: from the first); -1 without one.
-    std::vector<QString> monthKeys(nMonths);
-    for (auto m = places.month.cbegin(); m != places.month.cend(); ++m)
-        monthKeys[size_t(m.value())] = m.key();
-    auto monthOf = [&](QStringView month) {
-        if (month.isEmpty())
+    auto monthOf = [&](const std::string &month) {
+        if (month.empty())
             return -1;
-        for (size_t m = 0; m < nMonths; ++m)
-            if (month == monthKeys[m])
-                return int(m);
-        return 0;
+        const auto m = std::find(keys.begin(), keys.end(), month);
+        return m == keys.end() ? 0 : int(m - keys.begin());
     };
-    auto count = [](Counts &counts, int area, int group, int month) {
-        for (Tally *t : {&counts.total, area >= 0 ? &counts.areas[size_t(area)] : nullptr, &counts.groups[group]}) {
+    auto count = [](Counts &c, int area, int group, int month) {
+        for (Tally *t : {&c.total, area >= 0 ? &c.areas[size_t(area)] : nullptr, &c.groups[group]}) {
             if (!t)
                 continue;
             ++t->women;
@@ -346,27 +445,21 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
                 ++t->screened;
         }
         if (month >= 0)
-            ++counts.byMonth[size_t(month)];
+            ++c.byMonth[size_t(month)];
     };
-    // The earliest non-empty month of every other field from `from`.
-    auto earliest = [](const QList<QStringView> &fields, qsizetype from) {
-        QStringView first;
-        for (qsizetype i = from; i < fields.size(); i += 2)
-            if (!fields[i].isEmpty() && (first.isEmpty() || fields[i] < first))
-                first = fields[i];
-        return first;
-    };
-    QSqlQuery q = db.exec(sql.text, sql.values);
-    while (q.next()) {
-        const int area = places.register_.value(q.value(0).toString(), -1);
-        const int group = (q.value(1).toInt() / 5) * 5;
-        const QString listed = q.value(2).toString();
-        for (const QStringView woman : QStringView(listed).split(kWomanSeparator)) {
-            const QList<QStringView> fields = woman.split(kFieldSeparator); // five years, year; for each kind
-            count(year, area, group, monthOf(earliest(fields, 1)));
-            count(five, area, group, monthOf(earliest(fields, 0)));
-        }
+    for (const Woman &w : women) {
+        count(counts.year, w.area, w.group, monthOf(w.year));
+        count(counts.five, w.area, w.group, monthOf(w.five));
     }
+    return counts;
+}
+
+// The coverage indicators from the women counted: in the year, in the five
+// years, and the year's against its target count.
+void coverageIndicators(IndicatorSheet &sheet, const Places &places, int monthsKnown, const CoverageCounts &counted, qint64 targetCount,
+                        std::vector<Indicator> &out)
+{
+    const size_t nMonths = size_t(places.months), nAreas = size_t(places.areas);
     auto indicator = [&](Indicator ind, const Counts &counts) {
         ind.total = percentValue(counts.total.screened, counts.total.women);
         qint64 cumulative = 0;
@@ -382,31 +475,34 @@ void coverage(db::Database &db, const Scope &s, IndicatorSheet &sheet, const Pla
     };
     out.push_back(indicator(share(QStringLiteral("coverage_year"), kCoverage,
                                   QStringLiteral("สตรีกลุ่มเป้าหมายได้รับการคัดกรองในปี"), std::nullopt),
-                            year));
+                            counted.year));
     out.push_back(indicator(share(QStringLiteral("coverage_5y"), kCoverage,
                                   QStringLiteral("สตรีกลุ่มเป้าหมายได้รับการคัดกรองใน 5 ปี"), 70.0),
-                            five));
+                            counted.five));
 
-    // Against the year's target count of the unit's area (the whole register only).
     Indicator target = share(QStringLiteral("coverage_target"), kCoverage,
                              QStringLiteral("ผลงานในปีเทียบจำนวนกลุ่มเป้าหมายประจำปี"), std::nullopt);
-    qint64 targetCount = 0;
-    if (s.c.unit.isEmpty() && s.c.district.isEmpty())
-        targetCount = db.scalar(QStringLiteral("SELECT COALESCE(SUM(TG_NUM), 0) FROM target_tran WHERE TG_YEAR_TYPE = ? AND TG_YEAR = ?"),
-                                {QString(sheet.request.kind == statistics::YearKind::Fiscal ? u'B' : u'Y'),
-                                 QString::number(sheet.request.yearBE)})
-                          .toLongLong();
-    target.total = percentValue(year.total.screened, targetCount);
+    target.total = percentValue(counted.year.total.screened, targetCount);
     qint64 cumulative = 0;
     for (size_t m = 0; m < nMonths; ++m) {
-        cumulative += year.byMonth[m];
+        cumulative += counted.year.byMonth[m];
         target.months.push_back(int(m) < monthsKnown ? percentValue(cumulative, targetCount) : Value{});
     }
     target.areas.assign(nAreas, Value{});
     out.push_back(target);
 
-    for (const auto &[group, g] : five.groups)
+    for (const auto &[group, g] : counted.five.groups)
         sheet.ages << QStringLiteral("%1-%2 ปี").arg(group).arg(group + 4);
+}
+
+// The year's target count of the unit's area (the whole register only).
+qint64 coverageTarget(db::Database &db, const Scope &s, const IndicatorRequest &request)
+{
+    if (!s.c.unit.isEmpty() || !s.c.district.isEmpty())
+        return 0;
+    return db.scalar(QStringLiteral("SELECT COALESCE(SUM(TG_NUM), 0) FROM target_tran WHERE TG_YEAR_TYPE = ? AND TG_YEAR = ?"),
+                     {QString(request.kind == statistics::YearKind::Fiscal ? u'B' : u'Y'), QString::number(request.yearBE)})
+        .toLongLong();
 }
 
 // ---- Names ----------------------------------------------------------------------
@@ -538,14 +634,21 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
     if (s.c.to < s.c.from) // a year that has not begun: nothing is counted yet
         s.c.to = s.c.from.addDays(-1);
 
-    coverage(db, s, sheet, places, monthsKnown, sheet.indicators);
+    // The statements, made first: each pass (coverage, the smears, the VIA
+    // screenings, the referrals) is read on a connection of its own when the
+    // machine has processors to spare, the longest first.
+    const CoverageStatements coverageReads = coverageStatements(s, sheet, targetAges(db, ageOf(request)));
+    const qint64 targetCount = coverageTarget(db, s, request);
+    std::vector<QString> monthKeys(size_t(places.months));
+    for (auto m = places.month.cbegin(); m != places.month.cend(); ++m)
+        monthKeys[size_t(m.value())] = m.key();
 
     // One pass over the year's smears and one over its VIA screenings give
     // every share of each; the smears are also summed per number of days from
     // the smear to its reading (none when either day is missing).
     enum SmearRatio { Abnormal, CancerFinding, Referred, Colposcopy, Treated, Unsatisfactory };
-    const std::vector<Sums> smears = smearSums(
-        db, s,
+    const SumsStatement smearStatement = smearSums(
+        s,
         QStringLiteral("CASE WHEN COALESCE(l.REPORT_DATE, '') <> '' AND COALESCE(t.OBTAIN_DATE, '') <> '' THEN %1 END")
             .arg(db::daysBetween(QStringLiteral("t.OBTAIN_DATE"), QStringLiteral("l.REPORT_DATE"))),
         {{kAbnormal, kRead},
@@ -555,14 +658,24 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
          {kTreated, kAbnormal},
          {QStringLiteral("l.ADEQUACY = '030'"), QStringLiteral("COALESCE(l.ADEQUACY, '') <> ''")}});
     enum ViaRatio { Positive, SuspectedCancer, Cryo30Days, Cryo };
-    const std::vector<Sums> vias = viaSums(
-        db, s,
+    const SumsStatement viaStatement = viaSums(
+        s,
         {{kViaPositive, kViaScreened},
          {QStringLiteral("v.DBT_CANCER = '2'"), kViaScreened},
          {QStringLiteral("(v.CRYO_STATE = '1' OR (COALESCE(v.CRYO_DATE, '') <> '' AND %1 <= 30))")
               .arg(db::daysBetween(QStringLiteral("v.TR_DATE"), QStringLiteral("v.CRYO_DATE"))),
           kViaPositive},
          {kCryoDone, kViaPositive}});
+    const SumsStatement referralStatement = referralSums(s, {{kAnswered, QStringLiteral("0=0")}});
+
+    CoverageCounts covered;
+    std::vector<Sums> smears, vias, referrals;
+    db::readInParallel(db, {[&](db::Database &c) { covered = countCoverage(c, coverageReads, places, monthKeys); },
+                            [&](db::Database &c) { smears = readSums(c, smearStatement); },
+                            [&](db::Database &c) { vias = readSums(c, viaStatement); },
+                            [&](db::Database &c) { referrals = readSums(c, referralStatement); }});
+
+    coverageIndicators(sheet, places, monthsKnown, covered, targetCount, sheet.indicators);
 
     auto add = [&](Indicator ind, const std::vector<Cell> &cells) {
         fillShare(ind, cells, places, monthsKnown);
@@ -613,7 +726,7 @@ IndicatorSheet computeIndicators(db::Database &db, const IndicatorRequest &reque
         }
     }
     add(share(QStringLiteral("referral_answered"), kQuality, QStringLiteral("การส่งต่อได้รับการตอบกลับ"), std::nullopt),
-        cellsOf(referralSums(db, s, {{kAnswered, QStringLiteral("0=0")}}), 0));
+        cellsOf(referrals, 0));
     return sheet;
 }
 

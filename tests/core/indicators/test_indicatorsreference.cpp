@@ -108,7 +108,43 @@ struct SeededRegister : test::RegisteredUnit {
         for (int n = 0; n < 80; ++n)
             insert("cpl_mas", {{"TR_NO", QStringLiteral("C%1").arg(n)}, {"ID_NO", id()}, {"VISIT_DATE", stamp(day(2009, 2011))},
                                {"TREAT", pick({"LEEP", "LEEP", kEmpty, kNull})}});
+        addBoundaries();
         tx.commit();
+    }
+
+    // Screenings on the edges of the years asked for (2010 and fiscal 2553 with
+    // its five years from 2006 and from October 2005, up to their last day or
+    // the day asked): at midnight, the second before it, the day without a
+    // time (which sorts before the day's midnight), the day after; women
+    // screened by two or three kinds, one of them before the year; numbers
+    // that differ only by a space or a letter's case, one entered twice, and
+    // numbers that sort before and after every other.
+    void addBoundaries()
+    {
+        const QStringList ids = {QStringLiteral("2000000000001"), QStringLiteral("2000000000001 "), QStringLiteral(" 2000000000002"),
+                                 QStringLiteral("2000000000003"), QStringLiteral("200000000000a"), QStringLiteral("200000000000A"),
+                                 QStringLiteral("0"),             QStringLiteral("~~~"),          QStringLiteral("2000000000004")};
+        for (int n = 0; n < ids.size(); ++n)
+            for (int copy = 0; copy < (n == 3 ? 2 : 1); ++copy)
+                insert("pop_tran", {{"POP_NO", QStringLiteral("B%1-%2").arg(n).arg(copy)}, {"ID_NO", ids[n]}, {"FIRST_NAME", "ชื่อ"},
+                                    {"LAST_NAME", "สกุล"}, {"BIRTH_YEAR", QString::number(2510 + n)}, {"HOSPITAL_CODE", "H1"},
+                                    {"LAW_AREA_CODE", n % 2 ? "990101" : "990201"}});
+        const QStringList days = {"2010-01-01 00:00:00", "2009-12-31 23:59:59", "2010-01-01", "2006-01-01 00:00:00", "2006-01-01",
+                                  "2005-12-31 23:59:59", "2010-07-01 00:00:00", "2010-06-30 23:59:59", "2010-06-30", "2009-10-01 00:00:00",
+                                  "2009-09-30 23:59:59", "2005-10-01 00:00:00", "2011-01-01 00:00:00", "2010-12-31 23:59:59"};
+        int made = 0;
+        for (const QString &id : ids)
+            for (int k = 0; k < 3; ++k) {
+                const QString &when = days[(made * 5 + k * 3) % days.size()];
+                ++made;
+                const QString no = QStringLiteral("B%1").arg(made);
+                if (k == 0)
+                    insert("pap_tran", {{"TR_NO", no}, {"ID_NO", id}, {"OBTAIN_DATE", when}, {"HOSPITAL_CODE", "H1"}, {"AGE", 40}});
+                else if (k == 1)
+                    insert("pap2_tran", {{"TR_NO", no}, {"ID_NO", id}, {"OBTAIN_DATE", when}});
+                else
+                    insert("via_tran", {{"TR_NO", no}, {"ID_NO", id}, {"TR_DATE", when}, {"HOSPITAL_CODE", "H1"}, {"VIA_RESULT", "1"}, {"AGE", 40}});
+            }
     }
 };
 
@@ -145,6 +181,20 @@ TEST(Indicators, CombinedStatementsGiveWhatTheSeparateOnesGave)
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(request.yearBE).arg(request.unit, request.district).toStdString());
         const IndicatorSheet actual = computeIndicators(r.db, request);
         const IndicatorSheet expected = test::referenceIndicators(r.db, request);
+        // The same on the one connection (in a transaction nothing is read on another).
+        IndicatorSheet alone;
+        {
+            db::ReadSnapshot snapshot(r.db);
+            alone = computeIndicators(r.db, request);
+        }
+        ASSERT_EQ(alone.indicators.size(), actual.indicators.size());
+        for (size_t i = 0; i < actual.indicators.size(); ++i) {
+            SCOPED_TRACE("one connection");
+            expectSame("total", alone.indicators[i].total, actual.indicators[i].total);
+            expectSame("months", alone.indicators[i].months, actual.indicators[i].months);
+            expectSame("areas", alone.indicators[i].areas, actual.indicators[i].areas);
+            expectSame("ages", alone.indicators[i].ages, actual.indicators[i].ages);
+        }
         EXPECT_EQ(actual.ages, expected.ages);
         ASSERT_EQ(actual.areas.size(), expected.areas.size());
         ASSERT_EQ(actual.indicators.size(), expected.indicators.size());
