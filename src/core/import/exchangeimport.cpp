@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace tavek::import {
@@ -654,61 +655,113 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     }
 }
 
+namespace {
+
+// The register's columns a smear or a screening refreshes, in the statements' order.
+constexpr const char *kWomanColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
+                                         "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
+                                         "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
+constexpr std::size_t kWomanColumnCount = std::size(kWomanColumns);
+
+// Whether a stored value is the one a bound value would store: the same NULL,
+// text or number of the same kind. A value that would be stored in another
+// form (a number bound as text) is never the same, so its row is written.
+bool sameStored(const QVariant &stored, const QVariant &bound)
+{
+    const bool boundNull =
+        !bound.isValid() || (bound.typeId() == QMetaType::QString && static_cast<const QString *>(bound.constData())->isNull());
+    if (!stored.isValid() || boundNull)
+        return !stored.isValid() && boundNull;
+    if (stored.typeId() != bound.typeId())
+        return false;
+    switch (bound.typeId()) {
+    case QMetaType::QString: return *static_cast<const QString *>(stored.constData()) == *static_cast<const QString *>(bound.constData());
+    case QMetaType::LongLong: return stored.toLongLong() == bound.toLongLong();
+    case QMetaType::Double: return stored.toDouble() == bound.toDouble();
+    default: return false;
+    }
+}
+
+} // namespace
+
 void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
 {
+    // The section's columns of the woman, found once per section.
+    thread_local std::unordered_map<const exchange::SectionLayout *, std::array<int, kWomanColumnCount>> columnsOf;
+    auto known = columnsOf.find(&t.layout());
+    if (known == columnsOf.end()) {
+        std::array<int, kWomanColumnCount> columns{};
+        for (std::size_t i = 0; i < kWomanColumnCount; ++i)
+            columns[i] = t.column(str(kWomanColumns[i]));
+        known = columnsOf.emplace(&t.layout(), columns).first;
+    }
+    const std::array<int, kWomanColumnCount> &columns = known->second;
     const QString idNo = textOf(t, row, "ID_NO").trimmed();
     if (idNo.isEmpty())
         return;
-    QString area = textOf(t, row, "LAW_AREA_CODE");
-    if (area.isEmpty())
-        area = textOf(t, row, "AREA_CODE");
+    const int lawArea = columns[14], area = columns[8];
+    QString areaCode = lawArea < 0 ? QString() : t.value(row, lawArea).toString();
+    if (areaCode.isEmpty() && area >= 0)
+        areaCode = t.value(row, area).toString();
     const QString province = m_dm.values().area_code.left(2);
-    if (province.size() < 2 || area.left(2) != province)
+    if (province.size() < 2 || areaCode.left(2) != province)
         return;
-    static const char *const kColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
-                                           "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
-                                           "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
     static const std::vector<const db::Column *> popColumns = [] {
         std::vector<const db::Column *> list;
-        for (const char *c : kColumns)
+        for (const char *c : kWomanColumns)
             list.push_back(db::findTable(u"pop_tran")->column(str(c)));
         return list;
     }();
-    QVariantList values;
-    values.reserve(std::size(kColumns) + 4);
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        values << databaseValue(*popColumns[i], valueOf(t, row, kColumns[i]));
+    std::array<QVariant, kWomanColumnCount> values;
+    for (std::size_t i = 0; i < kWomanColumnCount; ++i)
+        values[i] = databaseValue(*popColumns[i], columns[i] < 0 ? QVariant() : t.value(row, columns[i]));
     db::Database &db = m_dm.main();
     if (!m_findWoman) {
-        QStringList columns;
-        for (const char *c : kColumns)
-            columns << str(c);
-        m_findWoman.emplace(db, QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
-        m_updateWoman.emplace(db, db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
+        QStringList names;
+        for (const char *c : kWomanColumns)
+            names << str(c);
+        m_findWoman.emplace(db, QStringLiteral("SELECT rowid, %1, NAME_SORT FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1")
+                                    .arg(names.join(QStringLiteral(", "))));
+        m_updateWoman.emplace(db, db::updateSql(QStringLiteral("pop_tran"), names, QStringLiteral("rowid")));
         m_insertWoman.emplace(db, db::insertSql(QStringLiteral("pop_tran"),
-                                                columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
-                                                                      QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
+                                                names + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
+                                                                    QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
     }
     if (!m_popNumbers)
         m_popNumbers.emplace(m_dm.numbers(), "POP_NO");
+    const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
     // Keeping the register up to date is a side matter: its failure undoes only
     // itself. Each change is one statement (its name key included), which
     // SQLite undoes whole when it fails; a number is used up only by a stored row.
     try {
         m_findWoman->bind(0, idNo);
         QVariant rowId;
+        bool unchanged = false;
         if (m_findWoman->next()) {
             rowId = m_findWoman->value(0);
+            // A woman whose every refreshed value and name key are already
+            // stored is not written again (her indexes stay as they are).
+            unchanged = m_findWoman->value(int(kWomanColumnCount) + 1) == QVariant(sortKey);
+            for (std::size_t i = 0; unchanged && i < kWomanColumnCount; ++i)
+                unchanged = sameStored(m_findWoman->value(int(i) + 1), values[i]);
             m_findWoman->reset();
         }
         if (rowId.isValid()) {
-            values << rowId;
-            m_updateWoman->bindAll(values);
+            if (unchanged)
+                return;
+            int at = 0;
+            for (const QVariant &v : values)
+                m_updateWoman->bind(at++, v);
+            m_updateWoman->bind(at, rowId);
             m_updateWoman->run();
         } else {
-            const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
-            values << m_popNumbers->next() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo << sortKey;
-            m_insertWoman->bindAll(values);
+            int at = 0;
+            for (const QVariant &v : values)
+                m_insertWoman->bind(at++, v);
+            m_insertWoman->bind(at++, m_popNumbers->next());
+            m_insertWoman->bind(at++, db::textOrNull(textOf(t, row, "HOSPITAL_CODE")));
+            m_insertWoman->bind(at++, idNo);
+            m_insertWoman->bind(at, sortKey);
             m_insertWoman->run();
             m_popNumbers->taken();
         }
