@@ -238,9 +238,20 @@ void dropColumn(ColumnMap &map, const char *name)
 // gives the number bound.
 int bindRow(db::NativeStatement &statement, const ColumnMap &map, const TransferTable &t, qsizetype row)
 {
+    static const QVariant null;
     int at = 0;
-    for (std::size_t i = 0; i < map.fields.size(); ++i)
-        statement.bind(at++, databaseValue(*map.columns[i], t.value(row, map.fields[i])));
+    for (std::size_t i = 0; i < map.fields.size(); ++i) {
+        const QVariant &value = t.value(row, map.fields[i]);
+        const db::ColumnType type = map.columns[i]->type;
+        // Most values go as they are: nulls, and texts into text columns (an
+        // empty one as NULL), as databaseValue gives them.
+        if (!value.isValid())
+            statement.bind(at++, null);
+        else if (value.typeId() == QMetaType::QString && (type == db::ColumnType::Text || type == db::ColumnType::Memo))
+            statement.bind(at++, static_cast<const QString *>(value.constData())->isEmpty() ? null : value);
+        else
+            statement.bind(at++, databaseValue(*map.columns[i], value));
+    }
     return at;
 }
 
@@ -365,6 +376,7 @@ void ExchangeImport::load(const QString &path)
     m_path = path;
     m_steps.clear();
     m_notes.clear();
+    m_readMark.reset();
     const QString name = fileName();
     m_set = exchange::dataSetOfFile(name);
     if (!m_set)
@@ -387,6 +399,9 @@ void ExchangeImport::load(const QString &path)
     if (m_set->set == DataSet::FollowUp)
         m_notes << QStringLiteral("ไฟล์ F (ติดตามผู้ป่วย) Import เหมือนไฟล์ T: เฉพาะรายการส่งต่อ-ติดตามและการรักษา");
     QSet<Section> read;
+    // Taken before the look-ups: a write from then on tells the merge that a
+    // record classified New may have been stored since.
+    m_readMark = m_dm.main().changeMark();
     const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB); // every record's number looked up
     const db::ReadSnapshot snapshot(m_dm.main());                     // one lock for all those look-ups
     try {
@@ -502,6 +517,10 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_popNumbers.reset();
     m_ownCounters.clear();
     m_localPictures.reset();
+    // A record classified New is absent from its table while nothing was
+    // written since the classification: it is stored without a delete first.
+    // (Within the merge a step writes only its own kind's table, each number once.)
+    m_newAbsent = m_readMark && m_dm.main().changeMark() == *m_readMark;
     // The statements of this merge end with it, before the connection can.
     const auto endStatements = qScopeGuard([this] {
         m_findWoman.reset();
@@ -574,6 +593,11 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     const std::vector<bool> lastCopy = lastOfTheirNumber(step.records, keyColumn, [&](qsizetype r) { return step.classes[std::size_t(r)].has_value(); });
     QHash<QString, int> taken; // record number: the run of the copy taken
     taken.reserve(step.rowCount());
+    // The women of the taken records, refreshed in the register after the
+    // records in the same order: the register is written apart from the
+    // records, its pages kept together (nothing of the merge reads it but the
+    // refresh itself).
+    std::vector<qsizetype> womenToRefresh;
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -590,8 +614,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
                 missingPictures(step, r, pictures);
             continue;
         }
-        remove.bind(0, number);
-        remove.run();
+        if (!m_newAbsent || *c != ImportClass::New) {
+            remove.bind(0, number);
+            remove.run();
+        }
         if (removeDetails) {
             removeDetails->bind(0, number);
             removeDetails->run();
@@ -605,7 +631,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         ++result.merged;
         result.mergedRows.push_back(reportRow(step.records, r));
         if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via)
-            refreshRegister(step.records, r);
+            womenToRefresh.push_back(r);
         if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via || step.kind == RecordKind::Cytology)
             addUnit(step, r);
         if (step.kind == RecordKind::Via)
@@ -615,6 +641,9 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
                     pictures << picture;
             }
     }
+
+    for (qsizetype r : womenToRefresh)
+        refreshRegister(step.records, r);
 
     if (!step.details)
         return;
