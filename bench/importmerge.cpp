@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
     const qint64 stored = argc > 2 ? QString::fromLatin1(argv[2]).toLongLong() : 1000000;
     const bool outside = argc > 3 && QLatin1String(argv[3]) == QLatin1String("outside");
     QTemporaryDir dir;
+    // BENCH_KEEP=1 keeps both databases after the run, for their query plans.
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
     const QString folder = QDir(dir.path()).filePath("data");
     {
         const auto unit = bench::registeredUnit(folder);
@@ -83,7 +85,9 @@ int main(int argc, char *argv[])
     QFile::copy(QDir(folder).filePath("pap.db"), QDir(plainFolder).filePath("pap.db"));
 
     exchange::TransferTable visits(Section::PapTran), lines(Section::PapTr);
-    const QDateTime updated(QDate(2010, 3, 1), QTime(9, 30));
+    // Dates as a month's work gives them: a smear a day over the year, each
+    // record updated at its own second (a file repeats few date-times).
+    const QDateTime firstUpdate(QDate(2010, 3, 1), QTime(9, 30));
     for (qint64 i = 0; i < smears; ++i) {
         const qsizetype r = visits.appendRow();
         const QString trNo = number("H0001", i);
@@ -91,8 +95,8 @@ int main(int argc, char *argv[])
         visits.setValue(r, u"PAP_NO", QString::number(i));
         visits.setValue(r, u"HOSPITAL_CODE", QStringLiteral("H0001"));
         visits.setValue(r, u"HOSPITAL_NAME", QStringLiteral("รพ.สต.ทดสอบ"));
-        visits.setValue(r, u"OBTAIN_DATE", QDateTime(QDate(2010, 2, 1), QTime()));
-        visits.setValue(r, u"LAST_UPDATE", updated);
+        visits.setValue(r, u"OBTAIN_DATE", QDateTime(QDate(2010, 2, 1).addDays(i % 365), QTime()));
+        visits.setValue(r, u"LAST_UPDATE", firstUpdate.addSecs(i * 37));
         visits.setValue(r, u"TITLE_NAME", QStringLiteral("นาง"));
         visits.setValue(r, u"FIRST_NAME", QStringLiteral("สมศรี"));
         visits.setValue(r, u"LAST_NAME", QStringLiteral("ใจดี%1").arg(i));
@@ -179,5 +183,7 @@ int main(int argc, char *argv[])
             << " s; import / plain = " << (loadCpu + mergeCpu) / plainCpu << ", merge alone / plain = " << mergeCpu / plainCpu
             << Qt::endl;
     }
+    if (!dir.autoRemove())
+        out << "kept in " << dir.path() << Qt::endl;
     return 0;
 }

@@ -200,6 +200,11 @@ QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_connecti
 
 sqlite3 *Database::native() const { return nativeHandle(handle()); }
 
+Database::ChangeMark Database::changeMark()
+{
+    return {sqlite3_total_changes64(native()), scalar(QStringLiteral("PRAGMA data_version")).toLongLong()};
+}
+
 QString Database::nativeErrorText(int code) const
 {
     if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)

@@ -54,6 +54,16 @@ public:
 
     int transactionDepth() const { return m_depth; }
 
+    // A mark of the file's state as this connection sees it: the rows it has
+    // changed and the commits of other connections (and programs). Two equal
+    // marks: nothing was written between them.
+    struct ChangeMark {
+        qint64 own = 0;
+        qint64 others = 0;
+        bool operator==(const ChangeMark &) const = default;
+    };
+    ChangeMark changeMark();
+
 private:
     friend class Transaction;
     friend class ReadSnapshot;

@@ -2,6 +2,8 @@
 // The sections of an exchange file (one per database table), their columns,
 // the eight data sets and how their files and picture folders are named.
 
+#include "core/exchange/largeblocks.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -97,7 +99,7 @@ private:
     int checkedColumn(QStringView name) const;
 
     const SectionLayout *m_layout;
-    std::vector<QVariant> m_cells; // row after row
+    std::vector<QVariant, LargeBlockAllocator<QVariant>> m_cells; // row after row
     qsizetype m_rows = 0;
 };
 

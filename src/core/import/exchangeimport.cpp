@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace tavek::import {
@@ -237,9 +238,20 @@ void dropColumn(ColumnMap &map, const char *name)
 // gives the number bound.
 int bindRow(db::NativeStatement &statement, const ColumnMap &map, const TransferTable &t, qsizetype row)
 {
+    static const QVariant null;
     int at = 0;
-    for (std::size_t i = 0; i < map.fields.size(); ++i)
-        statement.bind(at++, databaseValue(*map.columns[i], t.value(row, map.fields[i])));
+    for (std::size_t i = 0; i < map.fields.size(); ++i) {
+        const QVariant &value = t.value(row, map.fields[i]);
+        const db::ColumnType type = map.columns[i]->type;
+        // Most values go as they are: nulls, and texts into text columns (an
+        // empty one as NULL), as databaseValue gives them.
+        if (!value.isValid())
+            statement.bind(at++, null);
+        else if (value.typeId() == QMetaType::QString && (type == db::ColumnType::Text || type == db::ColumnType::Memo))
+            statement.bind(at++, static_cast<const QString *>(value.constData())->isEmpty() ? null : value);
+        else
+            statement.bind(at++, databaseValue(*map.columns[i], value));
+    }
     return at;
 }
 
@@ -364,6 +376,7 @@ void ExchangeImport::load(const QString &path)
     m_path = path;
     m_steps.clear();
     m_notes.clear();
+    m_readMark.reset();
     const QString name = fileName();
     m_set = exchange::dataSetOfFile(name);
     if (!m_set)
@@ -386,6 +399,9 @@ void ExchangeImport::load(const QString &path)
     if (m_set->set == DataSet::FollowUp)
         m_notes << QStringLiteral("ไฟล์ F (ติดตามผู้ป่วย) Import เหมือนไฟล์ T: เฉพาะรายการส่งต่อ-ติดตามและการรักษา");
     QSet<Section> read;
+    // Taken before the look-ups: a write from then on tells the merge that a
+    // record classified New may have been stored since.
+    m_readMark = m_dm.main().changeMark();
     const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB); // every record's number looked up
     const db::ReadSnapshot snapshot(m_dm.main());                     // one lock for all those look-ups
     try {
@@ -501,6 +517,10 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
     m_popNumbers.reset();
     m_ownCounters.clear();
     m_localPictures.reset();
+    // A record classified New is absent from its table while nothing was
+    // written since the classification: it is stored without a delete first.
+    // (Within the merge a step writes only its own kind's table, each number once.)
+    m_newAbsent = m_readMark && m_dm.main().changeMark() == *m_readMark;
     // The statements of this merge end with it, before the connection can.
     const auto endStatements = qScopeGuard([this] {
         m_findWoman.reset();
@@ -573,6 +593,11 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     const std::vector<bool> lastCopy = lastOfTheirNumber(step.records, keyColumn, [&](qsizetype r) { return step.classes[std::size_t(r)].has_value(); });
     QHash<QString, int> taken; // record number: the run of the copy taken
     taken.reserve(step.rowCount());
+    // The women of the taken records, refreshed in the register after the
+    // records in the same order: the register is written apart from the
+    // records, its pages kept together (nothing of the merge reads it but the
+    // refresh itself).
+    std::vector<qsizetype> womenToRefresh;
     for (qsizetype r = 0; r < step.rowCount(); ++r) {
         if (progress && !progress(done, total)) {
             done = -1;
@@ -589,8 +614,10 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
                 missingPictures(step, r, pictures);
             continue;
         }
-        remove.bind(0, number);
-        remove.run();
+        if (!m_newAbsent || *c != ImportClass::New) {
+            remove.bind(0, number);
+            remove.run();
+        }
         if (removeDetails) {
             removeDetails->bind(0, number);
             removeDetails->run();
@@ -604,7 +631,7 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
         ++result.merged;
         result.mergedRows.push_back(reportRow(step.records, r));
         if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via)
-            refreshRegister(step.records, r);
+            womenToRefresh.push_back(r);
         if (step.kind == RecordKind::Pap || step.kind == RecordKind::Via || step.kind == RecordKind::Cytology)
             addUnit(step, r);
         if (step.kind == RecordKind::Via)
@@ -614,6 +641,9 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
                     pictures << picture;
             }
     }
+
+    for (qsizetype r : womenToRefresh)
+        refreshRegister(step.records, r);
 
     if (!step.details)
         return;
@@ -654,61 +684,113 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     }
 }
 
+namespace {
+
+// The register's columns a smear or a screening refreshes, in the statements' order.
+constexpr const char *kWomanColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
+                                         "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
+                                         "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
+constexpr std::size_t kWomanColumnCount = std::size(kWomanColumns);
+
+// Whether a stored value is the one a bound value would store: the same NULL,
+// text or number of the same kind. A value that would be stored in another
+// form (a number bound as text) is never the same, so its row is written.
+bool sameStored(const QVariant &stored, const QVariant &bound)
+{
+    const bool boundNull =
+        !bound.isValid() || (bound.typeId() == QMetaType::QString && static_cast<const QString *>(bound.constData())->isNull());
+    if (!stored.isValid() || boundNull)
+        return !stored.isValid() && boundNull;
+    if (stored.typeId() != bound.typeId())
+        return false;
+    switch (bound.typeId()) {
+    case QMetaType::QString: return *static_cast<const QString *>(stored.constData()) == *static_cast<const QString *>(bound.constData());
+    case QMetaType::LongLong: return stored.toLongLong() == bound.toLongLong();
+    case QMetaType::Double: return stored.toDouble() == bound.toDouble();
+    default: return false;
+    }
+}
+
+} // namespace
+
 void ExchangeImport::refreshRegister(const TransferTable &t, qsizetype row)
 {
+    // The section's columns of the woman, found once per section.
+    thread_local std::unordered_map<const exchange::SectionLayout *, std::array<int, kWomanColumnCount>> columnsOf;
+    auto known = columnsOf.find(&t.layout());
+    if (known == columnsOf.end()) {
+        std::array<int, kWomanColumnCount> columns{};
+        for (std::size_t i = 0; i < kWomanColumnCount; ++i)
+            columns[i] = t.column(str(kWomanColumns[i]));
+        known = columnsOf.emplace(&t.layout(), columns).first;
+    }
+    const std::array<int, kWomanColumnCount> &columns = known->second;
     const QString idNo = textOf(t, row, "ID_NO").trimmed();
     if (idNo.isEmpty())
         return;
-    QString area = textOf(t, row, "LAW_AREA_CODE");
-    if (area.isEmpty())
-        area = textOf(t, row, "AREA_CODE");
+    const int lawArea = columns[14], area = columns[8];
+    QString areaCode = lawArea < 0 ? QString() : t.value(row, lawArea).toString();
+    if (areaCode.isEmpty() && area >= 0)
+        areaCode = t.value(row, area).toString();
     const QString province = m_dm.values().area_code.left(2);
-    if (province.size() < 2 || area.left(2) != province)
+    if (province.size() < 2 || areaCode.left(2) != province)
         return;
-    static const char *const kColumns[] = {"FIRST_NAME", "LAST_NAME", "BIRTH_DAY", "BIRTH_MONTH", "BIRTH_YEAR",
-                                           "BIRTH_STRING", "ADDRESS", "MOO_NO", "AREA_CODE", "TEL_NO", "TITLE_NAME",
-                                           "TITLE_CODE", "LAW_ADDRESS", "LAW_MOO_NO", "LAW_AREA_CODE"};
     static const std::vector<const db::Column *> popColumns = [] {
         std::vector<const db::Column *> list;
-        for (const char *c : kColumns)
+        for (const char *c : kWomanColumns)
             list.push_back(db::findTable(u"pop_tran")->column(str(c)));
         return list;
     }();
-    QVariantList values;
-    values.reserve(std::size(kColumns) + 4);
-    for (std::size_t i = 0; i < std::size(kColumns); ++i)
-        values << databaseValue(*popColumns[i], valueOf(t, row, kColumns[i]));
+    std::array<QVariant, kWomanColumnCount> values;
+    for (std::size_t i = 0; i < kWomanColumnCount; ++i)
+        values[i] = databaseValue(*popColumns[i], columns[i] < 0 ? QVariant() : t.value(row, columns[i]));
     db::Database &db = m_dm.main();
     if (!m_findWoman) {
-        QStringList columns;
-        for (const char *c : kColumns)
-            columns << str(c);
-        m_findWoman.emplace(db, QStringLiteral("SELECT rowid FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1"));
-        m_updateWoman.emplace(db, db::updateSql(QStringLiteral("pop_tran"), columns, QStringLiteral("rowid")));
+        QStringList names;
+        for (const char *c : kWomanColumns)
+            names << str(c);
+        m_findWoman.emplace(db, QStringLiteral("SELECT rowid, %1, NAME_SORT FROM pop_tran WHERE ID_NO = ? ORDER BY rowid LIMIT 1")
+                                    .arg(names.join(QStringLiteral(", "))));
+        m_updateWoman.emplace(db, db::updateSql(QStringLiteral("pop_tran"), names, QStringLiteral("rowid")));
         m_insertWoman.emplace(db, db::insertSql(QStringLiteral("pop_tran"),
-                                                columns + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
-                                                                      QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
+                                                names + QStringList{QStringLiteral("POP_NO"), QStringLiteral("HOSPITAL_CODE"),
+                                                                    QStringLiteral("ID_NO"), QStringLiteral("NAME_SORT")}));
     }
     if (!m_popNumbers)
         m_popNumbers.emplace(m_dm.numbers(), "POP_NO");
+    const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
     // Keeping the register up to date is a side matter: its failure undoes only
     // itself. Each change is one statement (its name key included), which
     // SQLite undoes whole when it fails; a number is used up only by a stored row.
     try {
         m_findWoman->bind(0, idNo);
         QVariant rowId;
+        bool unchanged = false;
         if (m_findWoman->next()) {
             rowId = m_findWoman->value(0);
+            // A woman whose every refreshed value and name key are already
+            // stored is not written again (her indexes stay as they are).
+            unchanged = m_findWoman->value(int(kWomanColumnCount) + 1) == QVariant(sortKey);
+            for (std::size_t i = 0; unchanged && i < kWomanColumnCount; ++i)
+                unchanged = sameStored(m_findWoman->value(int(i) + 1), values[i]);
             m_findWoman->reset();
         }
         if (rowId.isValid()) {
-            values << rowId;
-            m_updateWoman->bindAll(values);
+            if (unchanged)
+                return;
+            int at = 0;
+            for (const QVariant &v : values)
+                m_updateWoman->bind(at++, v);
+            m_updateWoman->bind(at, rowId);
             m_updateWoman->run();
         } else {
-            const QString sortKey = db::thaiSortKey(values[0].toString(), values[1].toString());
-            values << m_popNumbers->next() << db::textOrNull(textOf(t, row, "HOSPITAL_CODE")) << idNo << sortKey;
-            m_insertWoman->bindAll(values);
+            int at = 0;
+            for (const QVariant &v : values)
+                m_insertWoman->bind(at++, v);
+            m_insertWoman->bind(at++, m_popNumbers->next());
+            m_insertWoman->bind(at++, db::textOrNull(textOf(t, row, "HOSPITAL_CODE")));
+            m_insertWoman->bind(at++, idNo);
+            m_insertWoman->bind(at, sortKey);
             m_insertWoman->run();
             m_popNumbers->taken();
         }

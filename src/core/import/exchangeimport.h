@@ -146,6 +146,8 @@ private:
     std::optional<db::NumberRun> m_popNumbers;                         // POP_NO of the women entered, counter written at the end
     QSet<QString> m_unitsSeen; // units of this merge already in the list of units in contact
     std::map<QByteArray, qlonglong> m_ownCounters; // per counter column: the highest counter of this unit's numbers merged
+    std::optional<db::Database::ChangeMark> m_readMark; // the database as the classification found it
+    bool m_newAbsent = false; // nothing written since: records classified New are absent
     std::optional<QSqlQuery> m_localPictures;      // IMG1..IMG4 of a local screening
 };
 

@@ -532,6 +532,91 @@ TEST(Import, StoresEveryValueOfTheFileAsSent)
     EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran WHERE ID_NO = '9' AND NAME_SORT = thai_sort_key('มาลี', 'ดีใจ')"), 1);
 }
 
+// A record classified New is stored without a delete first only while nothing
+// was written since its file was read: a record of the same number stored in
+// between (by this connection or another program) is replaced, not doubled,
+// and its detail rows go with it.
+TEST(Import, ARecordStoredSinceTheFileWasReadIsReplacedNotDoubled)
+{
+    const struct {
+        const char *name;
+        bool otherConnection;
+    } writers[] = {{"this connection", false}, {"another connection", true}};
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.name);
+        Unit u;
+        const QString path = u.write("PH0001-1003051407.Tavek10",
+                                     {{Section::PapTran, {smear("H0001-00000001-a"), smear("H0001-00000002-b")}},
+                                      {Section::PapTr, {smearItem("H0001-00000001-t1", "H0001-00000001-a")}}});
+        ExchangeImport i = u.importer();
+        i.load(path);
+        ASSERT_EQ(i.step(RecordKind::Pap)->counts[std::size_t(ImportClass::New)], 2);
+        const QString insertSmear = QStringLiteral("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, PAP_NO) VALUES ('H0001-00000001-a', 'สมศรี', 'ใจดี', 'here')");
+        const QString insertLine = QStringLiteral("INSERT INTO pap_tr (TRAN_NO, TR_NO, TR_CODE) VALUES ('H0001-00000001-here', 'H0001-00000001-a', '09')");
+        if (w.otherConnection) {
+            db::Database other(u.dm.main().path(), db::Database::Mode::OpenExisting);
+            other.exec(insertSmear);
+            other.exec(insertLine);
+        } else {
+            u.dm.ExecSql(insertSmear);
+            u.dm.ExecSql(insertLine);
+        }
+        EXPECT_EQ(i.merge(ImportChoice::standard()).merged(), 2);
+        EXPECT_EQ(test::rowsAsText(u.dm.main(), "SELECT TR_NO, PAP_NO FROM pap_tran ORDER BY TR_NO"),
+                  (QStringList{"H0001-00000001-a|P-1", "H0001-00000002-b|P-1"}));
+        EXPECT_EQ(test::rowsAsText(u.dm.main(), "SELECT TRAN_NO, TR_NO, TR_CODE FROM pap_tr ORDER BY TRAN_NO"),
+                  (QStringList{"H0001-00000001-t1|H0001-00000001-a|01"}));
+    }
+}
+
+// A smear of a woman the register holds rewrites her row only when it would
+// change it: the same values and name key leave the row as it is; a changed
+// value, or a name key that is not her names' key, is written as before.
+TEST(Import, TheRegisterRowOfAWomanIsWrittenOnlyWhenItChanges)
+{
+    const QString key = QStringLiteral("thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))");
+    const struct {
+        const char *name;
+        const char *stored;  // FIRST_NAME, LAST_NAME, ADDRESS, TEL_NO, TITLE_NAME, AREA_CODE before the import
+        const char *nameKey; // NAME_SORT before the import
+        bool rewritten;
+    } cases[] = {
+        {"the same values", "'สมศรี', 'ใจดี', NULL, NULL, 'นาง', '500101'", "KEY", false},
+        {"another first name", "'สมศรีเดิม', 'ใจดี', NULL, NULL, 'นาง', '500101'", "KEY", true},
+        {"an address the smear lacks", "'สมศรี', 'ใจดี', '9/9', NULL, 'นาง', '500101'", "KEY", true},
+        {"an empty text where the smear has none", "'สมศรี', 'ใจดี', NULL, '', 'นาง', '500101'", "KEY", true},
+        {"another area", "'สมศรี', 'ใจดี', NULL, NULL, 'นาง', '500102'", "KEY", true},
+        {"a stale name key", "'สมศรี', 'ใจดี', NULL, NULL, 'นาง', '500101'", "'stale'", true},
+        {"no name key", "'สมศรี', 'ใจดี', NULL, NULL, 'นาง', '500101'", "NULL", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Unit u;
+        u.dm.ExecSql(QStringLiteral("INSERT INTO pop_tran (POP_NO, ID_NO, FIRST_NAME, LAST_NAME, ADDRESS, TEL_NO, TITLE_NAME, AREA_CODE) "
+                                    "VALUES ('S5063-00000009-x', '1101700203476', %1)").arg(QString::fromUtf8(c.stored)));
+        {
+            // Keyed from another connection: this one's triggers would put the key right.
+            db::Database other(u.dm.main().path(), db::Database::Mode::OpenExisting);
+            const QString stored = u.value(QStringLiteral("SELECT %1 FROM pop_tran").arg(key));
+            if (QLatin1String(c.nameKey) == QLatin1String("KEY"))
+                other.exec(QStringLiteral("UPDATE pop_tran SET NAME_SORT = ?"), {stored});
+            else
+                other.exec(QStringLiteral("UPDATE pop_tran SET NAME_SORT = %1").arg(QLatin1String(c.nameKey)));
+        }
+        u.dm.ExecSql("CREATE TEMP TABLE writes (n)");
+        u.dm.ExecSql("CREATE TEMP TRIGGER count_writes AFTER UPDATE ON main.pop_tran BEGIN INSERT INTO writes VALUES (1); END");
+        const QStringList before = test::rowsAsText(u.dm.main(), "SELECT * FROM pop_tran");
+        ASSERT_EQ(u.import(u.write("PH0001-1003051407.Tavek10", {{Section::PapTran, {smear("H0001-00000001-a")}}})).merged(), 1);
+        // Whether written or not, the row holds what the smear says, keyed by her names.
+        EXPECT_EQ(test::rowsAsText(u.dm.main(), QStringLiteral("SELECT POP_NO, FIRST_NAME, LAST_NAME, ADDRESS, TEL_NO, TITLE_NAME, AREA_CODE, "
+                                                               "NAME_SORT = %1 FROM pop_tran").arg(key)),
+                  QStringList{QStringLiteral("S5063-00000009-x|สมศรี|ใจดี|NULL|NULL|นาง|500101|1")});
+        EXPECT_EQ(u.count("SELECT count(*) FROM writes") > 0, c.rewritten);
+        if (!c.rewritten)
+            EXPECT_EQ(test::rowsAsText(u.dm.main(), "SELECT * FROM pop_tran"), before);
+    }
+}
+
 // Inside an R file nobody verifies: a local reading updated after the
 // incoming one stays, even when older records are asked for.
 TEST(Import, AReadingInsideAReferralNeverRevertsANewerLocalReading)
