@@ -282,6 +282,10 @@ int main(int argc, char *argv[])
         papCase(QStringLiteral("Pap: one month"), month),
         papCase(QStringLiteral("Pap: every date (every smear)"), every),
         papCase(QStringLiteral("Pap: every date, by name (title)"), every, PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: opening, by name (title)"), pap.opening(today), PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: one month, by name (title)"), month, PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: first name prefix สมศรี12, by name (title)"), byFirst, PapLookup::Column::Name, "pap_tran.FIRST_NAME",
+                &firstPrefix),
         papCase(QStringLiteral("Pap: every date, by smear date (title)"), every, PapLookup::Column::ObtainDate),
         papCase(QStringLiteral("Pap: abnormal, every date"), abnormal),
         papCase(QStringLiteral("Pap: Pap No prefix 12345"), byPapNo, PapLookup::Column::RefPapNo, "pap_tran.PAP_NO", &papPrefix),
@@ -302,6 +306,9 @@ int main(int argc, char *argv[])
                          withLike(cytology.statement(all), "pap_lab.CYTO_NO", cytoPrefix)});
         cases.push_back({QStringLiteral("Cytology: every smear"), {cytology.statement(all), cytology.countStatement(all), cytologyMake},
                          cytology.statement(all)});
+        cases.push_back({QStringLiteral("Cytology: every smear, by name (title)"),
+                         {cytology.statement(all, CytologyLookup::Column::Name), cytology.countStatement(all), cytologyMake},
+                         cytology.statement(all, CytologyLookup::Column::Name)});
     }
     {
         ViaLookupConditions all = ViaLookup::opening(today);

@@ -23,7 +23,7 @@ QString orderBy(CytologyLookup::Column column)
     switch (column) {
     case C::RefCytoNo: return QStringLiteral("pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO");
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
-    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Name: break; // smearsByName
     case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
     case C::ReportDate: return QStringLiteral("pap_lab.REPORT_DATE, pap_tran.TR_NO");
     case C::Result: return QStringLiteral("pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO");
@@ -108,6 +108,7 @@ QString cytologyFromWhere(const CytologyLookupConditions &c, QVariantList &value
     }
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.PAP_NO"), c.papNo);
     db::prefixCondition(where, values, QLatin1StringView("pap_lab.CYTO_NO"), c.cytoNo);
+    db::nameSortRange(where, values, QLatin1StringView("pap_tran.NAME_SORT"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.FIRST_NAME"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.LAST_NAME"), c.lastName);
     if (!c.unitCode.isEmpty()) {
@@ -131,7 +132,9 @@ db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Colum
                                         "pap_tran.HOSPITAL_NAME, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                                         "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
                              + papFindingsColumn(),
-                         from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.cytoNo, c.firstName, c.lastName}));
+                         from,
+                         order == Column::Name ? smearsByName(m_dm.main(), from, s.values)
+                                               : db::orderBesidePrefixes(orderBy(order), {c.papNo, c.cytoNo, c.firstName, c.lastName}));
     return s;
 }
 

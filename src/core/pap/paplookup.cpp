@@ -30,7 +30,7 @@ QString orderBy(PapLookup::Column column)
     switch (column) {
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
     case C::PapNo: return QStringLiteral("pap_tran.PAP_NO, pap_tran.TR_NO");
-    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Name: break; // smearsByName
     case C::Pop: return popIdNo() + QStringLiteral(" DESC, pap_tran.TR_NO");
     case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
     case C::ObtainDate: return QStringLiteral("pap_tran.OBTAIN_DATE, pap_tran.TR_NO");
@@ -169,6 +169,15 @@ QString sortedSmears(const QString &columns, const QString &fromWhere, const QSt
                                     .arg(smear, reading));
 }
 
+QString smearsByName(db::Database &db, const QString &fromWhere, const QVariantList &values)
+{
+    constexpr int kFew = 20000;
+    const QString order = QStringLiteral("pap_tran.NAME_SORT, pap_tran.TR_NO");
+    const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 %1 LIMIT %2)").arg(fromWhere).arg(kFew), values).toLongLong();
+    // The unary plus keeps the name index from serving the order.
+    return found < kFew ? u'+' + order : order;
+}
+
 namespace {
 
 // The FROM and WHERE of the look-up, every value bound.
@@ -180,6 +189,7 @@ QString fromWhere(const PapLookupConditions &c, QVariantList &values)
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.PAP_NO"), c.papNo);
+    db::nameSortRange(where, values, QLatin1StringView("pap_tran.NAME_SORT"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.FIRST_NAME"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.LAST_NAME"), c.lastName);
     if (!c.unitCode.isEmpty()) {
@@ -215,7 +225,9 @@ db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) c
                        "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
             + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO"),
-        from, db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName}));
+        from,
+        order == Column::Name ? smearsByName(m_dm.main(), from, s.values)
+                              : db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName}));
     return s;
 }
 

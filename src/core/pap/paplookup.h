@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace tavek {
 
 class Tdm;
 namespace db {
+class Database;
 struct Statement;
 }
 
@@ -77,6 +79,14 @@ QString smearsWithReadings(QString where, PapLookupConditions::Reading reading, 
 // in `order`. Only the smears' keys are sorted; the columns are made for the
 // rows read, as the grid reaches them.
 QString sortedSmears(const QString &columns, const QString &fromWhere, const QString &order);
+
+// The smears' Thai name order (the stored key, then the smear number) for the
+// search `fromWhere` with its `values`. A search that finds many smears reads
+// the name index in its order, its first screen before the last smear is
+// found; the few smears of a narrow search (a day, a prefix) are found by
+// their own index and sorted, where the name index would pass over most of the
+// register to find them.
+QString smearsByName(db::Database &db, const QString &fromWhere, const QVariantList &values);
 
 class PapLookup {
 public:
