@@ -292,6 +292,10 @@ int main(int argc, char *argv[])
         papCase(QStringLiteral("Pap: one month"), month),
         papCase(QStringLiteral("Pap: every date (every smear)"), every),
         papCase(QStringLiteral("Pap: every date, by name (title)"), every, PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: opening, by name (title)"), pap.opening(today), PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: one month, by name (title)"), month, PapLookup::Column::Name),
+        papCase(QStringLiteral("Pap: first name prefix สมศรี12, by name (title)"), byFirst, PapLookup::Column::Name, "pap_tran.FIRST_NAME",
+                &firstPrefix),
         papCase(QStringLiteral("Pap: every date, by smear date (title)"), every, PapLookup::Column::ObtainDate),
         papCase(QStringLiteral("Pap: abnormal, every date"), abnormal),
         papCase(QStringLiteral("Pap: Pap No prefix 12345"), byPapNo, PapLookup::Column::RefPapNo, "pap_tran.PAP_NO", &papPrefix),
@@ -324,6 +328,9 @@ int main(int argc, char *argv[])
         monthOfSmears.from = today.addMonths(-1);
         cases.push_back({QStringLiteral("Cytology: one month of smears"),
                          {cytology.statement(monthOfSmears), cytology.countStatement(monthOfSmears), cytologyMake}, former(monthOfSmears)});
+        cases.push_back({QStringLiteral("Cytology: every smear, by name (title)"),
+                         {cytology.statement(all, CytologyLookup::Column::Name), cytology.countStatement(all), cytologyMake},
+                         cytology.statement(all, CytologyLookup::Column::Name)});
     }
     {
         ViaLookupConditions all = ViaLookup::opening(today);

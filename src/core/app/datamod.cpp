@@ -49,14 +49,16 @@ void Tdm::keepNameSortKeys()
     const bool changed = m_settings.thaiCollation() != collation;
     for (db::Database *db : {m_main.get(), m_pop.get()}) {
         db::keepNameSortKeys(*db);
-        if (!db->columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
-            continue; // the schema upgrade adds and fills it
-        try {
-            db::Transaction transaction(*db);
-            db::fillNameSortKeys(*db, changed);
-            transaction.commit();
-        } catch (const db::DbError &) {
-            // A read-only file: the keys are filled at the next start that may write.
+        for (const QString &table : db::nameSortedTables()) {
+            if (!db->hasTable(table) || !db->columnNames(table).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
+                continue; // the schema upgrade adds and fills it
+            try {
+                db::Transaction transaction(*db);
+                db::fillNameSortKeys(*db, table, changed);
+                transaction.commit();
+            } catch (const db::DbError &) {
+                // A read-only file: the keys are filled at the next start that may write.
+            }
         }
     }
     if (changed)

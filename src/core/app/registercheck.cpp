@@ -230,41 +230,45 @@ void duplicateNumbers(Database &db, CheckReport &report)
     }
 }
 
-void nameKeyCounts(Database &db, CheckReport &report)
+void nameKeyCounts(Database &db, const QString &table, CheckReport &report)
 {
     const QString name = fileName(db);
-    const qint64 missing = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT IS NULL")).toLongLong();
-    const qint64 stale = db.scalar(QStringLiteral("SELECT count(*) FROM pop_tran WHERE NAME_SORT <> "
-                                                  "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))"))
+    const qint64 missing = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NAME_SORT IS NULL").arg(table)).toLongLong();
+    const qint64 stale = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NAME_SORT <> "
+                                                  "thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))")
+                                       .arg(table))
                              .toLongLong();
-    const QString line = QStringLiteral("%1: pop_tran แถวที่ไม่มีคีย์ลำดับชื่อ (NAME_SORT): %2 แถว, คีย์ไม่ตรงกับชื่อ: %3 แถว")
-                             .arg(name)
+    const QString line = QStringLiteral("%1: %2 แถวที่ไม่มีคีย์ลำดับชื่อ (NAME_SORT): %3 แถว, คีย์ไม่ตรงกับชื่อ: %4 แถว")
+                             .arg(name, table)
                              .arg(missing)
                              .arg(stale);
     report.lines << line;
     if (missing > 0)
-        report.problems << QStringLiteral("%1: pop_tran %2 แถวไม่มีคีย์ลำดับชื่อ (NAME_SORT): โปรแกรมเติมให้เมื่อเปิดครั้งถัดไป")
-                               .arg(name)
+        report.problems << QStringLiteral("%1: %2 %3 แถวไม่มีคีย์ลำดับชื่อ (NAME_SORT): โปรแกรมเติมให้เมื่อเปิดครั้งถัดไป")
+                               .arg(name, table)
                                .arg(missing);
     if (stale > 0)
-        report.problems << QStringLiteral("%1: pop_tran %2 แถวมีคีย์ลำดับชื่อ (NAME_SORT) ไม่ตรงกับชื่อ (แก้ชื่อด้วยโปรแกรมอื่น): "
+        report.problems << QStringLiteral("%1: %2 %3 แถวมีคีย์ลำดับชื่อ (NAME_SORT) ไม่ตรงกับชื่อ (แก้ชื่อด้วยโปรแกรมอื่น): "
                                           "ล้างค่า NAME_SORT ของแถวเหล่านั้น (ให้เป็น NULL) แล้วโปรแกรมจะเติมให้เมื่อเปิดครั้งถัดไป")
-                               .arg(name)
+                               .arg(name, table)
                                .arg(stale);
 }
 
+// The stored keys of the Thai name order, in every table that keeps them.
 void nameKeys(Database &db, CheckReport &report)
 {
     const QString name = QFileInfo(db.path()).fileName();
-    if (!db.hasTable(QStringLiteral("pop_tran")))
-        return;
-    if (!db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive)) {
-        const QString line = QStringLiteral("%1: pop_tran ยังไม่มีคอลัมน์ NAME_SORT (เปิดโปรแกรมหรือ tavek upgrade เพื่อปรับโครงสร้าง)").arg(name);
-        report.lines << line;
-        report.problems << line;
-        return;
+    for (const QString &table : db::nameSortedTables()) {
+        if (!db.hasTable(table))
+            continue;
+        if (!db.columnNames(table).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive)) {
+            const QString line = QStringLiteral("%1: %2 ยังไม่มีคอลัมน์ NAME_SORT (เปิดโปรแกรมหรือ tavek upgrade เพื่อปรับโครงสร้าง)").arg(name, table);
+            report.lines << line;
+            report.problems << line;
+            continue;
+        }
+        reading(db, table, report, [&] { nameKeyCounts(db, table, report); });
     }
-    reading(db, QStringLiteral("pop_tran"), report, [&] { nameKeyCounts(db, report); });
 }
 
 } // namespace

@@ -368,9 +368,10 @@ std::vector<Step> buildSteps()
         {78, K::CodeChecks, {},
          {{P, "VIA_SUM", "34", {viaSum("34", "นัด Followup 3 ปี")}},
           {P, "VIA_SUM", "43", {viaSum("43", "Refer ไปโรงพยาบาลเพื่อจี้เย็น (ไม่มีเครื่องจี้เย็น)", true)}}}},
-        {79, K::NameSortKeys},
+        {79, K::NameSortKeys, {{"pop_tran", {"NAME_SORT"}}}},
         {80, K::AddColumns, {{"pap_activity", {"REFER_TR_NO"}}}},
         {81, K::Statements, {}, {}, {readingFlagsFollowFindings()}},
+        {82, K::NameSortKeys, {{"pap_tran", {"NAME_SORT"}}}},
     };
 }
 
@@ -396,6 +397,11 @@ public:
     QStringList failures;
     bool mainChanged = false;
     bool popChanged = false;
+    // Whether the file was copied before this step: a long change asks for the
+    // copy before it starts (BackupFirst) rather than being done twice.
+    bool mainSaved = false;
+    bool popSaved = false;
+    struct BackupFirst {};
 
     void apply(const Step &step)
     {
@@ -481,9 +487,9 @@ public:
             }
             break;
         case Kind::NameSortKeys:
-            nameSortKeys(m_main);
+            nameSortKeys(m_main, text(step.columns.front().table));
             if (m_pop)
-                nameSortKeys(*m_pop);
+                nameSortKeys(*m_pop, text(step.columns.front().table));
             break;
         case Kind::Nothing:
             break;
@@ -554,14 +560,18 @@ private:
         noteChange(db, QStringLiteral("สร้างดัชนี %1").arg(index.name));
     }
 
-    // pop_tran's name index on the stored key: the column, the index made
+    // A table's name index on the stored key: the column, the index made
     // again when it still uses the THAI collation, and the keys of every row
     // (rows without one only, so a step cut short is finished by the next run).
-    void nameSortKeys(Database &db)
+    // Many keys are written into the table without the index, made after them.
+    void nameSortKeys(Database &db, const QString &table)
     {
+        if (!exists(db, QStringLiteral("table"), table))
+            return;
         const std::vector<db::Index> all = db::indexes();
-        const db::Index index = *std::find_if(all.begin(), all.end(),
-                                              [](const db::Index &i) { return i.name == QLatin1String("idx_pop_tran_name"); });
+        const db::Index index = *std::find_if(all.begin(), all.end(), [&](const db::Index &i) {
+            return i.table == table && db::indexColumns(i).value(0) == QLatin1String("NAME_SORT");
+        });
         const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
                                       {index.name})
                                 .toString();
@@ -569,11 +579,31 @@ private:
             db.exec(QStringLiteral("DROP INDEX %1").arg(index.name));
             noteChange(db, QStringLiteral("ลบดัชนี %1 (ลำดับชื่อภาษาไทยแบบเดิม)").arg(index.name));
         }
-        addColumns(db, QStringLiteral("pop_tran"), {QStringLiteral("NAME_SORT")});
-        const qint64 filled = db::fillNameSortKeys(db);
-        if (filled > 0)
-            noteChange(db, QStringLiteral("เติม pop_tran.NAME_SORT (%1 แถว)").arg(filled));
+        addColumns(db, table, {QStringLiteral("NAME_SORT")});
+        constexpr qint64 kManyKeys = 20000;
+        const qint64 missing =
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE NAME_SORT IS NULL LIMIT %2)").arg(table).arg(kManyKeys))
+                .toLongLong();
+        if (missing == 0) {
+            createIndex(db, index);
+            return;
+        }
+        backupFirst(db);
+        if (missing >= kManyKeys && exists(db, QStringLiteral("index"), index.name))
+            db.exec(QStringLiteral("DROP INDEX %1").arg(index.name)); // made again below
+        const qint64 filled = db::fillNameSortKeys(db, table);
+        noteChange(db, QStringLiteral("เติม %1.NAME_SORT (%2 แถว)").arg(table).arg(filled));
         createIndex(db, index);
+    }
+
+    // Before a change that takes long: the file is copied first (the step is
+    // undone and run again after the copy) instead of after the whole change.
+    void backupFirst(Database &db)
+    {
+        const bool isMain = &db == &m_main;
+        (isMain ? mainChanged : popChanged) = true;
+        if (!(isMain ? mainSaved : popSaved))
+            throw BackupFirst{};
     }
 
     void noteChange(Database &db, const QString &what)
@@ -714,11 +744,17 @@ UpgradeReport SchemaUpgrade::run()
         try {
             for (int attempt = 0; attempt < 2; ++attempt) {
                 Runner runner(m_main, m_pop, m_imageFolder);
+                runner.mainSaved = mainSaved;
+                runner.popSaved = popSaved;
                 std::optional<db::Transaction> popTransaction;
                 if (m_pop && (step.kind == Kind::PopulationColumn || step.kind == Kind::NameSortKeys))
                     popTransaction.emplace(*m_pop);
                 db::Transaction transaction(m_main);
-                runner.apply(step);
+                try {
+                    runner.apply(step);
+                } catch (const Runner::BackupFirst &) {
+                    // The changed flag tells which file to copy.
+                }
                 const bool needMain = runner.mainChanged && !mainSaved;
                 const bool needPop = runner.popChanged && !popSaved;
                 if (needMain || needPop) {

@@ -25,7 +25,7 @@ QString orderBy(CytologyLookup::Column column)
     // The statement reads this order in parts (keysInReadingOrder).
     case C::RefCytoNo: return QStringLiteral("pap_lab.TRAN_NO, pap_lab.CATE_100, pap_tran.TR_NO");
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
-    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Name: break; // smearsByName
     case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
     case C::ReportDate: return QStringLiteral("pap_lab.REPORT_DATE, pap_tran.TR_NO");
     case C::Result: return QStringLiteral("pap_lab.CATE_100, pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, pap_tran.TR_NO");
@@ -113,6 +113,7 @@ QString cytologyWhere(const CytologyLookupConditions &c, QVariantList &values, b
     }
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.PAP_NO"), c.papNo);
     db::prefixCondition(where, values, QLatin1StringView("pap_lab.CYTO_NO"), c.cytoNo);
+    db::nameSortRange(where, values, QLatin1StringView("pap_tran.NAME_SORT"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.FIRST_NAME"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.LAST_NAME"), c.lastName);
     if (!c.unitCode.isEmpty()) {
@@ -180,7 +181,8 @@ db::Statement CytologyLookup::statement(const CytologyLookupConditions &c, Colum
                                                            sortApart + QStringLiteral("pap_tran.TR_NO"), s.values));
         return s;
     }
-    s.sql = sortedSmears(columns, cytologyFromWhere(c, s.values), besidePrefixes(orderBy(order)));
+    const QString from = cytologyFromWhere(c, s.values);
+    s.sql = sortedSmears(columns, from, order == Column::Name ? smearsByName(m_dm.main(), from, s.values) : besidePrefixes(orderBy(order)));
     return s;
 }
 

@@ -111,7 +111,9 @@ const std::vector<Table> kTables = {
         {"VIA_TREAT_NAME", T::Text, 80}, {"PAP_IMPORT_DATE", T::DateTime, 0},
         {"PATENT_CODE", T::Text, 10}, {"PATENT_NAME", T::Text, 80}, {"METHOD_CODE", T::Text, 10},
         {"METHOD_NAME", T::Text, 80}, {"FIRST_PAP", T::Text, 1}, {"UNIT_NAME", T::Text, 50},
-        {"VIA_TR_NO", T::Text, 30}, {"VERSION", T::Text, 20}
+        {"VIA_TR_NO", T::Text, 30}, {"VERSION", T::Text, 20},
+        // The key of the Thai name order, kept by the program (db::thaiSortKey).
+        {"NAME_SORT", T::Text, 1000}
     }},
     {"pap_tr", DbFile::Main, {
         {"TRAN_NO", T::Text, 30}, {"TR_NO", T::Text, 30}, {"TR_CODE", T::Text, 10},
@@ -332,6 +334,8 @@ const std::vector<Index> kNamedIndexes = {
     // A last-name prefix's smears read from the index alone in the Pap
     // look-up's order of numbers (their keys sorted without the table).
     {"idx_pap_tran_last_order", "pap_tran", "LAST_NAME, TR_NO, MANUAL_NO"},
+    // The Pap and cytology look-ups in Thai name order, ties by smear number.
+    {"idx_pap_tran_name", "pap_tran", "NAME_SORT, TR_NO"},
     {"idx_pap_tr", "pap_tr", "TR_NO"},
     {"idx_pap_tr_type", "pap_tr", "TR_TYPE"},
     {"idx_pap_lab_perform", "pap_lab", "HOSPITAL_PERFORM_CODE"},

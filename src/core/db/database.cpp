@@ -426,33 +426,58 @@ QString thaiSortKeyPrefix(const QString &prefix)
     return QString::fromLatin1(bytes.left(primary).toHex());
 }
 
+const QStringList &nameSortedTables()
+{
+    static const QStringList tables{QStringLiteral("pop_tran"), QStringLiteral("pap_tran")};
+    return tables;
+}
+
+void nameSortRange(QString &where, QVariantList &values, QLatin1StringView column, const QString &prefix)
+{
+    const QString key = thaiSortKeyPrefix(prefix);
+    if (key.isEmpty())
+        return;
+    // Keys are lowercase hex: "g" sorts after every digit of one.
+    where += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(column);
+    values << key << key + u'g';
+}
+
 namespace {
-const char *const kNameSortInsertTrigger = "pop_tran_name_sort_insert";
+
+QString nameSortInsertTrigger(const QString &table) { return table + QStringLiteral("_name_sort_insert"); }
+
+bool hasNameSort(Database &db, const QString &table)
+{
+    return db.hasTable(table) && db.columnNames(table).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 void keepNameSortKeys(Database &db)
 {
-    if (!db.hasTable(QStringLiteral("pop_tran"))
-        || !db.columnNames(QStringLiteral("pop_tran")).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
-        return;
     const QString key = QStringLiteral("thai_sort_key(IFNULL(NEW.FIRST_NAME, ''), IFNULL(NEW.LAST_NAME, ''))");
-    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.pop_tran "
-                           "WHEN NEW.NAME_SORT IS NULL BEGIN UPDATE pop_tran SET NAME_SORT = %2 WHERE rowid = NEW.rowid; END")
-                .arg(QLatin1StringView(kNameSortInsertTrigger), key));
-    db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pop_tran_name_sort_update AFTER UPDATE OF FIRST_NAME, LAST_NAME, "
-                           "NAME_SORT ON main.pop_tran WHEN NEW.NAME_SORT IS NOT %1 "
-                           "BEGIN UPDATE pop_tran SET NAME_SORT = %1 WHERE rowid = NEW.rowid; END")
-                .arg(key));
+    for (const QString &table : nameSortedTables()) {
+        if (!hasNameSort(db, table))
+            continue;
+        // A row inserted with another row's key (a copy) gets its own.
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 WHEN NEW.NAME_SORT IS NOT %3 "
+                               "BEGIN UPDATE %2 SET NAME_SORT = %3 WHERE rowid = NEW.rowid; END")
+                    .arg(nameSortInsertTrigger(table), table, key));
+        db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_name_sort_update AFTER UPDATE OF FIRST_NAME, LAST_NAME, "
+                               "NAME_SORT ON main.%1 WHEN NEW.NAME_SORT IS NOT %2 "
+                               "BEGIN UPDATE %1 SET NAME_SORT = %2 WHERE rowid = NEW.rowid; END")
+                    .arg(table, key));
+    }
 }
 
-NameSortInsertTriggerAside::NameSortInsertTriggerAside(Database &db) : m_db(db)
+NameSortInsertTriggerAside::NameSortInsertTriggerAside(Database &db, const QString &table)
+    : m_db(db), m_trigger(nameSortInsertTrigger(table))
 {
-    m_dropped = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?"),
-                          {QString::fromLatin1(kNameSortInsertTrigger)})
+    m_dropped = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?"), {m_trigger})
                     .toInt()
                 > 0;
     if (m_dropped)
-        db.exec(QStringLiteral("DROP TRIGGER temp.%1").arg(QLatin1StringView(kNameSortInsertTrigger)));
+        db.exec(QStringLiteral("DROP TRIGGER temp.%1").arg(m_trigger));
 }
 
 NameSortInsertTriggerAside::~NameSortInsertTriggerAside()
@@ -481,12 +506,35 @@ BulkWriteCache::~BulkWriteCache()
     }
 }
 
-qint64 fillNameSortKeys(Database &db, bool all)
+qint64 fillNameSortKeys(Database &db, const QString &table, bool all)
 {
-    return db
-        .exec(QStringLiteral("UPDATE pop_tran SET NAME_SORT = thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))%1")
-                  .arg(all ? QString() : QStringLiteral(" WHERE NAME_SORT IS NULL")))
-        .numRowsAffected();
+    constexpr qint64 kBatch = 20000;
+    const QString key = QStringLiteral("thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))");
+    if (!all) {
+        // Rows without a key are found by the name index when there is one: a
+        // start on a register whose keys are all there reads nothing else.
+        const qint64 missing =
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE NAME_SORT IS NULL LIMIT %2)").arg(table).arg(kBatch))
+                .toLongLong();
+        if (missing < kBatch)
+            return missing == 0 ? 0
+                                : db.exec(QStringLiteral("UPDATE %1 SET NAME_SORT = %2 WHERE NAME_SORT IS NULL").arg(table, key))
+                                      .numRowsAffected();
+    }
+    QSqlQuery bounds = db.exec(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table));
+    if (!bounds.next() || bounds.value(0).isNull())
+        return 0;
+    const qint64 first = bounds.value(0).toLongLong(), last = bounds.value(1).toLongLong();
+    QSqlQuery update = db.prepare(QStringLiteral("UPDATE %1 SET NAME_SORT = %2 WHERE rowid >= ? AND rowid < ?%3")
+                                      .arg(table, key, all ? QString() : QStringLiteral(" AND +NAME_SORT IS NULL")));
+    qint64 filled = 0;
+    for (qint64 from = first; from <= last; from += kBatch) {
+        update.bindValue(0, from);
+        update.bindValue(1, from + kBatch);
+        Database::run(update);
+        filled += update.numRowsAffected();
+    }
+    return filled;
 }
 
 QVariant textOrNull(const QString &text)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "core/error.h"
@@ -116,10 +117,16 @@ QString thaiCollationFingerprint();
 
 // The Thai name order as a plain text: comparing two keys byte by byte (SQLite's
 // built-in order) orders (first, last) as the THAI collation orders the first
-// names, then the last names. Stored in pop_tran.NAME_SORT and indexed there,
-// so the file's schema needs no collation of ours and any SQLite tool can
-// check and write it. Hex of the ICU sort keys, "00" between the two.
+// names, then the last names. Stored in NAME_SORT of the tables listed by
+// nameSortedTables() and indexed there, so the file's schema needs no
+// collation of ours and any SQLite tool can check and write it. Hex of the ICU
+// sort keys, "00" between the two.
 QString thaiSortKey(const QString &first, const QString &last);
+
+// The tables whose FIRST_NAME and LAST_NAME have a stored key of the Thai name
+// order in NAME_SORT: the women of the register and the smears. The key is
+// this program's own, never exported.
+const QStringList &nameSortedTables();
 
 // The range of NAME_SORT keys whose first name may begin with `prefix`: every
 // key of such a name begins with this text (the hex of the prefix's primary
@@ -128,23 +135,29 @@ QString thaiSortKey(const QString &first, const QString &last);
 // what follows it (it ends in a digit, read as part of a number, or in a
 // vowel written before the consonant it is ordered after).
 QString thaiSortKeyPrefix(const QString &prefix);
+// Appends " AND column >= ? AND column < ?", the range of the keys in the
+// NAME_SORT `column` (a fixed name) of every first name that may begin with
+// `prefix` (nothing when there is none to tell), so that the name index reads
+// those names in order; the caller keeps its own test of the prefix.
+void nameSortRange(QString &where, QVariantList &values, QLatin1StringView column, const QString &prefix);
 
-// pop_tran.NAME_SORT kept by this connection: the SQL function
-// thai_sort_key(first, last) and temporary triggers (on this connection only,
-// never in the file) that fill the key of every row this program inserts
-// without one or whose names it changes. Does nothing while the table lacks
-// the column. Returns the rows whose key it filled.
+// NAME_SORT kept by this connection in every name-sorted table it holds: the
+// SQL function thai_sort_key(first, last) and temporary triggers (on this
+// connection only, never in the file) that make the key of every row this
+// program inserts without the right one or whose names it changes. Does
+// nothing for a table that lacks the column.
 void keepNameSortKeys(Database &db);
-// For a bulk writer that gives every pop_tran row it inserts its NAME_SORT
-// key: sets the connection's insert trigger aside while it lives. A statement
-// that can fire a trigger keeps a statement journal (every page it changes
-// copied once more, to a temporary file once it grows), which costs an insert
-// into the register's indexes more than the insert itself. The trigger is put
-// back on destruction; start the writer's transaction after the guard, so that
-// it ends before the trigger returns. The update trigger stays.
+// For a bulk writer that gives every row it inserts into `table` its NAME_SORT
+// key: sets the connection's insert trigger of that table aside while it
+// lives. A statement that can fire a trigger keeps a statement journal (every
+// page it changes copied once more, to a temporary file once it grows), which
+// costs an insert into the register's indexes more than the insert itself.
+// The trigger is put back on destruction; start the writer's transaction
+// after the guard, so that it ends before the trigger returns. The update
+// trigger stays.
 class NameSortInsertTriggerAside {
 public:
-    explicit NameSortInsertTriggerAside(Database &db);
+    explicit NameSortInsertTriggerAside(Database &db, const QString &table = QStringLiteral("pop_tran"));
     ~NameSortInsertTriggerAside();
     NameSortInsertTriggerAside(const NameSortInsertTriggerAside &) = delete;
     NameSortInsertTriggerAside &operator=(const NameSortInsertTriggerAside &) = delete;
@@ -152,6 +165,7 @@ public:
 private:
     Database &m_db;
     bool m_dropped = false;
+    QString m_trigger;
 };
 // A larger page cache for the connection while a bulk writer lives: rows
 // inserted in no index's order touch pages all over every index, and a small
@@ -170,8 +184,10 @@ private:
     QVariant m_size;
 };
 
-// Fills the missing keys (rows written by another tool), or every key.
-qint64 fillNameSortKeys(Database &db, bool all = false);
+// Fills the missing keys of `table` (rows written by another tool), or every
+// key, in batches of rows (each statement's journal stays small) inside the
+// caller's transaction. Returns the rows whose key it wrote.
+qint64 fillNameSortKeys(Database &db, const QString &table, bool all = false);
 
 // Statements over a list of columns, every value a bound parameter. Table and
 // column names must be the catalogue's (never text from data).

@@ -528,11 +528,9 @@ ImportResult ExchangeImport::merge(const ImportChoice &choice, const ImportProgr
         m_insertWoman.reset();
         m_popNumbers.reset();
     });
-    // The women entered in the local register get their name order key from
-    // refreshRegister; the rows of a local register file (O) from the trigger.
-    std::optional<db::NameSortInsertTriggerAside> keysMadeHere;
-    if (std::none_of(m_steps.begin(), m_steps.end(), [](const KindStep &s) { return s.kind == RecordKind::Population; }))
-        keysMadeHere.emplace(m_dm.main());
+    // Every row inserted gets its name order key here (mergeStep, refreshRegister).
+    const db::NameSortInsertTriggerAside womenKeysMadeHere(m_dm.main(), QStringLiteral("pop_tran"));
+    const db::NameSortInsertTriggerAside smearKeysMadeHere(m_dm.main(), QStringLiteral("pap_tran"));
     const db::BulkWriteCache cache(m_dm.main(), kImportCacheMiB);
     {
         db::Transaction transaction(m_dm.main());
@@ -580,6 +578,15 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
     QStringList insertColumns = records.names;
     if (k.importTime)
         insertColumns << str(k.importTime);
+    // The key of the Thai name order, of the names as stored.
+    const qsizetype firstName = records.names.indexOf(QStringLiteral("FIRST_NAME"));
+    const qsizetype lastName = records.names.indexOf(QStringLiteral("LAST_NAME"));
+    const bool nameSort = db::nameSortedTables().contains(str(k.table));
+    if (nameSort)
+        insertColumns << QStringLiteral("NAME_SORT");
+    const auto storedName = [&](qsizetype at, qsizetype row) {
+        return at < 0 ? QString() : databaseValue(*records.columns[std::size_t(at)], step.records.value(row, records.fields[std::size_t(at)])).toString();
+    };
     db::NativeStatement insert(db, db::insertSql(str(k.table), insertColumns));
     db::NativeStatement remove(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(str(k.table), key));
     std::optional<db::NativeStatement> removeDetails;
@@ -622,9 +629,11 @@ void ExchangeImport::mergeStep(const KindStep &step, const ImportChoice &choice,
             removeDetails->bind(0, number);
             removeDetails->run();
         }
-        const int bound = bindRow(insert, records, step.records, r);
+        int bound = bindRow(insert, records, step.records, r);
         if (k.importTime)
-            insert.bind(bound, importTime);
+            insert.bind(bound++, importTime);
+        if (nameSort)
+            insert.bind(bound, db::thaiSortKey(storedName(firstName, r), storedName(lastName, r)));
         insert.run();
         taken.insert(number, runOf(step.recordRuns, r));
         noteOwnNumbers(step.records, r, k.table);

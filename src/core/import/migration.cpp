@@ -399,6 +399,10 @@ MigrationReport migrateInstallation(db::TableSource &pap, db::TableSource *pop, 
 
         const std::vector<CounterColumn> numberColumns = counterColumns();
         Counters counters;
+        // copyTable gives every row its name key; the guards outlive the transactions.
+        const db::NameSortInsertTriggerAside womenKeys(dm.pop(), QStringLiteral("pop_tran"));
+        const db::NameSortInsertTriggerAside localWomenKeys(dm.main(), QStringLiteral("pop_tran"));
+        const db::NameSortInsertTriggerAside smearKeys(dm.main(), QStringLiteral("pap_tran"));
         std::optional<db::Transaction> popTransaction;
         if (pop) {
             popTransaction.emplace(dm.pop());

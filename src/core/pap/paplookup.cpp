@@ -30,7 +30,7 @@ QString orderBy(PapLookup::Column column)
     switch (column) {
     case C::RefPapNo: return QStringLiteral("pap_tran.TR_NO, pap_tran.MANUAL_NO");
     case C::PapNo: return QStringLiteral("pap_tran.PAP_NO, pap_tran.TR_NO");
-    case C::Name: return QStringLiteral("pap_tran.FIRST_NAME COLLATE THAI, pap_tran.LAST_NAME COLLATE THAI, pap_tran.TR_NO");
+    case C::Name: break; // smearsByName
     case C::Pop: return popIdNo() + QStringLiteral(" DESC, pap_tran.TR_NO");
     case C::Age: return QStringLiteral("pap_tran.AGE, pap_tran.TR_NO");
     case C::ObtainDate: return QStringLiteral("pap_tran.OBTAIN_DATE, pap_tran.TR_NO");
@@ -186,6 +186,15 @@ QString sortedSmearsOf(const QString &columns, const QString &sortedKeys, bool k
                                                 .arg(smear, reading));
 }
 
+QString smearsByName(db::Database &db, const QString &fromWhere, const QVariantList &values)
+{
+    constexpr int kFew = 20000;
+    const QString order = QStringLiteral("pap_tran.NAME_SORT, pap_tran.TR_NO");
+    const qint64 found = db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 %1 LIMIT %2)").arg(fromWhere).arg(kFew), values).toLongLong();
+    // The unary plus keeps the name index from serving the order.
+    return found < kFew ? u'+' + order : order;
+}
+
 namespace {
 
 // The look-up's conditions on the smear, every value bound.
@@ -197,6 +206,7 @@ QString smearWhere(const PapLookupConditions &c, QVariantList &values)
         values << db::SqlDate(c.from) << db::SqlDate(c.to.addDays(1));
     }
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.PAP_NO"), c.papNo);
+    db::nameSortRange(where, values, QLatin1StringView("pap_tran.NAME_SORT"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.FIRST_NAME"), c.firstName);
     db::prefixCondition(where, values, QLatin1StringView("pap_tran.LAST_NAME"), c.lastName);
     if (!c.unitCode.isEmpty()) {
@@ -244,19 +254,24 @@ db::Statement PapLookup::statement(const PapLookupConditions &c, Column order) c
                        "pap_tran.HOSPITAL_NAME, pap_lab.REPORT_DATE, pap_lab.HOSPITAL_LAB_NAME, pap_lab.ADEQUACY, pap_lab.CATE_100, "
                        "pap_lab.CATE_200, pap_lab.CATE_220, pap_lab.CATE_300, ")
         + papFindingsColumn() + QStringLiteral(", ") + popIdNo() + QStringLiteral(" AS POP_ID_NO");
-    const QString orderText = db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName});
+    const auto orderText = [&](const QString &from) {
+        return order == Column::Name ? smearsByName(m_dm.main(), from, s.values)
+                                     : db::orderBesidePrefixes(orderBy(order), {c.papNo, c.firstName, c.lastName});
+    };
     // Neither a condition nor the order on the reading: the smears' keys are
     // sorted alone and each row's reading is joined as it is read, so that a
     // search of many smears (a name prefix) reads no reading before its first
     // screen. The rows are the same: the reading is joined as the count joins it.
     if (c.reading == PapLookupConditions::Reading::All && c.result == PapLookupConditions::Result::All && !sortsByReading(order)) {
+        const QString from = QStringLiteral("FROM pap_tran WHERE ") + smearWhere(c, s.values);
         s.sql = sortedSmearsOf(columns,
-                               QStringLiteral("SELECT %1 AS SMEAR_ROW FROM pap_tran WHERE ").arg(db::rowKey(QStringLiteral("pap_tran")))
-                                   + smearWhere(c, s.values) + QStringLiteral(" ORDER BY ") + orderText,
+                               QStringLiteral("SELECT %1 AS SMEAR_ROW ").arg(db::rowKey(QStringLiteral("pap_tran"))) + from
+                                   + QStringLiteral(" ORDER BY ") + orderText(from),
                                false);
         return s;
     }
-    s.sql = sortedSmears(columns, fromWhere(c, s.values), orderText);
+    const QString from = fromWhere(c, s.values);
+    s.sql = sortedSmears(columns, from, orderText(from));
     return s;
 }
 

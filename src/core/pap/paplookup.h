@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace tavek {
 
 class Tdm;
 namespace db {
+class Database;
 struct Statement;
 }
 
@@ -86,6 +88,14 @@ QString sortedSmears(const QString &columns, const QString &fromWhere, const QSt
 // without `keysHoldReading`, of SMEAR_ROW alone, each smear's reading joined
 // by its number.
 QString sortedSmearsOf(const QString &columns, const QString &sortedKeys, bool keysHoldReading = true);
+
+// The smears' Thai name order (the stored key, then the smear number) for the
+// search `fromWhere` with its `values`. A search that finds many smears reads
+// the name index in its order, its first screen before the last smear is
+// found; the few smears of a narrow search (a day, a prefix) are found by
+// their own index and sorted, where the name index would pass over most of the
+// register to find them.
+QString smearsByName(db::Database &db, const QString &fromWhere, const QVariantList &values);
 
 class PapLookup {
 public:

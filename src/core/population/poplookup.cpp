@@ -46,12 +46,7 @@ QString orderSql(PopOrder order)
 // prefix condition itself keeps the true matches.
 void firstNameCondition(QString &where, QVariantList &values, const QString &prefix)
 {
-    const QString key = db::thaiSortKeyPrefix(prefix);
-    if (!key.isEmpty()) {
-        // Keys are lowercase hex: "g" sorts after every digit of one.
-        where += QStringLiteral(" AND NAME_SORT >= ? AND NAME_SORT < ?");
-        values << key << key + u'g';
-    }
+    db::nameSortRange(where, values, QLatin1StringView("NAME_SORT"), prefix);
     db::prefixCondition(where, values, QLatin1StringView("FIRST_NAME"), prefix);
 }
 

@@ -100,10 +100,17 @@ TEST(RegisterCheck, ReportsOrphansCountersBehindAndStaleNameKeys)
         PlainSqlite tool(unit.folder.popDb());
         tool.rows("INSERT INTO pop_tran (POP_NO, FIRST_NAME, NAME_SORT) VALUES ('P9', 'กมล', 'zz')");
     }
+    {
+        // A smear renamed by another tool, one written without its key.
+        PlainSqlite tool(unit.folder.papDb());
+        tool.rows("UPDATE pap_tran SET FIRST_NAME = 'ขวัญ' WHERE TR_NO = 'S5063-00000040-abc'");
+        tool.rows("INSERT INTO pap_tran (TR_NO, FIRST_NAME) VALUES ('S5063-00000039-abc', 'กมล')");
+    }
     const CheckReport report = checkDataFolder(DataFolder(unit.folder.path()));
     const QString all = report.problems.join('\n');
-    EXPECT_EQ(report.problems.size(), 5) << all.toStdString();
-    for (const char *expected : {"pap_tr", "(pap_lab)", "via_tr", "PAP_NO = 7", "S5063-00000040-abc", "pop.db: pop_tran"})
+    EXPECT_EQ(report.problems.size(), 7) << all.toStdString();
+    for (const char *expected : {"pap_tr", "(pap_lab)", "via_tr", "PAP_NO = 7", "S5063-00000040-abc", "pop.db: pop_tran",
+                                 "pap.db: pap_tran 1 แถวไม่มีคีย์", "pap.db: pap_tran 1 แถวมีคีย์ลำดับชื่อ (NAME_SORT) ไม่ตรง"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
 }
 

@@ -319,6 +319,45 @@ TEST(Upgrade, TheThaiCollatedNameIndexBecomesAStoredKey)
     EXPECT_TRUE(checkDataFolder(DataFolder(folder.path())).ok());
 }
 
+// An older register's smears get the key of the Thai name order at the
+// upgrade, after one backup of the untouched file: more rows than one batch,
+// the name index made after their keys, a second run finding nothing to do.
+TEST(Upgrade, TheSmearsGetTheirNameKeysAfterOneBackup)
+{
+    test::TempDataFolder folder;
+    {
+        db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
+        db.exec("DROP INDEX idx_pap_tran_name");
+        db.exec("ALTER TABLE pap_tran DROP COLUMN NAME_SORT");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
+                "INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME) SELECT printf('T%05d', i), "
+                "CASE i % 4 WHEN 0 THEN 'ขวัญ' WHEN 1 THEN 'เกศ' WHEN 2 THEN NULL ELSE 'กมล' END, printf('%d', i % 7) FROM n");
+    }
+    const QByteArray old = test::fileBytes(folder.papDb());
+    Tdm dm(folder.path());
+    dm.setStampInputs({[] { return kNow; }, 1u, QStringLiteral("/x/")});
+    const UpgradeReport report = dm.upgradeSchema();
+    ASSERT_TRUE(report.completed) << report.error.toStdString();
+    const QString backup = QDir(folder.path()).filePath("pap.db-20100305-140709.bak");
+    EXPECT_EQ(report.backups, QStringList{backup});
+    EXPECT_EQ(test::fileBytes(backup), old);
+    EXPECT_TRUE(report.changes.contains(QStringLiteral("ขั้นที่ 82: pap.db: เติม pap_tran.NAME_SORT (25000 แถว)")))
+        << report.changes.join('\n').toStdString();
+    db::Database &db = dm.main();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pap_tran WHERE NAME_SORT IS NOT thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))")
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.scalar("SELECT sql FROM sqlite_master WHERE name = 'idx_pap_tran_name'").toString(),
+              QStringLiteral("CREATE INDEX idx_pap_tran_name ON pap_tran (NAME_SORT, TR_NO)"));
+    // No first name first (i = 14 mod 28: no first name, last name "0"), then กมล, เกศ, ขวัญ.
+    EXPECT_EQ(rowsOf(db, "SELECT TR_NO FROM pap_tran ORDER BY NAME_SORT, TR_NO LIMIT 3"), (QStringList{"T00014", "T00042", "T00070"}));
+    EXPECT_EQ(rowsOf(db, "SELECT DISTINCT FIRST_NAME FROM (SELECT FIRST_NAME FROM pap_tran WHERE FIRST_NAME IS NOT NULL ORDER BY NAME_SORT)"),
+              (QStringList{QStringLiteral("กมล"), QStringLiteral("เกศ"), QStringLiteral("ขวัญ")}));
+    const UpgradeReport again = dm.upgradeSchema();
+    EXPECT_EQ(again.changes, QStringList());
+    EXPECT_TRUE(again.backups.isEmpty());
+}
+
 // Readings saved while a group's flag turned "Y" only for a single tick and
 // never back: the flags follow the ticked findings again and the category with
 // them; consistent readings and readings without finding rows stay as they are.

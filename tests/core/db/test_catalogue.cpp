@@ -14,7 +14,7 @@ using namespace tavek::db;
 TEST(Catalogue, RecordTablesHaveTheirKnownColumnCounts)
 {
     const std::pair<const char *, size_t> expected[] = {
-        {"pap_tran", 89}, {"pap_tr", 12},      {"pap2_tran", 32}, {"pap_lab", 59},  {"pap_lab_sub", 7},
+        {"pap_tran", 90}, {"pap_tr", 12},      {"pap2_tran", 32}, {"pap_lab", 59},  {"pap_lab_sub", 7},
         {"pap_activity", 47}, {"refer_tran", 28}, {"pop_tran", 34}, {"via_tran", 122}, {"via_tr", 6},
         {"cpl_mas", 90},  {"cpl_tran", 10},   {"pap_init", 22},  {"id_hospital", 17}, {"pap_age", 30},
         {"export_tran", 20}, {"id_area", 6},  {"id_setup", 8},   {"id_pap", 6},    {"target_tran", 5},

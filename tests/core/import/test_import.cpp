@@ -528,8 +528,14 @@ TEST(Import, StoresEveryValueOfTheFileAsSent)
                    "FROM pop_tran ORDER BY ID_NO"),
               (QStringList{"S5063-00000001-" + stamp + "|1101700203476|ณัฐฐ์ชญาน์|ใจดี|29|02|2510|29 ก.พ. 2510|99/1|500101|H0001|1",
                            "S5063-00000009-x|3500100012346|NULL|NULL|NULL|NULL|NULL|NULL|NULL|500101|NULL|1"}));
+    // The smears' name keys, of their names as stored (none for the bare one).
+    EXPECT_EQ(u.count("SELECT count(*) FROM pap_tran WHERE NAME_SORT = thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))"), 3);
     u.dm.ExecSql("INSERT INTO pop_tran (ID_NO, FIRST_NAME, LAST_NAME) VALUES ('9', 'มาลี', 'ดีใจ')");
     EXPECT_EQ(u.count("SELECT count(*) FROM pop_tran WHERE ID_NO = '9' AND NAME_SORT = thai_sort_key('มาลี', 'ดีใจ')"), 1);
+    // A row copied with another's key gets its own.
+    u.dm.ExecSql("INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, NAME_SORT) "
+                 "SELECT 'copy', 'มาลี', 'ดีใจ', NAME_SORT FROM pap_tran WHERE TR_NO = 'H0001-00000001-a'");
+    EXPECT_EQ(u.count("SELECT count(*) FROM pap_tran WHERE TR_NO = 'copy' AND NAME_SORT = thai_sort_key('มาลี', 'ดีใจ')"), 1);
 }
 
 // A record classified New is stored without a delete first only while nothing

@@ -118,6 +118,11 @@ TEST(Migration, CopiesEveryTableByColumnNameAndReconcilesEachRow)
     // The provincial register in name order.
     EXPECT_EQ(dm.pop().scalar("SELECT COUNT(*) FROM pop_tran WHERE NAME_SORT IS NOT NULL").toInt(), 3);
     EXPECT_EQ(dm.pop().scalar("SELECT FIRST_NAME FROM pop_tran ORDER BY NAME_SORT LIMIT 1").toString(), kThaiFirst);
+    // The smears too, each keyed by its names as stored.
+    EXPECT_EQ(pap.scalar("SELECT COUNT(*) FROM pap_tran WHERE NAME_SORT IS NOT thai_sort_key(IFNULL(FIRST_NAME, ''), IFNULL(LAST_NAME, ''))")
+                  .toInt(),
+              0);
+    EXPECT_GT(pap.scalar("SELECT COUNT(*) FROM pap_tran").toInt(), 0);
 
     // The settings row: the folder's unit, the file's machine key and mark,
     // counters past every number in use.

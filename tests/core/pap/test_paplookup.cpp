@@ -1,8 +1,11 @@
 #include "core/app/datamod.h"
 #include "core/db/database.h"
+#include "core/db/pagedquery.h"
 #include "core/pap/paplookup.h"
 
 #include "support/testdata.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +215,80 @@ TEST(PapLookup, TitlesSortByTheirColumn)
     EXPECT_EQ(order(PapLookup::Column::Age), (QStringList{"V1", "V3", "V4", "V5", "V2"}));
     EXPECT_EQ(order(PapLookup::Column::Pop).size(), 5);
     EXPECT_EQ(PapLookup::columnTitles().size(), int(PapLookup::Column::Count));
+}
+
+// The name order through the stored key lists the rows of the former sort by
+// the THAI collation, NULL and '' names alike: tone marks, leading vowels, a
+// name that begins another, Latin letters of either case, numbers, ties broken
+// by the smear number. A search of many smears reads the name index in its
+// order, a narrow one (a day, a first-name prefix) sorts its few smears.
+TEST(PapLookup, TheNameOrderIsTheThaiCollationsThroughTheNameIndex)
+{
+    test::RegisteredUnit unit;
+    const QDate today = QDate::currentDate();
+    // More smears than a narrow search sorts; their numbers in no name order.
+    unit.dm.main().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20010), "
+        "names(k, f, l) AS (VALUES (0, 'ก้อย', 'ใจดี'), (1, 'กอย', 'ใจดี'), (2, 'ก๋วย', 'มา'), (3, 'แก้ว', 'ศรี'), "
+        "(4, 'เกศ', ''), (5, 'โกวิท', NULL), (6, 'ใจ', 'ก'), (7, 'ไก่', 'ข'), (8, 'กมล', 'ก'), (9, 'กม', 'ลก'), "
+        "(10, 'กมลา', 'ก'), (11, NULL, 'สุข'), (12, '', 'สุข'), (13, NULL, NULL), (14, '', ''), (15, 'น้ำ', 'ใส'), "
+        "(16, 'นำ', 'ใส'), (17, 'Anna', 'Lee'), (18, 'anna', 'lee'), (19, 'บ้าน 10', 'ก'), (20, 'บ้าน 9', 'ก'), "
+        "(21, 'กมล', NULL), (22, 'กมล', '')) "
+        "INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME, HOSPITAL_CODE, OBTAIN_DATE) "
+        "SELECT printf('T%06d', (i * 7919) % 20011), f, l, 'S5063', "
+        "CASE WHEN i % 500 = 0 THEN ? ELSE '2001-01-01 00:00:00' END FROM n JOIN names ON k = i % 23",
+        {today.toString(Qt::ISODate) + QStringLiteral(" 09:00:00")});
+    PapLookup lookup(unit.dm);
+    const auto former = [&](const QString &where, const QVariantList &values) {
+        QStringList out;
+        QSqlQuery q = unit.dm.main().exec(QStringLiteral("SELECT TR_NO FROM pap_tran WHERE %1 ORDER BY IFNULL(FIRST_NAME, '') COLLATE THAI, "
+                                                         "IFNULL(LAST_NAME, '') COLLATE THAI, TR_NO")
+                                              .arg(where),
+                                          values);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    const auto byName = [&](const Conditions &c) {
+        QStringList out;
+        for (const PapLookupRow &r : lookup.search(c, PapLookup::Column::Name))
+            out << r.trNo;
+        return out;
+    };
+    const auto plan = [&](const Conditions &c) {
+        const db::Statement s = lookup.statement(c, PapLookup::Column::Name);
+        QSqlQuery q = unit.dm.main().exec("EXPLAIN QUERY PLAN " + s.sql, s.values);
+        QString detail;
+        while (q.next())
+            detail += q.value(3).toString() + u'\n';
+        return detail;
+    };
+    Conditions every;
+    every.allDates = true;
+    Conditions day;
+    day.from = day.to = today;
+    Conditions prefix = every;
+    prefix.firstName = QStringLiteral("กม");
+    struct Case {
+        const char *what;
+        Conditions conditions;
+        QString where;
+        QVariantList values;
+        bool inNameIndexOrder;
+    };
+    const Case cases[] = {
+        {"every date", every, QStringLiteral("1 = 1"), {}, true},
+        {"one day", day, QStringLiteral("OBTAIN_DATE >= ? AND OBTAIN_DATE < ?"),
+         {today.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate)}, false},
+        {"first name prefix", prefix, QStringLiteral("FIRST_NAME LIKE ?"), {QStringLiteral("กม%")}, false},
+    };
+    for (const Case &c : cases) {
+        const QStringList expected = former(c.where, c.values);
+        EXPECT_GT(expected.size(), 0) << c.what;
+        EXPECT_EQ(byName(c.conditions), expected) << c.what;
+        const QString detail = plan(c.conditions);
+        EXPECT_EQ(detail.contains("TEMP B-TREE FOR ORDER BY"), !c.inNameIndexOrder) << c.what << "\n" << detail.toStdString();
+        if (c.inNameIndexOrder)
+            EXPECT_TRUE(detail.contains("SCAN pap_tran USING COVERING INDEX idx_pap_tran_name")) << detail.toStdString();
+    }
 }
