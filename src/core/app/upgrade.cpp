@@ -74,6 +74,7 @@ enum class Kind {
     TargetAges,
     PopulationColumn,
     NameSortKeys,    // the Thai name order by a stored key instead of a collation of ours
+    DropIndexes,     // indexes another one now serves, which only slow every write
     Nothing,         // nothing to do here (explained by `note`)
 };
 
@@ -372,6 +373,7 @@ std::vector<Step> buildSteps()
         {80, K::AddColumns, {{"pap_activity", {"REFER_TR_NO"}}}},
         {81, K::Statements, {}, {}, {readingFlagsFollowFindings()}},
         {82, K::NameSortKeys, {{"pap_tran", {"NAME_SORT"}}}},
+        {83, K::DropIndexes, {{"pap_tran", {"idx_pap_tran_last"}}}}, // served by idx_pap_tran_last_order
     };
 }
 
@@ -491,6 +493,11 @@ public:
             if (m_pop)
                 nameSortKeys(*m_pop, text(step.columns.front().table));
             break;
+        case Kind::DropIndexes:
+            for (const auto &table : step.columns)
+                for (const char *index : table.names)
+                    dropIndex(text(table.table), text(index));
+            break;
         case Kind::Nothing:
             break;
         }
@@ -504,6 +511,18 @@ private:
     {
         changes << line(what);
         mainChanged = true;
+    }
+
+    // Only an index of the table named: a user's own index of that name on
+    // another table stays.
+    void dropIndex(const QString &table, const QString &index)
+    {
+        if (!m_main.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE "
+                                          "AND tbl_name = ? COLLATE NOCASE)"),
+                           {index, table}).toBool())
+            return;
+        m_main.exec(QStringLiteral("DROP INDEX %1").arg(index)); // a name of ours, never data
+        noteMain(QStringLiteral("pap.db: ลบดัชนี %1").arg(index));
     }
 
     void changed(const QString &what, int rows)

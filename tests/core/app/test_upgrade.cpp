@@ -329,6 +329,7 @@ TEST(Upgrade, TheSmearsGetTheirNameKeysAfterOneBackup)
         db::Database db(folder.papDb(), db::Database::Mode::OpenExisting);
         db.exec("DROP INDEX idx_pap_tran_name");
         db.exec("ALTER TABLE pap_tran DROP COLUMN NAME_SORT");
+        db.exec("CREATE INDEX idx_pap_tran_last ON pap_tran (LAST_NAME)"); // a former release's, now served by another
         db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 25000) "
                 "INSERT INTO pap_tran (TR_NO, FIRST_NAME, LAST_NAME) SELECT printf('T%05d', i), "
                 "CASE i % 4 WHEN 0 THEN 'ขวัญ' WHEN 1 THEN 'เกศ' WHEN 2 THEN NULL ELSE 'กมล' END, printf('%d', i % 7) FROM n");
@@ -349,6 +350,8 @@ TEST(Upgrade, TheSmearsGetTheirNameKeysAfterOneBackup)
               0);
     EXPECT_EQ(db.scalar("SELECT sql FROM sqlite_master WHERE name = 'idx_pap_tran_name'").toString(),
               QStringLiteral("CREATE INDEX idx_pap_tran_name ON pap_tran (NAME_SORT, TR_NO)"));
+    EXPECT_TRUE(report.changes.contains(QStringLiteral("ขั้นที่ 83: pap.db: ลบดัชนี idx_pap_tran_last"))) << report.changes.join('\n').toStdString();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'idx_pap_tran_last'").toInt(), 0);
     // No first name first (i = 14 mod 28: no first name, last name "0"), then กมล, เกศ, ขวัญ.
     EXPECT_EQ(rowsOf(db, "SELECT TR_NO FROM pap_tran ORDER BY NAME_SORT, TR_NO LIMIT 3"), (QStringList{"T00014", "T00042", "T00070"}));
     EXPECT_EQ(rowsOf(db, "SELECT DISTINCT FIRST_NAME FROM (SELECT FIRST_NAME FROM pap_tran WHERE FIRST_NAME IS NOT NULL ORDER BY NAME_SORT)"),
