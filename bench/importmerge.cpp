@@ -182,6 +182,40 @@ int main(int argc, char *argv[])
         out << "CPU time: read and classify " << loadCpu << " s, merge " << mergeCpu << " s, plain insert " << plainCpu
             << " s; import / plain = " << (loadCpu + mergeCpu) / plainCpu << ", merge alone / plain = " << mergeCpu / plainCpu
             << Qt::endl;
+
+        // The import also enters each woman in the local register: the same
+        // rows inserted plainly into the register, for a floor of every row the
+        // import writes (nothing to add when the women live outside).
+        const QStringList popColumns = dm.main().columnNames(QStringLiteral("pop_tran"));
+        std::vector<QVariantList> women;
+        {
+            db::NativeStatement read(dm.main(), QStringLiteral("SELECT ") + popColumns.join(u',') + QStringLiteral(" FROM pop_tran"));
+            while (read.next()) {
+                QVariantList row;
+                for (int c = 0; c < popColumns.size(); ++c)
+                    row << read.value(c);
+                women.push_back(row);
+            }
+        }
+        if (!women.empty()) {
+            t.restart();
+            cpu = cpuSeconds();
+            {
+                const db::BulkWriteCache cache(plain, import::kImportCacheMiB);
+                db::Transaction tx(plain);
+                db::NativeStatement ip(plain, db::insertSql(QStringLiteral("pop_tran"), popColumns));
+                for (const QVariantList &row : women) {
+                    ip.bindAll(row);
+                    ip.run();
+                }
+                tx.commit();
+            }
+            const double womenS = t.elapsed() / 1000.0;
+            const double womenCpu = cpuSeconds() - cpu;
+            out << "plain insert of the " << women.size() << " register rows the import wrote: " << womenS << " s (CPU " << womenCpu
+                << " s); import / plain with them = " << (loadS + mergeS) / (plainS + womenS) << ", CPU "
+                << (loadCpu + mergeCpu) / (plainCpu + womenCpu) << Qt::endl;
+        }
     }
     if (!dir.autoRemove())
         out << "kept in " << dir.path() << Qt::endl;
