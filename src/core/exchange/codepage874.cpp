@@ -48,25 +48,37 @@ unsigned char byteOf(char32_t c)
 QByteArray toCp874(QStringView text, int *replaced)
 {
     QByteArray out;
-    out.reserve(text.size());
+    appendCp874(out, text, replaced);
+    return out;
+}
+
+void appendCp874(QByteArray &out, QStringView text, int *replaced)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size()); // a byte per character at most
+    char *d = out.data() + start;
     int lost = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            *d++ = static_cast<char>(c);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
             ++i;
         }
         const unsigned char b = byteOf(c);
-        if (b == 0 && c != 0) {
-            out.append('?');
+        if (b == 0) { // c is not 0 here
+            *d++ = '?';
             ++lost;
         } else {
-            out.append(static_cast<char>(b));
+            *d++ = static_cast<char>(b);
         }
     }
+    out.truncate(d - out.constData());
     if (replaced)
         *replaced += lost;
-    return out;
 }
 
 QString fromCp874(QByteArrayView bytes, int *replaced)

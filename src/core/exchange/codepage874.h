@@ -10,6 +10,8 @@ namespace tavek::exchange {
 // Each character the code page lacks becomes "?"; *replaced (when given) is
 // increased by the number of such characters.
 QByteArray toCp874(QStringView text, int *replaced = nullptr);
+// The same bytes appended to `out`.
+void appendCp874(QByteArray &out, QStringView text, int *replaced = nullptr);
 
 // Each byte the code page leaves undefined becomes "?"; *replaced (when given)
 // is increased by the number of such bytes.

@@ -5,6 +5,8 @@
 #include "core/exchange/values.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QHash>
 
 namespace tavek::exchange {
@@ -70,15 +72,40 @@ QByteArray GetCsvField(QByteArrayView line, int n)
 QByteArray recordLine(const TransferTable &table, qsizetype row, int *replaced)
 {
     QByteArray line;
+    appendRecordLine(line, table, row, replaced);
+    return line;
+}
+
+void appendRecordLine(QByteArray &line, const TransferTable &table, qsizetype row, int *replaced)
+{
     const std::vector<Field> &fields = table.fields();
+    QString formatted;
     for (int c = 0; c < table.columnCount(); ++c) {
-        QString text = StripLineBreaks(formatValue(fields[std::size_t(c)], table.value(row, c)));
-        text.replace(QLatin1Char('"'), QChar(0x201D));
+        const QVariant &value = table.value(row, c);
         line += '"';
-        line += toCp874(text, replaced);
+        if (!value.isNull()) {
+            // Text is read where it is kept; other values are written out first.
+            const Field &field = fields[std::size_t(c)];
+            const bool kept = field.type == FieldType::Text && value.typeId() == QMetaType::QString;
+            if (!kept)
+                formatted = formatValue(field, value);
+            const QString &text = kept ? *static_cast<const QString *>(value.constData()) : formatted;
+            // Line breaks become blanks and quotes a closing quote, character for character.
+            const auto special = [](QChar ch) { return ch == u'\r' || ch == u'\n' || ch == u'"'; };
+            if (std::none_of(text.cbegin(), text.cend(), special)) {
+                appendCp874(line, text, replaced);
+            } else {
+                QString changed = text;
+                for (QChar &ch : changed)
+                    if (ch == u'"')
+                        ch = QChar(0x201D);
+                    else if (ch == u'\r' || ch == u'\n')
+                        ch = u' ';
+                appendCp874(line, changed, replaced);
+            }
+        }
         line += "\",";
     }
-    return line;
 }
 
 QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sectionName, int *replaced)

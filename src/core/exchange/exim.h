@@ -29,6 +29,8 @@ QList<QByteArrayView> csvFields(QByteArrayView line, int n);
 // a value, which would end it early, becomes a closing typographic quote.
 // *replaced counts the characters the code page lacks.
 QByteArray recordLine(const TransferTable &table, qsizetype row, int *replaced = nullptr);
+// The same line appended to `line`.
+void appendRecordLine(QByteArray &line, const TransferTable &table, qsizetype row, int *replaced = nullptr);
 
 // The lines of one section of the table under sectionName.
 QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sectionName, int *replaced = nullptr);

@@ -99,14 +99,34 @@ QDateTime parseIso(const QString &s)
 
 } // namespace
 
-QString formatDate(QDate value) { return value.toString(QStringLiteral("dd/MM/yyyy")); }
+QString formatDate(QDate value)
+{
+    int y = 0, m = 0, d = 0;
+    value.getDate(&y, &m, &d);
+    // Written by hand: the general formatter costs more than a record line.
+    // Other years (and invalid dates) as the formatter writes them.
+    if (!value.isValid() || y < 1 || y > 9999)
+        return value.toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/',
+                               char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'/',
+                               char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10), char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 
 QString formatDateTime(const QDateTime &value)
 {
     const QTime t = value.time();
     QString text = formatDate(value.date());
-    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+    if (!t.isValid()) {
         text += QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    } else if (t.hour() != 0 || t.minute() != 0 || t.second() != 0) {
+        const int h = t.hour(), mi = t.minute(), se = t.second();
+        const char16_t clock[9] = {u' ', char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':',
+                                   char16_t(u'0' + mi / 10), char16_t(u'0' + mi % 10), u':',
+                                   char16_t(u'0' + se / 10), char16_t(u'0' + se % 10)};
+        text.append(reinterpret_cast<const QChar *>(clock), 9);
+    }
     return text;
 }
 

@@ -253,11 +253,11 @@ public:
                 continue;
             Records &records = m_records[s];
             for (qsizetype r = 0; r < t.rowCount(); ++r) {
-                records.text += exchange::recordLine(t, r);
+                exchange::appendRecordLine(records.text, t, r);
                 records.text += "\r\n";
             }
             records.count += t.rowCount();
-            t = TransferTable(s);
+            t.clearRows();
             if (records.text.size() >= kChunk)
                 spill(records);
         }
