@@ -41,27 +41,58 @@ using exchange::TransferTable;
 
 namespace {
 
-using Row = QHash<QString, QVariant>; // a database row, column names in capitals
+// The columns of a query's rows: each name in capitals with its place (the
+// last of a repeated name, as a look-up by name finds it).
+struct Columns {
+    QHash<QString, int> places;
+    int count = 0;
+};
+
+// A database row read by column name; its columns are shared by the rows of
+// its query.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const Columns> columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values)) {}
+
+    // Null (invalid) for a column the row does not have.
+    QVariant value(const QString &column) const
+    {
+        if (!m_columns)
+            return {};
+        const auto it = m_columns->places.constFind(column);
+        return it == m_columns->places.constEnd() ? QVariant() : m_values.at(*it);
+    }
+    const std::shared_ptr<const Columns> &columns() const { return m_columns; }
+    const QVariant &at(int place) const { return m_values.at(place); }
+
+private:
+    std::shared_ptr<const Columns> m_columns;
+    QVariantList m_values;
+};
+
+// Values that take the place of a row's own, by column name in capitals.
+using Overrides = QHash<QString, QVariant>;
 
 QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
 
-// The column names of a query's rows, in capitals.
-QStringList columnNames(const QSqlQuery &q)
+std::shared_ptr<const Columns> columnNames(const QSqlQuery &q)
 {
-    QStringList names;
+    auto columns = std::make_shared<Columns>();
     const QSqlRecord r = q.record();
+    columns->count = r.count();
     for (int i = 0; i < r.count(); ++i)
-        names << r.fieldName(i).toUpper();
-    return names;
+        columns->places.insert(r.fieldName(i).toUpper(), i);
+    return columns;
 }
 
-Row rowOf(const QSqlQuery &q, const QStringList &names)
+Row rowOf(const QSqlQuery &q, const std::shared_ptr<const Columns> &columns)
 {
-    Row row;
-    row.reserve(names.size());
-    for (int i = 0; i < names.size(); ++i)
-        row.insert(names[i], q.value(i));
-    return row;
+    QVariantList values;
+    values.reserve(columns->count);
+    for (int i = 0; i < columns->count; ++i)
+        values.append(q.value(i));
+    return Row(columns, std::move(values));
 }
 
 // The statements of one export, each prepared once: an export runs the same
@@ -98,9 +129,9 @@ std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &
     std::vector<Row> result;
     if (StatementCache *cache = StatementCache::of(db)) {
         QSqlQuery &q = cache->run(sql, values);
-        QStringList names;
+        std::shared_ptr<const Columns> names;
         while (q.next()) {
-            if (names.isEmpty())
+            if (!names)
                 names = columnNames(q);
             result.push_back(rowOf(q, names));
         }
@@ -108,7 +139,7 @@ std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &
         return result;
     }
     QSqlQuery q = db.exec(sql, values);
-    const QStringList names = columnNames(q);
+    const std::shared_ptr<const Columns> names = columnNames(q);
     while (q.next())
         result.push_back(rowOf(q, names));
     return result;
@@ -304,7 +335,7 @@ public:
     // Copies a database row into the section, column by column by name; the
     // overrides take the place of the stored values. A record already in the
     // section is not copied again.
-    void copy(Section s, const Row &row, const Row &overrides = {})
+    void copy(Section s, const Row &row, const Overrides &overrides = {})
     {
         TransferTable &t = m_tables.at(s);
         const QString identity = text(row, identityColumn(s));
@@ -315,13 +346,15 @@ public:
             seen.insert(identity);
         }
         const std::vector<Column> &columns = m_columns.at(s);
+        const std::vector<int> &places = placesIn(s, row);
         const qsizetype r = t.appendRow();
         for (int c = 0; c < t.columnCount(); ++c) {
             const Column &column = columns[size_t(c)];
             if (column.derived)
                 continue;
-            const auto overridden = overrides.find(column.name);
-            QVariant v = overridden != overrides.end() ? *overridden : row.value(column.name);
+            const auto overridden = overrides.isEmpty() ? overrides.constEnd() : overrides.constFind(column.name);
+            const int place = places[size_t(c)];
+            QVariant v = overridden != overrides.constEnd() ? *overridden : place >= 0 ? row.at(place) : QVariant();
             if (v.isNull())
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
@@ -347,10 +380,10 @@ public:
     // lines made a batch at a time.
     void copyEach(Section s, db::Database &db, const QString &sql)
     {
-        QStringList names;
+        std::shared_ptr<const Columns> names;
         int n = 0;
         eachRow(db, sql, {}, [&](const QSqlQuery &q) {
-            if (names.isEmpty())
+            if (!names)
                 names = columnNames(q);
             copy(s, rowOf(q, names));
             if (++n % 256 == 0)
@@ -362,6 +395,20 @@ public:
     std::vector<Row> viaRows; // every VIA record copied, for its pictures
 
 private:
+    // The place in the row of each of the section's columns (-1 where it has
+    // none), found once for the rows of one query.
+    const std::vector<int> &placesIn(Section s, const Row &row)
+    {
+        Places &known = m_places[s];
+        if (known.columns != row.columns() || !row.columns()) {
+            known.columns = row.columns();
+            known.places.clear();
+            for (const Column &column : m_columns.at(s))
+                known.places.push_back(row.columns() ? row.columns()->places.value(column.name, -1) : -1);
+        }
+        return known.places;
+    }
+
     void setIf(TransferTable &t, qsizetype r, const char *column, const QVariant &value)
     {
         // Looked up once per section and name (the names are literals).
@@ -445,6 +492,11 @@ private:
     std::map<Section, Records> m_records;
     std::map<Section, QSet<QString>> m_seen;
     std::map<Section, QHash<const char *, int>> m_displayColumns;
+    struct Places {
+        std::shared_ptr<const Columns> columns; // held, so that its address names it
+        std::vector<int> places;
+    };
+    std::map<Section, Places> m_places;
 };
 
 // The stamp columns of a root table.
@@ -524,7 +576,7 @@ public:
 
 private:
     QSqlQuery m_query;
-    QStringList m_names;
+    std::shared_ptr<const Columns> m_names;
     bool m_more = false;
 };
 
@@ -989,7 +1041,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         if (!found)
             throw Error(QStringLiteral("ไม่พบรายการ %1 ที่จะ Export (ถูกลบไปแล้ว?)").arg(shortQuote(c.key)));
         const Row &row = *found;
-        Row stamped;
+        Overrides stamped;
         stamped.insert(QStringLiteral("EXPORT_DATE"), stamp);
         stamped.insert(QStringLiteral("SELECT_FLAG"), QStringLiteral("Y"));
         if (stampCols.file) {
