@@ -347,14 +347,20 @@ public:
         }
         const std::vector<Column> &columns = m_columns.at(s);
         const std::vector<int> &places = placesIn(s, row);
+        // The override of each column, found by name once per row.
+        m_overridden.assign(columns.size(), nullptr);
+        for (auto o = overrides.constBegin(); o != overrides.constEnd(); ++o)
+            for (size_t c = 0; c < columns.size(); ++c)
+                if (columns[c].name == o.key())
+                    m_overridden[c] = &o.value();
         const qsizetype r = t.appendRow();
         for (int c = 0; c < t.columnCount(); ++c) {
             const Column &column = columns[size_t(c)];
             if (column.derived)
                 continue;
-            const auto overridden = overrides.isEmpty() ? overrides.constEnd() : overrides.constFind(column.name);
             const int place = places[size_t(c)];
-            QVariant v = overridden != overrides.constEnd() ? *overridden : place >= 0 ? row.at(place) : QVariant();
+            const QVariant *overridden = m_overridden[size_t(c)];
+            QVariant v = overridden ? *overridden : place >= 0 ? row.at(place) : QVariant();
             if (v.isNull())
                 continue;
             // A date kept in a text column of the section travels as "DD/MM/YYYY".
@@ -497,6 +503,7 @@ private:
         std::vector<int> places;
     };
     std::map<Section, Places> m_places;
+    std::vector<const QVariant *> m_overridden; // of the row being copied, by column
 };
 
 // The stamp columns of a root table.
@@ -701,13 +708,13 @@ LogRow logRow(Tdm &dm, DataSet set, const Row &root)
 }
 
 // Text cut to the log's column widths; empty text stored as NULL.
-QVariantList logValues(const LogRow &log, const QStringList &columns)
+QVariantList logValues(const LogRow &log, const QStringList &columns, const std::vector<const db::Column *> &types)
 {
-    const db::Table *table = db::findTable(u"export_tran");
     QVariantList values;
-    for (const QString &c : columns) {
-        const QVariant v = log.value(c);
-        const db::Column *column = table->column(c);
+    values.reserve(columns.size());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QVariant v = log.value(columns[i]);
+        const db::Column *column = types[size_t(i)];
         if (column->type == db::ColumnType::Text) {
             const QString t = v.toString();
             values << db::textOrNull(exchange::cutToWidth(t, column->width));
@@ -1013,6 +1020,9 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
         "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
     const QString logInsert = db::insertSql(QStringLiteral("export_tran"), logColumns);
+    std::vector<const db::Column *> logTypes; // of each log column, found once
+    for (const QString &c : logColumns)
+        logTypes.push_back(db::findTable(u"export_tran")->column(c));
     db::NumberRun exportNumbers(dm.numbers(), "EXPORT_NO");
     // A woman's readings or history are gathered once, however many of her
     // records are exported (the rows would be written once anyway).
@@ -1091,7 +1101,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         l.insert(QStringLiteral("EXPORT_DATE"), stamp);
         l.insert(QStringLiteral("FILE_EXPORT"), result.fileName);
         l.insert(QStringLiteral("EXPORT_NO"), exportNumbers.take());
-        execute(db, logInsert, logValues(l, logColumns));
+        execute(db, logInsert, logValues(l, logColumns, logTypes));
         g.flush();
         ++done;
         if (options.progress && !options.progress(done, int(candidates.size())))
