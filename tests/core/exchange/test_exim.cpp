@@ -90,6 +90,10 @@ TEST(Exim, ValuesAreWrittenInTheirTextForm)
         {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(14, 7, 9)), "05/03/2010 14:07:09"},
         {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(0, 0, 1)), "05/03/2010 00:00:01"},
         {kDate, QDate(1999, 12, 31), "31/12/1999"},
+        {kDate, QDate(5, 1, 9), "09/01/0005"},
+        {kDate, QDate(987, 10, 20), "20/10/0987"},
+        {kDateTime, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), "31/12/9999 23:59:59"},
+        {kDateTime, QDateTime(QDate(2010, 3, 5), QTime(0, 0, 0, 500)), "05/03/2010"},
         {kNumber, 34.0, "34"},
         {kNumber, 0.5, "0.5"},
         {kNumber, -2.25, "-2.25"},
@@ -304,6 +308,37 @@ TEST(Exim, EveryValueTypeSurvivesAWriteAndARead)
     TransferTable viaBack(Section::ViaTran);
     ASSERT_EQ(LoadFileToDsEn2_2(viaBack, QStringLiteral("VIA_TRAN"), kKey, path), 1);
     EXPECT_EQ(viaBack.value(0, u"IMG_L_SCJ"), QVariant(0.5));
+}
+
+// A value's line breaks become blanks and its quotes closing quotes, one
+// character for one, whatever else the value holds; characters the code page
+// lacks become "?" and are counted.
+TEST(Exim, RecordLinesKeepEachValueOnItsLineWithinItsQuotes)
+{
+    struct Case {
+        QString value;
+        QByteArray cell;
+        int replaced;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\r\nb\rc\nd"), "a  b c d", 0},
+        {QStringLiteral("\"ก\"\r\n"), "\x94\xA1\x94  ", 0},
+        {QStringLiteral("x\U0001F600\"y\u00E9"), "x?\x94y?", 2},
+        {QStringLiteral("\u201Cok\u201D"), "\x93ok\x94", 0},
+    };
+    for (const Case &c : cases) {
+        TransferTable tr(Section::ViaTr);
+        const qsizetype r = tr.appendRow();
+        tr.setValue(r, u"TR_NAME", c.value);
+        tr.setValue(r, u"TR_NO", QDateTime(QDate(2010, 3, 5), QTime(14, 7, 9)));
+        int replaced = 0;
+        const QByteArray expected = "\"\",\"05/03/2010 14:07:09\",\"\",\"\",\"" + c.cell + "\",\"\",";
+        EXPECT_EQ(recordLine(tr, r, &replaced), expected) << c.cell.toStdString();
+        EXPECT_EQ(replaced, c.replaced) << c.cell.toStdString();
+        QByteArray appended("before");
+        appendRecordLine(appended, tr, r);
+        EXPECT_EQ(appended, "before" + expected);
+    }
 }
 
 TEST(Exim, SectionTextIsLaidOutLineByLine)
