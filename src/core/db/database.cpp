@@ -506,6 +506,20 @@ BulkWriteCache::~BulkWriteCache()
     }
 }
 
+UnmappedReads::UnmappedReads(Database &db) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA mmap_size")))
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = 0"));
+}
+
+UnmappedReads::~UnmappedReads()
+{
+    try {
+        m_db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(m_size.toLongLong()));
+    } catch (const Error &) {
+        // The connection is failing: the next statement reports it.
+    }
+}
+
 qint64 fillNameSortKeys(Database &db, const QString &table, bool all)
 {
     constexpr qint64 kBatch = 20000;

@@ -184,6 +184,22 @@ private:
     QVariant m_size;
 };
 
+// Reads through the page cache instead of mapping the file, for an action that
+// reads a large register once (an export): mapped pages count in the process's
+// memory, which then grows with the file, while the page cache keeps its size.
+// The connection's own mapping is restored on destruction.
+class UnmappedReads {
+public:
+    explicit UnmappedReads(Database &db);
+    ~UnmappedReads();
+    UnmappedReads(const UnmappedReads &) = delete;
+    UnmappedReads &operator=(const UnmappedReads &) = delete;
+
+private:
+    Database &m_db;
+    QVariant m_size;
+};
+
 // Fills the missing keys of `table` (rows written by another tool), or every
 // key, in batches of rows (each statement's journal stays small) inside the
 // caller's transaction. Returns the rows whose key it wrote.

@@ -1007,6 +1007,9 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     const QString unitName = exportingUnitName(dm);
     const StampColumns stampCols = stampColumns(set);
 
+    // The register is read once, through the page cache: the memory stays
+    // bounded however large the file.
+    db::UnmappedReads unmapped(db);
     // One transaction from the first read to the stamps: what is written is what
     // gets stamped.
     db::Transaction tx(db);

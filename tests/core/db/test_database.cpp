@@ -40,6 +40,28 @@ TEST(Transaction, RollsBackWhenLeftWithoutCommit)
     EXPECT_EQ(s.db.transactionDepth(), 0);
 }
 
+// An export reads through the page cache and leaves the file mapped again
+// after it, also when it fails inside its transaction.
+TEST(Database, UnmappedReadsLastTheirScopeAndRestoreTheMapping)
+{
+    Scratch s;
+    const auto mapped = [&] { return s.db.scalar(QStringLiteral("PRAGMA mmap_size")).toLongLong(); };
+    const qint64 before = mapped();
+    ASSERT_GT(before, 0);
+    try {
+        UnmappedReads unmapped(s.db);
+        Transaction tx(s.db);
+        s.db.exec(QStringLiteral("INSERT INTO t VALUES ('x')"));
+        EXPECT_EQ(mapped(), 0);
+        EXPECT_EQ(s.rows(), 1);
+        s.db.exec(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+        tx.commit();
+    } catch (const DbError &) {
+    }
+    EXPECT_EQ(mapped(), before);
+    EXPECT_EQ(s.rows(), 0);
+}
+
 TEST(Transaction, InnerFailureUndoesOnlyTheInnerPart)
 {
     Scratch s;
