@@ -491,34 +491,38 @@ NameSortInsertTriggerAside::~NameSortInsertTriggerAside()
     }
 }
 
-BulkWriteCache::BulkWriteCache(Database &db, int mebibytes) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA cache_size")))
+namespace {
+
+// A pragma set for a scope: its former value, read before it is set.
+QVariant setPragma(Database &db, const QString &name, qint64 value)
 {
-    // A negative size is in KiB.
-    db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(mebibytes) * 1024));
+    QVariant former = db.scalar(QStringLiteral("PRAGMA %1").arg(name));
+    db.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(value));
+    return former;
 }
 
-BulkWriteCache::~BulkWriteCache()
+void restorePragma(Database &db, const QString &name, const QVariant &former) noexcept
 {
     try {
-        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_size.toLongLong()));
+        db.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(former.toLongLong()));
     } catch (const Error &) {
         // The connection is failing: the next statement reports it.
     }
 }
 
-UnmappedReads::UnmappedReads(Database &db) : m_db(db), m_size(db.scalar(QStringLiteral("PRAGMA mmap_size")))
+} // namespace
+
+// A negative cache size is in KiB.
+BulkWriteCache::BulkWriteCache(Database &db, int mebibytes)
+    : m_db(db), m_size(setPragma(db, QStringLiteral("cache_size"), -qint64(mebibytes) * 1024))
 {
-    db.exec(QStringLiteral("PRAGMA mmap_size = 0"));
 }
 
-UnmappedReads::~UnmappedReads()
-{
-    try {
-        m_db.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(m_size.toLongLong()));
-    } catch (const Error &) {
-        // The connection is failing: the next statement reports it.
-    }
-}
+BulkWriteCache::~BulkWriteCache() { restorePragma(m_db, QStringLiteral("cache_size"), m_size); }
+
+UnmappedReads::UnmappedReads(Database &db) : m_db(db), m_size(setPragma(db, QStringLiteral("mmap_size"), 0)) {}
+
+UnmappedReads::~UnmappedReads() { restorePragma(m_db, QStringLiteral("mmap_size"), m_size); }
 
 qint64 fillNameSortKeys(Database &db, const QString &table, bool all)
 {
