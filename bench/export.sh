@@ -46,14 +46,18 @@ for _ in $(seq "$runs"); do
   wall+=("$e") cpu+=("$(echo "$u + $s" | bc)") peak+=("$m")
 done
 # The floor, on the same folder: the same rows read with one query per table,
-# their text made and coded.
-/usr/bin/time -f '%e %M' -o "$work/floortime" "$build/bench/bench_export_floor" "$work/template" >"$work/floor"
-read -r floor floorpeak <"$work/floortime"
+# their text made and coded; read in place as the export reads them, and
+# through QSqlQuery.
+/usr/bin/time -f '%M' -o "$work/floortime" "$build/bench/bench_export_floor" "$work/template" >"$work/floor"
+floorpeak=$(cat "$work/floortime")
+floor=$(awk '/^FLOOR_SECONDS/ {print $2}' "$work/floor")
+qtfloor=$(awk '/^QT_FLOOR_SECONDS/ {print $2}' "$work/floor")
 size=$(stat -c %s "$work"/out/P*)
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 sed -n '2,$p' "$work/log"
 echo "file: $size bytes"
 echo "export, median of $runs runs: wall $(median "${wall[@]}") s, CPU $(median "${cpu[@]}") s," \
   "peak memory $(( $(median "${peak[@]}") / 1024 )) MiB (runs: wall ${wall[*]} s; peak ${peak[*]} KiB)"
-cat "$work/floor"
-echo "floor: wall $floor s, peak memory $(( floorpeak / 1024 )) MiB; export / floor: $(echo "scale=2; $(median "${wall[@]}") / $floor" | bc)"
+grep -v '_SECONDS' "$work/floor"
+echo "floor: $floor s (peak memory of both readings $(( floorpeak / 1024 )) MiB); export / floor: $(echo "scale=2; $(median "${wall[@]}") / $floor" | bc)" \
+  "(export / the floor read through QSqlQuery: $(echo "scale=2; $(median "${wall[@]}") / $qtfloor" | bc))"

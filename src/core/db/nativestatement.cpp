@@ -167,4 +167,22 @@ QByteArrayView NativeStatement::utf8(int column) const
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
 }
 
+NativeStatement::Storage NativeStatement::storage(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Real;
+    case SQLITE_TEXT: return Storage::Text;
+    case SQLITE_BLOB: return Storage::Bytes;
+    default: return Storage::Null;
+    }
+}
+
+int NativeStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+
+QString NativeStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
 } // namespace tavek::db

@@ -50,6 +50,13 @@ public:
     // NULL), valid until the next step: for rows read by the hundred thousand
     // and compared, with no text made of each.
     QByteArrayView utf8(int column) const;
+    // What a column of the current row holds.
+    enum class Storage { Null, Integer, Real, Text, Bytes };
+    Storage storage(int column) const;
+
+    // The statement's columns: their number and each one's name.
+    int columnCount() const;
+    QString columnName(int column) const;
 
 private:
     void step(bool &row);

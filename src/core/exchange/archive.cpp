@@ -7,6 +7,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -217,52 +222,181 @@ ArchiveError tooLong(qint64 length)
 
 void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText)
 {
+    ArchiveWriter writer(path, key);
+    writeText([&writer](QByteArrayView piece) { writer.add(piece); });
+    writer.finish(writeText);
+}
+
+// The coder's thread: it takes the parts in turn, codes them into the file and,
+// once told the text is complete, writes the header and names the file, or
+// leaves it unnamed when coding does not pay.
+struct ArchiveWriter::Coder {
+    // Bytes waiting to be coded at most: the caller waits beyond it.
+    static constexpr qsizetype kMaxWaiting = qsizetype(16) << 20;
+
+    Coder(const QString &path, quint32 key) : thread([this, path, key] { run(path, key); }) {}
+
+    ~Coder()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    // Hands on a part; throws the coder's failure.
+    void push(Part part, qsizetype bytes)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return failure || waiting == 0 || waiting + bytes <= kMaxWaiting; });
+        if (failure)
+            std::rethrow_exception(failure);
+        parts.push_back({std::move(part), bytes});
+        waiting += bytes;
+        changed.notify_all();
+    }
+
+    // Tells the coder the text is complete and waits for it: whether the file
+    // was named (false: stored text would be shorter, and the text's length).
+    bool complete(qint64 &textLength, quint32 &textSum)
+    {
+        std::unique_lock lock(mutex);
+        ended = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return failure || done; });
+        if (failure)
+            std::rethrow_exception(failure);
+        textLength = length;
+        textSum = sum;
+        return named;
+    }
+
+    void run(const QString &path, quint32 key)
+    {
+        try {
+            files::SafeFile file(path);
+            file.write(QByteArray(kArchiveHeaderSize, '\0'));
+            lh5::Encoder encoder;
+            qint64 written = 0, text = 0;
+            quint32 sum = 0;
+            auto putCoded = [&] {
+                QByteArray coded = encoder.take();
+                applyKey(coded.data(), coded.size(), key, written);
+                written += coded.size();
+                file.write(coded);
+            };
+            const TextSink add = [&](QByteArrayView piece) {
+                if (stop())
+                    throw Error(QStringLiteral("stopped"));
+                text += piece.size();
+                if (text > kMaxTextLength)
+                    throw tooLong(text);
+                sum += byteSum(piece);
+                encoder.add(piece);
+                putCoded();
+            };
+            for (;;) {
+                Waiting next;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return stopped || ended || !parts.empty(); });
+                    if (stopped)
+                        return;
+                    if (parts.empty())
+                        break; // ended
+                    next = std::move(parts.front());
+                    parts.pop_front();
+                }
+                next.part(add);
+                {
+                    std::lock_guard lock(mutex);
+                    waiting -= next.bytes;
+                }
+                changed.notify_all();
+            }
+            encoder.finish();
+            putCoded();
+            // Worth it only when the coded text and the header take less than the text.
+            bool worth = text >= kArchiveHeaderSize && encoder.codedSize() <= text - kArchiveHeaderSize;
+            if (worth) {
+                if (!file.device().seek(0))
+                    throw files::FileError(files::writeFailure(path, file.device().errorString()));
+                file.write(headerBytes("LH5", text, sum, key));
+                file.commit();
+            }
+            std::lock_guard lock(mutex);
+            length = text;
+            this->sum = sum;
+            named = worth;
+            done = true;
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+        changed.notify_all();
+    }
+
+    bool stop()
+    {
+        std::lock_guard lock(mutex);
+        return stopped;
+    }
+
+    struct Waiting {
+        Part part;
+        qsizetype bytes = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Waiting> parts;
+    qsizetype waiting = 0;
+    bool ended = false, stopped = false, done = false, named = false;
     qint64 length = 0;
     quint32 sum = 0;
-    {
-        files::SafeFile file(path);
-        file.write(QByteArray(kArchiveHeaderSize, '\0'));
-        lh5::Encoder encoder;
-        qint64 written = 0;
-        auto putCoded = [&] {
-            QByteArray coded = encoder.take();
-            applyKey(coded.data(), coded.size(), key, written);
-            written += coded.size();
-            file.write(coded);
-        };
-        writeText([&](QByteArrayView piece) {
-            length += piece.size();
-            if (length > kMaxTextLength)
-                throw tooLong(length);
-            sum += byteSum(piece);
-            encoder.add(piece);
-            putCoded();
-        });
-        encoder.finish();
-        putCoded();
-        // Worth it only when the coded text and the header take less than the text.
-        if (length >= kArchiveHeaderSize && encoder.codedSize() <= length - kArchiveHeaderSize) {
-            if (!file.device().seek(0))
-                throw files::FileError(files::writeFailure(path, file.device().errorString()));
-            file.write(headerBytes("LH5", length, sum, key));
-            file.commit();
-            return;
-        }
-    }
+    std::exception_ptr failure;
+    std::thread thread; // last: it starts once the rest is made
+};
+
+ArchiveWriter::ArchiveWriter(const QString &path, quint32 key)
+    : m_coder(std::make_unique<Coder>(path, key)), m_path(path), m_key(key)
+{
+}
+
+ArchiveWriter::~ArchiveWriter() = default;
+
+void ArchiveWriter::add(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_coder->push([copy = bytes.toByteArray()](const TextSink &add) { add(copy); }, bytes.size());
+}
+
+void ArchiveWriter::add(Part part) { m_coder->push(std::move(part), 0); }
+
+void ArchiveWriter::finish(const std::function<void(const TextSink &)> &writeText)
+{
+    qint64 length = 0;
+    quint32 sum = 0;
+    const bool named = m_coder->complete(length, sum);
+    m_coder.reset();
+    if (named)
+        return;
     // The text again, stored as it is.
-    files::SafeFile file(path);
-    file.write(headerBytes("NON", length, sum, key));
+    files::SafeFile file(m_path);
+    file.write(headerBytes("NON", length, sum, m_key));
     qint64 stored = 0;
     writeText([&](QByteArrayView piece) {
         QByteArray bytes = piece.toByteArray();
-        applyKey(bytes.data(), bytes.size(), key, stored);
+        applyKey(bytes.data(), bytes.size(), m_key, stored);
         stored += bytes.size();
         if (stored > length)
-            throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+            throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(m_path)));
         file.write(bytes);
     });
     if (stored != length)
-        throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(path)));
+        throw Error(QStringLiteral("The text changed while %1 was written").arg(files::shown(m_path)));
     file.commit();
 }
 

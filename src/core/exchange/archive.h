@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavek::exchange {
 
@@ -83,6 +84,35 @@ private:
 // Error.
 using TextSink = std::function<void(QByteArrayView)>;
 void writeArchive(const QString &path, quint32 key, const std::function<void(const TextSink &)> &writeText);
+
+// Writes an exchange file as its text is made: the text is coded on a thread
+// of its own while the caller goes on making the rest. Pieces are handed in
+// the text's order, either as bytes or as a part that hands its own bytes when
+// the coder reaches it (on the coder's thread: it must read only what the
+// caller no longer changes). finish() names the file; a writer destroyed
+// before that leaves no file. Throws Error, a failure of the coder's thread
+// from the next call after it.
+class ArchiveWriter {
+public:
+    using Part = std::function<void(const TextSink &)>;
+
+    ArchiveWriter(const QString &path, quint32 key);
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter &) = delete;
+    ArchiveWriter &operator=(const ArchiveWriter &) = delete;
+
+    void add(QByteArrayView bytes);
+    void add(Part part);
+    // Waits for the coder and puts the file in place. writeText hands the
+    // whole text again, as writeArchive's does, for a text stored as it is.
+    void finish(const std::function<void(const TextSink &)> &writeText);
+
+private:
+    struct Coder;
+    std::unique_ptr<Coder> m_coder;
+    QString m_path;
+    quint32 m_key;
+};
 
 // Each line followed by CR LF.
 QByteArray joinLines(const QList<QByteArray> &lines);

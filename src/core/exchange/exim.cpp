@@ -4,7 +4,10 @@
 #include "core/exchange/codepage874.h"
 #include "core/exchange/values.h"
 
+#include <QDate>
 #include <QFile>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <QHash>
@@ -79,33 +82,107 @@ QByteArray recordLine(const TransferTable &table, qsizetype row, int *replaced)
 void appendRecordLine(QByteArray &line, const TransferTable &table, qsizetype row, int *replaced)
 {
     const std::vector<Field> &fields = table.fields();
-    QString formatted;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const QVariant &value = table.value(row, c);
-        line += '"';
-        if (!value.isNull()) {
-            // Text is read where it is kept; other values are written out first.
-            const Field &field = fields[std::size_t(c)];
-            const bool kept = field.type == FieldType::Text && value.typeId() == QMetaType::QString;
-            if (!kept)
-                formatted = formatValue(field, value);
-            const QString &text = kept ? *static_cast<const QString *>(value.constData()) : formatted;
-            // Line breaks become blanks and quotes a closing quote, character for character.
-            const auto special = [](QChar ch) { return ch == u'\r' || ch == u'\n' || ch == u'"'; };
-            if (std::none_of(text.cbegin(), text.cend(), special)) {
-                appendCp874(line, text, replaced);
-            } else {
-                QString changed = text;
-                for (QChar &ch : changed)
-                    if (ch == u'"')
-                        ch = QChar(0x201D);
-                    else if (ch == u'\r' || ch == u'\n')
-                        ch = u' ';
-                appendCp874(line, changed, replaced);
-            }
-        }
-        line += "\",";
+    for (int c = 0; c < table.columnCount(); ++c)
+        appendField(line, fields[std::size_t(c)], table.value(row, c), replaced);
+}
+
+namespace {
+
+// Text of a value in code page 874: line breaks become blanks and quotes a
+// closing quote, character for character.
+void appendValueText(QByteArray &line, QStringView text, int *replaced)
+{
+    const auto special = [](QChar ch) { return ch == u'\r' || ch == u'\n' || ch == u'"'; };
+    if (std::none_of(text.cbegin(), text.cend(), special)) {
+        appendCp874(line, text, replaced);
+        return;
     }
+    QString changed = text.toString();
+    for (QChar &ch : changed)
+        if (ch == u'"')
+            ch = QChar(0x201D);
+        else if (ch == u'\r' || ch == u'\n')
+            ch = u' ';
+    appendCp874(line, changed, replaced);
+}
+
+} // namespace
+
+void appendField(QByteArray &line, const Field &field, const QVariant &cell, int *replaced)
+{
+    line += '"';
+    if (!cell.isNull()) {
+        // Text is read where it is kept; other values are written out first.
+        if (field.type == FieldType::Text && cell.typeId() == QMetaType::QString)
+            appendValueText(line, *static_cast<const QString *>(cell.constData()), replaced);
+        else
+            appendValueText(line, formatValue(field, cell), replaced);
+    }
+    line += "\",";
+}
+
+void appendTextField(QByteArray &line, const Field &field, QByteArrayView utf8, int *replaced)
+{
+    if (field.type != FieldType::Text) {
+        appendField(line, field, fieldValue(field, QString::fromUtf8(utf8)), replaced);
+        return;
+    }
+    line += '"';
+    // Plain ASCII (most codes, numbers and dates) is its own code page 874 text.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char b) {
+        return static_cast<unsigned char>(b) < 0x80 && b != '"' && b != '\r' && b != '\n';
+    });
+    if (ascii) {
+        line.append(utf8.first(std::min<qsizetype>(utf8.size(), field.width)));
+    } else {
+        // Decoded on the stack, then cut and written as fieldValue and appendField do.
+        QVarLengthArray<QChar, 512> text(utf8.size()); // a UTF-16 unit per byte at most
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const qsizetype n = decoder.appendToBuffer(text.data(), utf8) - text.data();
+        const QStringView whole(text.data(), n);
+        appendValueText(line, whole.first(widthPrefix(whole, field.width)), replaced);
+    }
+    line += "\",";
+}
+
+namespace {
+
+// Two digits as a number; -1 when either is not a digit.
+int twoDigits(const char *p)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(p[0]) && digit(p[1]) ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
+}
+
+} // namespace
+
+bool appendStoredDate(QByteArray &line, const Field &field, QByteArrayView utf8)
+{
+    const qsizetype n = utf8.size();
+    const bool text = field.type == FieldType::Text;
+    // In a text column only a date with its time is rewritten.
+    if (text ? n != 19 : (n != 10 && n != 19) || (field.type != FieldType::Date && field.type != FieldType::DateTime))
+        return false;
+    const char *p = utf8.data();
+    const int hi = twoDigits(p), lo = twoDigits(p + 2), m = twoDigits(p + 5), d = twoDigits(p + 8);
+    if (hi < 0 || lo < 0 || m < 0 || d < 0 || p[4] != '-' || p[7] != '-' || !QDate::isValid(hi * 100 + lo, m, d)
+        || hi * 100 + lo < 1)
+        return false;
+    int h = 0, mi = 0, se = 0;
+    if (n == 19) {
+        h = twoDigits(p + 11), mi = twoDigits(p + 14), se = twoDigits(p + 17);
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':' || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
+            return false;
+    }
+    char out[19] = {p[8], p[9], '/', p[5], p[6], '/', p[0], p[1], p[2], p[3], ' ',
+                    p[11 % n], p[12 % n], ':', p[14 % n], p[15 % n], ':', p[17 % n], p[18 % n]};
+    qsizetype size = 10;
+    if (n == 19 && field.type != FieldType::Date && (h != 0 || mi != 0 || se != 0))
+        size = 19;
+    line += '"';
+    line.append(out, text ? std::min<qsizetype>(size, field.width) : size);
+    line += "\",";
+    return true;
 }
 
 QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sectionName, int *replaced)

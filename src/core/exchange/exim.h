@@ -31,6 +31,18 @@ QList<QByteArrayView> csvFields(QByteArrayView line, int n);
 QByteArray recordLine(const TransferTable &table, qsizetype row, int *replaced = nullptr);
 // The same line appended to `line`.
 void appendRecordLine(QByteArray &line, const TransferTable &table, qsizetype row, int *replaced = nullptr);
+// One value of a record line, quoted and followed by its comma: `cell` as a
+// table holds it (see fieldValue).
+void appendField(QByteArray &line, const Field &field, const QVariant &cell, int *replaced = nullptr);
+// The same for stored text given as UTF-8 (a text column read in place): the
+// bytes appendField writes of fieldValue(field, the text).
+void appendTextField(QByteArray &line, const Field &field, QByteArrayView utf8, int *replaced = nullptr);
+// A stored date ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", UTF-8) written from
+// its digits: for a date or date-time field as appendField writes the date; for
+// a text field, a date-time as "DD/MM/YYYY" followed by its time unless
+// midnight. False, with nothing written, for any other text or field, and for
+// a date or time that does not exist.
+bool appendStoredDate(QByteArray &line, const Field &field, QByteArrayView utf8);
 
 // The lines of one section of the table under sectionName.
 QList<QByteArray> sectionLines(const TransferTable &table, QLatin1StringView sectionName, int *replaced = nullptr);

@@ -270,10 +270,17 @@ QString cutToWidth(const QString &text, int width)
 {
     if (text.size() <= width)
         return text;
+    return text.left(widthPrefix(text, width));
+}
+
+qsizetype widthPrefix(QStringView text, int width)
+{
+    if (text.size() <= width)
+        return text.size();
     qsizetype units = 0;
     for (int chars = 0; chars < width && units < text.size(); ++chars)
         units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
-    return text.left(units);
+    return units;
 }
 
 QString StripLineBreaks(QString value)

@@ -40,6 +40,9 @@ QVariant fieldValue(const Field &field, const QVariant &value);
 
 // The first `width` characters (code points) of text.
 QString cutToWidth(const QString &text, int width);
+// The UTF-16 units of the text's first `width` characters (a surrogate pair
+// being one character): the length cutToWidth keeps.
+qsizetype widthPrefix(QStringView text, int width);
 
 // Carriage returns and line feeds replaced by blanks.
 QString StripLineBreaks(QString value);

@@ -5,6 +5,7 @@
 #include "core/db/areanames.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/nativestatement.h"
 #include "core/db/dates.h"
 #include "core/followup/receivinglist.h"
 #include "core/db/persontext.h"
@@ -20,11 +21,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,7 @@
 #include <unistd.h>
 #endif
 #include <map>
+#include <set>
 
 namespace tavek::exporting {
 
@@ -44,56 +46,69 @@ namespace {
 // The columns of a query's rows: each name in capitals with its place (the
 // last of a repeated name, as a look-up by name finds it).
 struct Columns {
-    QHash<QString, int> places;
+    QHash<QByteArray, int> places; // by name in Latin-1
     int count = 0;
+
+    // The place of a column named in capitals; -1 for none.
+    int place(const char *name) const { return places.value(QByteArray::fromRawData(name, qsizetype(std::strlen(name))), -1); }
 };
 
-// A database row read by column name; its columns are shared by the rows of
-// its query.
+std::shared_ptr<const Columns> columnNames(const db::NativeStatement &q)
+{
+    auto columns = std::make_shared<Columns>();
+    columns->count = q.columnCount();
+    for (int i = 0; i < columns->count; ++i)
+        columns->places.insert(q.columnName(i).toUpper().toLatin1(), i);
+    return columns;
+}
+
+// A database row read by column name: the current row of its statement, read
+// in place until the statement steps on, or a row kept with its values. Its
+// columns are shared by the rows of its query.
 class Row {
 public:
     Row() = default;
-    Row(std::shared_ptr<const Columns> columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values)) {}
+    Row(std::shared_ptr<const Columns> columns, const db::NativeStatement &current)
+        : m_columns(std::move(columns)), m_current(&current)
+    {
+    }
 
     // Null (invalid) for a column the row does not have.
-    QVariant value(const QString &column) const
+    QVariant value(const char *column) const
     {
-        if (!m_columns)
-            return {};
-        const auto it = m_columns->places.constFind(column);
-        return it == m_columns->places.constEnd() ? QVariant() : m_values.at(*it);
+        const int place = m_columns ? m_columns->place(column) : -1;
+        return place < 0 ? QVariant() : at(place);
     }
+    QVariant at(int place) const { return m_current ? m_current->value(place) : m_values.at(place); }
+    // The statement whose current row this is; null for a kept row.
+    const db::NativeStatement *current() const { return m_current; }
     const std::shared_ptr<const Columns> &columns() const { return m_columns; }
-    const QVariant &at(int place) const { return m_values.at(place); }
+
+    // The row with its values, to keep past the statement's next step.
+    Row kept() const
+    {
+        Row row;
+        row.m_columns = m_columns;
+        if (!m_current) {
+            row.m_values = m_values;
+            return row;
+        }
+        row.m_values.reserve(m_columns ? m_columns->count : 0);
+        for (int i = 0; m_columns && i < m_columns->count; ++i)
+            row.m_values.append(m_current->value(i));
+        return row;
+    }
 
 private:
     std::shared_ptr<const Columns> m_columns;
+    const db::NativeStatement *m_current = nullptr;
     QVariantList m_values;
 };
 
 // Values that take the place of a row's own, by column name in capitals.
 using Overrides = QHash<QString, QVariant>;
 
-QString text(const Row &row, const char *column) { return row.value(QLatin1String(column)).toString(); }
-
-std::shared_ptr<const Columns> columnNames(const QSqlQuery &q)
-{
-    auto columns = std::make_shared<Columns>();
-    const QSqlRecord r = q.record();
-    columns->count = r.count();
-    for (int i = 0; i < r.count(); ++i)
-        columns->places.insert(r.fieldName(i).toUpper(), i);
-    return columns;
-}
-
-Row rowOf(const QSqlQuery &q, const std::shared_ptr<const Columns> &columns)
-{
-    QVariantList values;
-    values.reserve(columns->count);
-    for (int i = 0; i < columns->count; ++i)
-        values.append(q.value(i));
-    return Row(columns, std::move(values));
-}
+QString text(const Row &row, const char *column) { return row.value(column).toString(); }
 
 // The statements of one export, each prepared once: an export runs the same
 // few statements for every record.
@@ -106,68 +121,70 @@ public:
 
     static StatementCache *of(db::Database &db) { return s_current && &s_current->m_db == &db ? s_current : nullptr; }
 
-    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    // The statement of `sql`, unless its rows are being read (a query run again
+    // while its rows are handed on gets a statement of its own).
+    db::NativeStatement *take(const QString &sql)
     {
-        auto it = m_queries.find(sql);
-        if (it == m_queries.end())
-            it = m_queries.emplace(sql, m_db.prepare(sql)).first;
-        QSqlQuery &q = it->second;
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        db::Database::run(q);
-        return q;
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, Entry{db::NativeStatement(m_db, sql), false}).first;
+        if (it->second.busy)
+            return nullptr;
+        it->second.busy = true;
+        return &it->second.statement;
     }
+    void give(const QString &sql) { m_statements.at(sql).busy = false; }
 
 private:
+    struct Entry {
+        db::NativeStatement statement;
+        bool busy;
+    };
     db::Database &m_db;
-    std::map<QString, QSqlQuery> m_queries;
+    std::map<QString, Entry> m_statements;
     static inline StatementCache *s_current = nullptr;
 };
 
-std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &values)
-{
-    std::vector<Row> result;
-    if (StatementCache *cache = StatementCache::of(db)) {
-        QSqlQuery &q = cache->run(sql, values);
-        std::shared_ptr<const Columns> names;
-        while (q.next()) {
-            if (!names)
-                names = columnNames(q);
-            result.push_back(rowOf(q, names));
-        }
-        q.finish();
-        return result;
-    }
-    QSqlQuery q = db.exec(sql, values);
-    const std::shared_ptr<const Columns> names = columnNames(q);
-    while (q.next())
-        result.push_back(rowOf(q, names));
-    return result;
-}
-
-// Calls `each` with every row of the query, through the export's prepared
-// statements when one runs.
+// Calls `each` with the statement on each of its rows in turn, through the
+// export's prepared statements when one runs.
 template <typename Each>
 void eachRow(db::Database &db, const QString &sql, const QVariantList &values, Each each)
 {
-    if (StatementCache *cache = StatementCache::of(db)) {
-        QSqlQuery &q = cache->run(sql, values);
-        while (q.next())
-            each(q);
-        q.finish();
-        return;
-    }
-    QSqlQuery q = db.exec(sql, values);
+    StatementCache *cache = StatementCache::of(db);
+    db::NativeStatement *cached = cache ? cache->take(sql) : nullptr;
+    std::optional<db::NativeStatement> own;
+    db::NativeStatement &q = cached ? *cached : own.emplace(db, sql);
+    struct Give {
+        StatementCache *cache;
+        const QString &sql;
+        ~Give()
+        {
+            if (cache)
+                cache->give(sql);
+        }
+    } give{cached ? cache : nullptr, sql};
+    q.reset();
+    q.bindAll(values);
     while (q.next())
-        each(q);
+        each(std::as_const(q));
+}
+
+// Every row of the query, kept.
+std::vector<Row> rows(db::Database &db, const QString &sql, const QVariantList &values)
+{
+    std::vector<Row> result;
+    std::shared_ptr<const Columns> names;
+    eachRow(db, sql, values, [&](const db::NativeStatement &q) {
+        if (!names)
+            names = columnNames(q);
+        result.push_back(Row(names, q).kept());
+    });
+    return result;
 }
 
 void execute(db::Database &db, const QString &sql, const QVariantList &values)
 {
-    if (StatementCache *cache = StatementCache::of(db))
-        cache->run(sql, values).finish();
-    else
-        db.exec(sql, values);
+    eachRow(db, sql, values, [](const db::NativeStatement &) {});
 }
 
 
@@ -177,7 +194,7 @@ QString describe(db::Database &db, const QString &type, const QString &code)
         return {};
     QString name;
     eachRow(db, QStringLiteral("SELECT ID_DESC FROM id_pap WHERE ID_TYPE = ? AND ID_CODE = ? LIMIT 1"), {type, code},
-            [&](const QSqlQuery &q) { name = q.value(0).toString(); });
+            [&](const db::NativeStatement &q) { name = q.value(0).toString(); });
     return name;
 }
 
@@ -251,7 +268,7 @@ const char *identityColumn(Section s)
     }
 }
 
-// The transfer tables of one export, filled row by row from the database.
+// The sections of one export, each record line written as its row is read.
 class Gathering {
 public:
     Gathering(Tdm &dm, DataSet set) : m_dm(dm), m_info(exchange::dataSetInfo(set))
@@ -268,34 +285,28 @@ public:
                                    f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime,
                                    f.type == exchange::FieldType::DateTime || f.type == exchange::FieldType::Date});
             }
+            // Every section's lines have their place before the first is
+            // handed to the coder's thread, which reads them unlocked.
+            m_records[s];
         }
     }
 
     const exchange::DataSetInfo &info() const { return m_info; }
 
-    // The rows gathered so far become record lines of the section's text (far
-    // smaller than typed cells), and the tables start empty again. A section's
-    // lines go to a temporary file as they grow: memory holds a chunk of each,
-    // never the export's text.
-    void flush()
+    // The values the root records take in place of their own (their stamps).
+    void stampWith(const Overrides &stamps)
     {
-        for (auto &[s, t] : m_tables) {
-            if (t.rowCount() == 0)
-                continue;
-            Records &records = m_records[s];
-            for (qsizetype r = 0; r < t.rowCount(); ++r) {
-                exchange::appendRecordLine(records.text, t, r);
-                records.text += "\r\n";
-            }
-            records.count += t.rowCount();
-            t.clearRows();
-            if (records.text.size() >= kChunk)
-                spill(records);
-        }
+        m_stamps = stamps;
+        m_stamped.clear();
     }
 
-    // The section has all its rows: the numbers it holds are forgotten.
-    void complete(Section s) { m_seen.erase(s); }
+    // The section has all its rows: the numbers it holds are forgotten, and
+    // it can be handed on.
+    void complete(Section s)
+    {
+        m_seen.erase(s);
+        m_complete.insert(s);
+    }
 
     qsizetype count(Section s) const
     {
@@ -303,20 +314,272 @@ public:
         return it == m_records.end() ? 0 : it->second.count;
     }
 
+    // Hands the writer, in the file's order, each section not yet handed whose
+    // rows are all written (every one when `all`): the coder reads its lines
+    // while the next sections are gathered. `any` tells whether text precedes.
+    void handOn(exchange::ArchiveWriter &writer, bool &any, bool all = false)
+    {
+        while (m_handed < m_info.sections.size()) {
+            const Section s = m_info.sections[m_handed];
+            if (!all && !m_complete.contains(s))
+                return;
+            writer.add([head = sectionHead(s), records = &m_records.at(s), first = !any](const exchange::TextSink &add) {
+                if (!first)
+                    add("\r\n");
+                add(head);
+                handRecords(*records, add);
+            });
+            any = true;
+            ++m_handed;
+        }
+    }
+
     // Hands the section's lines (marker, count, columns, records), each ended
     // by CR LF, to `add` a chunk at a time; they can be handed again.
     void writeSection(Section s, const exchange::TextSink &add)
     {
-        flush();
+        add(sectionHead(s));
+        handRecords(m_records.at(s), add);
+    }
+
+    // Writes a database row as a record line of the section, column by column
+    // by name; a root record's stamps take the place of its stored values, and
+    // the display columns are filled. A record already in the section is not
+    // written again.
+    void copy(Section s, const Row &row, bool stamped = false)
+    {
+        const TransferTable &t = m_tables.at(s);
+        const Places &known = placesIn(s, row);
+        const db::NativeStatement *current = row.current();
+        if (known.identity >= 0) {
+            const QByteArray identity = current && current->storage(known.identity) == db::NativeStatement::Storage::Text
+                                            ? current->utf8(known.identity).toByteArray()
+                                            : row.at(known.identity).toString().toUtf8();
+            if (!identity.isEmpty()) {
+                QSet<QByteArray> &seen = m_seen[s];
+                if (seen.contains(identity))
+                    return;
+                seen.insert(identity);
+            }
+        }
+        const std::vector<Column> &columns = m_columns.at(s);
+        const std::vector<exchange::Field> &fields = t.fields();
+        const std::vector<int> &places = known.places;
+        const std::vector<const QVariant *> *stamps = stamped ? &stampsOf(s) : nullptr;
+        const bool display = hasDisplayColumns(t);
+        if (display) {
+            m_display.assign(columns.size(), QString());
+            fillDisplayColumns(t, row);
+        }
+        Records &records = m_records.at(s);
+        QByteArray &line = records.text;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Column &column = columns[c];
+            const exchange::Field &field = fields[c];
+            // A display text, filled only when it has one, is written in the
+            // place of the column's own value.
+            if (display && !m_display[c].isEmpty()) {
+                exchange::appendField(line, field, exchange::fieldValue(field, m_display[c]));
+                continue;
+            }
+            const int place = places[c];
+            const QVariant *stamp = stamps ? (*stamps)[c] : nullptr;
+            if (column.derived || (!stamp && place < 0)) {
+                line += "\"\",";
+                continue;
+            }
+            // A stored value read in place: text as it is, a date from its
+            // digits; the rest (and any date the digits do not give) below.
+            if (!stamp && current) {
+                const db::NativeStatement::Storage storage = current->storage(place);
+                if (storage == db::NativeStatement::Storage::Null) {
+                    line += "\"\",";
+                    continue;
+                }
+                if (storage == db::NativeStatement::Storage::Text) {
+                    const QByteArrayView stored = current->utf8(place);
+                    if (!column.dateInText && !column.dateField) {
+                        exchange::appendTextField(line, field, stored);
+                        continue;
+                    }
+                    if (stored.isEmpty()) {
+                        line += "\"\",";
+                        continue;
+                    }
+                    if (exchange::appendStoredDate(line, field, stored))
+                        continue;
+                }
+            }
+            exchange::appendField(line, field, exchange::fieldValue(field, travelling(column, stamp ? *stamp : row.at(place))));
+        }
+        line += "\r\n";
+        ++records.count;
+        if (records.text.size() >= kChunk)
+            spill(records);
+    }
+
+    // Writes every row of the query as it is read.
+    void copyAll(Section s, db::Database &db, const QString &sql, const QVariantList &values = {})
+    {
+        std::shared_ptr<const Columns> names;
+        eachRow(db, sql, values, [&](const db::NativeStatement &q) {
+            if (!names)
+                names = columnNames(q);
+            copy(s, Row(names, q));
+        });
+    }
+
+    std::vector<Row> viaRows; // every VIA record copied, for its pictures
+
+private:
+    struct Column {
+        QString name; // in capitals, as rows are read
+        bool derived;
+        bool dateInText;
+        bool dateField; // a date or date-time column of the section
+    };
+
+    // A stored value as the section takes it: a date kept in a text column
+    // travels as "DD/MM/YYYY", a date of a date column as a date-time.
+    static QVariant travelling(const Column &column, QVariant v)
+    {
+        if (v.isNull() || v.typeId() != QMetaType::QString)
+            return v;
+        if (column.dateInText) {
+            if (const QString date = dateText(v.toString()); !date.isEmpty())
+                return date;
+        } else if (column.dateField) {
+            if (const QDateTime dt = storedDateTime(v.toString()); dt.isValid())
+                return dt;
+        }
+        return v;
+    }
+
+    // The place in the row of each of the section's columns (-1 where it has
+    // none) and of its record's number, found once for the rows of one query.
+    struct Places;
+    const Places &placesIn(Section s, const Row &row)
+    {
+        Places &known = m_places[s];
+        if (known.columns != row.columns() || !row.columns()) {
+            known.columns = row.columns();
+            known.places.clear();
+            for (const Column &column : m_columns.at(s))
+                known.places.push_back(row.columns() ? row.columns()->places.value(column.name.toLatin1(), -1) : -1);
+            known.identity = row.columns() ? row.columns()->place(identityColumn(s)) : -1;
+        }
+        return known;
+    }
+
+    // The stamp of each of the section's columns (null where it has none),
+    // found by name once per section.
+    const std::vector<const QVariant *> &stampsOf(Section s)
+    {
+        const auto found = m_stamped.find(s);
+        if (found != m_stamped.end())
+            return found->second;
+        std::vector<const QVariant *> &stamps = m_stamped[s];
+        for (const Column &column : m_columns.at(s)) {
+            const auto it = m_stamps.constFind(column.name);
+            stamps.push_back(it == m_stamps.constEnd() ? nullptr : &*it);
+        }
+        return stamps;
+    }
+
+    void setIf(const TransferTable &t, const char *column, const QString &value)
+    {
+        const int c = columnOf(t, column);
+        if (c >= 0 && t.fields()[size_t(c)].derived && !value.isEmpty())
+            m_display[size_t(c)] = value;
+    }
+
+    // The place of a column in the section, looked up once per section and
+    // name (the names are literals).
+    int columnOf(const TransferTable &t, const char *column)
+    {
+        QHash<const char *, int> &known = m_displayColumns[t.layout().section];
+        auto found = known.constFind(column);
+        if (found == known.constEnd())
+            found = known.insert(column, t.column(QString::fromLatin1(column)));
+        return *found;
+    }
+
+    // The display columns a reader ignores, filled as the lists show them.
+    void fillDisplayColumns(const TransferTable &t, const Row &row)
+    {
+        if (!hasDisplayColumns(t))
+            return;
+        const db::AreaNameMap &areas = m_dm.areaNames();
+        const bool lab = t.layout().section == Section::PapLab;
+        const QString name = lab ? db::fullName(text(row, "PAP_TITLE_NAME"), text(row, "PAP_FIRST_NAME"), text(row, "PAP_LAST_NAME"))
+                                 : db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME"));
+        setIf(t, "full_name", name);
+        setIf(t, "age_desc", ageText(row.value("AGE")));
+        setIf(t, "cal_age", ageText(row.value("AGE")));
+        setIf(t, "full_addr", address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
+        setIf(t, "full_law_addr", address(areas, text(row, "LAW_ADDRESS"), text(row, "LAW_MOO_NO"), text(row, "LAW_AREA_CODE")));
+        const db::AreaNames home = areas.value(text(row, "AREA_CODE"));
+        setIf(t, "tumbon", home.tumbon);
+        setIf(t, "amphor", home.amphor);
+        setIf(t, "changwat", home.changwat);
+        const db::AreaNames law = areas.value(text(row, "LAW_AREA_CODE"));
+        setIf(t, "law_tumbon", law.tumbon);
+        setIf(t, "law_amphor", law.amphor);
+        setIf(t, "law_changwat", law.changwat);
+        if (t.layout().section == Section::PapActivity) {
+            // refer_full and the colposcopy's AGE_DESC and FULL_NAME are display
+            // texts in columns of their own, not marked derived.
+            const int c = columnOf(t, "refer_full");
+            if (c >= 0)
+                m_display[size_t(c)] = referralText(row);
+            setIf(t, "treat", treatmentsText(m_dm.main(), text(row, "TR_NO")));
+            setIf(t, "place", text(row, "HOS_FLAG") == QLatin1String("H") ? text(row, "FU_HOSPITAL_NAME") : QString());
+        }
+        if (t.layout().section == Section::CplMas) {
+            if (const QString age = ageText(row.value("AGE")); !age.isEmpty())
+                m_display[size_t(columnOf(t, "AGE_DESC"))] = age;
+            if (!name.trimmed().isEmpty())
+                m_display[size_t(columnOf(t, "FULL_NAME"))] = name;
+        }
+    }
+
+    // Whether the section has a display column to fill: the texts are made
+    // only for those that have.
+    bool hasDisplayColumns(const TransferTable &t)
+    {
+        const auto found = m_hasDisplay.find(t.layout().section);
+        if (found != m_hasDisplay.end())
+            return found->second;
+        const bool has = t.layout().section == Section::PapActivity || t.layout().section == Section::CplMas
+                         || std::any_of(t.fields().begin(), t.fields().end(), [](const exchange::Field &f) { return f.derived; });
+        m_hasDisplay.emplace(t.layout().section, has);
+        return has;
+    }
+
+    Tdm &m_dm;
+    const exchange::DataSetInfo &m_info;
+    std::map<Section, TransferTable> m_tables; // each section's columns
+    std::map<Section, std::vector<Column>> m_columns;
+    struct Records {
+        QByteArray text; // record lines not yet spilled, each ended by CR LF
+        qsizetype count = 0;
+        std::unique_ptr<QTemporaryFile> spilled; // the earlier lines
+    };
+    static constexpr qsizetype kChunk = qsizetype(1) << 20;
+
+    // The section's marker, record count and column line.
+    QByteArray sectionHead(Section s) const
+    {
         const TransferTable empty(s);
         QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
         lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
                    + QByteArray::number(count(s));
-        add(exchange::joinLines(lines));
-        const auto it = m_records.find(s);
-        if (it == m_records.end())
-            return;
-        Records &records = it->second;
+        return exchange::joinLines(lines);
+    }
+
+    // The record lines, spilled ones first, a chunk at a time.
+    static void handRecords(Records &records, const exchange::TextSink &add)
+    {
         if (records.spilled) {
             QFile &file = *records.spilled;
             if (!file.flush() || !file.seek(0))
@@ -332,158 +595,8 @@ public:
         add(records.text);
     }
 
-    // Copies a database row into the section, column by column by name; the
-    // overrides take the place of the stored values. A record already in the
-    // section is not copied again.
-    void copy(Section s, const Row &row, const Overrides &overrides = {})
-    {
-        TransferTable &t = m_tables.at(s);
-        const QString identity = text(row, identityColumn(s));
-        if (!identity.isEmpty()) {
-            QSet<QString> &seen = m_seen[s];
-            if (seen.contains(identity))
-                return;
-            seen.insert(identity);
-        }
-        const std::vector<Column> &columns = m_columns.at(s);
-        const std::vector<int> &places = placesIn(s, row);
-        // The override of each column, found by name once per row.
-        m_overridden.assign(columns.size(), nullptr);
-        for (auto o = overrides.constBegin(); o != overrides.constEnd(); ++o)
-            for (size_t c = 0; c < columns.size(); ++c)
-                if (columns[c].name == o.key())
-                    m_overridden[c] = &o.value();
-        const qsizetype r = t.appendRow();
-        for (int c = 0; c < t.columnCount(); ++c) {
-            const Column &column = columns[size_t(c)];
-            if (column.derived)
-                continue;
-            const int place = places[size_t(c)];
-            const QVariant *overridden = m_overridden[size_t(c)];
-            QVariant v = overridden ? *overridden : place >= 0 ? row.at(place) : QVariant();
-            if (v.isNull())
-                continue;
-            // A date kept in a text column of the section travels as "DD/MM/YYYY".
-            if (column.dateInText && v.typeId() == QMetaType::QString) {
-                if (const QString date = dateText(v.toString()); !date.isEmpty())
-                    v = date;
-            } else if (column.dateField && v.typeId() == QMetaType::QString) {
-                if (const QDateTime dt = storedDateTime(v.toString()); dt.isValid())
-                    v = dt;
-            }
-            t.setValue(r, c, v);
-        }
-        fillDisplayColumns(t, r, row);
-    }
-
-    void copyAll(Section s, db::Database &db, const QString &sql, const QVariantList &values)
-    {
-        for (const Row &row : rows(db, sql, values))
-            copy(s, row);
-    }
-
-    // Copies the rows of one query over a whole export as they are read, their
-    // lines made a batch at a time.
-    void copyEach(Section s, db::Database &db, const QString &sql)
-    {
-        std::shared_ptr<const Columns> names;
-        int n = 0;
-        eachRow(db, sql, {}, [&](const QSqlQuery &q) {
-            if (!names)
-                names = columnNames(q);
-            copy(s, rowOf(q, names));
-            if (++n % 256 == 0)
-                flush();
-        });
-        flush();
-    }
-
-    std::vector<Row> viaRows; // every VIA record copied, for its pictures
-
-private:
-    // The place in the row of each of the section's columns (-1 where it has
-    // none), found once for the rows of one query.
-    const std::vector<int> &placesIn(Section s, const Row &row)
-    {
-        Places &known = m_places[s];
-        if (known.columns != row.columns() || !row.columns()) {
-            known.columns = row.columns();
-            known.places.clear();
-            for (const Column &column : m_columns.at(s))
-                known.places.push_back(row.columns() ? row.columns()->places.value(column.name, -1) : -1);
-        }
-        return known.places;
-    }
-
-    void setIf(TransferTable &t, qsizetype r, const char *column, const QVariant &value)
-    {
-        // Looked up once per section and name (the names are literals).
-        QHash<const char *, int> &known = m_displayColumns[t.layout().section];
-        auto found = known.constFind(column);
-        if (found == known.constEnd())
-            found = known.insert(column, t.column(QString::fromLatin1(column)));
-        const int c = *found;
-        if (c >= 0 && t.fields()[c].derived && !value.toString().isEmpty())
-            t.setValue(r, c, value);
-    }
-
-    // The display columns a reader ignores, filled as the lists show them.
-    void fillDisplayColumns(TransferTable &t, qsizetype r, const Row &row)
-    {
-        const db::AreaNameMap &areas = m_dm.areaNames();
-        const bool lab = t.layout().section == Section::PapLab;
-        const QString name = lab ? db::fullName(text(row, "PAP_TITLE_NAME"), text(row, "PAP_FIRST_NAME"), text(row, "PAP_LAST_NAME"))
-                                 : db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME"));
-        setIf(t, r, "full_name", name);
-        setIf(t, r, "age_desc", ageText(row.value(QStringLiteral("AGE"))));
-        setIf(t, r, "cal_age", ageText(row.value(QStringLiteral("AGE"))));
-        setIf(t, r, "full_addr", address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
-        setIf(t, r, "full_law_addr",
-              address(areas, text(row, "LAW_ADDRESS"), text(row, "LAW_MOO_NO"), text(row, "LAW_AREA_CODE")));
-        const db::AreaNames home = areas.value(text(row, "AREA_CODE"));
-        setIf(t, r, "tumbon", home.tumbon);
-        setIf(t, r, "amphor", home.amphor);
-        setIf(t, r, "changwat", home.changwat);
-        const db::AreaNames law = areas.value(text(row, "LAW_AREA_CODE"));
-        setIf(t, r, "law_tumbon", law.tumbon);
-        setIf(t, r, "law_amphor", law.amphor);
-        setIf(t, r, "law_changwat", law.changwat);
-        if (t.layout().section == Section::PapActivity) {
-            // refer_full and the colposcopy's AGE_DESC and FULL_NAME are display
-            // texts in columns of their own, not marked derived.
-            const int c = t.column(u"refer_full");
-            const QString refer = referralText(row);
-            if (c >= 0 && !refer.isEmpty())
-                t.setValue(r, c, refer);
-            setIf(t, r, "treat", treatmentsText(m_dm.main(), text(row, "TR_NO")));
-            setIf(t, r, "place", text(row, "HOS_FLAG") == QLatin1String("H") ? text(row, "FU_HOSPITAL_NAME") : QString());
-        }
-        if (t.layout().section == Section::CplMas) {
-            if (const QString age = ageText(row.value(QStringLiteral("AGE"))); !age.isEmpty())
-                t.setValue(r, t.column(u"AGE_DESC"), age);
-            if (!name.trimmed().isEmpty())
-                t.setValue(r, t.column(u"FULL_NAME"), name);
-        }
-    }
-
-    struct Column {
-        QString name; // in capitals, as rows are read
-        bool derived;
-        bool dateInText;
-        bool dateField; // a date or date-time column of the section
-    };
-
-    Tdm &m_dm;
-    const exchange::DataSetInfo &m_info;
-    std::map<Section, TransferTable> m_tables;
-    std::map<Section, std::vector<Column>> m_columns;
-    struct Records {
-        QByteArray text; // record lines not yet spilled, each ended by CR LF
-        qsizetype count = 0;
-        std::unique_ptr<QTemporaryFile> spilled; // the earlier lines
-    };
-    static constexpr qsizetype kChunk = qsizetype(1) << 20;
-
+    // A section's lines go to a temporary file as they grow: memory holds a
+    // chunk of each, never the export's text.
     static void spill(Records &records)
     {
         if (!records.spilled) {
@@ -496,15 +609,22 @@ private:
         records.text.clear();
     }
     std::map<Section, Records> m_records;
-    std::map<Section, QSet<QString>> m_seen;
+    std::map<Section, QSet<QByteArray>> m_seen; // the numbers written, as UTF-8
+    std::set<Section> m_complete;
+    size_t m_handed = 0; // sections handed to the writer, in the file's order
     std::map<Section, QHash<const char *, int>> m_displayColumns;
+    std::map<Section, bool> m_hasDisplay;
     struct Places {
         std::shared_ptr<const Columns> columns; // held, so that its address names it
         std::vector<int> places;
+        int identity = -1; // of the column that names the record
     };
     std::map<Section, Places> m_places;
-    std::vector<const QVariant *> m_overridden; // of the row being copied, by column
+    Overrides m_stamps;
+    std::map<Section, std::vector<const QVariant *>> m_stamped; // m_stamps by column, per section
+    std::vector<QString> m_display; // of the row being written, by column
 };
+
 
 // The stamp columns of a root table.
 struct StampColumns {
@@ -538,7 +658,7 @@ void gatherHistory(Gathering &g, db::Database &db, const QString &idNo, bool via
         return;
     for (const Row &screening : rows(db, QStringLiteral("SELECT * FROM via_tran WHERE ID_NO = ? ORDER BY TR_NO"), {idNo})) {
         g.copy(Section::ViaTran, screening);
-        g.viaRows.push_back(screening);
+        g.viaRows.push_back(screening.kept());
         g.copyAll(Section::ViaTr, db, QStringLiteral("SELECT * FROM via_tr WHERE TR_NO = ? ORDER BY rowid"), {text(screening, "TR_NO")});
     }
 }
@@ -550,11 +670,11 @@ void listValues(db::Database &db, const QString &table, const QStringList &value
     // The table names are fixed by the callers.
     db.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (POS INTEGER PRIMARY KEY, VALUE TEXT)").arg(table));
     db.exec(QStringLiteral("DELETE FROM %1").arg(table));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (POS, VALUE) VALUES (?, ?)").arg(table));
+    db::NativeStatement insert(db, QStringLiteral("INSERT INTO %1 (POS, VALUE) VALUES (?, ?)").arg(table));
     for (qsizetype i = 0; i < values.size(); ++i) {
-        insert.bindValue(0, qlonglong(i));
-        insert.bindValue(1, values[i]);
-        db::Database::run(insert);
+        insert.bind(0, qlonglong(i));
+        insert.bind(1, values[i]);
+        insert.run();
     }
 }
 
@@ -563,58 +683,84 @@ void listValues(db::Database &db, const QString &table, const QStringList &value
 class RootRows {
 public:
     RootRows(db::Database &db, const QString &table, const QString &key)
-        : m_query(db.exec(QStringLiteral("SELECT c.POS AS EXPORT_POS, r.rowid AS EXPORT_ROWID, r.* FROM export_keys c "
-                                         "LEFT JOIN %1 r ON r.%2 = c.VALUE ORDER BY c.POS, r.rowid")
-                              .arg(table, key)))
+        : m_query(db, QStringLiteral("SELECT c.POS AS EXPORT_POS, r.rowid AS EXPORT_ROWID, r.* FROM export_keys c "
+                                     "LEFT JOIN %1 r ON r.%2 = c.VALUE ORDER BY c.POS, r.rowid")
+                          .arg(table, key))
     {
         m_more = m_query.next();
         if (m_more)
             m_names = columnNames(m_query);
     }
 
+    // The row is read in place: it holds until the next call.
     std::optional<Row> at(qlonglong pos)
     {
         while (m_more && m_query.value(0).toLongLong() < pos)
             m_more = m_query.next();
         if (!m_more || m_query.value(0).toLongLong() != pos || m_query.value(1).isNull())
             return std::nullopt;
-        return rowOf(m_query, m_names);
+        return Row(m_names, m_query);
     }
 
 private:
-    QSqlQuery m_query;
+    db::NativeStatement m_query;
     std::shared_ptr<const Columns> m_names;
     bool m_more = false;
 };
 
 // The smears' detail rows and the readings of their women (in the order the
 // women first appear, listed in export_women), each section with one query.
-void gatherSmearDetails(Gathering &g, db::Database &db)
+void gatherSmearDetails(Gathering &g, db::Database &db, exchange::ArchiveWriter &writer, bool &textBefore)
 {
-    g.copyEach(Section::PapTr, db,
-               QStringLiteral("SELECT t.* FROM export_keys c JOIN pap_tr t ON t.TR_NO = c.VALUE ORDER BY c.POS, t.rowid"));
+    g.copyAll(Section::PapTr, db,
+              QStringLiteral("SELECT t.* FROM export_keys c JOIN pap_tr t ON t.TR_NO = c.VALUE ORDER BY c.POS, t.rowid"));
     g.complete(Section::PapTr);
-    g.copyEach(Section::PapLab, db,
-               QStringLiteral("SELECT l.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE ORDER BY w.POS, l.TR_NO"));
+    g.handOn(writer, textBefore);
+    g.copyAll(Section::PapLab, db,
+              QStringLiteral("SELECT l.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE ORDER BY w.POS, l.TR_NO"));
     g.complete(Section::PapLab);
-    g.copyEach(Section::PapLabSub, db,
-               QStringLiteral("SELECT s.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE "
-                              "JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO WHERE +s.SELECT_FLAG = 'Y' "
-                              "ORDER BY w.POS, l.TR_NO, s.rowid"));
+    g.handOn(writer, textBefore);
+    g.copyAll(Section::PapLabSub, db,
+              QStringLiteral("SELECT s.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE "
+                             "JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO WHERE +s.SELECT_FLAG = 'Y' "
+                             "ORDER BY w.POS, l.TR_NO, s.rowid"));
+    g.complete(Section::PapLabSub);
 }
 
-using LogRow = QVariantMap;
+// The export_tran columns an export fills, in the order they are inserted.
+constexpr const char *kLogColumns[] = {
+    "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
+    "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
+    "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
+constexpr int kLogColumnCount = int(std::size(kLogColumns));
+
+// The values of one export_tran row, by column (null for those not given).
+class LogRow {
+public:
+    void insert(const char *column, QVariant value) { m_values[size_t(place(column))] = std::move(value); }
+    const QVariant &at(int place) const { return m_values[size_t(place)]; }
+
+private:
+    static int place(const char *column)
+    {
+        for (int i = 0; i < kLogColumnCount; ++i)
+            if (std::strcmp(kLogColumns[i], column) == 0)
+                return i;
+        throw Error(QStringLiteral("export_tran has no column %1").arg(QLatin1String(column)));
+    }
+    std::array<QVariant, kLogColumnCount> m_values;
+};
 
 LogRow personColumns(const Row &row, const db::AreaNameMap &areas, bool withAddress)
 {
     LogRow log;
-    log.insert(QStringLiteral("ID_NO"), text(row, "ID_NO"));
-    log.insert(QStringLiteral("FULL_NAME"), db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME")));
-    log.insert(QStringLiteral("BIRTH_STRING"), text(row, "BIRTH_STRING"));
-    log.insert(QStringLiteral("AGE_DESC"), ageText(row.value(QStringLiteral("AGE"))));
+    log.insert("ID_NO", text(row, "ID_NO"));
+    log.insert("FULL_NAME", db::fullName(text(row, "TITLE_NAME"), text(row, "FIRST_NAME"), text(row, "LAST_NAME")));
+    log.insert("BIRTH_STRING", text(row, "BIRTH_STRING"));
+    log.insert("AGE_DESC", ageText(row.value("AGE")));
     if (withAddress) {
-        log.insert(QStringLiteral("FULL_ADDR"), address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
-        log.insert(QStringLiteral("FULL_LAW_ADDR"),
+        log.insert("FULL_ADDR", address(areas, text(row, "ADDRESS"), text(row, "MOO_NO"), text(row, "AREA_CODE")));
+        log.insert("FULL_LAW_ADDR",
                    address(areas, text(row, "LAW_ADDRESS"), text(row, "LAW_MOO_NO"), text(row, "LAW_AREA_CODE")));
     }
     return log;
@@ -626,7 +772,7 @@ LogRow logRow(Tdm &dm, DataSet set, const Row &root)
     db::Database &db = dm.main();
     const db::AreaNameMap &areas = dm.areaNames();
     LogRow log;
-    auto put = [&log](const char *column, const QVariant &value) { log.insert(QLatin1String(column), value); };
+    auto put = [&log](const char *column, const QVariant &value) { log.insert(column, value); };
     switch (set) {
     case DataSet::Pap:
         log = personColumns(root, areas, true);
@@ -708,12 +854,12 @@ LogRow logRow(Tdm &dm, DataSet set, const Row &root)
 }
 
 // Text cut to the log's column widths; empty text stored as NULL.
-QVariantList logValues(const LogRow &log, const QStringList &columns, const std::vector<const db::Column *> &types)
+QVariantList logValues(const LogRow &log, const std::vector<const db::Column *> &types)
 {
     QVariantList values;
-    values.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QVariant v = log.value(columns[i]);
+    values.reserve(kLogColumnCount);
+    for (int i = 0; i < kLogColumnCount; ++i) {
+        const QVariant &v = log.at(i);
         const db::Column *column = types[size_t(i)];
         if (column->type == db::ColumnType::Text) {
             const QString t = v.toString();
@@ -883,7 +1029,7 @@ QString treatmentsText(db::Database &db, const QString &activityTrNo)
     QStringList parts;
     eachRow(db, QStringLiteral("SELECT FU_DATE, TR_DETAIL, MORPHO_NAME, RESULT_GRADE_NAME FROM pap_tr "
                                "WHERE TR_NO = ? AND TR_TYPE = 'FU' ORDER BY rowid"),
-            {activityTrNo}, [&](const QSqlQuery &q) {
+            {activityTrNo}, [&](const db::NativeStatement &q) {
         QString p = QStringLiteral("วันที่ ") + db::thaiShortDate(db::storedDate(q.value(0))) + QStringLiteral(" รักษาโดย ") + q.value(1).toString();
         const QString morpho = q.value(2).toString();
         const QString grade = q.value(3).toString();
@@ -902,7 +1048,7 @@ QString cytologySummary(db::Database &db, const QString &trNo)
 {
     QVariantList r;
     eachRow(db, QStringLiteral("SELECT ADEQUACY, POS_NEG, CATE_200, CATE_220, CATE_300 FROM pap_lab WHERE TR_NO = ? LIMIT 1"), {trNo},
-            [&](const QSqlQuery &q) {
+            [&](const db::NativeStatement &q) {
                 for (int i = 0; i < 5; ++i)
                     r << q.value(i);
             });
@@ -917,7 +1063,7 @@ QString cytologySummary(db::Database &db, const QString &trNo)
                                    "ON d.ID_TYPE = s.CATE_TYPE AND d.ID_CODE = s.CATE_SUB WHERE s.TR_NO = ? "
                                    "AND +s.CATE_TYPE = 'CATE_2' AND s.TR_PARENT = ? AND +s.SELECT_FLAG = 'Y' "
                                    "ORDER BY +s.CATE_SUB, s.rowid"),
-                {trNo, QString::fromLatin1(group)}, [&](const QSqlQuery &q) {
+                {trNo, QString::fromLatin1(group)}, [&](const db::NativeStatement &q) {
                     const QString other = q.value(1).toString();
                     list << q.value(0).toString() + (other.isEmpty() ? QString() : u' ' + other);
                 });
@@ -976,7 +1122,7 @@ QString viaCryotherapySummary(db::Database &db, const QString &trNo)
     const QString state = describe(db, QStringLiteral("CRYO_STATE"), text(v, "CRYO_STATE"));
     if (!state.isEmpty())
         t += QStringLiteral("การจี้เย็น : ") + state + QStringLiteral("  ");
-    const QDate cryo = db::storedDate(v.value(QStringLiteral("CRYO_DATE")));
+    const QDate cryo = db::storedDate(v.value("CRYO_DATE"));
     if (cryo.isValid()) {
         t += QStringLiteral("จี้เย็นวันที่ : ") + db::thaiDate(cryo) + QStringLiteral("  ");
     } else if (const QString appoint = text(v, "APPOINT_CRYO_DATE"); !appoint.isEmpty()) {
@@ -1018,14 +1164,29 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     // 1. Every root record and its dependants into the transfer tables, and its
     // log row (written now: the transaction keeps it with the stamps).
     Gathering g(dm, set);
-    static const QStringList logColumns = {
-        "EXPORT_NO", "EXPORT_DATE", "FILE_EXPORT", "TR_NO", "TRAN_NO", "HOSPITAL_CODE", "HOSPITAL_NAME", "ID_NO",
-        "FULL_NAME", "FULL_ADDR", "FULL_LAW_ADDR", "BIRTH_STRING", "AGE_DESC", "TR_DATE", "TR_DETAIL", "TR_DETAIL2",
-        "OTHER_TR_NO", "OTHER_HOSPITAL_NAME", "TR_DOC_NO", "OTHER_TR_DATE"};
-    const QString logInsert = db::insertSql(QStringLiteral("export_tran"), logColumns);
+
+    // The text: an earlier file of the same name (this minute) keeps its
+    // sections, the new ones follow, each coded on the writer's thread as soon
+    // as it has all its rows.
+    const quint32 archiveKey = dm.values().scramble_key;
+    std::optional<QByteArray> earlier; // the earlier file as it was, put back when the commit fails
+    QByteArray earlierText;
+    result.appended = QFileInfo::exists(result.filePath);
+    if (result.appended) {
+        earlier = files::readRegularFile(result.filePath, exchange::kMaxFileSize);
+        earlierText = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
+    }
+    files::requireWritableTarget(result.filePath);
+    exchange::ArchiveWriter writer(result.filePath, archiveKey);
+    writer.add(earlierText);
+    bool textBefore = !earlierText.isEmpty();
+    QStringList logColumns;
     std::vector<const db::Column *> logTypes; // of each log column, found once
-    for (const QString &c : logColumns)
-        logTypes.push_back(db::findTable(u"export_tran")->column(c));
+    for (const char *c : kLogColumns) {
+        logColumns << QLatin1String(c);
+        logTypes.push_back(db::findTable(u"export_tran")->column(logColumns.back()));
+    }
+    const QString logInsert = db::insertSql(QStringLiteral("export_tran"), logColumns);
     db::NumberRun exportNumbers(dm.numbers(), "EXPORT_NO");
     // A woman's readings or history are gathered once, however many of her
     // records are exported (the rows would be written once anyway).
@@ -1047,13 +1208,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             keys << c.key;
         listValues(db, QStringLiteral("export_keys"), keys);
     }
-    std::optional<RootRows> rootRows(std::in_place, db, root, key);
-    int done = 0;
-    for (const Candidate &c : candidates) {
-        const std::optional<Row> found = rootRows->at(done);
-        if (!found)
-            throw Error(QStringLiteral("ไม่พบรายการ %1 ที่จะ Export (ถูกลบไปแล้ว?)").arg(shortQuote(c.key)));
-        const Row &row = *found;
+    {
         Overrides stamped;
         stamped.insert(QStringLiteral("EXPORT_DATE"), stamp);
         stamped.insert(QStringLiteral("SELECT_FLAG"), QStringLiteral("Y"));
@@ -1062,15 +1217,24 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             stamped.insert(QLatin1String(stampCols.code), unitCode);
             stamped.insert(QLatin1String(stampCols.name), unitName);
         }
+        g.stampWith(stamped);
+    }
+    std::optional<RootRows> rootRows(std::in_place, db, root, key);
+    int done = 0;
+    for (const Candidate &c : candidates) {
+        const std::optional<Row> found = rootRows->at(done);
+        if (!found)
+            throw Error(QStringLiteral("ไม่พบรายการ %1 ที่จะ Export (ถูกลบไปแล้ว?)").arg(shortQuote(c.key)));
+        const Row &row = *found;
         const QString trNo = text(row, "TR_NO");
         switch (set) {
         case DataSet::Pap:
-            g.copy(Section::PapTran, row, stamped);
+            g.copy(Section::PapTran, row, true);
             if (const QString idNo = text(row, "ID_NO"); firstTime(idNo) && !idNo.trimmed().isEmpty())
                 women << idNo;
             break;
         case DataSet::Cytology:
-            g.copy(Section::PapLab, row, stamped);
+            g.copy(Section::PapLab, row, true);
             g.copyAll(Section::PapLabSub, db,
                       QStringLiteral("SELECT * FROM pap_lab_sub WHERE TR_NO = ? AND +SELECT_FLAG = 'Y' ORDER BY rowid"), {trNo});
             for (const Row &smear : rows(db, QStringLiteral("SELECT * FROM pap_tran WHERE TR_NO = ?"), {trNo})) {
@@ -1081,31 +1245,30 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         case DataSet::Referral:
         case DataSet::FollowUp:
         case DataSet::Treatment:
-            g.copy(Section::PapActivity, row, stamped);
+            g.copy(Section::PapActivity, row, true);
             g.copyAll(Section::PapTrFu, db, QStringLiteral("SELECT * FROM pap_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
             if (firstTime(text(row, "ID_NO")))
                 gatherHistory(g, db, text(row, "ID_NO"), set == DataSet::Referral);
             break;
         case DataSet::Via:
-            g.copy(Section::ViaTran, row, stamped);
+            g.copy(Section::ViaTran, row, true);
             g.copyAll(Section::ViaTr, db, QStringLiteral("SELECT * FROM via_tr WHERE TR_NO = ? ORDER BY rowid"), {trNo});
             if (options.viaPictures)
-                g.viaRows.push_back(row);
+                g.viaRows.push_back(row.kept());
             break;
         case DataSet::Population:
-            g.copy(Section::PopTran, row, stamped);
+            g.copy(Section::PopTran, row, true);
             break;
         case DataSet::Colposcopy:
-            g.copy(Section::CplMas, row, stamped);
+            g.copy(Section::CplMas, row, true);
             g.copyAll(Section::CplTran, db, QStringLiteral("SELECT * FROM cpl_tran WHERE TR_NO = ? ORDER BY rowid"), {trNo});
             break;
         }
         LogRow l = logRow(dm, set, row);
-        l.insert(QStringLiteral("EXPORT_DATE"), stamp);
-        l.insert(QStringLiteral("FILE_EXPORT"), result.fileName);
-        l.insert(QStringLiteral("EXPORT_NO"), exportNumbers.take());
-        execute(db, logInsert, logValues(l, logColumns, logTypes));
-        g.flush();
+        l.insert("EXPORT_DATE", stamp);
+        l.insert("FILE_EXPORT", result.fileName);
+        l.insert("EXPORT_NO", exportNumbers.take());
+        execute(db, logInsert, logValues(l, logTypes));
         ++done;
         if (options.progress && !options.progress(done, int(candidates.size())))
             throw Error(QStringLiteral("หยุดการ Export แล้ว: ไม่มีการเปลี่ยนแปลงข้อมูล"));
@@ -1115,24 +1278,16 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     womenGathered.clear();
     if (set == DataSet::Pap) {
         g.complete(Section::PapTran);
+        g.handOn(writer, textBefore);
         listValues(db, QStringLiteral("export_women"), women);
-        gatherSmearDetails(g, db);
+        gatherSmearDetails(g, db, writer, textBefore);
         db.exec(QStringLiteral("DELETE FROM export_women"));
     }
+    g.handOn(writer, textBefore, true);
 
-    // 2. The whole text: an earlier file of the same name (this minute) keeps
-    // its sections, the new ones follow. It is coded as it is handed on when
-    // the file is written.
-    const quint32 archiveKey = dm.values().scramble_key;
-    std::optional<QByteArray> earlier; // the earlier file as it was, put back when the commit fails
-    QByteArray earlierText;
-    result.appended = QFileInfo::exists(result.filePath);
-    if (result.appended) {
-        earlier = files::readRegularFile(result.filePath, exchange::kMaxFileSize);
-        earlierText = exchange::joinLines(exchange::LoadListFromArchive(result.filePath, archiveKey));
-    }
     for (Section s : g.info().sections)
         result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
+    // The whole text again, for a text stored as it is.
     const auto writeText = [&](const exchange::TextSink &add) {
         bool any = !earlierText.isEmpty();
         add(earlierText);
@@ -1143,7 +1298,6 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
             g.writeSection(s, add);
         }
     };
-    files::requireWritableTarget(result.filePath);
 
     // Pictures of the VIA records, each once, under temporary names.
     PictureCopies pictures;
@@ -1172,7 +1326,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
                 values);
         db.exec(QStringLiteral("DELETE FROM export_keys"));
         exportNumbers.finish();
-        exchange::writeArchive(result.filePath, archiveKey, writeText);
+        writer.finish(writeText);
         syncFolder(dm.folder().path());
         try {
             if (options.beforeCommit)
