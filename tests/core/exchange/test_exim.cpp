@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace tavek;
 using namespace tavek::exchange;
@@ -435,4 +436,78 @@ TEST(Exim, RecordLinesTooShortForTheirCellsAreRefusedBeforeAnyRow)
         honest += i % 10 == 0 ? QByteArray("\"T\",\r\n") : full;
     TransferTable read(Section::PapTran);
     EXPECT_EQ(ExStrSToDs(collectSectionLines(QByteArrayView(honest), "PAP_TRAN"), read), 5000);
+}
+
+// Stored text and dates written from their bytes give what the table's path
+// (fieldValue, then appendField) writes of the same stored text; a date is
+// taken from its digits only where that path would read the same date.
+TEST(Exim, ValuesReadInPlaceAreWrittenAsTheirTableCells)
+{
+    const auto reference = [](const Field &field, const QString &stored) {
+        QByteArray line;
+        appendField(line, field, fieldValue(field, stored));
+        return line;
+    };
+    const QString texts[] = {
+        QString(), QStringLiteral("abc"), QStringLiteral("abcdefgh"), QStringLiteral("สมศรี ใจดี"),
+        QStringLiteral("ก\"ข\"\r\nค"), QStringLiteral("a\rb\nc"), QStringLiteral("x\U0001F600y\U0001F600z\U0001F600"),
+        QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600"), QStringLiteral("é-ñ"),
+        QStringLiteral("12345"), QStringLiteral("ab\"cd"),
+    };
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        int replaced = 0, referenceReplaced = 0;
+        QByteArray line("before");
+        appendTextField(line, kText5, t.toUtf8(), &replaced);
+        QByteArray expected("before");
+        appendField(expected, kText5, fieldValue(kText5, t), &referenceReplaced);
+        EXPECT_EQ(line, expected);
+        EXPECT_EQ(replaced, referenceReplaced);
+    }
+    // A number kept as text in a number column.
+    QByteArray number;
+    appendTextField(number, kNumber, "12.50");
+    EXPECT_EQ(number, reference(kNumber, QStringLiteral("12.50")));
+
+    const Field kText16{"T16", FieldType::Text, 16, false};
+    const Field kText20{"T20", FieldType::Text, 20, false};
+    struct DateCase {
+        const char *stored;
+        bool fromDigits;
+    };
+    const DateCase dates[] = {
+        {"2010-03-05 14:07:09", true}, {"2010-03-05 00:00:00", true}, {"2010-03-05", true}, {"2012-02-29 23:59:59", true},
+        {"0001-01-01 00:00:01", true}, {"0999-12-31", true}, {"9999-12-31 23:59:59", true},
+        {"2011-02-29", false}, {"2010-13-01", false}, {"2010-00-10", false}, {"0000-01-01", false},
+        {"2010-03-05 24:00:00", false}, {"2010-03-05 23:60:00", false}, {"2010-03-05 23:59:60", false},
+        {"2010-03-05T14:07:09", false}, {"2010/03/05", false}, {"2010-3-5", false}, {"20100305", false},
+        {"2010-03-05 14:07", false}, {"2010-03-05 14:07:09.5", false}, {"+010-03-05", false}, {"2010-03-0a", false},
+    };
+    for (const DateCase &d : dates) {
+        SCOPED_TRACE(d.stored);
+        for (const Field &field : {kDate, kDateTime}) {
+            QByteArray line;
+            EXPECT_EQ(appendStoredDate(line, field, d.stored), d.fromDigits);
+            if (d.fromDigits)
+                EXPECT_EQ(line, reference(field, QString::fromLatin1(d.stored)));
+            else
+                EXPECT_TRUE(line.isEmpty());
+        }
+        // In a text column a date with its time travels as the date-time field
+        // writes it, cut to the column's width; a date alone stays as it is.
+        const bool timed = std::strlen(d.stored) == 19;
+        for (const Field &field : {kText16, kText20}) {
+            QByteArray line;
+            EXPECT_EQ(appendStoredDate(line, field, d.stored), d.fromDigits && timed);
+            if (d.fromDigits && timed) {
+                const QByteArray dateTime = reference(kDateTime, QString::fromLatin1(d.stored));
+                const QByteArray text = dateTime.mid(1, dateTime.size() - 3); // without its quotes and comma
+                EXPECT_EQ(line, "\"" + text.left(field.width) + "\",");
+            }
+        }
+    }
+    QByteArray none;
+    EXPECT_FALSE(appendStoredDate(none, kNumber, "2010-03-05"));
+    EXPECT_FALSE(appendStoredDate(none, kInteger, "2010-03-05 14:07:09"));
+    EXPECT_TRUE(none.isEmpty());
 }

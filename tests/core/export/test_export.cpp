@@ -1,6 +1,8 @@
 #include "core/app/datamod.h"
 #include "core/db/catalogue.h"
 #include "core/db/database.h"
+#include "core/db/nativestatement.h"
+#include "core/exchange/archive.h"
 #include "core/exchange/exim.h"
 #include "core/export/candidatelist.h"
 #include "core/export/exporter.h"
@@ -794,4 +796,85 @@ TEST(Export, WritesTheSameBytesAsTheReferenceWriter)
     const ExportResult second = exportRecords(r.dm, DataSet::Pap, later, options);
     EXPECT_TRUE(second.appended);
     EXPECT_EQ(digest(second.filePath), QLatin1String("fbf05ecab9009cde"));
+}
+
+// A smear's record line is the same whether its row is read in place (a smear
+// file, whose root it is) or kept (a reading file, which carries the smear),
+// whatever its columns hold: text beyond its width, quotes and line breaks,
+// characters the code page lacks, numbers in text, dates with and without a
+// time, midnight as 24:00:00, NULL and ''. Only the smear file's stamps differ.
+TEST(Export, ASmearsLineIsTheSameReadInPlaceOrKept)
+{
+    SeededRegister r;
+    db::Database &db = r.dm.main();
+    const QVariantList texts = {QVariant(), QString(""), QString(300, QChar(u'ก')), QStringLiteral("ก\"ข\r\nค"),
+                                QStringLiteral("x\U0001F600y"), qlonglong(42), 4.25, QStringLiteral("2010-03-05 14:07:09"),
+                                QStringLiteral("2010-03-05 00:00:00"), QStringLiteral("2010-02-30 10:00:00"),
+                                QStringLiteral("2010-03-05")};
+    const QVariantList dates = {QVariant(), QString(""), QStringLiteral("2010-03-05 14:07:09"), QStringLiteral("2010-03-05"),
+                                QStringLiteral("2010-03-05 00:00:00"), QStringLiteral("2010-03-05 24:00:00"),
+                                QStringLiteral("0999-12-31 23:59:59")};
+    const QVariantList numbers = {QVariant(), QString(""), qlonglong(12), QStringLiteral("7")};
+    const QStringList kept = {"TR_NO", "SELECT_FLAG", "EXPORT_DATE", "HOSPITAL_CODE"}; // choose what is exported
+    const exchange::TransferTable layout(Section::PapTran);
+    const db::Table *table = db::findTable(u"pap_tran");
+    {
+        db::Transaction tx(db);
+        int c = 0;
+        for (const exchange::Field &f : layout.fields()) {
+            const QString name = QString::fromLatin1(f.name).toUpper();
+            if (f.derived || !table->column(name) || kept.contains(name))
+                continue;
+            const QVariantList &values = f.type == exchange::FieldType::Text ? texts
+                                         : f.type == exchange::FieldType::Date || f.type == exchange::FieldType::DateTime
+                                             ? dates
+                                             : numbers;
+            ++c;
+            db::NativeStatement update(db, QStringLiteral("UPDATE pap_tran SET %1 = ? WHERE rowid = ?").arg(name));
+            for (int row = 1; row <= 24; ++row) {
+                update.bind(0, values[(row + c) % values.size()]);
+                update.bind(1, row);
+                update.run();
+            }
+        }
+        tx.commit();
+    }
+    ExportOptions options;
+    options.now = kExportTime;
+    const ExportResult readings = exportRecords(r.dm, DataSet::Cytology, tickedRows(db, DataSet::Cytology), options);
+    options.now = kExportTime.addSecs(60);
+    const ExportResult smears = exportRecords(r.dm, DataSet::Pap, tickedRows(db, DataSet::Pap), options);
+
+    // Each smear's line by its number, the stamp columns left out.
+    const auto lines = [&](const QString &path) {
+        const QList<QByteArray> section =
+            exchange::collectSectionLines(exchange::LoadListFromArchive(path, r.dm.values().scramble_key), "PAP_TRAN");
+        const QList<QByteArrayView> names = exchange::csvFields(section.front(), layout.columnCount());
+        std::map<QByteArray, QByteArray> byNumber;
+        for (qsizetype i = 1; i < section.size(); ++i) {
+            const QList<QByteArrayView> fields = exchange::csvFields(section[i], layout.columnCount());
+            QByteArray line, number;
+            for (int c = 0; c < layout.columnCount(); ++c) {
+                const QByteArray name = names[c].toByteArray().toUpper();
+                if (name == "TR_NO")
+                    number = fields[c].toByteArray();
+                if (!QList<QByteArray>{"EXPORT_DATE", "SELECT_FLAG", "FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"}.contains(name))
+                    line += name + '=' + fields[c].toByteArray() + '|';
+            }
+            byNumber[number] = line;
+        }
+        return byNumber;
+    };
+    const std::map<QByteArray, QByteArray> inPlace = lines(smears.filePath), keptRows = lines(readings.filePath);
+    ASSERT_GE(keptRows.size(), 10u);
+    for (const auto &[number, line] : keptRows) {
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_TRUE(inPlace.count(number));
+        EXPECT_EQ(inPlace.at(number), line);
+    }
+    // The odd values did reach the file.
+    const QByteArray all = exchange::joinLines(exchange::LoadListFromArchive(smears.filePath, r.dm.values().scramble_key));
+    EXPECT_TRUE(all.contains("\"05/03/2010 14:07:09\","));
+    EXPECT_TRUE(all.contains("\"31/12/0999 23:59:59\","));
+    EXPECT_TRUE(all.contains("x?y"));
 }
