@@ -415,3 +415,54 @@ TEST(Archive, AFullDiskIsNamedAndLeavesNothing)
     EXPECT_TRUE(message.contains(QStringLiteral("ดิสก์เต็ม"))) << message.toStdString();
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
+
+// Parts handed to the writer are coded on its thread in their order, between
+// bytes handed as they are; a writer given up before finish(), or whose part
+// fails on the coder's thread, names no file and leaves an earlier one.
+TEST(Archive, AWriterCodesItsPartsInOrderAndNamesTheFileOnlyWhenFinished)
+{
+    const QByteArray text = test::corpusText("exchange-10mb").left(3 << 20);
+    const qsizetype third = text.size() / 3;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.Tavek10"));
+    {
+        ArchiveWriter writer(path, kTestKey);
+        writer.add(QByteArrayView(text).first(third));
+        writer.add([&](const TextSink &add) {
+            for (qsizetype at = third; at < 2 * third; at += 4096)
+                add(QByteArrayView(text).sliced(at, std::min<qsizetype>(4096, 2 * third - at)));
+        });
+        writer.add(QByteArrayView(text).sliced(2 * third));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        writer.finish([](const TextSink &) { FAIL() << "coded text is not handed again"; });
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == packArchive(text, kTestKey));
+    f.close();
+
+    const QList<QByteArray> earlier = LoadListFromArchive(path, kTestKey);
+    {
+        ArchiveWriter abandoned(path, kTestKey);
+        abandoned.add(QByteArrayView(text).first(third));
+        abandoned.add([&](const TextSink &add) { add(QByteArrayView(text).sliced(third)); });
+    }
+    {
+        ArchiveWriter failing(path, kTestKey);
+        failing.add([](const TextSink &add) {
+            add("a start");
+            throw Error(QStringLiteral("part failed"));
+        });
+        QString message;
+        try {
+            for (int i = 0; i < 100; ++i) // the failure shows at a later call at the latest
+                failing.add(QByteArrayView(text).first(1 << 20));
+            failing.finish([](const TextSink &) {});
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, QStringLiteral("part failed"));
+    }
+    EXPECT_EQ(LoadListFromArchive(path, kTestKey), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.Tavek10")});
+}
