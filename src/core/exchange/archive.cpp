@@ -373,7 +373,7 @@ void ArchiveWriter::add(QByteArrayView bytes)
     m_coder->push([copy = bytes.toByteArray()](const TextSink &add) { add(copy); }, bytes.size());
 }
 
-void ArchiveWriter::add(Part part) { m_coder->push(std::move(part), 0); }
+void ArchiveWriter::add(Part part, qsizetype bytes) { m_coder->push(std::move(part), bytes); }
 
 void ArchiveWriter::finish(const std::function<void(const TextSink &)> &writeText)
 {

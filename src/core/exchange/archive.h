@@ -102,7 +102,9 @@ public:
     ArchiveWriter &operator=(const ArchiveWriter &) = delete;
 
     void add(QByteArrayView bytes);
-    void add(Part part);
+    // `bytes`: what the part holds in memory until it is coded (the caller
+    // waits while too much is held).
+    void add(Part part, qsizetype bytes = 0);
     // Waits for the coder and puts the file in place. writeText hands the
     // whole text again, as writeArchive's does, for a text stored as it is.
     void finish(const std::function<void(const TextSink &)> &writeText);

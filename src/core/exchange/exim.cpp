@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <QHash>
 
 namespace tavek::exchange {
@@ -127,14 +128,21 @@ void appendTextField(QByteArray &line, const Field &field, QByteArrayView utf8, 
         appendField(line, field, fieldValue(field, QString::fromUtf8(utf8)), replaced);
         return;
     }
-    line += '"';
     // Plain ASCII (most codes, numbers and dates) is its own code page 874 text.
     const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char b) {
         return static_cast<unsigned char>(b) < 0x80 && b != '"' && b != '\r' && b != '\n';
     });
     if (ascii) {
-        line.append(utf8.first(std::min<qsizetype>(utf8.size(), field.width)));
-    } else {
+        const qsizetype n = std::min<qsizetype>(utf8.size(), field.width), at = line.size();
+        line.resize(at + n + 3);
+        char *p = line.data() + at;
+        *p = '"';
+        std::memcpy(p + 1, utf8.data(), size_t(n));
+        std::memcpy(p + 1 + n, "\",", 2);
+        return;
+    }
+    line += '"';
+    {
         // Decoded on the stack, then cut and written as fieldValue and appendField do.
         QVarLengthArray<QChar, 512> text(utf8.size()); // a UTF-16 unit per byte at most
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -179,9 +187,12 @@ bool appendStoredDate(QByteArray &line, const Field &field, QByteArrayView utf8)
     qsizetype size = 10;
     if (n == 19 && field.type != FieldType::Date && (h != 0 || mi != 0 || se != 0))
         size = 19;
-    line += '"';
-    line.append(out, text ? std::min<qsizetype>(size, field.width) : size);
-    line += "\",";
+    const qsizetype kept = text ? std::min<qsizetype>(size, field.width) : size, at = line.size();
+    line.resize(at + kept + 3);
+    char *q = line.data() + at;
+    *q = '"';
+    std::memcpy(q + 1, out, size_t(kept));
+    std::memcpy(q + 1 + kept, "\",", 2);
     return true;
 }
 

@@ -306,6 +306,34 @@ public:
     {
         m_seen.erase(s);
         m_complete.insert(s);
+        Records &records = m_records.at(s);
+        if (records.stream) {
+            records.stream->add(records.text);
+            records.stream = nullptr;
+            // The head already went with the count it announced.
+            if (records.count != records.announced)
+                throw Error(QStringLiteral("Export ได้ %1 รายการ ไม่ตรงกับ %2 รายการที่เลือก: ไม่มีการเปลี่ยนแปลงข้อมูล")
+                                .arg(records.count)
+                                .arg(records.announced));
+        }
+    }
+
+    // The section's lines go to the writer as they are written, after a head
+    // that announces `count` records, when it is the next section of the file
+    // (the root records, whose number is known before they are read); they
+    // are kept as well, to be handed again. complete() hands the last ones.
+    void stream(Section s, qsizetype count, exchange::ArchiveWriter &writer, bool &any)
+    {
+        if (m_handed >= m_info.sections.size() || m_info.sections[m_handed] != s)
+            return;
+        if (any)
+            writer.add("\r\n");
+        writer.add(sectionHead(s, count));
+        Records &records = m_records.at(s);
+        records.stream = &writer;
+        records.announced = count;
+        any = true;
+        ++m_handed;
     }
 
     qsizetype count(Section s) const
@@ -357,9 +385,10 @@ public:
                                             : row.at(known.identity).toString().toUtf8();
             if (!identity.isEmpty()) {
                 QSet<QByteArray> &seen = m_seen[s];
-                if (seen.contains(identity))
-                    return;
+                const qsizetype before = seen.size();
                 seen.insert(identity);
+                if (seen.size() == before)
+                    return;
             }
         }
         const std::vector<Column> &columns = m_columns.at(s);
@@ -368,7 +397,11 @@ public:
         const std::vector<const QVariant *> *stamps = stamped ? &stampsOf(s) : nullptr;
         const bool display = hasDisplayColumns(t);
         if (display) {
-            m_display.assign(columns.size(), QString());
+            for (const size_t c : m_displayed)
+                m_display[c].clear();
+            m_displayed.clear();
+            if (m_display.size() < columns.size())
+                m_display.resize(columns.size());
             fillDisplayColumns(t, row);
         }
         Records &records = m_records.at(s);
@@ -414,8 +447,12 @@ public:
         }
         line += "\r\n";
         ++records.count;
-        if (records.text.size() >= kChunk)
-            spill(records);
+        if (records.text.size() >= kChunk) {
+            if (records.stream)
+                handStreamed(records);
+            else
+                spill(records);
+        }
     }
 
     // Writes every row of the query as it is read.
@@ -489,8 +526,18 @@ private:
     void setIf(const TransferTable &t, const char *column, const QString &value)
     {
         const int c = columnOf(t, column);
-        if (c >= 0 && t.fields()[size_t(c)].derived && !value.isEmpty())
-            m_display[size_t(c)] = value;
+        if (c >= 0 && t.fields()[size_t(c)].derived)
+            setDisplay(c, value);
+    }
+
+    // A display text of the row being written; an empty one leaves the column's own value.
+    void setDisplay(int c, const QString &value)
+    {
+        if (value.isEmpty())
+            return;
+        if (m_display[size_t(c)].isEmpty())
+            m_displayed.push_back(size_t(c));
+        m_display[size_t(c)] = value;
     }
 
     // The place of a column in the section, looked up once per section and
@@ -531,15 +578,15 @@ private:
             // texts in columns of their own, not marked derived.
             const int c = columnOf(t, "refer_full");
             if (c >= 0)
-                m_display[size_t(c)] = referralText(row);
+                setDisplay(c, referralText(row));
             setIf(t, "treat", treatmentsText(m_dm.main(), text(row, "TR_NO")));
             setIf(t, "place", text(row, "HOS_FLAG") == QLatin1String("H") ? text(row, "FU_HOSPITAL_NAME") : QString());
         }
         if (t.layout().section == Section::CplMas) {
             if (const QString age = ageText(row.value("AGE")); !age.isEmpty())
-                m_display[size_t(columnOf(t, "AGE_DESC"))] = age;
+                setDisplay(columnOf(t, "AGE_DESC"), age);
             if (!name.trimmed().isEmpty())
-                m_display[size_t(columnOf(t, "FULL_NAME"))] = name;
+                setDisplay(columnOf(t, "FULL_NAME"), name);
         }
     }
 
@@ -564,16 +611,19 @@ private:
         QByteArray text; // record lines not yet spilled, each ended by CR LF
         qsizetype count = 0;
         std::unique_ptr<QTemporaryFile> spilled; // the earlier lines
+        exchange::ArchiveWriter *stream = nullptr; // where the lines go as they are written
+        qsizetype announced = 0;                    // the count its head gave
     };
     static constexpr qsizetype kChunk = qsizetype(1) << 20;
 
     // The section's marker, record count and column line.
-    QByteArray sectionHead(Section s) const
+    QByteArray sectionHead(Section s) const { return sectionHead(s, count(s)); }
+    static QByteArray sectionHead(Section s, qsizetype count)
     {
         const TransferTable empty(s);
         QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
         lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
-                   + QByteArray::number(count(s));
+                   + QByteArray::number(count);
         return exchange::joinLines(lines);
     }
 
@@ -597,16 +647,39 @@ private:
 
     // A section's lines go to a temporary file as they grow: memory holds a
     // chunk of each, never the export's text.
+    static void openSpill(Records &records)
+    {
+        if (records.spilled)
+            return;
+        records.spilled = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavek-export-XXXXXX")));
+        if (!records.spilled->open())
+            throw Error(files::writeFailure(records.spilled->fileTemplate(), records.spilled->errorString()));
+    }
+    static void writeSpill(QFile &file, const QByteArray &lines)
+    {
+        if (file.write(lines) != lines.size())
+            throw Error(files::writeFailure(file.fileName(), file.errorString()));
+    }
     static void spill(Records &records)
     {
-        if (!records.spilled) {
-            records.spilled = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("tavek-export-XXXXXX")));
-            if (!records.spilled->open())
-                throw Error(files::writeFailure(records.spilled->fileTemplate(), records.spilled->errorString()));
-        }
-        if (records.spilled->write(records.text) != records.text.size())
-            throw Error(files::writeFailure(records.spilled->fileName(), records.spilled->errorString()));
+        openSpill(records);
+        writeSpill(*records.spilled, records.text);
         records.text.clear();
+    }
+    // A streamed section's chunk: the writer's thread keeps it in the
+    // section's file (for handing the text again) and codes it.
+    static void handStreamed(Records &records)
+    {
+        openSpill(records);
+        QByteArray chunk = std::exchange(records.text, QByteArray());
+        records.text.reserve(kChunk + (kChunk >> 4));
+        const qsizetype size = chunk.size();
+        records.stream->add(
+            [chunk = std::move(chunk), file = records.spilled.get()](const exchange::TextSink &add) {
+                writeSpill(*file, chunk);
+                add(chunk);
+            },
+            size);
     }
     std::map<Section, Records> m_records;
     std::map<Section, QSet<QByteArray>> m_seen; // the numbers written, as UTF-8
@@ -623,8 +696,25 @@ private:
     Overrides m_stamps;
     std::map<Section, std::vector<const QVariant *>> m_stamped; // m_stamps by column, per section
     std::vector<QString> m_display; // of the row being written, by column
+    std::vector<size_t> m_displayed; // the columns of m_display that hold a text
 };
 
+
+// The section of a data set's root records.
+Section rootSectionOf(DataSet set)
+{
+    switch (set) {
+    case DataSet::Pap: return Section::PapTran;
+    case DataSet::Cytology: return Section::PapLab;
+    case DataSet::Referral:
+    case DataSet::FollowUp:
+    case DataSet::Treatment: return Section::PapActivity;
+    case DataSet::Via: return Section::ViaTran;
+    case DataSet::Population: return Section::PopTran;
+    case DataSet::Colposcopy: return Section::CplMas;
+    }
+    return Section::PapTran;
+}
 
 // The stamp columns of a root table.
 struct StampColumns {
@@ -1219,6 +1309,16 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         }
         g.stampWith(stamped);
     }
+    // Each listed key gives one root record (a number listed twice, once), so
+    // a root section that opens the file goes to the writer as it is written.
+    const Section rootSection = rootSectionOf(set);
+    {
+        QSet<QString> numbers;
+        qsizetype unnumbered = 0;
+        for (const Candidate &c : candidates)
+            c.key.isEmpty() ? void(++unnumbered) : void(numbers.insert(c.key));
+        g.stream(rootSection, numbers.size() + unnumbered, writer, textBefore);
+    }
     std::optional<RootRows> rootRows(std::in_place, db, root, key);
     int done = 0;
     for (const Candidate &c : candidates) {
@@ -1276,8 +1376,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
 
     rootRows.reset();
     womenGathered.clear();
+    g.complete(rootSection);
     if (set == DataSet::Pap) {
-        g.complete(Section::PapTran);
         g.handOn(writer, textBefore);
         listValues(db, QStringLiteral("export_women"), women);
         gatherSmearDetails(g, db, writer, textBefore);

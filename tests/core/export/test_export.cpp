@@ -219,6 +219,18 @@ TEST(Export, EachDataSetWritesItsSectionsAndRows)
             EXPECT_EQ(result.sections[i].records, t.rowCount());
         }
     }
+    // A number listed twice is one record of the file, its count announced as such.
+    Fixture f;
+    std::vector<Candidate> twice = tickedRows(f.dm.main(), DataSet::Pap);
+    twice.push_back(twice.front());
+    ExportOptions options;
+    options.now = kExportTime;
+    const ExportResult result = exportRecords(f.dm, DataSet::Pap, twice, options);
+    const exchange::TransferTable smears = f.read(result.filePath, Section::PapTran);
+    EXPECT_EQ(f.column(smears, "TR_NO"), (QStringList{s1, s2}));
+    EXPECT_EQ(result.sections.front().records, 2);
+    const QList<QByteArray> lines = exchange::LoadListFromArchive(result.filePath, f.dm.values().scramble_key);
+    EXPECT_EQ(lines.at(1), QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size()) + "2");
 }
 
 TEST(Export, StampsTheRootRowsLogsThemAndClearsTheirTicks)
