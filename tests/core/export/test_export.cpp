@@ -890,3 +890,69 @@ TEST(Export, ASmearsLineIsTheSameReadInPlaceOrKept)
     EXPECT_TRUE(all.contains("\"31/12/0999 23:59:59\","));
     EXPECT_TRUE(all.contains("x?y"));
 }
+
+// Files larger than the chunks their sections are written in: the smear file's
+// root section goes to the writer chunk by chunk as it is written, a reading
+// file's smears are spilled and handed on whole. Every smear is in both, once,
+// in the list's order, with the same line.
+TEST(Export, SectionsLargerThanAChunkKeepEveryRecordOnceInOrder)
+{
+    test::RegisteredUnit r;
+    db::Database &db = r.dm.main();
+    const int smears = 5000;
+    {
+        db::Transaction tx(db);
+        const QString note = QString(400, QChar(u'ข'));
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO pap_tran (TR_NO, PAP_NO, HOSPITAL_CODE, OBTAIN_DATE, FIRST_NAME, LAST_NAME, CLINICAL_DX, "
+                               "AGE, SELECT_FLAG) SELECT printf('S5063-%08d-A', i), i, 'S5063', printf('2010-03-%02d 10:%02d:00', 1 + i % 28, i % 60), "
+                               "'สมศรี' || i, 'ใจดี', ? || i, 30 + i % 30, 'Y' FROM n")
+                    .arg(smears),
+                {note});
+        db.exec(QStringLiteral("INSERT INTO pap_lab (TR_NO, TRAN_NO, CYTO_NO, ADEQUACY, POS_NEG, HOSPITAL_LAB_CODE, REPORT_DATE, "
+                               "CREATE_DATE, SELECT_FLAG) SELECT TR_NO, TR_NO || '-C', PAP_NO, '010', '1', 'S5063', OBTAIN_DATE, "
+                               "OBTAIN_DATE, 'Y' FROM pap_tran"));
+        tx.commit();
+    }
+    ExportOptions options;
+    options.now = kExportTime;
+    const ExportResult readings = exportRecords(r.dm, DataSet::Cytology, tickedRows(db, DataSet::Cytology), options);
+    options.now = kExportTime.addSecs(60);
+    const std::vector<Candidate> listed = tickedRows(db, DataSet::Pap);
+    ASSERT_EQ(listed.size(), size_t(smears));
+    const ExportResult smearFile = exportRecords(r.dm, DataSet::Pap, listed, options);
+
+    const exchange::TransferTable layout(Section::PapTran);
+    const auto lines = [&](const QString &path) {
+        const QList<QByteArray> section =
+            exchange::collectSectionLines(exchange::LoadListFromArchive(path, r.dm.values().scramble_key), "PAP_TRAN");
+        EXPECT_GT(exchange::joinLines(section).size(), 2 << 20); // the smears take more than two chunks
+        const QList<QByteArrayView> names = exchange::csvFields(section.front(), layout.columnCount());
+        std::vector<std::pair<QByteArray, QByteArray>> numbered; // number, line without the stamps
+        for (qsizetype i = 1; i < section.size(); ++i) {
+            const QList<QByteArrayView> fields = exchange::csvFields(section[i], layout.columnCount());
+            QByteArray line, number;
+            for (int c = 0; c < layout.columnCount(); ++c) {
+                const QByteArray name = names[c].toByteArray().toUpper();
+                if (name == "TR_NO")
+                    number = fields[c].toByteArray();
+                if (!QList<QByteArray>{"EXPORT_DATE", "SELECT_FLAG", "FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"}.contains(name))
+                    line += fields[c].toByteArray() + '|';
+            }
+            numbered.emplace_back(number, line);
+        }
+        return numbered;
+    };
+    const auto inPlace = lines(smearFile.filePath), spilled = lines(readings.filePath);
+    ASSERT_EQ(inPlace.size(), size_t(smears));
+    ASSERT_EQ(spilled.size(), size_t(smears));
+    const std::map<QByteArray, QByteArray> spilledByNumber(spilled.begin(), spilled.end());
+    ASSERT_EQ(spilledByNumber.size(), size_t(smears));
+    for (int i = 0; i < smears; ++i) {
+        const auto &[number, line] = inPlace[size_t(i)];
+        EXPECT_EQ(number, listed[size_t(i)].key.toUtf8()) << i;
+        ASSERT_TRUE(spilledByNumber.count(number)) << i;
+        EXPECT_EQ(line, spilledByNumber.at(number)) << i;
+    }
+    EXPECT_EQ(smearFile.sections.front().records, smears);
+}
