@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <unordered_map>
 
 namespace tavek::import {
@@ -410,14 +411,22 @@ void ExchangeImport::load(const QString &path)
             step.verified = verified;
             const KindInfo &k = kindInfo(kind);
             const char *mainName = step.records.layout().name;
+            // The detail rows are read on a thread of their own while the
+            // records are read here (each into its own table); a fault in the
+            // records is reported first, as when they were read in turn.
+            std::future<void> detailsRead;
+            if (step.details)
+                detailsRead = std::async(std::launch::async, [&] {
+                    const QList<QByteArrayView> detailLines = sectionLines(text, step.details->layout(), name);
+                    exchange::ExStrSToDs(detailLines, *step.details);
+                    step.detailRuns = runsOf(text, detailLines, mainName);
+                });
             const QList<QByteArrayView> recordLines = sectionLines(text, step.records.layout(), name);
             exchange::ExStrSToDs(recordLines, step.records);
             step.recordRuns = runsOf(text, recordLines, mainName);
             read << k.main;
-            if (step.details) {
-                const QList<QByteArrayView> detailLines = sectionLines(text, step.details->layout(), name);
-                exchange::ExStrSToDs(detailLines, *step.details);
-                step.detailRuns = runsOf(text, detailLines, mainName);
+            if (detailsRead.valid()) {
+                detailsRead.get();
                 read << *k.detail;
             }
             const int width = step.records.fields()[std::size_t(step.records.column(str(k.key)))].width;

@@ -758,6 +758,53 @@ TEST(Import, HostileFilesChangeNothing)
     }
 }
 
+// A damaged detail section (read while the records are) is refused as damaged
+// records are, changing nothing; when both are damaged the records' fault is
+// the one reported.
+TEST(Import, ADamagedDetailSectionChangesNothing)
+{
+    Unit u;
+    const QStringList before = u.snapshot();
+    const QString good = u.write("PH0001-1003051407.Tavek10",
+                                 {{Section::PapTran, {smear("H0001-00000001-a")}},
+                                  {Section::PapTr, {smearItem("H0001-00000001-t1", "H0001-00000001-a")}}});
+    const QList<QByteArray> lines = exchange::LoadListFromArchive(good, u.dm.values().scramble_key);
+    // The first record line of a section: after its name, count and column lines.
+    const auto recordOf = [&](const char *section) {
+        const QByteArray marker = QByteArray(exchange::kSectionMarker.data(), exchange::kSectionMarker.size()) + section;
+        return lines.indexOf(marker) + 3;
+    };
+    const qsizetype smearLine = recordOf("PAP_TRAN"), itemLine = recordOf("PAP_TR");
+    ASSERT_GT(smearLine, 2);
+    ASSERT_GT(itemLine, smearLine);
+    const auto damaged = [&](const char *name, bool smearToo) {
+        QList<QByteArray> copy = lines;
+        copy[itemLine] += "\"extra\",";
+        if (smearToo)
+            copy[smearLine] += "\"extra\",";
+        const QString path = QDir(u.outside.path()).filePath(QLatin1String(name));
+        exchange::SaveListToArchive(copy, path, u.dm.values().scramble_key);
+        return path;
+    };
+    const std::pair<QString, const char *> cases[] = {
+        {damaged("PH0001-items.Tavek10", false), "ของ PAP_TR มี 13 ค่า"},
+        {damaged("PH0001-both.Tavek10", true), "ของ PAP_TRAN มี 101 ค่า"},
+    };
+    for (const auto &[path, says] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ExchangeImport i = u.importer();
+        try {
+            i.load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("ไม่ได้ Import ข้อมูลใด ๆ")) << e.message().toStdString();
+        }
+        EXPECT_TRUE(i.steps().empty());
+        EXPECT_EQ(u.snapshot(), before);
+    }
+}
+
 // Two exports of one minute share a file: the second run of sections holds the
 // record as it was edited in between. The later copy is taken, with the detail
 // rows of its run (a row deleted in the edit stays deleted, a changed row is
