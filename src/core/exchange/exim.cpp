@@ -9,9 +9,10 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
-#include <QHash>
 
 namespace tavek::exchange {
 
@@ -98,13 +99,20 @@ void appendValueText(QByteArray &line, QStringView text, int *replaced)
         appendCp874(line, text, replaced);
         return;
     }
-    QString changed = text.toString();
-    for (QChar &ch : changed)
-        if (ch == u'"')
-            ch = QChar(0x201D);
-        else if (ch == u'\r' || ch == u'\n')
-            ch = u' ';
+    QString changed = StripLineBreaks(text.toString());
+    changed.replace(u'"', QChar(0x201D));
     appendCp874(line, changed, replaced);
+}
+
+// A value whose code page 874 bytes are these, quoted and followed by its comma.
+void appendQuoted(QByteArray &line, const char *bytes, qsizetype size)
+{
+    const qsizetype at = line.size();
+    line.resize(at + size + 3);
+    char *p = line.data() + at;
+    *p = '"';
+    std::memcpy(p + 1, bytes, size_t(size));
+    std::memcpy(p + 1 + size, "\",", 2);
 }
 
 } // namespace
@@ -133,23 +141,15 @@ void appendTextField(QByteArray &line, const Field &field, QByteArrayView utf8, 
         return static_cast<unsigned char>(b) < 0x80 && b != '"' && b != '\r' && b != '\n';
     });
     if (ascii) {
-        const qsizetype n = std::min<qsizetype>(utf8.size(), field.width), at = line.size();
-        line.resize(at + n + 3);
-        char *p = line.data() + at;
-        *p = '"';
-        std::memcpy(p + 1, utf8.data(), size_t(n));
-        std::memcpy(p + 1 + n, "\",", 2);
+        appendQuoted(line, utf8.data(), std::min<qsizetype>(utf8.size(), field.width));
         return;
     }
+    // Decoded on the stack, then cut and written as fieldValue and appendField do.
+    QVarLengthArray<QChar, 512> text(utf8.size()); // a UTF-16 unit per byte at most
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QStringView whole(text.data(), decoder.appendToBuffer(text.data(), utf8) - text.data());
     line += '"';
-    {
-        // Decoded on the stack, then cut and written as fieldValue and appendField do.
-        QVarLengthArray<QChar, 512> text(utf8.size()); // a UTF-16 unit per byte at most
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const qsizetype n = decoder.appendToBuffer(text.data(), utf8) - text.data();
-        const QStringView whole(text.data(), n);
-        appendValueText(line, whole.first(widthPrefix(whole, field.width)), replaced);
-    }
+    appendValueText(line, whole.first(widthPrefix(whole, field.width)), replaced);
     line += "\",";
 }
 
@@ -182,17 +182,14 @@ bool appendStoredDate(QByteArray &line, const Field &field, QByteArrayView utf8)
         if (p[10] != ' ' || p[13] != ':' || p[16] != ':' || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59)
             return false;
     }
-    char out[19] = {p[8], p[9], '/', p[5], p[6], '/', p[0], p[1], p[2], p[3], ' ',
-                    p[11 % n], p[12 % n], ':', p[14 % n], p[15 % n], ':', p[17 % n], p[18 % n]};
+    // "DD/MM/YYYY", then " HH:mm:ss" as stored unless midnight or a date field.
+    char out[19] = {p[8], p[9], '/', p[5], p[6], '/', p[0], p[1], p[2], p[3]};
     qsizetype size = 10;
-    if (n == 19 && field.type != FieldType::Date && (h != 0 || mi != 0 || se != 0))
+    if (n == 19 && field.type != FieldType::Date && (h != 0 || mi != 0 || se != 0)) {
+        std::memcpy(out + 10, p + 10, 9);
         size = 19;
-    const qsizetype kept = text ? std::min<qsizetype>(size, field.width) : size, at = line.size();
-    line.resize(at + kept + 3);
-    char *q = line.data() + at;
-    *q = '"';
-    std::memcpy(q + 1, out, size_t(kept));
-    std::memcpy(q + 1 + kept, "\",", 2);
+    }
+    appendQuoted(line, out, text ? std::min<qsizetype>(size, field.width) : size);
     return true;
 }
 

@@ -309,12 +309,6 @@ qsizetype TransferTable::appendRow()
     return m_rows++;
 }
 
-void TransferTable::clearRows()
-{
-    m_cells.clear();
-    m_rows = 0;
-}
-
 void TransferTable::reserveRows(qsizetype rows)
 {
     m_cells.reserve(m_cells.size() + std::size_t(std::max<qsizetype>(rows, 0)) * m_layout->fields->size());

@@ -86,8 +86,6 @@ public:
 
     // Appends a row of nulls and returns its index.
     qsizetype appendRow();
-    // Removes every row, keeping the room they took.
-    void clearRows();
     // Room for `rows` more rows without moving the cells again.
     void reserveRows(qsizetype rows);
     // Stores the value in the column's type (see fieldValue); throws Error when

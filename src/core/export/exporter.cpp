@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -87,12 +88,10 @@ public:
     // The row with its values, to keep past the statement's next step.
     Row kept() const
     {
+        if (!m_current)
+            return *this;
         Row row;
         row.m_columns = m_columns;
-        if (!m_current) {
-            row.m_values = m_values;
-            return row;
-        }
         row.m_values.reserve(m_columns ? m_columns->count : 0);
         for (int i = 0; m_columns && i < m_columns->count; ++i)
             row.m_values.append(m_current->value(i));
@@ -154,15 +153,10 @@ void eachRow(db::Database &db, const QString &sql, const QVariantList &values, E
     db::NativeStatement *cached = cache ? cache->take(sql) : nullptr;
     std::optional<db::NativeStatement> own;
     db::NativeStatement &q = cached ? *cached : own.emplace(db, sql);
-    struct Give {
-        StatementCache *cache;
-        const QString &sql;
-        ~Give()
-        {
-            if (cache)
-                cache->give(sql);
-        }
-    } give{cached ? cache : nullptr, sql};
+    const auto give = qScopeGuard([&] {
+        if (cached)
+            cache->give(sql);
+    });
     q.reset();
     q.bindAll(values);
     while (q.next())
@@ -285,6 +279,8 @@ public:
                                    f.type == exchange::FieldType::Text && dbColumn && dbColumn->type == db::ColumnType::DateTime,
                                    f.type == exchange::FieldType::DateTime || f.type == exchange::FieldType::Date});
             }
+            m_hasDisplay[s] = s == Section::PapActivity || s == Section::CplMas
+                              || std::any_of(t.fields().begin(), t.fields().end(), [](const exchange::Field &f) { return f.derived; });
             // Every section's lines have their place before the first is
             // handed to the coder's thread, which reads them unlocked.
             m_records[s];
@@ -300,41 +296,51 @@ public:
         m_stamped.clear();
     }
 
+    // The file's writer: the sections go to it in order, after the text of
+    // an earlier file of the same name.
+    void writeTo(exchange::ArchiveWriter &writer, QByteArray earlierText)
+    {
+        m_writer = &writer;
+        m_earlier = std::move(earlierText);
+        writer.add(m_earlier);
+    }
+
     // The section has all its rows: the numbers it holds are forgotten, and
-    // it can be handed on.
+    // it goes to the writer with every section before it.
     void complete(Section s)
     {
         m_seen.erase(s);
         m_complete.insert(s);
         Records &records = m_records.at(s);
-        if (records.stream) {
-            records.stream->add(records.text);
-            records.stream = nullptr;
+        if (records.streamed) {
+            m_writer->add(records.text);
+            records.streamed = false;
             // The head already went with the count it announced.
             if (records.count != records.announced)
                 throw Error(QStringLiteral("Export ได้ %1 รายการ ไม่ตรงกับ %2 รายการที่เลือก: ไม่มีการเปลี่ยนแปลงข้อมูล")
                                 .arg(records.count)
                                 .arg(records.announced));
         }
+        handOn(false);
     }
 
     // The section's lines go to the writer as they are written, after a head
     // that announces `count` records, when it is the next section of the file
     // (the root records, whose number is known before they are read); they
     // are kept as well, to be handed again. complete() hands the last ones.
-    void stream(Section s, qsizetype count, exchange::ArchiveWriter &writer, bool &any)
+    void stream(Section s, qsizetype count)
     {
-        if (m_handed >= m_info.sections.size() || m_info.sections[m_handed] != s)
+        if (!m_writer || m_handed >= m_info.sections.size() || m_info.sections[m_handed] != s)
             return;
-        if (any)
-            writer.add("\r\n");
-        writer.add(sectionHead(s, count));
+        m_writer->add(headAt(m_handed, count));
         Records &records = m_records.at(s);
-        records.stream = &writer;
+        records.streamed = true;
         records.announced = count;
-        any = true;
         ++m_handed;
     }
+
+    // Every section not yet handed goes to the writer.
+    void handOnRest() { handOn(true); }
 
     qsizetype count(Section s) const
     {
@@ -342,32 +348,16 @@ public:
         return it == m_records.end() ? 0 : it->second.count;
     }
 
-    // Hands the writer, in the file's order, each section not yet handed whose
-    // rows are all written (every one when `all`): the coder reads its lines
-    // while the next sections are gathered. `any` tells whether text precedes.
-    void handOn(exchange::ArchiveWriter &writer, bool &any, bool all = false)
+    // The whole text again (the earlier file's, then every section), a chunk
+    // at a time.
+    void writeText(const exchange::TextSink &add)
     {
-        while (m_handed < m_info.sections.size()) {
-            const Section s = m_info.sections[m_handed];
-            if (!all && !m_complete.contains(s))
-                return;
-            writer.add([head = sectionHead(s), records = &m_records.at(s), first = !any](const exchange::TextSink &add) {
-                if (!first)
-                    add("\r\n");
-                add(head);
-                handRecords(*records, add);
-            });
-            any = true;
-            ++m_handed;
+        add(m_earlier);
+        for (size_t i = 0; i < m_info.sections.size(); ++i) {
+            const Section s = m_info.sections[i];
+            add(headAt(i, count(s)));
+            handRecords(m_records.at(s), add);
         }
-    }
-
-    // Hands the section's lines (marker, count, columns, records), each ended
-    // by CR LF, to `add` a chunk at a time; they can be handed again.
-    void writeSection(Section s, const exchange::TextSink &add)
-    {
-        add(sectionHead(s));
-        handRecords(m_records.at(s), add);
     }
 
     // Writes a database row as a record line of the section, column by column
@@ -395,7 +385,7 @@ public:
         const std::vector<exchange::Field> &fields = t.fields();
         const std::vector<int> &places = known.places;
         const std::vector<const QVariant *> *stamps = stamped ? &stampsOf(s) : nullptr;
-        const bool display = hasDisplayColumns(t);
+        const bool display = m_hasDisplay.at(s);
         if (display) {
             for (const size_t c : m_displayed)
                 m_display[c].clear();
@@ -448,7 +438,7 @@ public:
         line += "\r\n";
         ++records.count;
         if (records.text.size() >= kChunk) {
-            if (records.stream)
+            if (records.streamed)
                 handStreamed(records);
             else
                 spill(records);
@@ -554,8 +544,6 @@ private:
     // The display columns a reader ignores, filled as the lists show them.
     void fillDisplayColumns(const TransferTable &t, const Row &row)
     {
-        if (!hasDisplayColumns(t))
-            return;
         const db::AreaNameMap &areas = m_dm.areaNames();
         const bool lab = t.layout().section == Section::PapLab;
         const QString name = lab ? db::fullName(text(row, "PAP_TITLE_NAME"), text(row, "PAP_FIRST_NAME"), text(row, "PAP_LAST_NAME"))
@@ -590,19 +578,6 @@ private:
         }
     }
 
-    // Whether the section has a display column to fill: the texts are made
-    // only for those that have.
-    bool hasDisplayColumns(const TransferTable &t)
-    {
-        const auto found = m_hasDisplay.find(t.layout().section);
-        if (found != m_hasDisplay.end())
-            return found->second;
-        const bool has = t.layout().section == Section::PapActivity || t.layout().section == Section::CplMas
-                         || std::any_of(t.fields().begin(), t.fields().end(), [](const exchange::Field &f) { return f.derived; });
-        m_hasDisplay.emplace(t.layout().section, has);
-        return has;
-    }
-
     Tdm &m_dm;
     const exchange::DataSetInfo &m_info;
     std::map<Section, TransferTable> m_tables; // each section's columns
@@ -611,20 +586,37 @@ private:
         QByteArray text; // record lines not yet spilled, each ended by CR LF
         qsizetype count = 0;
         std::unique_ptr<QTemporaryFile> spilled; // the earlier lines
-        exchange::ArchiveWriter *stream = nullptr; // where the lines go as they are written
-        qsizetype announced = 0;                    // the count its head gave
+        bool streamed = false;  // the lines go to the writer as they are written
+        qsizetype announced = 0; // the count its head gave
     };
     static constexpr qsizetype kChunk = qsizetype(1) << 20;
 
-    // The section's marker, record count and column line.
-    QByteArray sectionHead(Section s) const { return sectionHead(s, count(s)); }
-    static QByteArray sectionHead(Section s, qsizetype count)
+    // Hands the writer, in the file's order, each section not yet handed whose
+    // rows are all written (every one when `all`): the coder reads its lines
+    // while the next sections are gathered.
+    void handOn(bool all)
     {
+        for (; m_writer && m_handed < m_info.sections.size(); ++m_handed) {
+            const Section s = m_info.sections[m_handed];
+            if (!all && !m_complete.contains(s))
+                return;
+            m_writer->add([head = headAt(m_handed, count(s)), records = &m_records.at(s)](const exchange::TextSink &add) {
+                add(head);
+                handRecords(*records, add);
+            });
+        }
+    }
+
+    // The head of the i-th section of the file (its marker, record count and
+    // column line), after a line break when text precedes it.
+    QByteArray headAt(size_t i, qsizetype count) const
+    {
+        const Section s = m_info.sections[i];
         const TransferTable empty(s);
         QList<QByteArray> lines = exchange::sectionLines(empty, QLatin1StringView(empty.layout().name));
         lines[1] = QByteArray(exchange::kRecordCountMarker.data(), exchange::kRecordCountMarker.size())
                    + QByteArray::number(count);
-        return exchange::joinLines(lines);
+        return (i > 0 || !m_earlier.isEmpty() ? QByteArray("\r\n") : QByteArray()) + exchange::joinLines(lines);
     }
 
     // The record lines, spilled ones first, a chunk at a time.
@@ -668,13 +660,13 @@ private:
     }
     // A streamed section's chunk: the writer's thread keeps it in the
     // section's file (for handing the text again) and codes it.
-    static void handStreamed(Records &records)
+    void handStreamed(Records &records)
     {
         openSpill(records);
         QByteArray chunk = std::exchange(records.text, QByteArray());
         records.text.reserve(kChunk + (kChunk >> 4));
         const qsizetype size = chunk.size();
-        records.stream->add(
+        m_writer->add(
             [chunk = std::move(chunk), file = records.spilled.get()](const exchange::TextSink &add) {
                 writeSpill(*file, chunk);
                 add(chunk);
@@ -685,8 +677,10 @@ private:
     std::map<Section, QSet<QByteArray>> m_seen; // the numbers written, as UTF-8
     std::set<Section> m_complete;
     size_t m_handed = 0; // sections handed to the writer, in the file's order
+    exchange::ArchiveWriter *m_writer = nullptr;
+    QByteArray m_earlier; // the text of an earlier file of the same name
     std::map<Section, QHash<const char *, int>> m_displayColumns;
-    std::map<Section, bool> m_hasDisplay;
+    std::map<Section, bool> m_hasDisplay; // whether a section has display columns to fill
     struct Places {
         std::shared_ptr<const Columns> columns; // held, so that its address names it
         std::vector<int> places;
@@ -800,16 +794,14 @@ private:
 
 // The smears' detail rows and the readings of their women (in the order the
 // women first appear, listed in export_women), each section with one query.
-void gatherSmearDetails(Gathering &g, db::Database &db, exchange::ArchiveWriter &writer, bool &textBefore)
+void gatherSmearDetails(Gathering &g, db::Database &db)
 {
     g.copyAll(Section::PapTr, db,
               QStringLiteral("SELECT t.* FROM export_keys c JOIN pap_tr t ON t.TR_NO = c.VALUE ORDER BY c.POS, t.rowid"));
     g.complete(Section::PapTr);
-    g.handOn(writer, textBefore);
     g.copyAll(Section::PapLab, db,
               QStringLiteral("SELECT l.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE ORDER BY w.POS, l.TR_NO"));
     g.complete(Section::PapLab);
-    g.handOn(writer, textBefore);
     g.copyAll(Section::PapLabSub, db,
               QStringLiteral("SELECT s.* FROM export_women w JOIN pap_lab l ON l.PAP_ID_NO = w.VALUE "
                              "JOIN pap_lab_sub s ON s.TR_NO = l.TR_NO WHERE +s.SELECT_FLAG = 'Y' "
@@ -1268,8 +1260,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     }
     files::requireWritableTarget(result.filePath);
     exchange::ArchiveWriter writer(result.filePath, archiveKey);
-    writer.add(earlierText);
-    bool textBefore = !earlierText.isEmpty();
+    g.writeTo(writer, std::move(earlierText));
     QStringList logColumns;
     std::vector<const db::Column *> logTypes; // of each log column, found once
     for (const char *c : kLogColumns) {
@@ -1317,7 +1308,7 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
         qsizetype unnumbered = 0;
         for (const Candidate &c : candidates)
             c.key.isEmpty() ? void(++unnumbered) : void(numbers.insert(c.key));
-        g.stream(rootSection, numbers.size() + unnumbered, writer, textBefore);
+        g.stream(rootSection, numbers.size() + unnumbered);
     }
     std::optional<RootRows> rootRows(std::in_place, db, root, key);
     int done = 0;
@@ -1378,27 +1369,14 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
     womenGathered.clear();
     g.complete(rootSection);
     if (set == DataSet::Pap) {
-        g.handOn(writer, textBefore);
         listValues(db, QStringLiteral("export_women"), women);
-        gatherSmearDetails(g, db, writer, textBefore);
+        gatherSmearDetails(g, db);
         db.exec(QStringLiteral("DELETE FROM export_women"));
     }
-    g.handOn(writer, textBefore, true);
+    g.handOnRest();
 
     for (Section s : g.info().sections)
         result.sections.push_back({QString::fromLatin1(exchange::sectionLayout(s).name), g.count(s)});
-    // The whole text again, for a text stored as it is.
-    const auto writeText = [&](const exchange::TextSink &add) {
-        bool any = !earlierText.isEmpty();
-        add(earlierText);
-        for (Section s : g.info().sections) {
-            if (any)
-                add("\r\n");
-            any = true;
-            g.writeSection(s, add);
-        }
-    };
-
     // Pictures of the VIA records, each once, under temporary names.
     PictureCopies pictures;
     const QString pictureFolder = dm.folder().file(exchange::pictureFolderName(result.fileName));
@@ -1426,7 +1404,8 @@ ExportResult exportRecords(Tdm &dm, DataSet set, const std::vector<Candidate> &c
                 values);
         db.exec(QStringLiteral("DELETE FROM export_keys"));
         exportNumbers.finish();
-        writer.finish(writeText);
+        // The whole text again, for a text stored as it is.
+        writer.finish([&g](const exchange::TextSink &add) { g.writeText(add); });
         syncFolder(dm.folder().path());
         try {
             if (options.beforeCommit)

@@ -773,6 +773,32 @@ struct SeededRegister : test::RegisteredUnit {
     }
 };
 
+// The smears of a file's PAP_TRAN sections in their order: each one's number
+// and its line (column names with their values), the stamps left out;
+// *sectionBytes gets the size of the sections' text.
+std::vector<std::pair<QByteArray, QByteArray>> smearLines(const QString &path, quint32 key, qsizetype *sectionBytes = nullptr)
+{
+    const exchange::TransferTable layout(Section::PapTran);
+    const QList<QByteArray> section = exchange::collectSectionLines(exchange::LoadListFromArchive(path, key), "PAP_TRAN");
+    if (sectionBytes)
+        *sectionBytes = exchange::joinLines(section).size();
+    const QList<QByteArrayView> names = exchange::csvFields(section.front(), layout.columnCount());
+    std::vector<std::pair<QByteArray, QByteArray>> numbered;
+    for (qsizetype i = 1; i < section.size(); ++i) {
+        const QList<QByteArrayView> fields = exchange::csvFields(section[i], layout.columnCount());
+        QByteArray line, number;
+        for (int c = 0; c < layout.columnCount(); ++c) {
+            const QByteArray name = names[c].toByteArray().toUpper();
+            if (name == "TR_NO")
+                number = fields[c].toByteArray();
+            if (!QList<QByteArray>{"EXPORT_DATE", "SELECT_FLAG", "FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"}.contains(name))
+                line += name + '=' + fields[c].toByteArray() + '|';
+        }
+        numbered.emplace_back(number, line);
+    }
+    return numbered;
+}
+
 QString digest(const QString &path)
 {
     return QString::fromLatin1(QCryptographicHash::hash(test::fileBytes(path), QCryptographicHash::Sha256).toHex().left(16));
@@ -858,26 +884,9 @@ TEST(Export, ASmearsLineIsTheSameReadInPlaceOrKept)
     const ExportResult smears = exportRecords(r.dm, DataSet::Pap, tickedRows(db, DataSet::Pap), options);
 
     // Each smear's line by its number, the stamp columns left out.
-    const auto lines = [&](const QString &path) {
-        const QList<QByteArray> section =
-            exchange::collectSectionLines(exchange::LoadListFromArchive(path, r.dm.values().scramble_key), "PAP_TRAN");
-        const QList<QByteArrayView> names = exchange::csvFields(section.front(), layout.columnCount());
-        std::map<QByteArray, QByteArray> byNumber;
-        for (qsizetype i = 1; i < section.size(); ++i) {
-            const QList<QByteArrayView> fields = exchange::csvFields(section[i], layout.columnCount());
-            QByteArray line, number;
-            for (int c = 0; c < layout.columnCount(); ++c) {
-                const QByteArray name = names[c].toByteArray().toUpper();
-                if (name == "TR_NO")
-                    number = fields[c].toByteArray();
-                if (!QList<QByteArray>{"EXPORT_DATE", "SELECT_FLAG", "FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"}.contains(name))
-                    line += name + '=' + fields[c].toByteArray() + '|';
-            }
-            byNumber[number] = line;
-        }
-        return byNumber;
-    };
-    const std::map<QByteArray, QByteArray> inPlace = lines(smears.filePath), keptRows = lines(readings.filePath);
+    const auto inPlaceLines = smearLines(smears.filePath, r.dm.values().scramble_key);
+    const auto keptLines = smearLines(readings.filePath, r.dm.values().scramble_key);
+    const std::map<QByteArray, QByteArray> inPlace(inPlaceLines.begin(), inPlaceLines.end()), keptRows(keptLines.begin(), keptLines.end());
     ASSERT_GE(keptRows.size(), 10u);
     for (const auto &[number, line] : keptRows) {
         SCOPED_TRACE(number.toStdString());
@@ -922,28 +931,11 @@ TEST(Export, SectionsLargerThanAChunkKeepEveryRecordOnceInOrder)
     ASSERT_EQ(listed.size(), size_t(smears));
     const ExportResult smearFile = exportRecords(r.dm, DataSet::Pap, listed, options);
 
-    const exchange::TransferTable layout(Section::PapTran);
-    const auto lines = [&](const QString &path) {
-        const QList<QByteArray> section =
-            exchange::collectSectionLines(exchange::LoadListFromArchive(path, r.dm.values().scramble_key), "PAP_TRAN");
-        EXPECT_GT(exchange::joinLines(section).size(), 2 << 20); // the smears take more than two chunks
-        const QList<QByteArrayView> names = exchange::csvFields(section.front(), layout.columnCount());
-        std::vector<std::pair<QByteArray, QByteArray>> numbered; // number, line without the stamps
-        for (qsizetype i = 1; i < section.size(); ++i) {
-            const QList<QByteArrayView> fields = exchange::csvFields(section[i], layout.columnCount());
-            QByteArray line, number;
-            for (int c = 0; c < layout.columnCount(); ++c) {
-                const QByteArray name = names[c].toByteArray().toUpper();
-                if (name == "TR_NO")
-                    number = fields[c].toByteArray();
-                if (!QList<QByteArray>{"EXPORT_DATE", "SELECT_FLAG", "FILE_EXPORT", "EXPORT_HOS_CODE", "EXPORT_HOS_NAME"}.contains(name))
-                    line += fields[c].toByteArray() + '|';
-            }
-            numbered.emplace_back(number, line);
-        }
-        return numbered;
-    };
-    const auto inPlace = lines(smearFile.filePath), spilled = lines(readings.filePath);
+    qsizetype inPlaceBytes = 0, spilledBytes = 0;
+    const auto inPlace = smearLines(smearFile.filePath, r.dm.values().scramble_key, &inPlaceBytes);
+    const auto spilled = smearLines(readings.filePath, r.dm.values().scramble_key, &spilledBytes);
+    EXPECT_GT(inPlaceBytes, 2 << 20); // the smears take more than two chunks
+    EXPECT_GT(spilledBytes, 2 << 20);
     ASSERT_EQ(inPlace.size(), size_t(smears));
     ASSERT_EQ(spilled.size(), size_t(smears));
     const std::map<QByteArray, QByteArray> spilledByNumber(spilled.begin(), spilled.end());

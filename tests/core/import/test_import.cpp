@@ -703,6 +703,25 @@ TEST(Import, TheMessagesCountWhatWasMerged)
     EXPECT_TRUE(all.contains("วันที่พิมพ์รายงาน : "));
 }
 
+namespace {
+
+// The file is refused whole, with a message that says `says`, and nothing changes.
+void expectRefused(Unit &u, const QString &path, const char *says, const QStringList &before)
+{
+    ExchangeImport i = u.importer();
+    try {
+        i.load(path);
+        ADD_FAILURE() << "loaded";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(says))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("ไม่ได้ Import ข้อมูลใด ๆ")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(i.steps().empty());
+    EXPECT_EQ(u.snapshot(), before);
+}
+
+} // namespace
+
 // Hostile files: each gives a clear message and changes nothing.
 TEST(Import, HostileFilesChangeNothing)
 {
@@ -745,16 +764,7 @@ TEST(Import, HostileFilesChangeNothing)
     };
     for (const Hostile &h : files) {
         SCOPED_TRACE(h.path.toStdString());
-        ExchangeImport i = u.importer();
-        try {
-            i.load(h.path);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(h.says))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("ไม่ได้ Import ข้อมูลใด ๆ")) << e.message().toStdString();
-        }
-        EXPECT_TRUE(i.steps().empty());
-        EXPECT_EQ(u.snapshot(), before);
+        expectRefused(u, h.path, h.says, before);
     }
 }
 
@@ -792,16 +802,7 @@ TEST(Import, ADamagedDetailSectionChangesNothing)
     };
     for (const auto &[path, says] : cases) {
         SCOPED_TRACE(path.toStdString());
-        ExchangeImport i = u.importer();
-        try {
-            i.load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(says))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("ไม่ได้ Import ข้อมูลใด ๆ")) << e.message().toStdString();
-        }
-        EXPECT_TRUE(i.steps().empty());
-        EXPECT_EQ(u.snapshot(), before);
+        expectRefused(u, path, says, before);
     }
 }
 
