@@ -50,7 +50,7 @@ void Tdm::keepNameSortKeys()
     for (db::Database *db : {m_main.get(), m_pop.get()}) {
         db::keepNameSortKeys(*db);
         for (const QString &table : db::nameSortedTables()) {
-            if (!db->hasTable(table) || !db->columnNames(table).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive))
+            if (!db::hasNameSort(*db, table))
                 continue; // the schema upgrade adds and fills it
             try {
                 db::Transaction transaction(*db);

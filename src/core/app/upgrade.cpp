@@ -600,9 +600,7 @@ private:
         }
         addColumns(db, table, {QStringLiteral("NAME_SORT")});
         constexpr qint64 kManyKeys = 20000;
-        const qint64 missing =
-            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE NAME_SORT IS NULL LIMIT %2)").arg(table).arg(kManyKeys))
-                .toLongLong();
+        const qint64 missing = db::missingNameSortKeys(db, table, kManyKeys);
         if (missing == 0) {
             createIndex(db, index);
             return;

@@ -446,12 +446,12 @@ namespace {
 
 QString nameSortInsertTrigger(const QString &table) { return table + QStringLiteral("_name_sort_insert"); }
 
+} // namespace
+
 bool hasNameSort(Database &db, const QString &table)
 {
     return db.hasTable(table) && db.columnNames(table).contains(QStringLiteral("NAME_SORT"), Qt::CaseInsensitive);
 }
-
-} // namespace
 
 void keepNameSortKeys(Database &db)
 {
@@ -524,6 +524,12 @@ UnmappedReads::UnmappedReads(Database &db) : m_db(db), m_size(setPragma(db, QStr
 
 UnmappedReads::~UnmappedReads() { restorePragma(m_db, QStringLiteral("mmap_size"), m_size); }
 
+qint64 missingNameSortKeys(Database &db, const QString &table, qint64 atMost)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE NAME_SORT IS NULL LIMIT %2)").arg(table).arg(atMost))
+        .toLongLong();
+}
+
 qint64 fillNameSortKeys(Database &db, const QString &table, bool all)
 {
     constexpr qint64 kBatch = 20000;
@@ -531,9 +537,7 @@ qint64 fillNameSortKeys(Database &db, const QString &table, bool all)
     if (!all) {
         // Rows without a key are found by the name index when there is one: a
         // start on a register whose keys are all there reads nothing else.
-        const qint64 missing =
-            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE NAME_SORT IS NULL LIMIT %2)").arg(table).arg(kBatch))
-                .toLongLong();
+        const qint64 missing = missingNameSortKeys(db, table, kBatch);
         if (missing < kBatch)
             return missing == 0 ? 0
                                 : db.exec(QStringLiteral("UPDATE %1 SET NAME_SORT = %2 WHERE NAME_SORT IS NULL").arg(table, key))

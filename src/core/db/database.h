@@ -127,6 +127,9 @@ QString thaiSortKey(const QString &first, const QString &last);
 // order in NAME_SORT: the women of the register and the smears. The key is
 // this program's own, never exported.
 const QStringList &nameSortedTables();
+// Whether the file's `table` has its NAME_SORT column (an older file gets it
+// from the schema upgrade).
+bool hasNameSort(Database &db, const QString &table);
 
 // The range of NAME_SORT keys whose first name may begin with `prefix`: every
 // key of such a name begins with this text (the hex of the prefix's primary
@@ -204,6 +207,9 @@ private:
 // key, in batches of rows (each statement's journal stays small) inside the
 // caller's transaction. Returns the rows whose key it wrote.
 qint64 fillNameSortKeys(Database &db, const QString &table, bool all = false);
+// The rows of `table` without a NAME_SORT key, counted up to `atMost` (the
+// name index finds them).
+qint64 missingNameSortKeys(Database &db, const QString &table, qint64 atMost);
 
 // Statements over a list of columns, every value a bound parameter. Table and
 // column names must be the catalogue's (never text from data).
